@@ -1,0 +1,270 @@
+#include <zuno_image_processor/zuno_image_processor.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace zuno::image;
+namespace P = zuno::image::ZUNOImageProcessor;
+
+namespace {
+
+QByteArray pixels(std::initializer_list<std::array<uchar, 4>> list)
+{
+    QByteArray bytes;
+    for (const auto &p : list) {
+        for (uchar c : p) {
+            bytes.append(char(c));
+        }
+    }
+    return bytes;
+}
+
+QByteArray greyPixels(const QList<int> &reds)
+{
+    QByteArray bytes;
+    for (int r : reds) {
+        bytes.append(char(r)).append(char(r)).append(char(r)).append(char(255));
+    }
+    return bytes;
+}
+
+int red(const QByteArray &rgba, int width, int x, int y)
+{
+    return uchar(rgba[(y * width + x) * 4]);
+}
+
+} // namespace
+
+class ZUNOImageProcessorTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void grayscale_data()
+    {
+        QTest::addColumn<QByteArray>("in");
+        QTest::addColumn<QByteArray>("out");
+        QTest::newRow("red") << pixels({{255, 0, 0, 255}}) << pixels({{76, 76, 76, 255}});
+        QTest::newRow("green") << pixels({{0, 255, 0, 255}}) << pixels({{149, 149, 149, 255}});
+        QTest::newRow("blue") << pixels({{0, 0, 255, 255}}) << pixels({{29, 29, 29, 255}});
+        QTest::newRow("white keeps alpha")
+            << pixels({{255, 255, 255, 7}}) << pixels({{255, 255, 255, 7}});
+        QTest::newRow("truncates") << pixels({{1, 1, 1, 0}}) << pixels({{1, 1, 1, 0}});
+        QTest::newRow("two pixels")
+            << pixels({{10, 20, 30, 1}, {200, 100, 50, 2}})
+            << pixels({{18, 18, 18, 1}, {124, 124, 124, 2}});
+    }
+    void grayscale()
+    {
+        QFETCH(QByteArray, in);
+        QFETCH(QByteArray, out);
+        QCOMPARE(P::convertToGrayscale(in), out);
+    }
+
+    void binary_data()
+    {
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<QByteArray>("in");
+        QTest::addColumn<QByteArray>("out");
+        QTest::newRow("128 is white, 127 black, alpha kept")
+            << 128 << pixels({{128, 0, 0, 9}, {127, 255, 255, 200}})
+            << pixels({{255, 255, 255, 9}, {0, 0, 0, 200}});
+        QTest::newRow("user threshold 200")
+            << 200 << pixels({{199, 0, 0, 255}, {200, 0, 0, 255}})
+            << pixels({{0, 0, 0, 255}, {255, 255, 255, 255}});
+    }
+    void binary()
+    {
+        QFETCH(int, threshold);
+        QFETCH(QByteArray, in);
+        QFETCH(QByteArray, out);
+        QCOMPARE(P::convertGrayToBinary(in, 2, 1, threshold), out);
+    }
+
+    // A 3 x 2 fixture around the pixel (1, 0): every neighbour but the one under test starts
+    // where the spread error brings it to exactly black or white, so it passes on nothing; the
+    // neighbour under test starts one side or the other of the threshold by exactly the expected
+    // delta, so a delta off by one (rounding, flooring a negative error) flips its colour.
+    void errorDiffusionDeltas_data()
+    {
+        QTest::addColumn<int>("centre");
+        QTest::addColumn<int>("targetX");
+        QTest::addColumn<int>("targetY");
+        QTest::addColumn<QList<int>>("deltas"); // right, below-left, below-right, below
+        const QList<int> darkDeltas{43, 18, 6, 31};
+        const QList<int> lightDeltas{-24, -10, -3, -17};
+        const QList<QPair<int, int>> targets{{2, 0}, {0, 1}, {2, 1}, {1, 1}};
+        const char *names[] = {"right", "below-left", "below-right", "below"};
+        for (int i = 0; i < 4; ++i) {
+            QTest::addRow("red 100, %s", names[i])
+                << 100 << targets[i].first << targets[i].second << darkDeltas;
+            QTest::addRow("red 200, %s", names[i])
+                << 200 << targets[i].first << targets[i].second << lightDeltas;
+        }
+    }
+    void errorDiffusionDeltas()
+    {
+        QFETCH(int, centre);
+        QFETCH(int, targetX);
+        QFETCH(int, targetY);
+        QFETCH(QList<int>, deltas);
+        const QList<QPair<int, int>> positions{{2, 0}, {0, 1}, {2, 1}, {1, 1}};
+        for (int startBelowThreshold = 0; startBelowThreshold < 2; ++startBelowThreshold) {
+            QList<int> reds(6, 0);
+            reds[1] = centre;
+            for (int i = 0; i < 4; ++i) {
+                const auto [x, y] = positions[i];
+                const bool isTarget = x == targetX && y == targetY;
+                const int saturated = deltas[i] > 0 ? 255 : 0;
+                reds[y * 3 + x] = isTarget ? 128 - startBelowThreshold - deltas[i]
+                                           : saturated - deltas[i];
+            }
+            QByteArray rgba = greyPixels(reds);
+            P::convertGrayToErrorDiffusion(rgba, 3, 2);
+            QCOMPARE(red(rgba, 3, 1, 0), centre < 128 ? 0 : 255);
+            QCOMPARE(red(rgba, 3, targetX, targetY), startBelowThreshold ? 0 : 255);
+        }
+    }
+
+    void errorDiffusionKeepsMeanDarkness_data()
+    {
+        QTest::addColumn<int>("grey");
+        for (int grey : {16, 64, 100, 128, 192, 240}) {
+            QTest::addRow("grey %d", grey) << grey;
+        }
+    }
+    void errorDiffusionKeepsMeanDarkness()
+    {
+        QFETCH(int, grey);
+        const int side = 64;
+        QByteArray rgba = greyPixels(QList<int>(side * side, grey));
+        P::convertGrayToErrorDiffusion(rgba, side, side);
+        int white = 0;
+        for (int i = 0; i < side * side; ++i) {
+            const int r = uchar(rgba[i * 4]);
+            QVERIFY(r == 0 || r == 255);
+            QCOMPARE(uchar(rgba[i * 4 + 1]), uchar(r));
+            QCOMPARE(uchar(rgba[i * 4 + 3]), uchar(255));
+            white += r == 255;
+        }
+        QVERIFY2(qAbs(double(white) / (side * side) - grey / 255.0) < 0.02,
+                 qPrintable(QString::number(white)));
+    }
+
+    void shortArrayIsRefused()
+    {
+        QByteArray rgba(4 * 5, '\0');
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, P::convertGrayToBinary(rgba, 3, 2, 128));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, P::convertGrayToErrorDiffusion(rgba, 2, 3));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, P::convertRawBytesToImage(rgba, 6, 1));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, P::convertGrayToBinary(rgba, -1, 2, 128));
+    }
+
+    void transparentReadsWhite_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<int>("expectedRed");
+        QTest::addColumn<int>("expectedBinaryRed");
+        QTest::newRow("transparent") << QColor(0, 0, 0, 0) << 255 << 255;
+        QTest::newRow("opaque black") << QColor(0, 0, 0) << 0 << 0;
+        QTest::newRow("opaque red") << QColor(200, 10, 20) << 200 << 255;
+        QTest::newRow("half black") << QColor(0, 0, 0, 128) << 127 << 0;
+    }
+    void transparentReadsWhite()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(int, expectedRed);
+        QFETCH(int, expectedBinaryRed);
+        for (auto format : {QImage::Format_ARGB32, QImage::Format_RGBA8888_Premultiplied}) {
+            QImage image(3, 2, format);
+            image.fill(colour);
+            QByteArray rgba = P::getRawBytesFromImage(image);
+            QCOMPARE(rgba.size(), 3 * 2 * 4);
+            QVERIFY(qAbs(red(rgba, 3, 2, 1) - expectedRed) <= 1);
+            QCOMPARE(uchar(rgba[3]), uchar(255));
+            P::convertGrayToBinary(rgba, 3, 2, 128);
+            QCOMPARE(red(rgba, 3, 2, 1), expectedBinaryRed);
+        }
+    }
+
+    void rawBytesOfOpaqueImages()
+    {
+        QImage grey(5, 1, QImage::Format_Grayscale8);
+        for (int x = 0; x < 5; ++x) {
+            grey.setPixel(x, 0, qRgb(x * 60, x * 60, x * 60));
+        }
+        const QByteArray rgba = P::getRawBytesFromImage(grey);
+        QCOMPARE(rgba, greyPixels({0, 60, 120, 180, 240}));
+        const QImage back = P::convertRawBytesToImage(rgba, 5, 1);
+        QCOMPARE(back.size(), QSize(5, 1));
+        QCOMPARE(back.pixel(3, 0), qRgb(180, 180, 180));
+        QCOMPARE(P::getRawBytesFromImage(back), rgba);
+    }
+
+    void rotate_data()
+    {
+        QTest::addColumn<RotateType>("type");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("marker"); // where the source's top-left pixel lands
+        QTest::newRow("90") << RotateType::Rotate90 << QSize(200, 300) << QPoint(199, 0);
+        QTest::newRow("180") << RotateType::Rotate180 << QSize(300, 200) << QPoint(299, 199);
+        QTest::newRow("270") << RotateType::Rotate270 << QSize(200, 300) << QPoint(0, 299);
+    }
+    void rotate()
+    {
+        QFETCH(RotateType, type);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, marker);
+        QImage source(300, 200, QImage::Format_ARGB32_Premultiplied);
+        source.fill(Qt::white);
+        source.setPixel(0, 0, qRgb(255, 0, 0));
+        const QImage turned = P::rotateImage(source, type);
+        QCOMPARE(turned.size(), size);
+        QCOMPARE(turned.pixel(marker), qRgb(255, 0, 0));
+        int redCount = 0;
+        for (int y = 0; y < turned.height(); ++y) {
+            for (int x = 0; x < turned.width(); ++x) {
+                redCount += turned.pixel(x, y) == qRgb(255, 0, 0);
+            }
+        }
+        QCOMPARE(redCount, 1);
+    }
+
+    void rotateTypeNames()
+    {
+        QCOMPARE(toString(RotateType::Rotate270), QStringLiteral("RotateType.rotate270"));
+        QCOMPARE(rotateAngle(RotateType::Rotate270), -M_PI / 2);
+    }
+
+    void scale()
+    {
+        QImage source(4, 4, QImage::Format_ARGB32_Premultiplied);
+        source.fill(Qt::black);
+        const QImage scaled = P::scaleImage(source, 10, 6);
+        QCOMPARE(scaled.size(), QSize(10, 6));
+        QCOMPARE(scaled.pixel(5, 3), qRgb(0, 0, 0));
+        QVERIFY(P::scaleImage(source, 0, 6).isNull());
+    }
+
+    void load()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.png"));
+        QImage image(7, 3, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(path));
+        QCOMPARE(P::loadImageFromPath(path).size(), QSize(7, 3));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 P::loadImageFromPath(dir.filePath(QStringLiteral("none.png"))));
+        QFile bad(dir.filePath(QStringLiteral("bad.png")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not an image");
+        bad.close();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, P::loadImageFromPath(bad.fileName()));
+    }
+};
+
+QTEST_GUILESS_MAIN(ZUNOImageProcessorTest)
+#include "tst_zuno_image_processor.moc"
