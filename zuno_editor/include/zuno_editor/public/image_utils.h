@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <stdexcept>
+#include <variant>
+
+class QNetworkAccessManager;
+
+namespace zuno::editor {
+
+/// A picture could not be read, fetched or decoded. Carried by the futures of `ImageUtils`.
+class ImageLoadException : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Where a picture comes from, for `ImageUtils::loadImageByProvider`.
+struct ImageSource
+{
+    struct File
+    {
+        QString path;
+    };
+    struct Network
+    {
+        QUrl url;
+    };
+    struct Bytes
+    {
+        QByteArray bytes;
+    };
+    /// Bytes decoded straight to a pixel size (aspect not kept, enlarging allowed).
+    struct ResizedBytes
+    {
+        QByteArray bytes;
+        int width = 0;
+        int height = 0;
+    };
+    std::variant<File, Network, Bytes, ResizedBytes> source;
+};
+
+/// Turns pictures from templates (base64), files, web addresses, packaged assets and raw bytes
+/// into decoded images, scales them, and turns them back into base64 PNG text. One shared
+/// instance (`loader()`) serves every caller; every operation completes its future exactly once,
+/// with the image or with an `ImageLoadException`.
+///
+/// Only `http` and `https` addresses are fetched, with a time-out and a size cap, and every
+/// decode runs under an allocation limit: a shared template must not be able to pull a local
+/// file into an uploaded picture or exhaust memory with a crafted header.
+class ImageUtils
+{
+public:
+    struct NetworkLimits
+    {
+        int timeoutMs = 20000;
+        qint64 maxBytes = 32 * 1024 * 1024;
+    };
+
+    static ImageUtils &loader();
+    ~ImageUtils();
+    ImageUtils(const ImageUtils &) = delete;
+    ImageUtils &operator=(const ImageUtils &) = delete;
+
+    QFuture<QImage> base64ToUIImageWithSize(const QString &base64, const QSizeF &size);
+    QFuture<QImage> fileImageToUIImage(const QString &path);
+    QFuture<QImage> networkImageToUIImage(const QUrl &url);
+    /// `path` names a picture packaged with the application ("assets/x.png" or ":/assets/x.png").
+    QFuture<QImage> imagePathToUIImage(const QString &path);
+    QFuture<QImage> loadImageByUint8List(const QByteArray &bytes);
+    QFuture<QImage> loadImageByProvider(const ImageSource &source);
+    QFuture<QImage> resizeImage(const QImage &image, const QSizeF &size);
+    QFuture<QString> uiImageToBase64(const QImage &image);
+
+    const NetworkLimits &networkLimits() const { return m_limits; }
+    void setNetworkLimits(const NetworkLimits &limits) { m_limits = limits; }
+
+    /// Largest decoded picture, in megabytes (applied to every decode).
+    static constexpr int decodeLimitMb = 256;
+
+private:
+    ImageUtils();
+    QFuture<QImage> fetch(const QUrl &url);
+
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    NetworkLimits m_limits;
+};
+
+} // namespace zuno::editor
