@@ -1,0 +1,20 @@
+#pragma once
+
+#include "zuno_editor/element/base/base_element_controller.h"
+#include "zuno_editor/element/barcode/barcode_element_config.h"
+
+namespace zuno::editor {
+
+/// The controller of one barcode element: holds its current model and applies its edits.
+class BarCodeConfigController : public BaseElementController
+{
+public:
+    explicit BarCodeConfigController(ElementConfigPtr value)
+        : BaseElementController(std::move(value))
+    {}
+
+    /// The current model as its kind.
+    std::shared_ptr<const BarCodeElementConfig> config() const { return valueAs<BarCodeElementConfig>(); }
+};
+
+} // namespace zuno::editor
