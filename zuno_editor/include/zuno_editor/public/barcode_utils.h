@@ -1,0 +1,70 @@
+#pragma once
+
+#include "zuno_editor/public/barcode_symbol.h"
+#include "zuno_editor/public/element_enums.h"
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zuno::editor {
+
+/// One piece of a laid-out symbol: a bar (dark or light) or a piece of human-readable text, in
+/// the coordinates of the layout box.
+struct BarcodeElement
+{
+    enum class Kind { Bar, Text };
+    Kind kind = Kind::Bar;
+    QRectF rect;
+    bool dark = true;
+    QString text;
+    friend bool operator==(const BarcodeElement &, const BarcodeElement &) = default;
+};
+
+using BarcodeElements = std::vector<BarcodeElement>;
+
+/// Device pixels per layout unit along each axis of the layout box. When given, module widths
+/// are whole numbers of device pixels, so every bar edge can land on the device's pixel grid.
+/// Zero means no grid: modules simply share out the box.
+struct PixelGrid
+{
+    double x = 0;
+    double y = 0;
+};
+
+/// The symbology choices and content checks of the barcode and two-dimensional code elements,
+/// and the layout of their symbols into a box.
+namespace BarcodeUtils {
+
+/// The generator that draws a barcode kind (several kinds are drawn as CODE 128 or CODE 39).
+BarcodeSymbology getBarcode(BarCodeEnumType type);
+
+/// Whether the kind's generator can encode `content`.
+bool barcodeEncodingEnabledWithContent(const QString &content, BarCodeEnumType type);
+
+/// Kinds whose human-readable text is laid out in digit groups by the generator: EAN-8,
+/// EAN-13, UPC-A, UPC-E, JAN-13 and Bookland.
+bool isSpecialCoding(BarCodeEnumType type);
+
+/// The symbol of `content` laid out in a box of `box` (the unturned box): bars from the top,
+/// leaving `fontHeight` at the bottom for the text when `withText` holds. EAN and UPC guard bars
+/// reach a quarter text line lower than the data bars. Nothing when the content is refused.
+std::optional<BarcodeElements> buildBarcode(BarCodeEnumType type, const QString &content,
+                                            const QSizeF &box, bool withText, double fontHeight,
+                                            PixelGrid grid = {});
+
+/// Two-dimensional generator of a code type and error level (types and levels by their codes).
+MatrixGenerator getQRCode(QRCodeType type, QRCodeErrorLevel level);
+
+/// The dark modules of the two-dimensional symbol of `content` in a box of `box`, square
+/// modules centred in the box (PDF417 fills the box). Nothing when the content is refused.
+std::optional<BarcodeElements> buildQRCode(QRCodeType type, QRCodeErrorLevel level,
+                                           const QString &content, const QSizeF &box,
+                                           PixelGrid grid = {});
+
+} // namespace BarcodeUtils
+
+} // namespace zuno::editor

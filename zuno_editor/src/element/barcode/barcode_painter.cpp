@@ -1,0 +1,232 @@
+#include "zuno_editor/element/barcode/barcode_painter.h"
+
+#include "public/barcode_pixel_grid_p.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zuno::editor::BarcodePainter {
+
+namespace {
+
+// Text is shaped at one fixed pixel size and scaled to the wanted size, so that fractional
+// sizes work and the result does not depend on the paint device's resolution.
+constexpr double ReferencePixelSize = 100;
+constexpr QRgb RefusedCrossColor = 0xFFF44336;
+constexpr double RefusedCrossHalf = 6;
+constexpr double RefusedCrossStroke = 2;
+
+QFont referenceFont(const QString &family)
+{
+    QFont f(family.isEmpty() ? defaultFontFamily() : family);
+    f.setPixelSize(static_cast<int>(ReferencePixelSize));
+    f.setWeight(QFont::Normal);
+    f.setItalic(false);
+    return f;
+}
+
+double textWidth(const QString &text, const QString &family, double size)
+{
+    if (size <= 0) {
+        return 0;
+    }
+    return QFontMetricsF(referenceFont(family)).horizontalAdvance(text) * size / ReferencePixelSize;
+}
+
+void paintText(QPainter &painter, const QRectF &rect, const QString &text, const QString &family,
+               double size, Qt::Alignment alignment, double letterSpacing)
+{
+    if (size <= 0 || text.isEmpty()) {
+        return;
+    }
+    const double k = size / ReferencePixelSize;
+    QFont f = referenceFont(family);
+    if (letterSpacing != 0) {
+        f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing / k);
+    }
+    painter.save();
+    painter.translate(rect.topLeft());
+    painter.scale(k, k);
+    painter.setFont(f);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(0, 0, rect.width() / k, rect.height() / k),
+                     static_cast<int>(alignment | Qt::AlignTop | Qt::TextDontClip), text);
+    painter.restore();
+}
+
+Qt::Alignment alignmentOf(TextAlignType type)
+{
+    switch (type) {
+    case TextAlignType::Center:
+        return Qt::AlignHCenter;
+    case TextAlignType::Right:
+        return Qt::AlignRight;
+    case TextAlignType::Left:
+    case TextAlignType::Tile:
+    case TextAlignType::Stretch:
+        return Qt::AlignLeft;
+    }
+    return Qt::AlignHCenter;
+}
+
+// Spreads the characters over the line for `tile`: the spare width, cut to whole pixels, shared
+// out per character.
+double letterSpacingOf(const BarcodePaintParams &p, double lineLength)
+{
+    if (p.alignType != TextAlignType::Tile || p.content.isEmpty()) {
+        return 0;
+    }
+    const double spare = std::trunc(lineLength - textWidth(p.content, p.fontFamily, p.fontSize));
+    const double s = spare / static_cast<double>(p.content.size());
+    return s > 0 ? s : 0;
+}
+
+bool sameHeight(double a, double b)
+{
+    return std::abs(a - b) < 1e-9;
+}
+
+} // namespace
+
+QString defaultFontFamily()
+{
+    return QStringLiteral("阿里巴巴普惠体");
+}
+
+double textHeight(const QString &text, const QString &fontFamily, double fontSize)
+{
+    Q_UNUSED(text);
+    if (fontSize <= 0) {
+        return 0;
+    }
+    return QFontMetricsF(referenceFont(fontFamily)).height() * fontSize / ReferencePixelSize;
+}
+
+double getBarcodeMaxHeight(const BarcodeElements &elements)
+{
+    double best = 0;
+    bool any = false;
+    for (const auto &e : elements) {
+        if (e.kind == BarcodeElement::Kind::Bar) {
+            best = any ? std::max(best, e.rect.height()) : e.rect.height();
+            any = true;
+        }
+    }
+    return best;
+}
+
+double getBarcodeMinHeight(const BarcodeElements &elements)
+{
+    double best = 0;
+    bool any = false;
+    for (const auto &e : elements) {
+        if (e.kind == BarcodeElement::Kind::Bar) {
+            best = any ? std::min(best, e.rect.height()) : e.rect.height();
+            any = true;
+        }
+    }
+    return best;
+}
+
+void drawBarcode(QPainter &painter, const BarcodePaintParams &params, const QSizeF &box)
+{
+    const double th = textHeight(params.content, params.fontFamily, params.fontSize);
+    const bool withText = params.textPosition != BarcodeTextPositionType::Disappear;
+    const bool top = params.textPosition == BarcodeTextPositionType::Top;
+    const bool special = BarcodeUtils::isSpecialCoding(params.type);
+    const auto elements = BarcodeUtils::buildBarcode(params.type, params.content, box, withText, th,
+                                                     detail::pixelGridOf(painter));
+    if (!elements) {
+        return;
+    }
+    const double maxBar = getBarcodeMaxHeight(*elements);
+    const double minBar = getBarcodeMinHeight(*elements);
+    const double y0 = top && !special ? th : 0;
+
+    std::vector<QRectF> bars;
+    bars.reserve(elements->size());
+    for (const auto &e : *elements) {
+        if (e.kind != BarcodeElement::Kind::Bar || !e.dark) {
+            continue;
+        }
+        double h = e.rect.height();
+        // EAN and UPC guard bars reach half a text line further down than laid out.
+        if (special && sameHeight(h, maxBar) && !sameHeight(maxBar, minBar)) {
+            h += th / 2;
+        }
+        bars.emplace_back(e.rect.left(), y0 + e.rect.top(), e.rect.width(), h);
+    }
+    detail::fillOnPixelGrid(painter, bars, Qt::black);
+
+    for (const auto &e : *elements) {
+        if (e.kind != BarcodeElement::Kind::Text) {
+            continue;
+        }
+        if (special) {
+            paintText(painter, e.rect, e.text, params.fontFamily, params.fontSize, Qt::AlignLeft, 0);
+        } else {
+            const QRectF line(0, top ? 0 : e.rect.top(), box.width(), th);
+            paintText(painter, line, params.content, params.fontFamily, params.fontSize,
+                      alignmentOf(params.alignType), letterSpacingOf(params, box.width()));
+        }
+    }
+}
+
+QString substituteContent(const QString &content)
+{
+    QString out;
+    for (QChar c : content) {
+        if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
+            out.append(c);
+        }
+    }
+    return out.isEmpty() ? QStringLiteral("1234567890") : out;
+}
+
+void drawRefusedCross(QPainter &painter, const QSizeF &box)
+{
+    const double cx = box.width() / 2;
+    const double cy = box.height() / 2;
+    painter.save();
+    QPen pen{QColor::fromRgba(RefusedCrossColor)};
+    pen.setWidthF(RefusedCrossStroke);
+    painter.setPen(pen);
+    painter.drawLine(QPointF(cx - RefusedCrossHalf, cy - RefusedCrossHalf),
+                     QPointF(cx + RefusedCrossHalf, cy + RefusedCrossHalf));
+    painter.drawLine(QPointF(cx - RefusedCrossHalf, cy + RefusedCrossHalf),
+                     QPointF(cx + RefusedCrossHalf, cy - RefusedCrossHalf));
+    painter.restore();
+}
+
+void drawBarcodeContent(QPainter &painter, const BarcodePaintParams &params, const QSizeF &box,
+                        std::optional<BarcodePaintParams> &fallback)
+{
+    if (BarcodeUtils::barcodeEncodingEnabledWithContent(params.content, params.type)) {
+        drawBarcode(painter, params, box);
+        fallback = params;
+        return;
+    }
+    BarcodePaintParams substitute = params;
+    if (fallback) {
+        substitute = *fallback;
+    } else {
+        substitute.content = substituteContent(params.content);
+    }
+    fallback = substitute;
+    if (!BarcodeUtils::barcodeEncodingEnabledWithContent(substitute.content, substitute.type)) {
+        // The kind cannot take the substitute either (a fixed length or form): show the letters
+        // and digits as CODE 128, which takes any of them, so the crossed-out box still reads as
+        // a barcode.
+        substitute.type = BarCodeEnumType::Code128;
+    }
+    drawBarcode(painter, substitute, box);
+    drawRefusedCross(painter, box);
+}
+
+} // namespace zuno::editor::BarcodePainter
