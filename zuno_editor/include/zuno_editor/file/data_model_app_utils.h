@@ -1,0 +1,108 @@
+#pragma once
+
+#include "zuno_editor/file/loaded_template.h"
+
+#include <QByteArray>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace zuno::editor {
+
+class ElementDocument;
+class TextElementConfig;
+
+/// A template file that cannot be read: not well-formed, a value of the wrong form, a missing
+/// mandatory value or a value past the reader's limits. `what()` is the reason.
+class TemplateReadError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Limits that keep a crafted file from steering allocations.
+namespace TemplateLimits {
+/// Largest label side, in millimetres.
+inline constexpr double maxLabelSideMm = 1000;
+/// Table grid rows and columns are numbered below this.
+inline constexpr int maxTableSpan = 1000;
+/// Longest base64 text of a picture (image element or background), in characters.
+inline constexpr qsizetype maxBase64Length = 48 * 1024 * 1024;
+/// Most pixels of a picture, as stored and as drawn.
+inline constexpr qint64 maxImagePixels = 64 * 1024 * 1024;
+} // namespace TemplateLimits
+
+/// Writing and reading of the template file. The canvas ratio (canvas pixels per millimetre)
+/// converts between element geometry in the model and millimetres in the file; callers pass it
+/// explicitly, so overlapping loads and builds never share one.
+namespace DataModelAppUtils {
+
+/// The template text of a label at a canvas ratio. `nowMsecs` is the instant written for
+/// dates that show the current time (the moment of building when not given).
+QString builderXml(const LoadedTemplate &label, double ratio, std::optional<qint64> nowMsecs = {});
+
+/// A parsed template: the label values of "FileInfo" and the parsed element tree.
+class ParsedTemplate
+{
+public:
+    ParsedTemplate();
+    ~ParsedTemplate();
+    ParsedTemplate(ParsedTemplate &&) noexcept;
+    ParsedTemplate &operator=(ParsedTemplate &&) noexcept;
+
+    /// Size, layout, background, canvas addresses and print-background flag (no elements, no
+    /// name change: `labelName` holds the file's "LabelName" for information).
+    LoadedTemplate label;
+
+    struct Tree;
+    std::unique_ptr<Tree> tree;
+};
+
+/// Everything element building needs besides the file.
+struct ElementReadOptions
+{
+    double ratio = 10;
+    /// Document the models point back to (element-value sources); may be null.
+    ElementDocument *document = nullptr;
+    /// Natural size of a text laid out on one paragraph (stretch: box width and text height);
+    /// when not set, text keeps the box from the file.
+    std::function<QSizeF(const TextElementConfig &)> measureText;
+};
+
+/// Parses a template and reads its "FileInfo". Throws TemplateReadError; nothing else of the
+/// file is looked at yet.
+ParsedTemplate parseTemplate(const QByteArray &bytes);
+/// The element models of every "DrawObject", in document order. Throws TemplateReadError.
+QList<std::shared_ptr<const BaseElementConfig>> getElementList(const ParsedTemplate &parsed,
+                                                               const ElementReadOptions &options);
+
+/// Reads a whole file: parse, then elements at `ratio(label)`. Throws TemplateReadError.
+LoadedTemplate readTemplateFile(const QString &path,
+                                const std::function<double(const LoadedTemplate &)> &ratio,
+                                const ElementReadOptions &options = {});
+
+/// Single facts of a file; each parses the whole file and throws as a load does.
+QSizeF getSize(const QString &path);
+QString getName(const QString &path);
+QStringList getCanvasImageList(const QString &path);
+QStringList getFontFamilyList(const QString &path);
+
+/// The whole file as bytes. Throws TemplateReadError when it cannot be read.
+QByteArray readTemplateBytes(const QString &path);
+
+} // namespace DataModelAppUtils
+
+/// Font names read from template files.
+namespace StringExt {
+/// Families the application cannot use: the empty text and three named families.
+bool isErrorFont(const QString &family);
+/// The default family for an unusable one, otherwise the family unchanged.
+QString getUseFont(const QString &family);
+} // namespace StringExt
+
+} // namespace zuno::editor
