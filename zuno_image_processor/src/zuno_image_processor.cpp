@@ -2,9 +2,11 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <QRgb>
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 
@@ -46,6 +48,34 @@ inline void setGrey(uchar *pixel, uchar value)
     pixel[2] = value;
 }
 
+// What one pixel of red v becomes and the shares of its error: v at least 128 turns white with
+// error v - 255, otherwise black with error v; each share is error x weight / 16 truncated
+// toward zero. A table keeps the division off the pixel-to-pixel dependency chain.
+struct Diffusion
+{
+    uchar level;
+    signed char right;
+    signed char belowLeft;
+    signed char belowRight;
+    signed char below;
+};
+
+constexpr std::array<Diffusion, 256> makeDiffusionTable()
+{
+    std::array<Diffusion, 256> table{};
+    for (int v = 0; v < 256; ++v) {
+        const int level = v >= 128 ? 255 : 0;
+        const int error = v - level;
+        table[size_t(v)] = {uchar(level), static_cast<signed char>(error * 7 / 16),
+                            static_cast<signed char>(error * 3 / 16),
+                            static_cast<signed char>(error * 1 / 16),
+                            static_cast<signed char>(error * 5 / 16)};
+    }
+    return table;
+}
+
+constexpr std::array<Diffusion, 256> diffusionTable = makeDiffusionTable();
+
 } // namespace
 
 QByteArray getRawBytesFromImage(const QImage &image)
@@ -53,23 +83,32 @@ QByteArray getRawBytesFromImage(const QImage &image)
     if (image.isNull()) {
         return {};
     }
-    QImage rgba;
-    if (image.hasAlphaChannel()) {
-        rgba = QImage(image.size(), QImage::Format_RGBA8888);
-        rgba.fill(Qt::white);
-        QPainter painter(&rgba);
-        painter.drawImage(0, 0, image);
-    } else {
-        // Opaque pixels drawn onto white stay what they are: a plain conversion gives the same bytes.
-        rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    const int width = image.width();
+    QByteArray bytes(qsizetype(width) * image.height() * BytesPerPixel, Qt::Uninitialized);
+    auto *out = reinterpret_cast<uchar *>(bytes.data());
+    if (image.format() == QImage::Format_Grayscale8) {
+        // Grey pages (scans, converted documents) are common; they need no colour conversion.
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar *line = image.constScanLine(y);
+            for (int x = 0; x < width; ++x, out += BytesPerPixel) {
+                setGrey(out, line[x]);
+                out[3] = 255;
+            }
+        }
+        return bytes;
     }
-    const qsizetype rowBytes = qsizetype(rgba.width()) * BytesPerPixel;
-    QByteArray bytes(rowBytes * rgba.height(), Qt::Uninitialized);
-    if (rgba.bytesPerLine() == rowBytes) {
-        std::memcpy(bytes.data(), rgba.constBits(), size_t(bytes.size()));
-    } else {
-        for (int y = 0; y < rgba.height(); ++y) {
-            std::memcpy(bytes.data() + y * rowBytes, rgba.constScanLine(y), size_t(rowBytes));
+    // Drawn onto white: with premultiplied colour c and alpha a, the result is c + (255 - a),
+    // so a transparent pixel reads white and an opaque one keeps its colour.
+    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < premultiplied.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
+        for (int x = 0; x < width; ++x, out += BytesPerPixel) {
+            const QRgb pixel = line[x];
+            const int white = 255 - qAlpha(pixel);
+            out[0] = uchar(qRed(pixel) + white);
+            out[1] = uchar(qGreen(pixel) + white);
+            out[2] = uchar(qBlue(pixel) + white);
+            out[3] = 255;
         }
     }
     return bytes;
@@ -88,40 +127,42 @@ QByteArray &convertGrayToBinary(QByteArray &rgba, int width, int height, int thr
 QByteArray &convertGrayToErrorDiffusion(QByteArray &rgba, int width, int height)
 {
     uchar *pixels = checkedPixels(rgba, width, height);
+    if (width == 0) {
+        return rgba;
+    }
     const qsizetype stride = qsizetype(width) * BytesPerPixel;
-    // Every neighbour that receives error lies to the right or below, so it is visited later and
-    // its green and blue are overwritten then: spreading only has to update red.
+    // Every neighbour that receives error lies to the right or below and is visited later, when
+    // its green and blue are overwritten: spreading only has to update red. The red values that
+    // are still changing (the pixel to the right, the two open cells of the row below) are kept
+    // in registers and stored once final; each cell still receives its shares in the same order,
+    // each clamped as it is added, so the result is the same as updating the bytes one by one.
     for (int y = 0; y < height; ++y) {
         uchar *row = pixels + y * stride;
         uchar *below = y + 1 < height ? row + stride : nullptr;
+        int current = row[0];
+        int belowLeft = 0;
+        int belowHere = below ? below[0] : 0;
         for (int x = 0; x < width; ++x) {
             uchar *pixel = row + x * BytesPerPixel;
-            const int value = pixel[0];
-            int error;
-            if (value >= 128) {
-                setGrey(pixel, 255);
-                error = value - 255;
-            } else {
-                setGrey(pixel, 0);
-                error = value;
-            }
-            if (error == 0) {
-                continue;
-            }
+            const Diffusion &d = diffusionTable[current];
+            setGrey(pixel, d.level);
             const bool hasRight = x + 1 < width;
             if (hasRight) {
-                pixel[BytesPerPixel] = clampByte(pixel[BytesPerPixel] + error * 7 / 16);
+                current = clampByte(pixel[BytesPerPixel] + d.right);
             }
             if (below) {
-                uchar *under = below + x * BytesPerPixel;
                 if (x > 0) {
-                    under[-BytesPerPixel] = clampByte(under[-BytesPerPixel] + error * 3 / 16);
+                    below[(x - 1) * BytesPerPixel] = clampByte(belowLeft + d.belowLeft);
                 }
-                if (hasRight) {
-                    under[BytesPerPixel] = clampByte(under[BytesPerPixel] + error / 16);
-                }
-                under[0] = clampByte(under[0] + error * 5 / 16);
+                const int belowRight = hasRight
+                                           ? clampByte(below[(x + 1) * BytesPerPixel] + d.belowRight)
+                                           : 0;
+                belowLeft = clampByte(belowHere + d.below);
+                belowHere = belowRight;
             }
+        }
+        if (below) {
+            below[(width - 1) * BytesPerPixel] = uchar(belowLeft);
         }
     }
     return rgba;

@@ -1,8 +1,10 @@
 #include <zuno_image_processor/zuno_image_processor.h>
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace zuno::image;
@@ -33,6 +35,33 @@ QByteArray greyPixels(const QList<int> &reds)
 int red(const QByteArray &rgba, int width, int x, int y)
 {
     return uchar(rgba[(y * width + x) * 4]);
+}
+
+// Floyd-Steinberg exactly as written down: each neighbour's red, green and blue updated in
+// place in the order right, below-left, below-right, below.
+void referenceErrorDiffusion(QByteArray &rgba, int width, int height)
+{
+    auto at = [&](int x, int y) { return reinterpret_cast<uchar *>(rgba.data()) + (y * width + x) * 4; };
+    auto spread = [&](int x, int y, int error, int weight) {
+        if (x < 0 || x >= width || y >= height) {
+            return;
+        }
+        uchar *p = at(x, y);
+        p[0] = p[1] = p[2] = uchar(std::clamp(p[0] + error * weight / 16, 0, 255));
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uchar *p = at(x, y);
+            const int v = p[0];
+            const int next = v >= 128 ? 255 : 0;
+            p[0] = p[1] = p[2] = uchar(next);
+            const int error = v >= 128 ? v - 255 : v;
+            spread(x + 1, y, error, 7);
+            spread(x - 1, y + 1, error, 3);
+            spread(x + 1, y + 1, error, 1);
+            spread(x, y + 1, error, 5);
+        }
+    }
 }
 
 } // namespace
@@ -126,6 +155,32 @@ private Q_SLOTS:
             QCOMPARE(red(rgba, 3, 1, 0), centre < 128 ? 0 : 255);
             QCOMPARE(red(rgba, 3, targetX, targetY), startBelowThreshold ? 0 : 255);
         }
+    }
+
+    // Random grey with many extremes (where clamping bites), several widths including 1 and 2.
+    void errorDiffusionMatchesPlainRule_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        for (auto [w, h] : {std::pair{1, 9}, {2, 5}, {3, 1}, {7, 7}, {64, 33}, {0, 4}}) {
+            QTest::addRow("%d x %d", w, h) << w << h;
+        }
+    }
+    void errorDiffusionMatchesPlainRule()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QRandomGenerator random(quint32(width * 100 + height));
+        QList<int> reds;
+        for (int i = 0; i < width * height; ++i) {
+            const int kind = random.bounded(4);
+            reds << (kind == 0 ? 0 : kind == 1 ? 255 : random.bounded(256));
+        }
+        QByteArray expected = greyPixels(reds);
+        QByteArray actual = expected;
+        referenceErrorDiffusion(expected, width, height);
+        P::convertGrayToErrorDiffusion(actual, width, height);
+        QCOMPARE(actual, expected);
     }
 
     void errorDiffusionKeepsMeanDarkness_data()
