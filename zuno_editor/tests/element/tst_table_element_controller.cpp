@@ -4,6 +4,8 @@
 #include <zuno_editor/exception/editor_exception.h>
 #include <zuno_editor/utils/table_element_utils.h>
 
+#include "table_fixture.h"
+
 #include <QTest>
 
 #include <functional>
@@ -11,49 +13,6 @@
 using namespace zuno::editor;
 
 namespace {
-
-QString loc(int row, int column)
-{
-    return QStringLiteral("%1,%2").arg(row).arg(column);
-}
-
-// The table the editor adds: 2 x 2 cells of 198.5 px, 1 px lines, 400 x 400, first cell selected.
-TableElementConfigPtr makeTable(double rotate = 0)
-{
-    auto table = std::make_shared<TableElementConfig>();
-    table->x = 200.5;
-    table->y = 200.5;
-    table->width = 400;
-    table->height = 400;
-    table->minWidth = 50;
-    table->minHeight = 50;
-    table->rotate = rotate;
-    table->isShowBackground = true;
-    for (int r = 0; r < 2; ++r) {
-        for (int c = 0; c < 2; ++c) {
-            auto cell = TableElementUtils::getTextElementConfig(c * 198.5 + c + 1,
-                                                                r * 198.5 + r + 1, 198.5, 198.5,
-                                                                loc(r, c), loc(r, c), nullptr);
-            if (r == 0 && c == 0) {
-                TextElementPatch patch;
-                patch.isSelected = true;
-                cell = cell->copyWith(patch);
-            }
-            table->textList.append(cell);
-        }
-    }
-    return table;
-}
-
-TextElementConfigPtr cellAt(const TableElementConfig &table, const QString &location)
-{
-    for (const auto &cell : table.textList) {
-        if (cell->locationStart == location) {
-            return cell;
-        }
-    }
-    return nullptr;
-}
 
 // The table with the cells at `locations` selected and given `sources` (one list per location;
 // fewer lists leave the remaining cells' sources alone).
@@ -155,7 +114,7 @@ private Q_SLOTS:
         QFETCH(bool, published);
         QFETCH(int, cellCount);
         QFETCH(int, sharedCells);
-        const auto before = makeTable();
+        const auto before = TableFixture::newTable();
         TableElementController controller(before);
         Published spy(controller);
         action(controller);
@@ -173,7 +132,7 @@ private Q_SLOTS:
     // New cells are default cells of the table's document, not copies of their neighbours.
     void addedCellsAreNewDefaultCells()
     {
-        auto table = withCells(makeTable(90), {"0,0"});
+        auto table = withCells(TableFixture::newTable(90), {"0,0"});
         TextElementPatch bold;
         bold.isBold = true;
         bold.fontSize = 44;
@@ -186,20 +145,20 @@ private Q_SLOTS:
         const auto after = controller.config();
         QCOMPARE(after->width, 599.5); // turned: the unrotated height is the model's width
         QCOMPARE(after->height, 400.0);
-        const auto added = cellAt(*after, "2,0");
+        const auto added = TableFixture::cellAt(*after, "2,0");
         QVERIFY(added);
         QCOMPARE(added->y, 400.0);
         QCOMPARE(added->fontSize, 20.0);
         QVERIFY(!added->isBold && !added->isSelected && added->isShow);
         QCOMPARE(added->dataSourceList.size(), 1);
         QVERIFY(!added->elementId.isEmpty());
-        QVERIFY(added->key != cellAt(*after, "1,0")->key);
+        QVERIFY(added->key != TableFixture::cellAt(*after, "1,0")->key);
     }
 
     // A table whose locations do not read as a grid (a damaged file) is left alone.
     void unreadableLocationsChangeNothing()
     {
-        auto table = makeTable();
+        auto table = TableFixture::newTable();
         auto cells = table->textList;
         TextElementPatch broken;
         broken.locationEnd = QStringLiteral("1,x");
@@ -217,19 +176,19 @@ private Q_SLOTS:
 
     void mergedCellsThroughTheController()
     {
-        TableElementController controller(withCells(makeTable(), {"0,0", "1,1"}));
+        TableElementController controller(withCells(TableFixture::newTable(), {"0,0", "1,1"}));
         controller.mergeCell();
         auto table = controller.config();
-        QCOMPARE(cellAt(*table, "0,0")->width, 398.0);
-        QCOMPARE(*cellAt(*table, "0,0")->locationEnd, QStringLiteral("1,1"));
-        QVERIFY(!cellAt(*table, "1,1")->isShow);
-        QVERIFY(controller.isContain(*cellAt(*table, "0,0"), *cellAt(*table, "1,1")));
-        QVERIFY(!controller.isContain(*cellAt(*table, "0,1"), *cellAt(*table, "1,1")));
+        QCOMPARE(TableFixture::cellAt(*table, "0,0")->width, 398.0);
+        QCOMPARE(*TableFixture::cellAt(*table, "0,0")->locationEnd, QStringLiteral("1,1"));
+        QVERIFY(!TableFixture::cellAt(*table, "1,1")->isShow);
+        QVERIFY(controller.isContain(*TableFixture::cellAt(*table, "0,0"), *TableFixture::cellAt(*table, "1,1")));
+        QVERIFY(!controller.isContain(*TableFixture::cellAt(*table, "0,1"), *TableFixture::cellAt(*table, "1,1")));
         controller.splitCell();
         table = controller.config();
         QCOMPARE(table->getSelectTextElement().size(), 1);
-        QVERIFY(cellAt(*table, "1,1")->isShow);
-        QCOMPARE(cellAt(*table, "0,0")->height, 198.5);
+        QVERIFY(TableFixture::cellAt(*table, "1,1")->isShow);
+        QCOMPARE(TableFixture::cellAt(*table, "0,0")->height, 198.5);
     }
 
     void textSetters_data()
@@ -274,7 +233,7 @@ private Q_SLOTS:
         QFETCH(CellCheck, isSet);
         QFETCH(bool, undoRecord);
         // Cells 0,0 and 1,1 selected; 0,0 already bold and black-reversed, with a kept family.
-        auto table = withCells(makeTable(), {"0,0", "1,1"});
+        auto table = withCells(TableFixture::newTable(), {"0,0", "1,1"});
         auto cells = table->textList;
         TextElementPatch style;
         style.isBold = true;
@@ -288,15 +247,15 @@ private Q_SLOTS:
         action(controller);
         const auto after = controller.config();
         QCOMPARE(after->shouldAddRecords, undoRecord);
-        QVERIFY(isSet(*cellAt(*after, "0,0")));
-        QVERIFY(isSet(*cellAt(*after, "1,1")));
-        QCOMPARE(cellAt(*after, "0,1"), table->textList[1]);
-        QCOMPARE(cellAt(*after, "1,0"), table->textList[2]);
+        QVERIFY(isSet(*TableFixture::cellAt(*after, "0,0")));
+        QVERIFY(isSet(*TableFixture::cellAt(*after, "1,1")));
+        QCOMPARE(TableFixture::cellAt(*after, "0,1"), table->textList[1]);
+        QCOMPARE(TableFixture::cellAt(*after, "1,0"), table->textList[2]);
     }
 
     void showBackgroundKeepsTheSelection()
     {
-        TableElementController controller(withCells(makeTable(), {"0,1", "1,0"}));
+        TableElementController controller(withCells(TableFixture::newTable(), {"0,1", "1,0"}));
         controller.updateShowBackgroundState(false);
         QVERIFY(!controller.config()->isShowBackground);
         controller.updateShowBackgroundState(true);
@@ -319,7 +278,7 @@ private Q_SLOTS:
             selected << "0,0";
         }
         const QList<DataSource> mine{source(TextDataSourceType::Normal, "a"), serial("7")};
-        const auto table = withCells(makeTable(), selected,
+        const auto table = withCells(TableFixture::newTable(), selected,
                                      {{"0,0", mine},
                                       {"0,1", {source(TextDataSourceType::Normal, "b")}},
                                       {"1,0", {serial("1")}},
@@ -394,7 +353,7 @@ private Q_SLOTS:
         if (QString(QTest::currentDataTag()) != "link, empty path clears") {
             target.excelLocalPath = "/tmp/book.xlsx";
         }
-        const auto table = withCells(makeTable(), {"0,0", "0,1", "1,0"},
+        const auto table = withCells(TableFixture::newTable(), {"0,0", "0,1", "1,0"},
                                      {{"0,0", {mine, source(TextDataSourceType::Normal, "tail")}},
                                       {"0,1", {serial("2")}},
                                       {"1,0", {source(TextDataSourceType::Normal, "n")}},
@@ -436,7 +395,7 @@ private Q_SLOTS:
 
     void cellSourcesFoundByKey()
     {
-        const auto table = withCells(makeTable(), {"0,0"}, {{"0,0", {serial("7")}}});
+        const auto table = withCells(TableFixture::newTable(), {"0,0"}, {{"0,0", {serial("7")}}});
         TextElementPatch older;
         older.content = QStringLiteral("stale");
         const auto staleCopy = table->textList[0]->copyWith(older);
@@ -468,7 +427,7 @@ private Q_SLOTS:
         QFETCH(CellAction, action);
         QFETCH(bool, otherSelectedHasSource);
         QFETCH(QString, error);
-        const auto table = withCells(makeTable(), {"0,0", "0,1"},
+        const auto table = withCells(TableFixture::newTable(), {"0,0", "0,1"},
                                      {{"0,0", {}},
                                       {"0,1", otherSelectedHasSource ? QList<DataSource>{serial("1")}
                                                                      : QList<DataSource>{}}});
@@ -491,7 +450,7 @@ private Q_SLOTS:
 
     void sourceTypeOfEverySelectedCell()
     {
-        const auto table = withCells(makeTable(), {"0,0", "0,1", "1,0"},
+        const auto table = withCells(TableFixture::newTable(), {"0,0", "0,1", "1,0"},
                                      {{"0,0", {serial("7"), source(TextDataSourceType::Normal, "x")}},
                                       {"0,1", {source(TextDataSourceType::Normal, "b")}},
                                       {"1,0", {}},
@@ -527,7 +486,7 @@ private Q_SLOTS:
         QFETCH(double, rotate);
         QFETCH(QPointF, pointer);
         QFETCH(QString, found);
-        TableElementController controller(makeTable(rotate));
+        TableElementController controller(TableFixture::newTable(rotate));
         const FixedCanvas canvas;
         const auto cell = TableElementControllerExt::getClickCellTextElementConfig(controller, canvas,
                                                                                    pointer);
@@ -536,7 +495,7 @@ private Q_SLOTS:
 
     void spreadCellLists()
     {
-        TableElementController controller(makeTable(90));
+        TableElementController controller(TableFixture::newTable(90));
         const auto cells = controller.config()->textList;
         // Turned: the box width runs along the rows.
         const auto wider = TableElementControllerExt::leftRightUpdateCell(controller, cells, 600);
