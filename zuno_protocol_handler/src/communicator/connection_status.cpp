@@ -2,7 +2,7 @@
 
 namespace zuno::protocol {
 
-QString toString(ConnectionStatus status)
+QString connectionStatusText(ConnectionStatus status)
 {
     switch (status) {
     case ConnectionStatus::Connected:

@@ -5,7 +5,7 @@ namespace zuno::protocol {
 
 ZUNOUnConnectedException::ZUNOUnConnectedException(ConnectionStatus status)
     : std::runtime_error(
-        ("ZUNOUnConnectedException{connectionStatus:" + toString(status) + "}").toStdString())
+        ("ZUNOUnConnectedException{connectionStatus:" + connectionStatusText(status) + "}").toStdString())
     , m_connectionStatus(status)
 {}
 

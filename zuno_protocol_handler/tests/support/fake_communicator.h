@@ -139,7 +139,11 @@ T waitForFuture(QFuture<T> future, int timeoutMs = 20000)
     if (!future.isFinished()) {
         throw std::runtime_error("test: the future did not finish in time");
     }
-    return future.result();
+    if constexpr (std::is_void_v<T>) {
+        future.waitForFinished(); // rethrows a stored error
+    } else {
+        return future.result();
+    }
 }
 
 /// The same for a task: returns when it is done, rethrowing its error.

@@ -11,6 +11,6 @@ enum class ConnectionStatus {
 };
 
 /// "ConnectionStatus.connected" / "ConnectionStatus.disconnected".
-QString toString(ConnectionStatus status);
+QString connectionStatusText(ConnectionStatus status);
 
 } // namespace zuno::protocol
