@@ -107,4 +107,12 @@ QPainterPath getDottedLinePath(const QPainterPath &path, double dashLength, doub
     return out;
 }
 
+QPainterPath getDottedLinePath(const QPainterPath &path, const LineType &lineType)
+{
+    if (!lineType.isDashed()) {
+        return path;
+    }
+    return getDottedLinePath(path, lineType.dashLength, lineType.gapLength);
+}
+
 } // namespace zuno::editor::DottedLinePath

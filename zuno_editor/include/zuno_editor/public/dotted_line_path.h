@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zuno_editor/public/line_type.h"
+
 #include <QPainterPath>
 
 namespace zuno::editor {
@@ -11,6 +13,8 @@ namespace zuno::editor {
 namespace DottedLinePath {
 
 QPainterPath getDottedLinePath(const QPainterPath &path, double dashLength, double gapLength);
+/// The dashes of a dashed line type (a solid type returns the path as it is).
+QPainterPath getDottedLinePath(const QPainterPath &path, const LineType &lineType);
 
 } // namespace DottedLinePath
 

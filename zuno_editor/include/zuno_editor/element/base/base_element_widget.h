@@ -5,6 +5,7 @@
 #include <QSizeF>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -29,11 +30,34 @@ public:
 
     /// Paints the element's content into a box of `size` at the painter origin.
     virtual void drawContent(QPainter &painter, const QSizeF &size) = 0;
-    /// Whether the content must be painted again after the model changed from `oldModel`.
+    /// Whether the content must be painted again after the model changed from `oldModel` to the
+    /// controller's current model (the kind's own fields; the box size is checked by
+    /// `shouldRepaintContent`).
     virtual bool shouldRepaint(const ElementConfigPtr &oldModel) { return oldModel != controller().value(); }
+
+    /// The whole element for the canvas, with the painter origin at the element's top-left
+    /// corner: the content layer, then the frame layer; an arc text turns both about the box
+    /// centre. A text being typed into paints neither (the in-place input stands there).
+    void paint(QPainter &painter, const QSizeF &size);
+    /// The content layer alone (no frame).
+    void paintContent(QPainter &painter, const QSizeF &size);
+    /// The frame layer alone: frame line outside the box, guide lines while dragged, handles.
+    /// Guide lines reach across the shown label box; none are drawn when no canvas is shown.
+    void paintFrame(QPainter &painter, const QSizeF &size);
+    /// As `paintFrame`, with the label box given (or none).
+    void paintFrame(QPainter &painter, const QSizeF &size, std::optional<QSizeF> labelBoxSize);
 
     /// Content at the model's (x, y), no frame: what design-to-image rendering draws.
     void drawContentWithOffSet(QPainter &painter, const QSizeF &size);
+
+    /// Repaint decision of the content layer after a change from `oldModel`.
+    bool shouldRepaintContent(const ElementConfigPtr &oldModel);
+    /// Repaint decision of the frame layer after a change from `oldModel` to `newModel`.
+    static bool shouldRepaintFrame(const BaseElementConfig &oldModel,
+                                   const BaseElementConfig &newModel);
+
+    /// True for a text (not date) controller whose model is being typed into.
+    static bool isTextElementInput(const BaseElementController &controller);
 
 private:
     std::unique_ptr<BaseElementController> m_controller;

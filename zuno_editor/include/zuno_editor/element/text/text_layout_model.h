@@ -6,6 +6,9 @@
 
 namespace zuno::editor {
 
+class TextElementConfig;
+class BarCodeElementConfig;
+
 /// The fields of a text-like model that measuring and painting read: a text or date element,
 /// a table cell, or a barcode's human-readable text. `elementContent` is the shown text (prefix,
 /// data and suffix); `labelContent` is the same text with U+200B between every two characters so
@@ -44,5 +47,10 @@ struct TextLayoutModel
     /// The height of a vertical column: `width` when turned, else `height`.
     double columnHeight() const { return isTurned() ? width : height; }
 };
+
+/// The layout fields of a text or date element or a table cell (shown text from its sources).
+TextLayoutModel textLayoutModelOf(const TextElementConfig &model);
+/// The layout fields of a barcode's human-readable text.
+TextLayoutModel textLayoutModelOf(const BarCodeElementConfig &model);
 
 } // namespace zuno::editor
