@@ -1,5 +1,6 @@
 #include "zuno_editor/file/data_model_app_utils.h"
 
+#include "template_picture_p.h"
 #include "template_tree_p.h"
 #include "zuno_editor/element/barcode/barcode_element_config.h"
 #include "zuno_editor/element/date/date_element_config.h"
@@ -9,16 +10,17 @@
 #include "zuno_editor/element/shape/shape_element_config.h"
 #include "zuno_editor/element/table/table_element_config.h"
 #include "zuno_editor/element/text/text_element_config.h"
+#include "zuno_editor/element/text/text_horizontal_class.h"
+#include "zuno_editor/element/text/text_layout_model.h"
 #include "zuno_editor/file/template_number_format.h"
 #include "zuno_editor/file/template_table_cells.h"
 #include "zuno_editor/utils/table_element_utils.h"
+#include "zuno_editor/utils/text_content_utils.h"
 #include "zuno_editor/utils/zuno_data_utils.h"
 
 #include <log_util/log_util.h>
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -409,7 +411,7 @@ private:
         i->isIcon = false;
         i->isRatioScale = true;
         if (!i->imageData.isEmpty()) {
-            i->uiImage = decodePicture(i->imageData, QSize(int(i->width), int(i->height)));
+            i->uiImage = detail::decodeTemplatePicture(i->imageData, QSize(int(i->width), int(i->height)));
         }
         showHandles(*i, false, true);
         return i;
@@ -535,35 +537,6 @@ private:
         return s;
     }
 
-    static QImage decodePicture(const QString &base64, QSize size)
-    {
-        checkBase64Length(base64.size());
-        const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded) {
-            fail(QStringLiteral("picture data is not base64"));
-        }
-        QByteArray bytes = *decoded;
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer);
-        reader.setAllocationLimit(int(TemplateLimits::maxImagePixels * 4 / (1024 * 1024)));
-        const QSize stored = reader.size();
-        if (stored.isValid() && qint64(stored.width()) * stored.height() > TemplateLimits::maxImagePixels) {
-            fail(QStringLiteral("picture of %1 x %2 pixels is too large").arg(stored.width()).arg(stored.height()));
-        }
-        QImage image = reader.read();
-        if (image.isNull()) {
-            fail(QStringLiteral("picture cannot be decoded: %1").arg(reader.errorString()));
-        }
-        if (size.width() > 0 && size.height() > 0 && size != image.size()) {
-            if (qint64(size.width()) * size.height() > TemplateLimits::maxImagePixels) {
-                fail(QStringLiteral("picture box of %1 x %2 pixels is too large").arg(size.width()).arg(size.height()));
-            }
-            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
-        return image;
-    }
-
     const DataModelAppUtils::ElementReadOptions &m_options;
     const double m_ratio;
 };
@@ -586,6 +559,40 @@ ParsedTemplate::ParsedTemplate() = default;
 ParsedTemplate::~ParsedTemplate() = default;
 ParsedTemplate::ParsedTemplate(ParsedTemplate &&) noexcept = default;
 ParsedTemplate &ParsedTemplate::operator=(ParsedTemplate &&) noexcept = default;
+
+ElementReadOptions defaultReadOptions(ElementDocument *document)
+{
+    ElementReadOptions options;
+    options.document = document;
+    options.measureText = [](const TextElementConfig &t) {
+        TextLayoutModel model;
+        model.content = t.content;
+        model.prefixContent = t.prefixContent;
+        model.suffixContent = t.suffixContent;
+        model.elementContent = TextContentUtils::getElementContent(t);
+        model.labelContent = TextContentUtils::getElementContent(t, true);
+        model.fontSize = t.fontSize;
+        model.fontFamily = t.fontFamily;
+        model.isBold = t.isBold;
+        model.isItalic = t.isItalic;
+        model.isUnderline = t.isUnderline;
+        model.isStrikethrough = t.isStrikethrough;
+        model.isMirror = t.isMirror;
+        model.isAntiMirror = t.isAntiMirror;
+        model.wordSpace = t.wordSpace;
+        model.lineSpace = t.lineSpace;
+        model.alignType = t.alignType;
+        model.isWordWrap = t.isWordWrap;
+        // Measured on one paragraph whatever the arrangement.
+        model.textArrangeType = TextArrangeType::Horizontal;
+        model.radian = t.radian;
+        model.width = t.width;
+        model.height = t.height;
+        model.rotate = t.rotate;
+        return TextHorizontalClass::getTextPaintSize(model);
+    };
+    return options;
+}
 
 QByteArray readTemplateBytes(const QString &path)
 {

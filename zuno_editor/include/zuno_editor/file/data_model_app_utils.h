@@ -74,6 +74,9 @@ struct ElementReadOptions
     std::function<QSizeF(const TextElementConfig &)> measureText;
 };
 
+/// Options with the application's own text measure, pointing models at `document`.
+ElementReadOptions defaultReadOptions(ElementDocument *document = nullptr);
+
 /// Parses a template and reads its "FileInfo". Throws TemplateReadError; nothing else of the
 /// file is looked at yet.
 ParsedTemplate parseTemplate(const QByteArray &bytes);

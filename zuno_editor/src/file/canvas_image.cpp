@@ -1,0 +1,170 @@
+#include "zuno_editor/file/file_read_write_utils.h"
+
+#include "template_picture_p.h"
+#include "zuno_editor/element/base/base_element_widget.h"
+#include "zuno_editor/element/base/element_document.h"
+#include "zuno_editor/element/table/table_element_config.h"
+#include "zuno_editor/file/data_model_app_utils.h"
+#include "zuno_editor/public/image_utils.h"
+
+#include <log_util/log_util.h>
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QPainter>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace zuno::editor::FileReadWriteUtils {
+
+namespace {
+
+// Waits for the shared loader's fetch; the loader completes on this thread's event loop.
+QImage fetchWithImageUtils(const QString &address)
+{
+    QFuture<QImage> future = ImageUtils::loader().networkImageToUIImage(QUrl(address));
+    if (!future.isFinished()) {
+        QFutureWatcher<QImage> watcher;
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        if (!future.isFinished()) {
+            loop.exec();
+        }
+    }
+    return future.result(); // rethrows the loader's exception
+}
+
+const QStringList &canvasList(const LoadedTemplate &label)
+{
+    return label.canvasImageUrlList.isEmpty() ? label.recordCanvasImageList : label.canvasImageUrlList;
+}
+
+QString pngError(const QString &reason)
+{
+    return QStringLiteral("label image not saved: ") + reason;
+}
+
+} // namespace
+
+QSize offscreenImageSize(const LoadedTemplate &label, double pxPerMm)
+{
+    return {int(label.width * pxPerMm), int(label.height * pxPerMm)};
+}
+
+QImage renderCanvasImage(const LoadedTemplate &label, QSizeF imageSize, const PictureFetcher &fetch)
+{
+    const QSize size(int(imageSize.width()), int(imageSize.height()));
+    if (size.width() <= 0 || size.height() <= 0
+        || qint64(size.width()) * size.height() > TemplateLimits::maxImagePixels) {
+        throw TemplateReadError(QStringLiteral("label image of %1 x %2 pixels cannot be made")
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .toStdString());
+    }
+    const QStringList &canvas = canvasList(label);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(label.background.isEmpty() && canvas.isEmpty() ? Qt::white : Qt::transparent);
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (label.background.size() > 100) {
+        painter.drawImage(QPointF(0, 0), detail::decodeTemplatePicture(label.background, size));
+    } else if (!canvas.isEmpty() && label.canvasImageIndex >= 0
+               && label.canvasImageIndex < canvas.size()) {
+        const QString &address = canvas.at(label.canvasImageIndex);
+        const QImage picture = fetch ? fetch(address) : fetchWithImageUtils(address);
+        painter.drawImage(QRectF(0, 0, imageSize.width(), imageSize.height()), picture);
+    }
+    for (const auto &model : label.elementConfigList) {
+        if (!model) {
+            continue;
+        }
+        const auto view = model->toElementWidget();
+        view->drawContentWithOffSet(painter, QSizeF(model->width, model->height));
+    }
+    painter.end();
+    return image;
+}
+
+QByteArray generateCanvasImage(const LoadedTemplate &label, QSizeF imageSize, const PictureFetcher &fetch)
+{
+    const QImage image = renderCanvasImage(label, imageSize, fetch);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QString saveCanvasImage(const LoadedTemplate &label,
+                        QSizeF imageSize,
+                        const QString &path,
+                        QString *error,
+                        const PictureFetcher &fetch)
+{
+    // The saved picture shows no selected-cell highlight.
+    LoadedTemplate plain = label;
+    for (auto &model : plain.elementConfigList) {
+        if (const auto table = std::dynamic_pointer_cast<const TableElementConfig>(model)) {
+            model = table->copyWith({.isShowBackground = false});
+        }
+    }
+    QString reason;
+    QByteArray png;
+    try {
+        png = generateCanvasImage(plain, imageSize, fetch);
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    if (reason.isEmpty()) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+            reason = file.errorString();
+        }
+    }
+    if (!reason.isEmpty()) {
+        LogUtil::d(lcEditor(), QStringLiteral("---->保存图片失败：") + reason);
+        if (error) {
+            *error = pngError(reason);
+        }
+        return {};
+    }
+    LogUtil::d(lcEditor(), QStringLiteral("---->保存图片成功：") + path);
+    return path;
+}
+
+namespace {
+
+class ListDocument final : public ElementDocument
+{
+public:
+    QList<ElementConfigPtr> list;
+    QList<ElementConfigPtr> documentElementList() const override { return list; }
+};
+
+} // namespace
+
+QString uploadTemplateGenerateCanvasImage(const QString &imagePath, const QString &templatePath, QString *error)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("---->模板文件路径：") + templatePath);
+    ListDocument document;
+    LoadedTemplate label;
+    try {
+        label = DataModelAppUtils::readTemplateFile(
+            templatePath,
+            [](const LoadedTemplate &) { return printPxPoint; },
+            DataModelAppUtils::defaultReadOptions(&document));
+    } catch (const TemplateReadError &e) {
+        if (error) {
+            *error = QString::fromUtf8(e.what());
+        }
+        return {};
+    }
+    document.list = label.elementConfigList;
+    return saveCanvasImage(label, offscreenImageSize(label, printPxPoint), imagePath, error);
+}
+
+} // namespace zuno::editor::FileReadWriteUtils
