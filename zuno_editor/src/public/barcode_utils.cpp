@@ -1,5 +1,9 @@
 #include "zuno_editor/public/barcode_utils.h"
 
+#include "zuno_editor/element/barcode/barcode_element_config.h"
+#include "zuno_editor/element/qrcode/qrcode_element_config.h"
+#include "zuno_editor/utils/text_content_utils.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -269,6 +273,39 @@ std::optional<BarcodeElements> buildQRCode(QRCodeType type, QRCodeErrorLevel lev
         top += rowHeight;
     }
     return out;
+}
+
+bool barcodeEncodingEnabled(const BarCodeElementConfig &model)
+{
+    return barcodeEncodingEnabledWithContent(TextContentUtils::getElementContent(model),
+                                             model.barCodeType);
+}
+
+bool isSpecialCoding(const BarCodeElementConfig &model)
+{
+    return isSpecialCoding(model.barCodeType);
+}
+
+std::optional<BarcodeElements> buildBarcode(const BarCodeElementConfig &model, double fontHeight,
+                                            PixelGrid grid)
+{
+    const QSizeF box = model.isTurned() ? QSizeF(model.height, model.width)
+                                        : QSizeF(model.width, model.height);
+    return buildBarcode(model.barCodeType, TextContentUtils::getElementContent(model), box,
+                        model.textPositionType != BarcodeTextPositionType::Disappear, fontHeight,
+                        grid);
+}
+
+MatrixGenerator getQRCode(const QRCodeElementConfig &model)
+{
+    return getQRCode(model.qrCodeType, model.errorCorrectLevel);
+}
+
+std::optional<BarcodeElements> buildQRCode(const QRCodeElementConfig &model, PixelGrid grid)
+{
+    return buildQRCode(model.qrCodeType, model.errorCorrectLevel,
+                       TextContentUtils::getElementContent(model),
+                       QSizeF(model.width, model.height), grid);
 }
 
 } // namespace zuno::editor::BarcodeUtils

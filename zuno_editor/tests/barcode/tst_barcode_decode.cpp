@@ -249,17 +249,28 @@ void BarcodeDecodeTest::matrix_data()
     QTest::addColumn<QSizeF>("box");
     QTest::addColumn<Format>("format");
 
+    QTest::addColumn<QString>("ecLevel"); // checked for QR Code only
+
     const QString url = QStringLiteral("https://tessivane.example/label?id=4711");
     const QString cjk = QStringLiteral("标签打印 Tessivane 123");
     const QSizeF square(300, 300);
-    QTest::newRow("qr L") << QRCodeType::QrCode << QRCodeErrorLevel::Low << url << square << Format::QRCode;
-    QTest::newRow("qr M") << QRCodeType::QrCode << QRCodeErrorLevel::Medium << url << square << Format::QRCode;
-    QTest::newRow("qr Q") << QRCodeType::QrCode << QRCodeErrorLevel::MediumHigh << url << square << Format::QRCode;
-    QTest::newRow("qr H cjk") << QRCodeType::QrCode << QRCodeErrorLevel::High << cjk << square << Format::QRCode;
-    QTest::newRow("pdf417") << QRCodeType::Pfd417 << QRCodeErrorLevel::Low << url << QSizeF(600, 80) << Format::PDF417;
-    QTest::newRow("dataMatrix") << QRCodeType::DataMatrix << QRCodeErrorLevel::Low << url << square << Format::DataMatrix;
-    QTest::newRow("aztec") << QRCodeType::Aztec << QRCodeErrorLevel::Low << cjk << square << Format::Aztec;
-    QTest::newRow("aztec small box") << QRCodeType::Aztec << QRCodeErrorLevel::Low << url << QSizeF(150, 150) << Format::Aztec;
+    auto row = [](const char *name, QRCodeType type, QRCodeErrorLevel level, const QString &content,
+                  const QSizeF &box, Format format, const char *ecLevel = "") {
+        QTest::newRow(name) << type << level << content << box << format
+                            << QString::fromLatin1(ecLevel);
+    };
+    using T = QRCodeType;
+    using L = QRCodeErrorLevel;
+    row("qr L", T::QrCode, L::Low, url, square, Format::QRCode, "L");
+    row("qr M", T::QrCode, L::Medium, url, square, Format::QRCode, "M");
+    row("qr Q", T::QrCode, L::MediumHigh, url, square, Format::QRCode, "Q");
+    row("qr H cjk", T::QrCode, L::High, cjk, square, Format::QRCode, "H");
+    row("qr in a flat box", T::QrCode, L::Low, url, QSizeF(400, 200), Format::QRCode, "L");
+    row("pdf417", T::Pfd417, L::Low, url, QSizeF(600, 80), Format::PDF417);
+    row("pdf417 long", T::Pfd417, L::Low, url + url + cjk, QSizeF(600, 80), Format::PDF417);
+    row("dataMatrix", T::DataMatrix, L::Low, url, square, Format::DataMatrix);
+    row("aztec", T::Aztec, L::Low, cjk, square, Format::Aztec);
+    row("aztec small box", T::Aztec, L::Low, url, QSizeF(150, 150), Format::Aztec);
 }
 
 void BarcodeDecodeTest::matrix()
@@ -269,6 +280,7 @@ void BarcodeDecodeTest::matrix()
     QFETCH(QString, content);
     QFETCH(QSizeF, box);
     QFETCH(Format, format);
+    QFETCH(QString, ecLevel);
 
     for (double pxPerMm : {8.0, 10.0}) {
         for (bool turned : {false, true}) {
@@ -284,6 +296,9 @@ void BarcodeDecodeTest::matrix()
             const auto decoded = decodeSymbol(r.image, format);
             QVERIFY2(decoded.found, where.constData());
             QCOMPARE(decoded.text, content);
+            if (!ecLevel.isEmpty()) {
+                QCOMPARE(decoded.ecLevel, ecLevel);
+            }
             const auto line = scanAcross(r, false);
             for (int grey : line) {
                 QVERIFY2(grey == 0 || grey == 255, where.constData());

@@ -20,6 +20,7 @@ DecodedSymbol decodeSymbol(const QImage &image, ZXing::BarcodeFormats formats,
     out.found = result.isValid();
     out.text = QString::fromStdString(result.text());
     out.format = result.format();
+    out.ecLevel = QString::fromStdString(result.ecLevel());
     return out;
 }
 

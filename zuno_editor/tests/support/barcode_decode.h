@@ -11,6 +11,7 @@ struct DecodedSymbol
 {
     bool found = false;
     QString text;
+    QString ecLevel;
     ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None;
 };
 

@@ -12,6 +12,9 @@
 
 namespace zuno::editor {
 
+class BarCodeElementConfig;
+class QRCodeElementConfig;
+
 /// One piece of a laid-out symbol: a bar (dark or light) or a piece of human-readable text, in
 /// the coordinates of the layout box.
 struct BarcodeElement
@@ -64,6 +67,16 @@ MatrixGenerator getQRCode(QRCodeType type, QRCodeErrorLevel level);
 std::optional<BarcodeElements> buildQRCode(QRCodeType type, QRCodeErrorLevel level,
                                            const QString &content, const QSizeF &box,
                                            PixelGrid grid = {});
+
+// The same for element models: the text is the element content, the box the model's (unturned
+// for a barcode: `height` × `width` when the model is turned).
+bool barcodeEncodingEnabled(const BarCodeElementConfig &model);
+bool isSpecialCoding(const BarCodeElementConfig &model);
+/// Text is requested unless the model hides it.
+std::optional<BarcodeElements> buildBarcode(const BarCodeElementConfig &model, double fontHeight,
+                                            PixelGrid grid = {});
+MatrixGenerator getQRCode(const QRCodeElementConfig &model);
+std::optional<BarcodeElements> buildQRCode(const QRCodeElementConfig &model, PixelGrid grid = {});
 
 } // namespace BarcodeUtils
 

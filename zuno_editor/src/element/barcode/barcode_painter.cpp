@@ -1,6 +1,9 @@
 #include "zuno_editor/element/barcode/barcode_painter.h"
 
 #include "public/barcode_pixel_grid_p.h"
+#include "zuno_editor/element/barcode/barcode_element_config.h"
+#include "zuno_editor/public/rotate_translate.h"
+#include "zuno_editor/utils/text_content_utils.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -93,11 +96,6 @@ bool sameHeight(double a, double b)
 }
 
 } // namespace
-
-QString defaultFontFamily()
-{
-    return QStringLiteral("阿里巴巴普惠体");
-}
 
 double textHeight(const QString &text, const QString &fontFamily, double fontSize)
 {
@@ -227,6 +225,29 @@ void drawBarcodeContent(QPainter &painter, const BarcodePaintParams &params, con
     }
     drawBarcode(painter, substitute, box);
     drawRefusedCross(painter, box);
+}
+
+BarcodePaintParams paramsOf(const BarCodeElementConfig &model)
+{
+    BarcodePaintParams p;
+    p.type = model.barCodeType;
+    p.content = TextContentUtils::getElementContent(model);
+    p.fontFamily = model.fontFamily;
+    p.fontSize = model.fontSize;
+    p.textPosition = model.textPositionType;
+    p.alignType = model.alignType;
+    return p;
+}
+
+void drawElementContent(QPainter &painter, const BarCodeElementConfig &model, const QSizeF &size,
+                        std::optional<BarcodePaintParams> &fallback)
+{
+    const bool turned = model.isTurned();
+    painter.save();
+    painter.translate(RotateTranslate::translateOffset(model.rotate, size.width(), size.height()));
+    painter.rotate(model.rotate);
+    drawBarcodeContent(painter, paramsOf(model), turned ? size.transposed() : size, fallback);
+    painter.restore();
 }
 
 } // namespace zuno::editor::BarcodePainter

@@ -1,7 +1,10 @@
 #include "zuno_editor/element/qrcode/qrcode_painter.h"
 
 #include "public/barcode_pixel_grid_p.h"
+#include "zuno_editor/element/qrcode/qrcode_element_config.h"
 #include "zuno_editor/public/barcode_utils.h"
+#include "zuno_editor/public/rotate_translate.h"
+#include "zuno_editor/utils/text_content_utils.h"
 
 #include <QPainter>
 
@@ -23,6 +26,16 @@ void drawQrCode(QPainter &painter, QRCodeType type, QRCodeErrorLevel level, cons
         }
     }
     detail::fillOnPixelGrid(painter, modules, Qt::black);
+}
+
+void drawElementContent(QPainter &painter, const QRCodeElementConfig &model, const QSizeF &size)
+{
+    painter.save();
+    painter.translate(RotateTranslate::translateOffset(model.rotate, size.width(), size.height()));
+    painter.rotate(model.rotate);
+    drawQrCode(painter, model.qrCodeType, model.errorCorrectLevel,
+               TextContentUtils::getElementContent(model), QSizeF(model.width, model.height));
+    painter.restore();
 }
 
 } // namespace zuno::editor::QrCodePainter

@@ -12,6 +12,8 @@ class QPainter;
 
 namespace zuno::editor {
 
+class BarCodeElementConfig;
+
 /// What a barcode looks like, independent of where it stands: the values of a barcode element
 /// that its painting reads. `content` is the element content (data sources already filled in).
 struct BarcodePaintParams
@@ -30,9 +32,6 @@ struct BarcodePaintParams
 /// element turned by 90 or 270 degrees). Bars land on whole device pixels of the painter.
 namespace BarcodePainter {
 
-/// The family used when a barcode names none.
-QString defaultFontFamily();
-
 /// Height of the human-readable text of `text` in the given family and size (canvas pixels).
 double textHeight(const QString &text, const QString &fontFamily, double fontSize);
 
@@ -49,6 +48,14 @@ QString substituteContent(const QString &content);
 
 /// The 12 × 12 red cross at the centre of the box that marks refused content.
 void drawRefusedCross(QPainter &painter, const QSizeF &box);
+
+/// The painting values of a barcode model, with its element content (data sources filled in).
+BarcodePaintParams paramsOf(const BarCodeElementConfig &model);
+
+/// The content of a barcode element as its view paints it: turned about the box of `size` (the
+/// box as drawn) by the model's rotation, then `drawBarcodeContent` in the unturned box.
+void drawElementContent(QPainter &painter, const BarCodeElementConfig &model, const QSizeF &size,
+                        std::optional<BarcodePaintParams> &fallback);
 
 /// Tallest and shortest bar of a layout (0 when it has no bars).
 double getBarcodeMaxHeight(const BarcodeElements &elements);
