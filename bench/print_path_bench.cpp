@@ -36,6 +36,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -210,6 +211,32 @@ void encode(benchmark::State &state)
 }
 
 // --- whole processes -------------------------------------------------------------------
+std::string greyPgm();
+
+// print-job's work without starting a process: decode the PGM, raw bytes, grey, error
+// diffusion, then the job (packing, compression, command bytes).
+template<QByteArray (*Build)(const PrintInput &), CompressMode Mode>
+void pipeline(benchmark::State &state)
+{
+    const QString path = QString::fromStdString(greyPgm());
+    int pixels = 0;
+    for (auto _ : state) {
+        const QImage image = Image::loadImageFromPath(path);
+        PrintInput input;
+        input.width = image.width();
+        input.height = image.height();
+        input.data = Image::getRawBytesFromImage(image);
+        Image::convertToGrayscale(input.data);
+        Image::convertGrayToErrorDiffusion(input.data, input.width, input.height);
+        input.compressMode = Mode;
+        input.printHeadWidth = 1200;
+        input.dpi = 203;
+        benchmark::DoNotOptimize(Build(input));
+        pixels = input.width * input.height;
+    }
+    state.counters["Mpx/s"] = benchmark::Counter(double(pixels) * double(state.iterations()) / 1e6,
+                                                 benchmark::Counter::kIsRate);
+}
 
 QString workDir()
 {
@@ -220,6 +247,37 @@ QString workDir()
     }();
     return dir;
 }
+
+// CPU seconds (user + system) used so far by finished child processes. Under a loaded machine
+// the wall time of a process mostly measures waiting; its own CPU time does not.
+double childCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Reports the children's CPU time per run beside the wall time.
+class ChildCpu
+{
+public:
+    explicit ChildCpu(benchmark::State &state)
+        : m_state(state)
+        , m_start(childCpuSeconds())
+    {}
+    ~ChildCpu()
+    {
+        if (m_state.iterations() > 0) {
+            m_state.counters["child_cpu_ms"] = (childCpuSeconds() - m_start) * 1000.0
+                                               / double(m_state.iterations());
+        }
+    }
+
+private:
+    benchmark::State &m_state;
+    double m_start;
+};
 
 int run(const std::vector<std::string> &args, const std::string &stdoutPath = "/dev/null")
 {
@@ -295,6 +353,7 @@ void processPgmtopbm(benchmark::State &state)
 {
     const std::string in = greyPgm();
     const std::string out = (workDir() + QStringLiteral("/pgmtopbm.pbm")).toStdString();
+    ChildCpu cpu(state);
     for (auto _ : state) {
         if (run({"/usr/bin/pgmtopbm", "-fs", in}, out) != 0) {
             state.SkipWithError("pgmtopbm failed");
@@ -308,6 +367,7 @@ void processImageMagick(benchmark::State &state)
 {
     const std::string in = greyPgm();
     const std::string out = (workDir() + QStringLiteral("/magick.pbm")).toStdString();
+    ChildCpu cpu(state);
     for (auto _ : state) {
         if (run({"/usr/bin/convert", in, "-dither", "FloydSteinberg", "-remap", "pattern:gray50",
                  out})
@@ -328,6 +388,7 @@ void processPrintJobStartup(benchmark::State &state)
     file.open(QIODevice::WriteOnly);
     file.write(QByteArray("P5\n1 1\n255\n\x80", 12));
     file.close();
+    ChildCpu cpu(state);
     for (auto _ : state) {
         if (run({PRINT_JOB_PATH, in, "/dev/null"}) != 0) {
             state.SkipWithError("print-job failed");
@@ -340,6 +401,7 @@ void processPrintJob(benchmark::State &state, const char *set, const char *mode)
 {
     const std::string in = greyPgm();
     const std::string out = (workDir() + QStringLiteral("/job.bin")).toStdString();
+    ChildCpu cpu(state);
     for (auto _ : state) {
         if (run({PRINT_JOB_PATH, "--set", set, "--compress", mode, "--head-width", "1200",
                  "--dither", in, out})
@@ -382,6 +444,8 @@ BENCHMARK(encode<&escPrintJob, CompressMode::No>)->Name("encode/esc/no")->Arg(0)
 BENCHMARK(encode<&escPrintJob, CompressMode::LzoSlice>)->Name("encode/esc/lzoSlice")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(encode<&poliPrintJob, CompressMode::LzoSlice>)->Name("encode/poli/lzoSlice")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+BENCHMARK(pipeline<&escPrintJob, CompressMode::LzoSlice>)->Name("pipeline/esc/lzoSlice")->Unit(benchmark::kMillisecond);
+BENCHMARK(pipeline<&zplPrintJob, CompressMode::Lzo>)->Name("pipeline/zpl/lzo")->Unit(benchmark::kMillisecond);
 BENCHMARK(processPgmtopbm)->Name("process/pgmtopbm-fs")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(processImageMagick)->Name("process/convert-FloydSteinberg")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 #ifdef HAVE_JOB_DECODER
