@@ -6,6 +6,7 @@
 #include <zuno_editor/public/barcode_code128.h>
 #include <zuno_editor/public/barcode_utils.h>
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -312,6 +313,10 @@ void BarcodeUtilsTest::refusedContentIsCrossedOut()
     params.fontSize = 16;
     std::optional<BarcodePaintParams> fallback;
     const QImage image = renderContent(params, QSizeF(300, 90), fallback);
+    QDir().mkpath(QStringLiteral(TEST_BUILD_ROOT "/gallery"));
+    image.save(QStringLiteral(TEST_BUILD_ROOT "/gallery/barcode_refused_")
+               + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_')
+               + QStringLiteral(".png"));
     // The cross: red at the centre of the box.
     QVERIFY(isCrossRed(image.pixel(150, 45)));
     QVERIFY(isCrossRed(image.pixel(146, 41)));

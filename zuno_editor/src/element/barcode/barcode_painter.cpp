@@ -5,89 +5,56 @@
 #include "zuno_editor/public/rotate_translate.h"
 #include "zuno_editor/utils/text_content_utils.h"
 
-#include <QFont>
-#include <QFontMetricsF>
+#include "zuno_editor/element/text/text_layout_box.h"
+#include "zuno_editor/element/text/text_layout_model.h"
+#include "zuno_editor/element/text/text_painter_class.h"
+
 #include <QPainter>
 #include <QPen>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace zuno::editor::BarcodePainter {
 
 namespace {
 
-// Text is shaped at one fixed pixel size and scaled to the wanted size, so that fractional
-// sizes work and the result does not depend on the paint device's resolution.
-constexpr double ReferencePixelSize = 100;
 constexpr QRgb RefusedCrossColor = 0xFFF44336;
 constexpr double RefusedCrossHalf = 6;
 constexpr double RefusedCrossStroke = 2;
 
-QFont referenceFont(const QString &family)
-{
-    QFont f(family.isEmpty() ? defaultFontFamily() : family);
-    f.setPixelSize(static_cast<int>(ReferencePixelSize));
-    f.setWeight(QFont::Normal);
-    f.setItalic(false);
-    return f;
-}
-
-double textWidth(const QString &text, const QString &family, double size)
-{
-    if (size <= 0) {
-        return 0;
-    }
-    return QFontMetricsF(referenceFont(family)).horizontalAdvance(text) * size / ReferencePixelSize;
-}
-
+// One line of human-readable text in black, normal weight, laid out at exactly `rect`'s width.
 void paintText(QPainter &painter, const QRectF &rect, const QString &text, const QString &family,
-               double size, Qt::Alignment alignment, double letterSpacing)
+               double size, TextAlignType alignType, double letterSpacing)
 {
     if (size <= 0 || text.isEmpty()) {
         return;
     }
-    const double k = size / ReferencePixelSize;
-    QFont f = referenceFont(family);
-    if (letterSpacing != 0) {
-        f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing / k);
-    }
-    painter.save();
-    painter.translate(rect.topLeft());
-    painter.scale(k, k);
-    painter.setFont(f);
-    painter.setPen(Qt::black);
-    painter.drawText(QRectF(0, 0, rect.width() / k, rect.height() / k),
-                     static_cast<int>(alignment | Qt::AlignTop | Qt::TextDontClip), text);
-    painter.restore();
+    TextSpan span;
+    span.text = text;
+    span.font = TextFonts::font(family, size, false, false, letterSpacing);
+    span.color = Qt::black;
+    TextLayoutBox layout;
+    layout.setSpan(span);
+    layout.setAlignment(alignType);
+    layout.layout(rect.width(), rect.width());
+    layout.paint(painter, rect.topLeft());
 }
 
-Qt::Alignment alignmentOf(TextAlignType type)
-{
-    switch (type) {
-    case TextAlignType::Center:
-        return Qt::AlignHCenter;
-    case TextAlignType::Right:
-        return Qt::AlignRight;
-    case TextAlignType::Left:
-    case TextAlignType::Tile:
-    case TextAlignType::Stretch:
-        return Qt::AlignLeft;
-    }
-    return Qt::AlignHCenter;
-}
-
-// Spreads the characters over the line for `tile`: the spare width, cut to whole pixels, shared
-// out per character.
+// For `tile` the characters are spread over the line; barcodes have no other spacing.
 double letterSpacingOf(const BarcodePaintParams &p, double lineLength)
 {
-    if (p.alignType != TextAlignType::Tile || p.content.isEmpty()) {
-        return 0;
-    }
-    const double spare = std::trunc(lineLength - textWidth(p.content, p.fontFamily, p.fontSize));
-    const double s = spare / static_cast<double>(p.content.size());
-    return s > 0 ? s : 0;
+    TextLayoutModel model;
+    model.isTextKind = false;
+    model.content = p.content;
+    model.elementContent = p.content;
+    model.fontFamily = p.fontFamily;
+    model.fontSize = p.fontSize;
+    model.alignType = p.alignType;
+    model.width = lineLength;
+    model.height = 0;
+    model.rotate = 0;
+    return TextPainterClass::getLetterSpacing(model);
 }
 
 bool sameHeight(double a, double b)
@@ -99,11 +66,10 @@ bool sameHeight(double a, double b)
 
 double textHeight(const QString &text, const QString &fontFamily, double fontSize)
 {
-    Q_UNUSED(text);
     if (fontSize <= 0) {
         return 0;
     }
-    return QFontMetricsF(referenceFont(fontFamily)).height() * fontSize / ReferencePixelSize;
+    return TextPainterClass::getTextPainterSize(text, fontFamily, fontSize).height();
 }
 
 double getBarcodeMaxHeight(const BarcodeElements &elements)
@@ -167,11 +133,12 @@ void drawBarcode(QPainter &painter, const BarcodePaintParams &params, const QSiz
             continue;
         }
         if (special) {
-            paintText(painter, e.rect, e.text, params.fontFamily, params.fontSize, Qt::AlignLeft, 0);
+            paintText(painter, e.rect, e.text, params.fontFamily, params.fontSize,
+                      TextAlignType::Left, 0);
         } else {
             const QRectF line(0, top ? 0 : e.rect.top(), box.width(), th);
             paintText(painter, line, params.content, params.fontFamily, params.fontSize,
-                      alignmentOf(params.alignType), letterSpacingOf(params, box.width()));
+                      params.alignType, letterSpacingOf(params, box.width()));
         }
     }
 }
