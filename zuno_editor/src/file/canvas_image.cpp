@@ -1,5 +1,6 @@
 #include "zuno_editor/file/file_read_write_utils.h"
 
+#include "canvas_image_p.h"
 #include "template_picture_p.h"
 #include "zuno_editor/element/base/base_element_widget.h"
 #include "zuno_editor/element/base/element_document.h"
@@ -55,6 +56,18 @@ QSize offscreenImageSize(const LoadedTemplate &label, double pxPerMm)
 
 QImage renderCanvasImage(const LoadedTemplate &label, QSizeF imageSize, const PictureFetcher &fetch)
 {
+    return detail::renderLabelImage(label, imageSize, fetch, {});
+}
+
+} // namespace zuno::editor::FileReadWriteUtils
+
+namespace zuno::editor::detail {
+
+QImage renderLabelImage(const LoadedTemplate &label,
+                        QSizeF imageSize,
+                        const FileReadWriteUtils::PictureFetcher &fetch,
+                        const ViewLookup &viewFor)
+{
     const QSize size(int(imageSize.width()), int(imageSize.height()));
     if (size.width() <= 0 || size.height() <= 0
         || qint64(size.width()) * size.height() > TemplateLimits::maxImagePixels) {
@@ -63,7 +76,7 @@ QImage renderCanvasImage(const LoadedTemplate &label, QSizeF imageSize, const Pi
                                     .arg(size.height())
                                     .toStdString());
     }
-    const QStringList &canvas = canvasList(label);
+    const QStringList &canvas = FileReadWriteUtils::canvasList(label);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(label.background.isEmpty() && canvas.isEmpty() ? Qt::white : Qt::transparent);
 
@@ -75,19 +88,25 @@ QImage renderCanvasImage(const LoadedTemplate &label, QSizeF imageSize, const Pi
     } else if (!canvas.isEmpty() && label.canvasImageIndex >= 0
                && label.canvasImageIndex < canvas.size()) {
         const QString &address = canvas.at(label.canvasImageIndex);
-        const QImage picture = fetch ? fetch(address) : fetchWithImageUtils(address);
+        const QImage picture = fetch ? fetch(address) : FileReadWriteUtils::fetchWithImageUtils(address);
         painter.drawImage(QRectF(0, 0, imageSize.width(), imageSize.height()), picture);
     }
     for (const auto &model : label.elementConfigList) {
         if (!model) {
             continue;
         }
-        const auto view = model->toElementWidget();
-        view->drawContentWithOffSet(painter, QSizeF(model->width, model->height));
+        const ElementWidgetPtr view = viewFor ? viewFor(*model) : model->toElementWidget();
+        if (view) {
+            view->drawContentWithOffSet(painter, QSizeF(model->width, model->height));
+        }
     }
     painter.end();
     return image;
 }
+
+} // namespace zuno::editor::detail
+
+namespace zuno::editor::FileReadWriteUtils {
 
 QByteArray generateCanvasImage(const LoadedTemplate &label, QSizeF imageSize, const PictureFetcher &fetch)
 {

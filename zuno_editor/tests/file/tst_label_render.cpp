@@ -129,9 +129,7 @@ private Q_SLOTS:
         const Run run = runTool({QStringLiteral("--px-per-mm"), QStringLiteral("12"), dir.filePath(QStringLiteral("s.tkvq")), png});
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
         const QImage image(png);
-        if (!hasInk(image)) {
-            QSKIP("the element views paint no barcodes yet");
-        }
+        QVERIFY(hasInk(image));
         const struct
         {
             ZXing::BarcodeFormat format;
