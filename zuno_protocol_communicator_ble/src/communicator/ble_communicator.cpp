@@ -2,11 +2,10 @@
 
 #include "zuno_protocol_communicator_ble/exception/ble_exception.h"
 
+#include <log_util/log_util.h>
 #include <zuno_protocol_handler/exception/zuno_timeout_exception.h>
 #include <zuno_protocol_handler/exception/zuno_un_connected_exception.h>
 #include <zuno_protocol_handler/util/hex_util.h>
-
-#include <log_util/log_util.h>
 
 #include <QPointer>
 #include <qcoro/qcorosignal.h>
@@ -95,16 +94,19 @@ QCoro::Task<> BleCommunicator::connect()
 
     m_device->enableNotifications(serviceId, *m_notifyDataCharacteristic);
     const QString data = *m_notifyDataCharacteristic;
-    m_notifySubscriptions.append(QObject::connect(
-        m_device.get(), &GattTransport::characteristicChanged, this,
-        [this, data](const QString &characteristic, const QByteArray &value) {
-            if (characteristic != data || value.isEmpty()) {
-                return;
-            }
-            LogUtil::d(lcBle(), QStringLiteral("ble received -> ")
-                                    + zuno::protocol::HexUtil::toHexString(value));
-            deliverReceived(QByteArray(value.constData(), value.size()));
-        }));
+    m_notifySubscriptions.append(
+        QObject::connect(m_device.get(),
+                         &GattTransport::characteristicChanged,
+                         this,
+                         [this, data](const QString &characteristic, const QByteArray &value) {
+                             if (characteristic != data || value.isEmpty()) {
+                                 return;
+                             }
+                             LogUtil::d(lcBle(),
+                                        QStringLiteral("ble received -> ")
+                                            + zuno::protocol::HexUtil::toHexString(value));
+                             deliverReceived(QByteArray(value.constData(), value.size()));
+                         }));
 
     m_device->enableNotifications(serviceId, *m_notifyFlowCharacteristic);
     m_mtu = defaultMtu;
@@ -113,20 +115,25 @@ QCoro::Task<> BleCommunicator::connect()
     m_chunkSizeSeen = false;
     m_flowReadySignalled = false;
     const QString flow = *m_notifyFlowCharacteristic;
-    m_notifySubscriptions.append(QObject::connect(
-        m_device.get(), &GattTransport::characteristicChanged, this,
-        [this, flow](const QString &characteristic, const QByteArray &value) {
-            if (characteristic == flow) {
-                applyFlowMessage(value);
-            }
-        }));
+    m_notifySubscriptions.append(
+        QObject::connect(m_device.get(),
+                         &GattTransport::characteristicChanged,
+                         this,
+                         [this, flow](const QString &characteristic, const QByteArray &value) {
+                             if (characteristic == flow) {
+                                 applyFlowMessage(value);
+                             }
+                         }));
 
     if (m_connectionStateSubscription) {
         QObject::disconnect(*m_connectionStateSubscription);
     }
-    m_connectionStateSubscription = QObject::connect(
-        m_device.get(), &GattTransport::connectionStateChanged, this,
-        [this](bool connected) { onConnectionState(connected); });
+    m_connectionStateSubscription = QObject::connect(m_device.get(),
+                                                     &GattTransport::connectionStateChanged,
+                                                     this,
+                                                     [this](bool connected) {
+                                                         onConnectionState(connected);
+                                                     });
     onConnectionState(m_device->isConnected()); // the current state comes first
 
     if (!m_flowReadySignalled) {
@@ -170,7 +177,8 @@ QCoro::Task<> BleCommunicator::sendData(QByteArray data)
             throw ZUNOUnConnectedException(connectionStatus());
         }
         --m_bufferCount;
-        auto write = m_device->writeWithoutResponse(serviceId, characteristic,
+        auto write = m_device->writeWithoutResponse(serviceId,
+                                                    characteristic,
                                                     data.mid(offset, chunk));
         co_await write;
         if (!self) {
@@ -202,12 +210,14 @@ void BleCommunicator::dispose()
 
 void BleCommunicator::applyFlowMessage(const QByteArray &message)
 {
-    LogUtil::d(lcBle(), QStringLiteral("ble flow -> ") + zuno::protocol::HexUtil::toHexString(message));
+    LogUtil::d(lcBle(),
+               QStringLiteral("ble flow -> ") + zuno::protocol::HexUtil::toHexString(message));
     if (message.size() == 2 && static_cast<quint8>(message[0]) == 0x01) {
         m_bufferCount += static_cast<quint8>(message[1]);
         m_creditSeen = true;
     } else if (message.size() == 3 && static_cast<quint8>(message[0]) == 0x02) {
-        const int announced = static_cast<quint8>(message[2]) * 256 + static_cast<quint8>(message[1]);
+        const int announced = static_cast<quint8>(message[2]) * 256
+                              + static_cast<quint8>(message[1]);
         // A chunk size of 0 would never advance a send.
         m_mtu = announced >= 1 ? announced : defaultMtu;
         m_chunkSizeSeen = true;

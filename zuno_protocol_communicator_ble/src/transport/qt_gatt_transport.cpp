@@ -52,8 +52,9 @@ void QtGattTransport::ensureController()
         Q_EMIT errorOccurred(lastError());
         Q_EMIT stepFinished(lastError());
     });
-    QObject::connect(m_controller, &QLowEnergyController::discoveryFinished, this,
-                     [this] { Q_EMIT stepFinished(QString()); });
+    QObject::connect(m_controller, &QLowEnergyController::discoveryFinished, this, [this] {
+        Q_EMIT stepFinished(QString());
+    });
 }
 
 QString QtGattTransport::lastError() const
@@ -136,7 +137,9 @@ QCoro::Task<QList<GattServiceInfo>> QtGattTransport::discoverServices()
         }
         const QString id = shortId(uuid);
         m_services.insert(id, service);
-        QObject::connect(service, &QLowEnergyService::characteristicChanged, this,
+        QObject::connect(service,
+                         &QLowEnergyService::characteristicChanged,
+                         this,
                          [this](const QLowEnergyCharacteristic &c, const QByteArray &value) {
                              Q_EMIT characteristicChanged(shortId(c.uuid()), value);
                          });
@@ -174,8 +177,8 @@ void QtGattTransport::enableNotifications(const QString &service, const QString 
         if (shortId(c.uuid()) != characteristic) {
             continue;
         }
-        const QLowEnergyDescriptor cccd
-            = c.descriptor(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration);
+        const QLowEnergyDescriptor cccd = c.descriptor(
+            QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration);
         if (cccd.isValid()) {
             s->writeDescriptor(cccd, QLowEnergyCharacteristic::CCCDEnableNotification);
         }

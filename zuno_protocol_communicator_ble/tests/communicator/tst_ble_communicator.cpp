@@ -59,8 +59,8 @@ QString outcome(QCoro::Task<T> task)
     return QStringLiteral("ok");
 }
 
-const QString unconnected
-    = QStringLiteral("unconnected: ZUNOUnConnectedException{connectionStatus:ConnectionStatus.disconnected}");
+const QString unconnected = QStringLiteral(
+    "unconnected: ZUNOUnConnectedException{connectionStatus:ConnectionStatus.disconnected}");
 
 } // namespace
 
@@ -82,8 +82,8 @@ private Q_SLOTS:
             << QList<QByteArray>{hex("010300"), hex("0301"), hex("02"), hex("0103"), hex("02b400")}
             << "ok" << 3 << 180;
         QTest::newRow("a second pair changes the values")
-            << QList<QByteArray>{hex("0103"), hex("02b400"), hex("0102"), hex("020001")} << "ok" << 5
-            << 256;
+            << QList<QByteArray>{hex("0103"), hex("02b400"), hex("0102"), hex("020001")} << "ok"
+            << 5 << 256;
         QTest::newRow("chunk size 0 falls back to 20")
             << QList<QByteArray>{hex("0103"), hex("020000")} << "ok" << 3 << 20;
         QTest::newRow("no chunk size: time-out")
@@ -135,7 +135,8 @@ private Q_SLOTS:
             << "Failed to get target notify flow characteristic";
         QTest::newRow("upper-case identifiers are found")
             << QList<GattServiceInfo>{{QStringLiteral("FF00"),
-                                       {QStringLiteral("FF01"), QStringLiteral("FF02"),
+                                       {QStringLiteral("FF01"),
+                                        QStringLiteral("FF02"),
                                         QStringLiteral("FF03")}}}
             << QString();
     }

@@ -145,8 +145,8 @@ private Q_SLOTS:
 
         auto cut = handler.enqueue(std::make_shared<RawRequest>(randomPayload(20000, 1)));
         auto behind = handler.enqueue(std::make_shared<RawRequest>(randomPayload(500, 2)));
-        const QString text
-            = QStringLiteral("ZUNOUnConnectedException{connectionStatus:ConnectionStatus.disconnected}");
+        const QString text = QStringLiteral(
+            "ZUNOUnConnectedException{connectionStatus:ConnectionStatus.disconnected}");
         QCOMPARE(failureText<ZUNOUnConnectedException>(cut), text);
         QCOMPARE(failureText<ZUNOUnConnectedException>(behind), text);
         QVERIFY(printer.receivedPayload().size() < 20000);

@@ -57,7 +57,9 @@ void FakeGattTransport::enableNotifications(const QString &, const QString &char
     }
 }
 
-QCoro::Task<> FakeGattTransport::writeWithoutResponse(QString, QString characteristic, QByteArray data)
+QCoro::Task<> FakeGattTransport::writeWithoutResponse(QString,
+                                                      QString characteristic,
+                                                      QByteArray data)
 {
     if (!m_connected) {
         throw BleException("device is not connected");

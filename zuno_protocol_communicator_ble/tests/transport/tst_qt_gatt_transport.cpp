@@ -24,7 +24,8 @@ private Q_SLOTS:
     void connectFailsCleanlyWithoutThePrinter()
     {
         QBluetoothDeviceInfo info(QBluetoothAddress(QStringLiteral("00:11:22:33:44:55")),
-                                  QStringLiteral("ZP"), 0);
+                                  QStringLiteral("ZP"),
+                                  0);
         info.setCoreConfigurations(QBluetoothDeviceInfo::LowEnergyCoreConfiguration);
         BleCommunicator link(std::make_unique<QtGattTransport>(info), 1);
         QElapsedTimer clock;

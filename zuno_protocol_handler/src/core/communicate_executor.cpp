@@ -77,12 +77,11 @@ QCoro::Task<ResponsePtr> CommunicateExecutor::handleSingleRequest(
             auto wait = qCoro(completer.get(), &AnswerCompleter::finished, m_timings.answerLimit);
             const auto answered = co_await wait;
             if (!answered) {
-                throw ZUNOTimeoutException(
-                    QStringLiteral("%1: no answer within %2 ms")
-                        .arg(request->className())
-                        .arg(m_timings.answerLimit.count())
-                        .toStdString(),
-                    m_timings.answerLimit);
+                throw ZUNOTimeoutException(QStringLiteral("%1: no answer within %2 ms")
+                                               .arg(request->className())
+                                               .arg(m_timings.answerLimit.count())
+                                               .toStdString(),
+                                           m_timings.answerLimit);
             }
         }
         co_return completer->response();
@@ -114,8 +113,8 @@ void CommunicateExecutor::handleReceivedData()
         return; // not a whole answer yet: the same resolver tries again at the next pass
     }
     if (auto handshake = std::dynamic_pointer_cast<const GeneralHandshakeResponse>(response)) {
-        if (auto enable
-            = std::dynamic_pointer_cast<const GeneralEncryptEnable>(handshake->encrypt())) {
+        if (auto enable = std::dynamic_pointer_cast<const GeneralEncryptEnable>(
+                handshake->encrypt())) {
             m_linkKey = enable->nm();
         }
     }

@@ -57,15 +57,15 @@ ZUNOProtocolHandler::ZUNOProtocolHandler(BaseCommunicator *link, Timings timings
     m_state->executor->start();
 
     std::weak_ptr<detail::CommunicateExecutor> weakExecutor = m_state->executor;
-    m_state->connectionSubscription
-        = link->connectionStatusController().listen([weakExecutor](const ConnectionStatus &status) {
-              if (status == ConnectionStatus::Connected) {
-                  return;
-              }
-              if (auto executor = weakExecutor.lock()) {
-                  executor->clearReceived();
-              }
-          });
+    m_state->connectionSubscription = link->connectionStatusController().listen(
+        [weakExecutor](const ConnectionStatus &status) {
+            if (status == ConnectionStatus::Connected) {
+                return;
+            }
+            if (auto executor = weakExecutor.lock()) {
+                executor->clearReceived();
+            }
+        });
 
     [[maybe_unused]] auto loop = requestLoop(m_state);
 
@@ -92,8 +92,8 @@ void ZUNOProtocolHandler::enqueueRequest(std::shared_ptr<AbstractRequest> reques
     const ConnectionStatus status = m_state->link ? m_state->link->connectionStatus()
                                                   : ConnectionStatus::Disconnected;
     if (m_state->disposed || status != ConnectionStatus::Connected) {
-        request->completeWithError(std::make_exception_ptr(ZUNOUnConnectedException(
-            m_state->disposed ? ConnectionStatus::Disconnected : status)));
+        request->completeWithError(std::make_exception_ptr(
+            ZUNOUnConnectedException(m_state->disposed ? ConnectionStatus::Disconnected : status)));
         return;
     }
     m_state->queue.add(std::move(request));

@@ -5,12 +5,12 @@ namespace zuno::protocol {
 
 ZUNOUnConnectedException::ZUNOUnConnectedException(ConnectionStatus status)
     : std::runtime_error(
-        ("ZUNOUnConnectedException{connectionStatus:" + connectionStatusText(status) + "}").toStdString())
+        ("ZUNOUnConnectedException{connectionStatus:" + connectionStatusText(status) + "}")
+            .toStdString())
     , m_connectionStatus(status)
 {}
 
-ZUNOTimeoutException::ZUNOTimeoutException(const std::string &what,
-                                           std::chrono::milliseconds limit)
+ZUNOTimeoutException::ZUNOTimeoutException(const std::string &what, std::chrono::milliseconds limit)
     : std::runtime_error(what)
     , m_limit(limit)
 {}

@@ -97,7 +97,8 @@ private Q_SLOTS:
 
         QList<int> late;
         bool ended = false;
-        Scoped again{stream->listen([&late](const int &v) { late << v; }, [&ended] { ended = true; })};
+        Scoped again{
+            stream->listen([&late](const int &v) { late << v; }, [&ended] { ended = true; })};
         QList<int> direct;
         Scoped viaHolder{holder.listen([&direct](const int &v) { direct << v; })};
         QList<int> fresh;

@@ -54,8 +54,8 @@ public:
     QString className() const override { return QStringLiteral("FailingRequest"); }
 };
 
-const QString unconnectedText
-    = QStringLiteral("ZUNOUnConnectedException{connectionStatus:ConnectionStatus.disconnected}");
+const QString unconnectedText = QStringLiteral(
+    "ZUNOUnConnectedException{connectionStatus:ConnectionStatus.disconnected}");
 
 } // namespace
 

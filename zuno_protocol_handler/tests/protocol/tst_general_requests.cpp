@@ -85,7 +85,8 @@ private Q_SLOTS:
         QTest::newRow("nothing yet") << QByteArray() << "none" << QByteArray();
         QTest::newRow("one byte of two") << ack().left(1) << "none" << ack().left(1);
         QTest::newRow("acknowledged") << ack() << "enable:77" << QByteArray();
-        QTest::newRow("acknowledged, more behind") << ack() + "ZP" << "enable:77" << QByteArray("ZP");
+        QTest::newRow("acknowledged, more behind") << ack() + "ZP"
+                                                   << "enable:77" << QByteArray("ZP");
         QTest::newRow("first byte differs") << notAck() << "disable" << QByteArray();
         QTest::newRow("second byte differs")
             << ack().left(1) + char(ack()[1] ^ 0x20) << "disable" << QByteArray();
@@ -163,12 +164,15 @@ private Q_SLOTS:
         auto handshake = std::make_shared<GeneralHandshakeRequest>(first, second);
         const auto answer = waitForFuture(handler.enqueue(handshake));
         QCOMPARE(answer->toString(),
-                 acknowledged ? QStringLiteral("GeneralHandshakeResponse{encrypt: GeneralEncryptEnable{}}")
-                              : QStringLiteral("GeneralHandshakeResponse{encrypt: GeneralEncryptDisable{}}"));
+                 acknowledged
+                     ? QStringLiteral("GeneralHandshakeResponse{encrypt: GeneralEncryptEnable{}}")
+                     : QStringLiteral(
+                         "GeneralHandshakeResponse{encrypt: GeneralEncryptDisable{}}"));
         waitForFuture(handler.enqueue(std::make_shared<RawRequest>(QByteArray::fromHex("00ff"))));
 
         QCOMPARE(link.writes.size(), 2);
-        QCOMPARE(link.writes[0].bytes, GeneralHandshakeRequest::frame(first, second)); // never scrambled
+        QCOMPARE(link.writes[0].bytes,
+                 GeneralHandshakeRequest::frame(first, second)); // never scrambled
         QCOMPARE(link.writes[1].bytes, expected);
         handler.dispose();
     }

@@ -5,9 +5,9 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QList>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QList>
 #include <QPromise>
 #include <QTimer>
 #include <qcoro/qcorotask.h>

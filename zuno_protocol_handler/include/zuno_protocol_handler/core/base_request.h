@@ -66,8 +66,8 @@ public:
     {
         auto typed = std::dynamic_pointer_cast<const T>(response);
         if (!typed) {
-            completeWithError(std::make_exception_ptr(std::runtime_error(
-                ("unexpected answer to " + className()).toStdString())));
+            completeWithError(std::make_exception_ptr(
+                std::runtime_error(("unexpected answer to " + className()).toStdString())));
             return;
         }
         if (m_done) {
