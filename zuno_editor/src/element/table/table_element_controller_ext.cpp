@@ -85,11 +85,25 @@ TextElementConfigPtr getClickCellTextElementConfig(const TableElementController 
                                                    const QPointF &pointer)
 {
     const auto table = controller.config();
-    const auto grid = gridOf(controller);
-    if (!table || !grid) {
+    if (!table) {
         return nullptr;
     }
-    const int index = TableGrid::cellIndexAt(*grid, topLeft, zoom, pointer);
+    // Only the cells' rectangles count here, so even a table whose locations cannot be read
+    // still answers clicks.
+    TableGridState grid;
+    grid.width = table->width;
+    grid.height = table->height;
+    grid.rotate = table->rotate;
+    for (const TextElementConfigPtr &cell : table->textList) {
+        TableGridCell gridCell;
+        gridCell.x = cell->x;
+        gridCell.y = cell->y;
+        gridCell.width = cell->width;
+        gridCell.height = cell->height;
+        gridCell.isShow = cell->isShow;
+        grid.cells.append(gridCell);
+    }
+    const int index = TableGrid::cellIndexAt(grid, topLeft, zoom, pointer);
     return index < 0 ? nullptr : table->textList[index];
 }
 
