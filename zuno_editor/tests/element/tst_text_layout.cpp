@@ -135,6 +135,22 @@ private Q_SLOTS:
         QVERIFY(rows.last().second - rows.first().first < 2 * lineHeight() + 2);
     }
 
+    // The box of an unwrapped text is its measured width; an italic overhang past it must not
+    // push the last letters onto a line of their own when painted.
+    void italicUnwrappedTextStaysOnOneLine()
+    {
+        TextLayoutModel m = textModel(QStringLiteral("BOLD Wff"), 0, 0);
+        m.isItalic = true;
+        m.isBold = true;
+        m.isWordWrap = false;
+        const QSizeF size = TextHorizontalClass::getTextPaintSize(m);
+        m.width = size.width();
+        m.height = size.height();
+        const auto rows = inkRows(paint(m, QSize(int(size.width()) + 10, int(size.height()) * 3)));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows.first().second < size.height());
+    }
+
     // Four characters as painted (with three zero-width spaces, seven in all) spread over the line.
     void tileSpacingSpreadsTheLine()
     {

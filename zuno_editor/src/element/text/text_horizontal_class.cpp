@@ -129,6 +129,9 @@ void TextHorizontalClass::createHorizontalTextPainter(QPainter &painter,
 {
     const QStringList lines = splitList(model);
     TextLayoutBox &box = sharedLayout();
+    // Each line already fits the line length (or is the whole unwrapped text, whose box was
+    // measured from it): only its explicit breaks may break it.
+    box.setWrap(false);
     for (int i = 0; i < lines.size(); ++i) {
         box.setSpan(getTextSpan(model, lines[i]));
         box.setAlignment(model.alignType);
@@ -140,6 +143,7 @@ void TextHorizontalClass::createHorizontalTextPainter(QPainter &painter,
         const double h = box.height();
         canvasDrawText(painter, model, box, QPointF(0, i * (h + model.lineSpace)));
     }
+    box.setWrap(true);
 }
 
 void TextHorizontalClass::canvasDrawText(QPainter &painter, const TextLayoutModel &model,

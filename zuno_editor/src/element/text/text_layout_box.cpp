@@ -113,6 +113,13 @@ TextLayoutBox::TextLayoutBox()
 
 TextLayoutBox::~TextLayoutBox() = default;
 
+void TextLayoutBox::setWrap(bool wrap)
+{
+    QTextOption option = m_layout->textOption();
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    m_layout->setTextOption(option);
+}
+
 void TextLayoutBox::setSpan(const TextSpan &span)
 {
     m_span = span;

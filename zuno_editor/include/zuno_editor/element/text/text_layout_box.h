@@ -44,6 +44,10 @@ public:
     const TextSpan &span() const { return m_span; }
     /// Left for `left`, `tile` and `stretch`; centre; right.
     void setAlignment(TextAlignType alignType) { m_alignType = alignType; }
+    /// Whether lines wrap at the maximum width (explicit breaks always break). A line that was
+    /// already split to fit is laid out without wrapping, so an italic overhang cannot push its
+    /// last character onto a line of its own.
+    void setWrap(bool wrap);
 
     /// Lays the text out: lines wrap at `maxWidth`; the width is the longest line, clamped to
     /// [minWidth, maxWidth].
