@@ -15,6 +15,14 @@ public:
 
     /// The current model as its kind.
     std::shared_ptr<const BarCodeElementConfig> config() const { return valueAs<BarCodeElementConfig>(); }
+
+    /// Draws the element again after the element it shows has changed.
+    void updateController()
+    {
+        QList<DataSource> list = config()->dataSourceList;
+        list.detach();
+        setValue(config()->copyWith({.dataSourceList = list}));
+    }
 };
 
 } // namespace zuno::editor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zuno_editor/public/element_enums.h"
+
 #include <QString>
 
 #include <functional>
@@ -39,6 +41,29 @@ public:
     ListenerId addListener(Listener listener);
     void removeListener(ListenerId id);
     int listenerCount() const;
+    /// Drops every listener (the document controller releases a view this way).
+    void dispose();
+
+    // Geometry. Position and rotation setters refuse a locked element; the resize setters with
+    // a minimum refuse a size not strictly above it. None takes an undo record.
+    void updateX(double x);
+    void updateY(double y);
+    void updateXY(double x, double y);
+    virtual void updateSize(double width, double height);
+    virtual void updateWidth(double width);
+    virtual void updateHeight(double height);
+    virtual void updateXW(double x, double width);
+    virtual void updateYH(double y, double height);
+    virtual void updateXYWH(double x, double y, double width, double height, OpePointType type);
+    /// Turns the element; its box turns about its centre when it goes between upright and
+    /// sideways. The stored angle is brought into [0, 360).
+    void updateRotate(double rotate);
+    void updateShowGuideline(bool show);
+
+    // Flags; applied to locked elements too.
+    void updateSelected(bool isSelected);
+    void updateChoiceMode(ChoiceMode mode);
+    void updateIsInput(bool isInput);
 
 protected:
     void notifyListeners();

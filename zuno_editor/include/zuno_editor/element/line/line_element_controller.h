@@ -5,7 +5,7 @@
 
 namespace zuno::editor {
 
-/// The controller of one line element: holds its current model and applies its edits.
+/// The controller of one line element: a horizontal or vertical line is as thick as its width.
 class LineElementController : public BaseElementController
 {
 public:
@@ -14,7 +14,10 @@ public:
     {}
 
     /// The current model as its kind.
-    std::shared_ptr<const LineElementConfig> config() const { return valueAs<LineElementConfig>(); }
+    LineElementConfigPtr config() const { return valueAs<LineElementConfig>(); }
+
+    /// The width clamped to 1 … 20; the box's thickness follows for straight lines.
+    void updateLineWidth(double width);
 };
 
 } // namespace zuno::editor

@@ -1,0 +1,222 @@
+#pragma once
+
+#include "zuno_editor/editor/label_editor_config.h"
+#include "zuno_editor/editor/label_editor_mouse_box_config.h"
+#include "zuno_editor/editor/value_notifier.h"
+#include "zuno_editor/element/base/base_element_widget.h"
+#include "zuno_editor/element/base/element_document.h"
+#include "zuno_editor/public/data_source.h"
+#include "zuno_editor/public/date_time_type.h"
+#include "zuno_editor/public/line_type.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QPointF>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zuno::editor {
+
+class CanvasKey;
+class TextElementController;
+
+/// The document controller: holds the current label document and everything editing it needs:
+/// one element view per element (each owning the element's controller), the selection and the
+/// choice mode, the whole-document undo and redo records, and the selection-box and ctrl-key
+/// state of the canvas. Operations that the document takes one undo record for say so.
+/// Everything runs on the user-interface thread; listeners are called synchronously, in the
+/// order they were added.
+class LabelEditorConfigController : public ElementDocument
+{
+public:
+    using ChoiceModeCallback = std::function<void(ChoiceMode)>;
+    using SelectCallback = std::function<void(const QList<ElementWidgetPtr> &)>;
+    /// The right mouse button was pressed at a window position, on an element view or none.
+    using RightClickCallback = std::function<void(const QPointF &, const ElementWidgetPtr &)>;
+
+    struct Options
+    {
+        bool canvasCanMove = true;
+        /// Renders off screen (thumbnails): the canvas ratio is always `printPxPoint`.
+        bool isUploadTemplate = false;
+        RightClickCallback onMouseRightClick;
+        /// Canvas pixels per millimetre while this controller has no canvas on screen.
+        double printPxPoint = 10;
+    };
+
+    LabelEditorConfigController(LabelEditorConfigPtr config,
+                                ChoiceModeCallback onChoiceModeChanged,
+                                SelectCallback onSelectChanged,
+                                Options options);
+    LabelEditorConfigController(LabelEditorConfigPtr config,
+                                ChoiceModeCallback onChoiceModeChanged,
+                                SelectCallback onSelectChanged);
+    ~LabelEditorConfigController() override;
+    LabelEditorConfigController(const LabelEditorConfigController &) = delete;
+    LabelEditorConfigController &operator=(const LabelEditorConfigController &) = delete;
+
+    // The document value.
+    const LabelEditorConfigPtr &value() const { return m_document.value(); }
+    void setValue(LabelEditorConfigPtr document) { m_document.setValue(std::move(document)); }
+    int addListener(std::function<void()> listener) { return m_document.addListener(std::move(listener)); }
+    void removeListener(int id) { m_document.removeListener(id); }
+
+    QList<ElementConfigPtr> documentElementList() const override;
+
+    // ---- the document itself
+    QList<ElementWidgetPtr> getElementList() const;
+    double getCanvasRatio() const;
+    /// The label box of this controller's canvas, or nothing while it has none on screen.
+    std::optional<QSizeF> canvasSize() const;
+    /// The canvas that shows this document registers itself here (nullptr when it goes).
+    /// A controller without a canvas of its own never reads another controller's canvas.
+    void attachCanvas(CanvasKey *canvas) { m_canvas = canvas; }
+    void updateEditorScale(double scale);
+    void changeEditorConfig(double width, double height, int row, int column, double rowSpace,
+                            double columnSpace);
+    void updateCanvasImageIndex(int index);
+    void selectAllElement();
+    void cancelSelectAllElement();
+    void cleanTableTextSelected();
+    ChoiceMode choiceMode() const { return choiceModeNotifier.value(); }
+    const QList<ElementWidgetPtr> &selectElementList() const { return selectElementNotifier.value(); }
+    void dispose();
+
+    // ---- undo and redo
+    void addRecords();
+    void elementConfigChange(const ElementConfigPtr &model);
+    void undo();
+    void redo();
+
+    // ---- adding
+    void addTextElement();
+    void addDateElement();
+    void addBarCodeElement();
+    QFuture<void> addQRCodeElement();
+    /// Loads the packaged picture `asset`, else the picture at `imageUrl`; fails with
+    /// ArgumentError when both are empty and with the loader's error when loading fails.
+    QFuture<void> addImageElement(bool isIcon, const QString &asset = {}, const QString &imageUrl = {});
+    void addLineElement(LineDirection direction);
+    void addShapeElement(ShapeType type);
+    void addTableElement();
+    /// Registers a loaded design (replacing the element list) and takes one record.
+    void addConfigList(const QList<ElementConfigPtr> &list);
+    /// Hands `milliseconds` to every date element that shows the current time. Off-screen
+    /// rendering calls it so that a page shows the time it is made at.
+    void refreshSystemDateElements(qint64 milliseconds);
+    /// Registers every current-time date element with the date ticker (after the ticker starts).
+    void registerSystemDateElements();
+
+    // ---- arranging the selection
+    void updateChoiceMode(ChoiceMode mode);
+    void rotateSelected();
+    void updateCopyElement();
+    void layerUp();
+    void layerBottom();
+    void removeSelected();
+    void lockForSelected(bool isLock);
+    void leftAlign();
+    void rightAlign();
+    void topAlign();
+    void bottomAlign();
+    void horizontalCenterAlign();
+    void verticalCenterAlign();
+    void horizontalDistribution();
+    void verticalDistribution();
+
+    // ---- element value links and data sources
+    ElementConfigPtr getElement(const QString &elementId) const;
+    QList<ElementConfigPtr> getElementValueList() const;
+    QList<ElementWidgetPtr> getAssociatedElementList(const QString &elementId) const;
+    void updateAssociatedElement(const QString &elementId);
+    void deleteAssociatedElementReset();
+    QList<DataSource> getEditorAllDataSource() const;
+
+    // ---- text and date elements of the selection (one record each)
+    void updateTextElementContent(const QString &text);
+    void updateTextElementPrefix(const QString &text);
+    void updateTextElementSuffix(const QString &text);
+    void updateTextElementFontSize(double size);
+    void updateTextElementFontFamily(const QString &family);
+    void updateTextElementFontBold(bool bold);
+    void updateTextElementAlignType(TextAlignType type);
+    void updateTextElementWrap(bool wrap);
+    void updateTextElementLineSpacing(double space);
+    void updateTextElementLetterSpacing(double space);
+    void updateTextElementItalic(bool value);
+    void updateTextElementUnderline(bool value);
+    void updateTextElementMirror(bool value);
+    void updateTextElementAntiMirror(bool value);
+    /// In-place input: the content, then the elements linked to this one follow. No record.
+    void textElementUpdateContent(TextElementController &controller, const QString &text);
+    void updateDateElementTimeFormat(const QString &pattern);
+    void updateDateElementTimeType(const DateTimeType &type);
+    void updateDateElementDayOffset(int days);
+    void updateDateElementMinuteOffset(int minutes);
+
+    // ---- data sources of one text element: the operation, linked elements follow, a record
+    // where the operation is one the user undoes.
+    void textElementAddDataSource(TextElementController &controller, const DataSource &source);
+    void textElementMoveDataSource(TextElementController &controller, int from, int to);
+    void textElementDeleteDataSource(TextElementController &controller, int index);
+    void textElementUpdateSequenceType(TextElementController &controller, SequenceType type,
+                                       const QString &startValue, int index);
+    void textElementUpdateSerialFirstValue(TextElementController &controller,
+                                           const QString &startValue, int index);
+    void textElementUpdateDataSourceContent(TextElementController &controller,
+                                            const QString &text, int index);
+    void batchUpdateSheetColumnValue(TextElementController &controller, const QString &tableName,
+                                     const QString &columnName, const QString &firstValue,
+                                     const QString &querySql, int index);
+
+    // ---- image, line and shape elements of the selection (one record each). The image
+    // setters finish their picture work first and take the record after it is published.
+    QFuture<void> updateImageElementFitCanvas();
+    void updateImageElementIsRatioScale(bool value);
+    QFuture<void> updateImageElementLocalImagePath(const QString &path);
+    QFuture<void> updateImageElementCloudImagePath(const QString &url);
+    void updateLineElementLineWidth(double width);
+    void updateLineElementLineType(const LineType &type);
+    void updateShapeElementLineWidth(double width);
+    void updateShapeElementRadius(double radius);
+    void updateShapeElementLineType(const LineType &type);
+
+    // ---- state (read by the canvas, the panels and the print preview)
+    QHash<ElementKey, ElementWidgetPtr> elementWidgetMap;
+    ValueNotifier<QList<ElementWidgetPtr>, true> selectElementNotifier;
+    ValueNotifier<ChoiceMode> choiceModeNotifier{ChoiceMode::Multiple};
+    QList<ElementWidgetPtr> pendingDeselectList;
+    QList<LabelEditorConfigPtr> redoList;
+    QList<LabelEditorConfigPtr> recordList;
+    bool canvasCanMove = true;
+    bool isUploadTemplate = false;
+    double printPxPoint = 10;
+    SelectCallback onSelectChanged;
+    BoxValueNotifier mouseBoxNotifier;
+    ValueNotifier<bool> isPressCtrlNotifier{false};
+    RightClickCallback onMouseRightClick;
+    QPointF pointerOffset;
+
+private:
+    enum class ListenerKind { Added, Copied };
+    void attachElementListener(const ElementWidgetPtr &view, ListenerKind kind);
+    void addElement(const ElementWidgetPtr &view);
+    void registerDateTicker(const ElementWidgetPtr &view);
+    void restoreRecord(const LabelEditorConfigPtr &record);
+    void setElementList(QList<ElementConfigPtr> list);
+    /// Applies `op` to every selected view for which it returns, then takes one record; throws
+    /// when the selection changes length during the walk.
+    void forEachSelected(const std::function<void(const ElementWidgetPtr &)> &op);
+    void alignSelected(int which);
+    void distributeSelected(bool horizontal);
+    ElementConfigPtr stampNew(const std::shared_ptr<BaseElementConfig> &model) const;
+
+    ValueNotifier<LabelEditorConfigPtr> m_document;
+    CanvasKey *m_canvas = nullptr;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace zuno::editor

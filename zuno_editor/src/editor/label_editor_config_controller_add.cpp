@@ -1,0 +1,336 @@
+// Adding elements: one operation per kind, each building the kind's new model, and the
+// registration of a loaded design.
+#include "zuno_editor/editor/label_editor_config_controller.h"
+
+#include "element/text/text_measure_p.h"
+#include "zuno_editor/element/barcode/barcode_element_config.h"
+#include "zuno_editor/element/date/date_element_controller.h"
+#include "zuno_editor/element/image/image_element_config.h"
+#include "zuno_editor/element/line/line_element_config.h"
+#include "zuno_editor/element/qrcode/qrcode_element_config.h"
+#include "zuno_editor/element/shape/shape_element_config.h"
+#include "zuno_editor/element/table/table_element_config.h"
+#include "zuno_editor/exception/editor_exception.h"
+#include "zuno_editor/public/image_utils.h"
+#include "zuno_editor/utils/angle_utils.h"
+#include "zuno_editor/utils/date_format_utils.h"
+#include "zuno_editor/utils/table_element_utils.h"
+#include "zuno_editor/utils/timer_utils.h"
+#include "zuno_editor/utils/zuno_data_utils.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QPromise>
+#include <QUrl>
+
+namespace zuno::editor {
+
+namespace {
+
+const QString newDatePattern = QStringLiteral("yyyy/MM/dd HH:mm:ss");
+
+void setHandles(BaseElementConfig &m, bool edges, bool corners)
+{
+    m.showTOpe = m.showLOpe = m.showROpe = m.showBOpe = edges;
+    m.showTLOpe = m.showTROpe = m.showBLOpe = m.showBROpe = corners;
+}
+
+void fillNewText(TextElementConfig &t, LabelEditorConfigController *document)
+{
+    t.width = 0;
+    t.minWidth = 30;
+    t.minHeight = 30;
+    setHandles(t, true, true);
+    t.prefixContent.clear();
+    t.suffixContent.clear();
+    t.fontSize = 30;
+    t.fontFamily = defaultFontFamily();
+    t.alignType = TextAlignType::Left;
+    t.isWordWrap = true;
+    t.textArrangeType = TextArrangeType::Horizontal;
+    t.radian = 180;
+    t.editorConfigController = document;
+    const QSizeF size = detail::plainTextSize(t.content, t.fontFamily, 30, 0);
+    t.width = size.width();
+    t.height = size.height();
+}
+
+} // namespace
+
+// The fields every new element shares: identity, place, selection and the undo flag.
+ElementConfigPtr LabelEditorConfigController::stampNew(const std::shared_ptr<BaseElementConfig> &m) const
+{
+    m->key = ElementKey::create();
+    m->elementId = ZunoDataUtils::getElementId();
+    m->x = 100;
+    m->y = 100;
+    m->isSelected = true;
+    m->choiceMode = choiceMode();
+    m->shouldAddRecords = true;
+    return m;
+}
+
+void LabelEditorConfigController::attachElementListener(const ElementWidgetPtr &view, ListenerKind kind)
+{
+    BaseElementController *controller = &view->controller();
+    controller->addListener([this, controller, kind] {
+        if (kind == ListenerKind::Added && onSelectChanged) {
+            onSelectChanged(selectElementList());
+        }
+        elementConfigChange(controller->value());
+    });
+}
+
+void LabelEditorConfigController::addElement(const ElementWidgetPtr &view)
+{
+    cleanTableTextSelected();
+    const ElementConfigPtr model = view->controller().value();
+    elementWidgetMap.insert(model->key, view);
+    attachElementListener(view, ListenerKind::Added);
+    if (choiceMode() == ChoiceMode::Single) {
+        for (const ElementWidgetPtr &selected : selectElementList()) {
+            selected->controller().updateSelected(false);
+        }
+        selectElementNotifier.setValue({view});
+    } else {
+        selectElementNotifier.setValue(selectElementList() + QList<ElementWidgetPtr>{view});
+    }
+    setElementList(value()->elementConfigList + QList<ElementConfigPtr>{model});
+    addRecords();
+}
+
+void LabelEditorConfigController::registerDateTicker(const ElementWidgetPtr &view)
+{
+    auto *date = dynamic_cast<DateElementController *>(&view->controller());
+    if (date && date->dateConfig()->timeType.isSystem()) {
+        date->registerTicker();
+    }
+}
+
+void LabelEditorConfigController::addTextElement()
+{
+    auto t = std::make_shared<TextElementConfig>();
+    stampNew(t);
+    t->content = QStringLiteral("Zavur Ivuraruz");
+    fillNewText(*t, this);
+    addElement(t->toElementWidget());
+}
+
+void LabelEditorConfigController::addDateElement()
+{
+    auto d = std::make_shared<DateElementConfig>();
+    stampNew(d);
+    d->timeType = DateTimeType::system();
+    d->timeFormat = newDatePattern;
+    d->content = DateFormatUtils::format(QDateTime::currentDateTime(), newDatePattern, QLocale());
+    fillNewText(*d, this);
+    const ElementWidgetPtr view = d->toElementWidget();
+    registerDateTicker(view);
+    addElement(view);
+}
+
+void LabelEditorConfigController::addBarCodeElement()
+{
+    auto b = std::make_shared<BarCodeElementConfig>();
+    stampNew(b);
+    b->width = 140;
+    b->height = 80;
+    b->minWidth = 50;
+    b->minHeight = 50;
+    setHandles(*b, true, true);
+    b->content = QStringLiteral("1234567890");
+    b->barCodeType = BarCodeEnumType::Code128;
+    b->fontSize = 16;
+    b->fontFamily = defaultFontFamily();
+    b->textPositionType = BarcodeTextPositionType::Bottom;
+    b->alignType = TextAlignType::Center;
+    b->editorConfigController = this;
+    addElement(b->toElementWidget());
+}
+
+QFuture<void> LabelEditorConfigController::addQRCodeElement()
+{
+    auto q = std::make_shared<QRCodeElementConfig>();
+    stampNew(q);
+    q->width = 100;
+    q->height = 100;
+    q->minWidth = 50;
+    q->minHeight = 50;
+    setHandles(*q, false, true);
+    q->content = QStringLiteral("KVQ");
+    q->qrCodeType = QRCodeType::QrCode;
+    q->errorCorrectLevel = QRCodeErrorLevel::Low;
+    q->editorConfigController = this;
+    addElement(q->toElementWidget());
+    QPromise<void> done;
+    done.start();
+    done.finish();
+    return done.future();
+}
+
+QFuture<void> LabelEditorConfigController::addImageElement(bool isIcon, const QString &asset, const QString &imageUrl)
+{
+    if (asset.isEmpty() && imageUrl.isEmpty()) {
+        QPromise<void> failed;
+        failed.start();
+        failed.setException(std::make_exception_ptr(
+            ArgumentError(QStringLiteral("An image element needs an asset or an image address"))));
+        failed.finish();
+        return failed.future();
+    }
+    ImageUtils &loader = ImageUtils::loader();
+    QObject *context = QCoreApplication::instance();
+    QFuture<QImage> loading = asset.isEmpty() ? loader.networkImageToUIImage(QUrl(imageUrl))
+                                              : loader.imagePathToUIImage(asset);
+    std::weak_ptr<bool> alive = m_alive;
+    return loading
+        .then(context, [](const QImage &image) { return ImageUtils::loader().resizeImage(image, QSizeF(100, 100)); })
+        .unwrap()
+        .then(context, [](const QImage &image) {
+            return ImageUtils::loader().uiImageToBase64(image).then(
+                [image](const QString &data) { return std::make_pair(image, data); });
+        })
+        .unwrap()
+        .then(context, [this, alive, isIcon](const std::pair<QImage, QString> &picture) {
+            const auto token = alive.lock();
+            if (!token || !*token) {
+                return;
+            }
+            // Id and choice mode as they are now that the picture is ready.
+            auto i = std::make_shared<ImageElementConfig>();
+            stampNew(i);
+            i->width = 100;
+            i->height = 100;
+            i->minWidth = 50;
+            i->minHeight = 50;
+            setHandles(*i, false, true);
+            i->imageData = picture.second;
+            i->uiImage = picture.first;
+            i->isIcon = isIcon;
+            i->isRatioScale = true;
+            addElement(i->toElementWidget());
+        });
+}
+
+void LabelEditorConfigController::addLineElement(LineDirection direction)
+{
+    auto l = std::make_shared<LineElementConfig>();
+    stampNew(l);
+    l->minWidth = 1;
+    l->minHeight = 1;
+    l->lineWidth = 1;
+    l->lineType = LineType::solid();
+    l->lineDirection = direction;
+    setHandles(*l, false, false);
+    switch (direction) {
+    case LineDirection::Horizontal:
+        l->width = 100;
+        l->height = 3;
+        l->showLOpe = l->showROpe = true;
+        break;
+    case LineDirection::Vertical:
+        l->width = 3;
+        l->height = 100;
+        l->showTOpe = l->showBOpe = true;
+        break;
+    default:
+        l->width = 100;
+        l->height = 50;
+        setHandles(*l, true, false);
+        break;
+    }
+    addElement(l->toElementWidget());
+}
+
+void LabelEditorConfigController::addShapeElement(ShapeType type)
+{
+    auto s = std::make_shared<ShapeElementConfig>();
+    stampNew(s);
+    s->x = 200;
+    s->y = 200;
+    s->width = 100;
+    s->height = 50;
+    s->minWidth = 50;
+    s->minHeight = 50;
+    setHandles(*s, true, true);
+    s->lineWidth = 1;
+    s->isFill = false;
+    s->shapeType = type;
+    s->lineType = LineType::solid();
+    s->radius = 10;
+    addElement(s->toElementWidget());
+}
+
+void LabelEditorConfigController::addTableElement()
+{
+    auto t = std::make_shared<TableElementConfig>();
+    stampNew(t);
+    t->x = 200.5;
+    t->y = 200.5;
+    t->width = 400;
+    t->height = 400;
+    t->minWidth = 50;
+    t->minHeight = 50;
+    setHandles(*t, true, true);
+    t->lineWidth = 1;
+    t->isMultiple = false;
+    t->isShowBackground = true;
+    t->editorConfigController = this;
+    constexpr double cell = 198.5;
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            const QString location = QStringLiteral("%1,%2").arg(r).arg(c);
+            TextElementConfigPtr text = TableElementUtils::getTextElementConfig(
+                c * cell + (c + 1), r * cell + (r + 1), cell, cell, location, location, this);
+            if (r == 0 && c == 0) {
+                text = text->copyWith({.isSelected = true});
+            }
+            t->textList.append(text);
+        }
+    }
+    addElement(t->toElementWidget());
+}
+
+void LabelEditorConfigController::addConfigList(const QList<ElementConfigPtr> &list)
+{
+    QList<ElementConfigPtr> models;
+    models.reserve(list.size());
+    for (const ElementConfigPtr &given : list) {
+        ElementConfigPtr m = given;
+        if (dynamic_cast<const TextElementConfig *>(m.get())) {
+            m = m->copyWithBase({});
+        }
+        // A file may hold any angle; painting and hit tests know only [0, 360).
+        const double rotate = AngleUtils::normalizeRotate(m->rotate);
+        if (rotate != m->rotate) {
+            m = m->copyWithBase({.rotate = rotate});
+        }
+        models.append(m);
+        const ElementWidgetPtr view = m->toElementWidget();
+        elementWidgetMap.insert(m->key, view);
+        attachElementListener(view, ListenerKind::Added);
+        setElementList(models);
+    }
+    addRecords();
+    // A current-time date read from a file follows the clock like one added in the editor.
+    registerSystemDateElements();
+}
+
+void LabelEditorConfigController::registerSystemDateElements()
+{
+    for (const ElementWidgetPtr &view : getElementList()) {
+        registerDateTicker(view);
+    }
+}
+
+void LabelEditorConfigController::refreshSystemDateElements(qint64 milliseconds)
+{
+    for (const ElementWidgetPtr &view : getElementList()) {
+        auto *date = dynamic_cast<DateElementController *>(&view->controller());
+        if (date && date->dateConfig()->timeType.isSystem()) {
+            date->updateTimeStamp(milliseconds);
+        }
+    }
+}
+
+} // namespace zuno::editor
