@@ -63,7 +63,7 @@ QList<ElementConfigPtr> LabelEditorConfigController::documentElementList() const
 QList<ElementWidgetPtr> LabelEditorConfigController::getElementList() const
 {
     QList<ElementWidgetPtr> views;
-    for (const ElementConfigPtr &model : value()->elementConfigList) {
+    for (const ElementConfigPtr &model : documentElementList()) {
         if (const ElementWidgetPtr view = elementWidgetMap.value(model->key)) {
             views.append(view);
         }
@@ -125,7 +125,7 @@ void LabelEditorConfigController::selectAllElement()
 {
     LogUtil::d(lcEditor(), QStringLiteral("selectAllElement"));
     choiceModeNotifier.setValue(ChoiceMode::Multiple);
-    for (const ElementConfigPtr &model : value()->elementConfigList) {
+    for (const ElementConfigPtr &model : documentElementList()) {
         if (const ElementWidgetPtr view = elementWidgetMap.value(model->key)) {
             view->controller().updateSelected(true);
         }

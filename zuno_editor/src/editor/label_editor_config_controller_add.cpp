@@ -88,7 +88,7 @@ void LabelEditorConfigController::addElement(const ElementWidgetPtr &view)
     elementWidgetMap.insert(model->key, view);
     attachElementListener(view, ListenerKind::Added);
     if (choiceMode() == ChoiceMode::Single) {
-        for (const ElementWidgetPtr &selected : selectElementList()) {
+        for (const ElementWidgetPtr &selected : QList<ElementWidgetPtr>(selectElementList())) {
             selected->controller().updateSelected(false);
         }
         selectElementNotifier.setValue({view});

@@ -30,7 +30,7 @@ void LabelEditorConfigController::updateChoiceMode(ChoiceMode mode)
 {
     if (mode == ChoiceMode::Single && selectElementList().size() >= 2) {
         const ElementWidgetPtr kept = selectElementList().last();
-        for (const ElementWidgetPtr &view : selectElementList()) {
+        for (const ElementWidgetPtr &view : QList<ElementWidgetPtr>(selectElementList())) {
             if (view != kept) {
                 view->controller().updateSelected(false);
             }
@@ -38,7 +38,7 @@ void LabelEditorConfigController::updateChoiceMode(ChoiceMode mode)
         selectElementNotifier.setValue({kept});
     }
     choiceModeNotifier.setValue(mode);
-    for (const ElementConfigPtr &model : value()->elementConfigList) {
+    for (const ElementConfigPtr &model : documentElementList()) {
         if (const ElementWidgetPtr view = elementWidgetMap.value(model->key)) {
             view->controller().updateChoiceMode(mode);
         }
@@ -51,7 +51,7 @@ void LabelEditorConfigController::rotateSelected()
     if (selectElementList().isEmpty()) {
         return;
     }
-    for (const ElementWidgetPtr &view : selectElementList()) {
+    for (const ElementWidgetPtr &view : QList<ElementWidgetPtr>(selectElementList())) {
         view->controller().updateRotate(view->controller().value()->rotate + 90);
     }
     addRecords();
@@ -64,7 +64,7 @@ void LabelEditorConfigController::updateCopyElement()
     }
     QList<ElementWidgetPtr> copies;
     QList<ElementConfigPtr> models;
-    for (const ElementWidgetPtr &view : selectElementList()) {
+    for (const ElementWidgetPtr &view : QList<ElementWidgetPtr>(selectElementList())) {
         view->controller().updateSelected(false);
         const ElementConfigPtr source = view->controller().value();
         const ElementConfigPtr copy = source->copyWithBase(
@@ -87,7 +87,7 @@ void LabelEditorConfigController::layerUp()
         return;
     }
     QList<ElementConfigPtr> list = value()->elementConfigList;
-    for (const ElementWidgetPtr &view : selectElementList()) {
+    for (const ElementWidgetPtr &view : QList<ElementWidgetPtr>(selectElementList())) {
         const qsizetype i = indexOfKey(list, view->controller().value()->key);
         if (i >= 0) {
             list.append(list.takeAt(i));
@@ -106,7 +106,7 @@ void LabelEditorConfigController::layerBottom()
         return;
     }
     QList<ElementConfigPtr> list = value()->elementConfigList;
-    for (const ElementWidgetPtr &view : selectElementList()) {
+    for (const ElementWidgetPtr &view : QList<ElementWidgetPtr>(selectElementList())) {
         const qsizetype i = indexOfKey(list, view->controller().value()->key);
         if (i >= 0) {
             list.prepend(list.takeAt(i));
@@ -123,11 +123,11 @@ void LabelEditorConfigController::removeSelected()
     }
     deleteAssociatedElementReset();
     QSet<ElementKey> removed;
-    for (const ElementWidgetPtr &view : selectElementList()) {
+    for (const ElementWidgetPtr &view : QList<ElementWidgetPtr>(selectElementList())) {
         removed.insert(view->controller().value()->key);
     }
     QList<ElementConfigPtr> kept;
-    for (const ElementConfigPtr &model : value()->elementConfigList) {
+    for (const ElementConfigPtr &model : documentElementList()) {
         if (!removed.contains(model->key)) {
             kept.append(model);
         } else if (dynamic_cast<const DateElementConfig *>(model.get())) {
@@ -144,7 +144,7 @@ void LabelEditorConfigController::lockForSelected(bool isLock)
     if (selectElementList().isEmpty()) {
         return;
     }
-    for (const ElementWidgetPtr &view : selectElementList()) {
+    for (const ElementWidgetPtr &view : QList<ElementWidgetPtr>(selectElementList())) {
         LogUtil::d(lcEditor(), QStringLiteral("updateIsLock -> %1").arg(isLock ? "true" : "false"));
         view->controller().setValue(view->controller().value()->copyWithBase({.isLock = isLock}));
     }

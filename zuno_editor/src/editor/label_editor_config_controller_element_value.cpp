@@ -32,7 +32,7 @@ const QList<DataSource> *linkingSources(const BaseElementConfig &m)
 
 ElementConfigPtr LabelEditorConfigController::getElement(const QString &elementId) const
 {
-    for (const ElementConfigPtr &m : value()->elementConfigList) {
+    for (const ElementConfigPtr &m : documentElementList()) {
         if (m->elementId == elementId) {
             return m;
         }
@@ -43,7 +43,7 @@ ElementConfigPtr LabelEditorConfigController::getElement(const QString &elementI
 QList<ElementConfigPtr> LabelEditorConfigController::getElementValueList() const
 {
     QList<ElementConfigPtr> targets;
-    for (const ElementConfigPtr &m : value()->elementConfigList) {
+    for (const ElementConfigPtr &m : documentElementList()) {
         const QList<DataSource> *sources = linkingSources(*m);
         if (!sources) {
             continue;
@@ -91,7 +91,7 @@ void LabelEditorConfigController::updateAssociatedElement(const QString &element
 
 void LabelEditorConfigController::deleteAssociatedElementReset()
 {
-    for (const ElementWidgetPtr &selected : selectElementList()) {
+    for (const ElementWidgetPtr &selected : QList<ElementWidgetPtr>(selectElementList())) {
         const QString id = selected->controller().value()->elementId;
         for (const ElementWidgetPtr &view : getAssociatedElementList(id)) {
             BaseElementController *c = &view->controller();
@@ -113,7 +113,7 @@ void LabelEditorConfigController::deleteAssociatedElementReset()
 QList<DataSource> LabelEditorConfigController::getEditorAllDataSource() const
 {
     QList<DataSource> all;
-    for (const ElementConfigPtr &m : value()->elementConfigList) {
+    for (const ElementConfigPtr &m : documentElementList()) {
         if (const QList<DataSource> *sources = linkingSources(*m)) {
             all += *sources;
         } else if (const auto *table = dynamic_cast<const TableElementConfig *>(m.get())) {
