@@ -15,6 +15,7 @@
 namespace zuno::editor {
 
 class ElementDocument;
+class LabelEditorConfigController;
 class TextElementConfig;
 
 /// A template file that cannot be read: not well-formed, a value of the wrong form, a missing
@@ -45,6 +46,19 @@ namespace DataModelAppUtils {
 /// The template text of a label at a canvas ratio. `nowMsecs` is the instant written for
 /// dates that show the current time (the moment of building when not given).
 QString builderXml(const LoadedTemplate &label, double ratio, std::optional<qint64> nowMsecs = {});
+
+/// The template text of the controller's document at its canvas ratio, each element from its
+/// view's current model.
+QString builderXml(const LabelEditorConfigController &controller, std::optional<qint64> nowMsecs = {});
+
+/// Loads a template into `controller`: the label size, layout, background and canvas addresses
+/// are applied first (notifying, no undo record), then the elements are read at the controller's
+/// canvas ratio and handed to `addConfigList`. Throws TemplateReadError; an error before the
+/// label leaves the controller unchanged, an error among the elements leaves the label applied
+/// and adds no element.
+void initEditorConfigController(LabelEditorConfigController &controller, const QByteArray &bytes);
+/// initEditorConfigController with the bytes of a plain template file.
+void getEditorConfigControllerWithFilePath(LabelEditorConfigController &controller, const QString &path);
 
 /// A parsed template: the label values of "FileInfo" and the parsed element tree.
 class ParsedTemplate

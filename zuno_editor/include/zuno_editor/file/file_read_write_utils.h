@@ -12,6 +12,8 @@
 
 namespace zuno::editor {
 
+class LabelEditorConfigController;
+
 /// Saving templates and label pictures to files.
 namespace FileReadWriteUtils {
 
@@ -59,6 +61,22 @@ QString saveCanvasImage(const LoadedTemplate &label,
 QString uploadTemplateGenerateCanvasImage(const QString &imagePath,
                                           const QString &templatePath,
                                           QString *error = nullptr);
+
+/// saveTemplateFile of the controller's document at its canvas ratio.
+QString saveTemplateFile(const LabelEditorConfigController &controller,
+                         const QString &path,
+                         QString *error = nullptr);
+
+/// PNG of the controller's label through its own views: label size times `printPxPoint` when it
+/// renders off screen or shows no canvas, else the size of its shown label box. Throws as
+/// renderCanvasImage.
+QByteArray generateCanvasImage(const LabelEditorConfigController &controller);
+
+/// generateCanvasImage without selected-cell highlights, written to `path`. The document is not
+/// touched. Returns `path`, or the empty text on failure.
+QString saveCanvasImage(const LabelEditorConfigController &controller,
+                        const QString &path,
+                        QString *error = nullptr);
 
 } // namespace FileReadWriteUtils
 } // namespace zuno::editor

@@ -1,0 +1,152 @@
+// The template file and design to image for a document controller: the label values and element
+// models go through LoadedTemplate, the ratio is the controller's own canvas ratio.
+#include "zuno_editor/file/data_model_app_utils.h"
+#include "zuno_editor/file/file_read_write_utils.h"
+
+#include "canvas_image_p.h"
+#include "zuno_editor/editor/label_editor_config_controller.h"
+#include "zuno_editor/element/table/table_element_config.h"
+
+#include <log_util/log_util.h>
+
+#include <QBuffer>
+#include <QSaveFile>
+
+namespace zuno::editor {
+
+namespace {
+
+// The document with each element's current model, taken through its view's controller.
+LoadedTemplate currentLabel(const LabelEditorConfigController &controller)
+{
+    const LabelEditorConfig &config = *controller.value();
+    LoadedTemplate label;
+    label.width = config.width;
+    label.height = config.height;
+    label.labelName = config.labelName;
+    label.row = config.row;
+    label.rowSpace = config.rowSpace;
+    label.column = config.column;
+    label.columnSpace = config.columnSpace;
+    label.background = config.background;
+    label.canvasImageUrlList = config.canvasImageUrlList;
+    label.recordCanvasImageList = config.recordCanvasImageList;
+    label.canvasImageIndex = config.canvasImageIndex;
+    label.isPrintBackground = config.isPrintBackground;
+    for (const ElementWidgetPtr &view : controller.getElementList()) {
+        label.elementConfigList.append(view->controller().value());
+    }
+    return label;
+}
+
+QSizeF imageSizeOf(const LabelEditorConfigController &controller)
+{
+    const LabelEditorConfig &config = *controller.value();
+    if (!controller.isUploadTemplate) {
+        if (const auto shown = controller.canvasSize()) {
+            return *shown;
+        }
+    }
+    return {config.width * controller.printPxPoint, config.height * controller.printPxPoint};
+}
+
+QImage renderWithViews(const LabelEditorConfigController &controller, bool tableHighlights)
+{
+    const LoadedTemplate label = currentLabel(controller);
+    return detail::renderLabelImage(
+        label, imageSizeOf(controller), {}, [&](const BaseElementConfig &model) -> ElementWidgetPtr {
+            // A table is drawn by a view of its own without the selected-cell highlight, so the
+            // document is not touched.
+            if (!tableHighlights) {
+                if (const auto *table = dynamic_cast<const TableElementConfig *>(&model)) {
+                    return table->copyWith({.isShowBackground = false})->toElementWidget();
+                }
+            }
+            return controller.elementWidgetMap.value(model.key);
+        });
+}
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+namespace DataModelAppUtils {
+
+QString builderXml(const LabelEditorConfigController &controller, std::optional<qint64> nowMsecs)
+{
+    return builderXml(currentLabel(controller), controller.getCanvasRatio(), nowMsecs);
+}
+
+void initEditorConfigController(LabelEditorConfigController &controller, const QByteArray &bytes)
+{
+    const ParsedTemplate parsed = parseTemplate(bytes); // errors here change nothing
+    const LoadedTemplate &file = parsed.label;
+    controller.setValue(controller.value()->copyWith({.background = file.background,
+                                                      .canvasImageUrlList = file.canvasImageUrlList,
+                                                      .column = file.column,
+                                                      .columnSpace = file.columnSpace,
+                                                      .height = file.height,
+                                                      .isPrintBackground = file.isPrintBackground,
+                                                      .row = file.row,
+                                                      .rowSpace = file.rowSpace,
+                                                      .width = file.width}));
+    ElementReadOptions options = defaultReadOptions(&controller);
+    options.ratio = controller.getCanvasRatio();
+    // An error here leaves the label applied and adds no element.
+    controller.addConfigList(getElementList(parsed, options));
+}
+
+void getEditorConfigControllerWithFilePath(LabelEditorConfigController &controller, const QString &path)
+{
+    initEditorConfigController(controller, readTemplateBytes(path));
+}
+
+} // namespace DataModelAppUtils
+
+namespace FileReadWriteUtils {
+
+QString saveTemplateFile(const LabelEditorConfigController &controller, const QString &path, QString *error)
+{
+    return saveTemplateFile(currentLabel(controller), controller.getCanvasRatio(), path, error);
+}
+
+QByteArray generateCanvasImage(const LabelEditorConfigController &controller)
+{
+    return pngBytes(renderWithViews(controller, true));
+}
+
+QString saveCanvasImage(const LabelEditorConfigController &controller, const QString &path, QString *error)
+{
+    QString reason;
+    QByteArray png;
+    try {
+        png = pngBytes(renderWithViews(controller, false));
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    if (reason.isEmpty()) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+            reason = file.errorString();
+        }
+    }
+    if (!reason.isEmpty()) {
+        LogUtil::d(lcEditor(), QStringLiteral("---->保存图片失败：") + reason);
+        if (error) {
+            *error = reason;
+        }
+        return {};
+    }
+    LogUtil::d(lcEditor(), QStringLiteral("---->保存图片成功：") + path);
+    return path;
+}
+
+} // namespace FileReadWriteUtils
+} // namespace zuno::editor
