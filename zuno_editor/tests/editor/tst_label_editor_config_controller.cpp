@@ -7,6 +7,7 @@
 #include <zuno_editor/element/shape/shape_element_config.h>
 #include <zuno_editor/element/table/table_element_config.h>
 #include <zuno_editor/element/text/text_element_controller.h>
+#include <zuno_editor/exception/editor_exception.h>
 #include <zuno_editor/utils/text_content_utils.h>
 #include <zuno_editor/utils/timer_utils.h>
 #include <zuno_editor/utils/zuno_data_utils.h>
@@ -675,6 +676,41 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(std::dynamic_pointer_cast<const DateElementConfig>(c->value()->elementConfigList.at(0))
                                          ->content.startsWith(QString::number(QDate::currentDate().year())),
                                  3000);
+    }
+
+    void imageWithoutSourceAddsNothing()
+    {
+        auto c = makeController();
+        QFuture<void> added = c->addImageElement(false);
+        QTRY_VERIFY(added.isFinished());
+        QVERIFY_THROWS_EXCEPTION(ArgumentError, added.waitForFinished());
+        QVERIFY(c->value()->elementConfigList.isEmpty());
+        QCOMPARE(c->recordList.size(), 1);
+    }
+
+    // Elements showing another element's value are measured again when it changes.
+    void linkedElementsFollow()
+    {
+        auto c = makeController();
+        auto target = text(QStringLiteral("1"));
+        auto linked = text(QStringLiteral("2"), {linkTo(QStringLiteral("1"))});
+        auto other = text(QStringLiteral("3"));
+        for (auto t : {target, linked, other}) {
+            t->editorConfigController = c.get();
+        }
+        const auto views = load(*c, {target, linked, other});
+        const ElementConfigPtr before = views.at(1)->controller().value();
+        const ElementConfigPtr untouched = views.at(2)->controller().value();
+        const int records = int(c->recordList.size());
+        auto &controller = dynamic_cast<TextElementController &>(views.at(0)->controller());
+        c->textElementUpdateContent(controller, QStringLiteral("a much longer text than before"));
+        const auto after = views.at(1)->controller().valueAs<TextElementConfig>();
+        QVERIFY(after != before);
+        QCOMPARE(TextContentUtils::getContent(*after), QStringLiteral("a much longer text than before"));
+        QCOMPARE(QSizeF(after->width, after->height),
+                 dynamic_cast<TextElementController &>(views.at(1)->controller()).getTextSize(*after));
+        QCOMPARE(views.at(2)->controller().value(), untouched);
+        QCOMPARE(int(c->recordList.size()), records);
     }
 
     void selectionWideSetterWithoutTextsStillRecords()
