@@ -48,12 +48,12 @@ public:
     void updateTableMultipleChange(bool isMultiple);
 
     // Sizing by the handles: the cells are spread over the new box.
-    void updateSize(double width, double height);
-    void updateWidth(double width);
-    void updateHeight(double height);
-    void updateXW(double x, double width);
-    void updateYH(double y, double height);
-    void updateXYWH(double x, double y, double width, double height, OpePointType type);
+    void updateSize(double width, double height) override;
+    void updateWidth(double width) override;
+    void updateHeight(double height) override;
+    void updateXW(double x, double width) override;
+    void updateYH(double y, double height) override;
+    void updateXYWH(double x, double y, double width, double height, OpePointType type) override;
 
     /// Widens every column holding a selected cell by `change` (canvas px).
     void updateColumnWidth(double change);
