@@ -157,6 +157,15 @@ public:
     void updateDateElementDayOffset(int days);
     void updateDateElementMinuteOffset(int minutes);
 
+    // ---- barcodes and two-dimensional codes of the selection (one record each)
+    void updateBarCodeElementBarCodeType(BarCodeEnumType type);
+    void updateBarCodeElementTextPositionType(BarcodeTextPositionType type);
+    void updateBarCodeElementTextAlignType(TextAlignType type);
+    void updateBarCodeElementFontFamily(const QString &family);
+    void updateBarCodeElementFontSize(double fontSize);
+    void updateQrCodeElementQRCodeType(QRCodeType type);
+    void updateQrCodeElementErrorCorrectLevel(QRCodeErrorLevel level);
+
     // ---- data sources of one text element: the operation, linked elements follow, a record
     // where the operation is one the user undoes.
     void textElementAddDataSource(TextElementController &controller, const DataSource &source);

@@ -1,11 +1,15 @@
 #pragma once
 
-#include "zuno_editor/element/base/base_element_controller.h"
 #include "zuno_editor/element/barcode/barcode_element_config.h"
+#include "zuno_editor/element/base/base_element_controller.h"
+
+#include <QSizeF>
 
 namespace zuno::editor {
 
-/// The controller of one barcode element: holds its current model and applies its edits.
+/// The controller of one barcode element: holds its current model and applies its edits. It
+/// keeps the barcode wider and taller than its human-readable text, measured whether the text is
+/// shown or not.
 class BarCodeConfigController : public BaseElementController
 {
 public:
@@ -16,13 +20,27 @@ public:
     /// The current model as its kind.
     std::shared_ptr<const BarCodeElementConfig> config() const { return valueAs<BarCodeElementConfig>(); }
 
-    /// Draws the element again after the element it shows has changed.
-    void updateController()
-    {
-        QList<DataSource> list = config()->dataSourceList;
-        list.detach();
-        setValue(config()->copyWith({.dataSourceList = list}));
-    }
+    /// Size of the human-readable text of a barcode: its element content on one line, in its
+    /// font family and size, without letter spacing.
+    static QSizeF getBarcodeTextSize(const BarCodeElementConfig &config);
+
+    /// Draws the element again after the element it shows has changed, widening it to its text.
+    void updateController();
+    /// Refused below 0 and when the text would be taller than the barcode; widens the barcode
+    /// when the text would be wider.
+    void updateFontSize(double fontSize);
+
+    // Published only when the new width and height clear the text (strictly).
+    void updateSize(double width, double height) override;
+    void updateWidth(double width) override;
+    void updateHeight(double height) override;
+    void updateXW(double x, double width) override;
+    void updateYH(double y, double height) override;
+    void updateXYWH(double x, double y, double width, double height, OpePointType type) override;
+
+private:
+    bool widthClearsText(double width) const;
+    bool heightClearsText(double height) const;
 };
 
 } // namespace zuno::editor

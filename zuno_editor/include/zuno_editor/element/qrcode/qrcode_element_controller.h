@@ -5,7 +5,8 @@
 
 namespace zuno::editor {
 
-/// The controller of one two-dimensional code element: holds its current model and applies its edits.
+/// The controller of one two-dimensional code element: holds its current model and applies its
+/// edits. Resizing keeps the code's proportions; a PDF417 symbol is 7.5 times as wide as tall.
 class QRCodeElementController : public BaseElementController
 {
 public:
@@ -15,6 +16,18 @@ public:
 
     /// The current model as its kind.
     std::shared_ptr<const QRCodeElementConfig> config() const { return valueAs<QRCodeElementConfig>(); }
+
+    /// Sets the symbol type; the height becomes the width (PDF417: the width / 7.5).
+    void updateQRCodeType(QRCodeType type);
+
+    /// The new width with a height in proportion; the given height is not used.
+    void updateSize(double width, double height) override;
+    /// As `updateSize`, moving the element so that the corner opposite `type` keeps its place
+    /// (for a square code; the move follows the change of the height).
+    void updateXYWH(double x, double y, double width, double height, OpePointType type) override;
+
+private:
+    double proportionalHeight(double width) const;
 };
 
 } // namespace zuno::editor

@@ -1,0 +1,119 @@
+#include "zuno_editor/element/barcode/barcode_config_controller.h"
+
+#include "zuno_editor/element/text/text_painter_class.h"
+#include "zuno_editor/utils/text_content_utils.h"
+
+#include <log_util/log_util.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zuno::editor {
+
+namespace {
+
+// A value that is not a number is let through, as the canvas may pass one mid-gesture.
+bool clears(double value, double limit)
+{
+    return std::isnan(value) || value > limit;
+}
+
+} // namespace
+
+QSizeF BarCodeConfigController::getBarcodeTextSize(const BarCodeElementConfig &config)
+{
+    return TextPainterClass::getTextPainterSize(TextContentUtils::getElementContent(config),
+                                                config.fontFamily, config.fontSize);
+}
+
+bool BarCodeConfigController::widthClearsText(double width) const
+{
+    const auto c = config();
+    const QSizeF text = getBarcodeTextSize(*c);
+    return clears(width, c->isTurned() ? text.height() : text.width());
+}
+
+bool BarCodeConfigController::heightClearsText(double height) const
+{
+    const auto c = config();
+    const QSizeF text = getBarcodeTextSize(*c);
+    return clears(height, c->isTurned() ? text.width() : text.height());
+}
+
+void BarCodeConfigController::updateController()
+{
+    const auto c = config();
+    QList<DataSource> list = c->dataSourceList;
+    list.detach();
+    BarCodeElementConfig measured = *c;
+    measured.dataSourceList = list;
+    const double textWidth = getBarcodeTextSize(measured).width();
+    const double width = std::isnan(textWidth) ? c->width : std::max(c->width, textWidth);
+    setValue(c->copyWith({.width = width, .dataSourceList = list}));
+}
+
+void BarCodeConfigController::updateFontSize(double fontSize)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("updateFontSize -> %1").arg(fontSize));
+    if (fontSize < 0) {
+        return;
+    }
+    const auto c = config();
+    BarCodeElementConfig measured = *c;
+    measured.fontSize = fontSize;
+    const QSizeF text = getBarcodeTextSize(measured);
+    if (text.height() > c->height) {
+        return;
+    }
+    if (text.width() > c->width) {
+        setValue(c->copyWith({.width = text.width(), .fontSize = fontSize}));
+    } else {
+        setValue(c->copyWith({.fontSize = fontSize}));
+    }
+}
+
+void BarCodeConfigController::updateSize(double width, double height)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("updateSize -> width: %1 height: %2").arg(width).arg(height));
+    if (widthClearsText(width) && heightClearsText(height)) {
+        setValue(config()->copyWith({.width = width, .height = height}));
+    }
+}
+
+void BarCodeConfigController::updateWidth(double width)
+{
+    if (widthClearsText(width)) {
+        setValue(config()->copyWith({.width = width}));
+    }
+}
+
+void BarCodeConfigController::updateHeight(double height)
+{
+    if (heightClearsText(height)) {
+        setValue(config()->copyWith({.height = height}));
+    }
+}
+
+void BarCodeConfigController::updateXW(double x, double width)
+{
+    if (widthClearsText(width)) {
+        setValue(config()->copyWith({.x = x, .width = width}));
+    }
+}
+
+void BarCodeConfigController::updateYH(double y, double height)
+{
+    if (heightClearsText(height)) {
+        setValue(config()->copyWith({.y = y, .height = height}));
+    }
+}
+
+void BarCodeConfigController::updateXYWH(double x, double y, double width, double height,
+                                         OpePointType)
+{
+    if (widthClearsText(width) && heightClearsText(height)) {
+        setValue(config()->copyWith({.x = x, .y = y, .width = width, .height = height}));
+    }
+}
+
+} // namespace zuno::editor
