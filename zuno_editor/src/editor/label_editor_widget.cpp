@@ -1,0 +1,752 @@
+#include "zuno_editor/editor/label_editor_widget.h"
+
+#include "zuno_editor/editor/label_editor_config.h"
+#include "zuno_editor/editor/label_editor_config_controller.h"
+#include "zuno_editor/editor/label_editor_controller_gesture_ext.h"
+#include "zuno_editor/editor/label_editor_controller_mouse_ext.h"
+#include "zuno_editor/editor/label_editor_controller_ope_ext.h"
+#include "zuno_editor/editor/label_editor_mouse_box_widget.h"
+#include "zuno_editor/editor/ruler_view_painter.h"
+#include "zuno_editor/editor/text_element_input_widget.h"
+#include "zuno_editor/element/base/base_element_config.h"
+#include "zuno_editor/element/date/date_element_config.h"
+#include "zuno_editor/element/text/text_element_config.h"
+#include "zuno_editor/element/text/text_element_controller.h"
+#include "zuno_editor/utils/timer_utils.h"
+
+#include <log_util/log_util.h>
+
+#include <QGestureEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPinchGesture>
+#include <QStyleHints>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace zuno::editor {
+
+namespace {
+
+constexpr QRgb areaColor = 0xFFEDF2F7;
+constexpr QRgb selectionColor = 0xFF003591;
+constexpr double minimumZoom = 0.1;
+constexpr double maximumZoom = 1.0;
+
+ElementConfigPtr modelOf(const BaseElementWidget &view)
+{
+    return view.controller().value();
+}
+
+/// A text element that may be typed into: its value is its content or one plain source.
+bool acceptsTextInput(const BaseElementWidget &view)
+{
+    const auto text = view.controller().valueAs<TextElementConfig>();
+    // Date texts are made by their format, never typed.
+    if (!text || view.controller().valueAs<DateElementConfig>()) {
+        return false;
+    }
+    return text->dataSourceList.isEmpty()
+           || (text->dataSourceList.size() == 1
+               && text->dataSourceList.first().type == TextDataSourceType::Normal);
+}
+
+} // namespace
+
+LabelEditorWidget::LabelEditorWidget(LabelEditorConfigController &controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMouseTracking(false);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    grabGesture(Qt::PinchGesture);
+
+    m_verticalRuler = new EditorRulerVerticalWidget(this);
+    m_horizontalRuler = new EditorRulerHorizontalWidget(this);
+    if (!m_controller.canvasCanMove) {
+        m_boxLayer = new LabelEditorMouseBoxWidget(m_controller.mouseBoxNotifier, this);
+    }
+
+    TimerUtils::instance().startTimer();
+    m_controllerListener = m_controller.addListener([this] { documentChanged(); });
+    documentChanged();
+}
+
+LabelEditorWidget::~LabelEditorWidget()
+{
+    TimerUtils::instance().cancelTimer();
+    m_controller.removeListener(m_controllerListener);
+    unwatchElementViews();
+    delete m_textInput;
+    m_controller.attachCanvas(nullptr);
+    unmountCanvasKey();
+}
+
+QSizeF LabelEditorWidget::canvasBoxSize() const
+{
+    return QSizeF(m_placement.canvasWidth, m_placement.canvasHeight);
+}
+
+QPointF LabelEditorWidget::canvasToWindow(const QPointF &canvasPoint) const
+{
+    return toWindow(m_placement.toArea(canvasPoint));
+}
+
+QPointF LabelEditorWidget::toWindow(const QPointF &localPoint) const
+{
+    const QWidget *top = window();
+    if (top == this) {
+        return localPoint;
+    }
+    return localPoint + QPointF(mapTo(top, QPoint(0, 0)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building from the document
+
+void LabelEditorWidget::documentChanged()
+{
+    const auto document = m_controller.value();
+    LogUtil::d(lcEditor(), QStringLiteral("LabelEditorWidget build -> ")
+                             + QString::number(quintptr(document.get()), 16) + QLatin1Char(' ')
+                             + document->toString());
+    if (m_previousDocument
+        && (document->width != m_previousDocument->width
+            || document->height != m_previousDocument->height
+            || document->scale != m_previousDocument->scale)) {
+        m_fitted = false;
+    }
+    m_previousDocument = document;
+    fitIfNeeded();
+
+    // Undo, redo and any replacement of the element list reach the views here: each view whose
+    // element controller holds another model than the document gets the document's model.
+    const auto models = document->elementConfigList;
+    for (const ElementConfigPtr &model : models) {
+        const ElementWidgetPtr view = m_controller.elementWidgetMap.value(model->key);
+        if (view && view->controller().value() != model) {
+            view->controller().setValue(model);
+        }
+    }
+    watchElementViews();
+    loadBackground();
+    updateLayers();
+    syncTextInput();
+    update();
+}
+
+void LabelEditorWidget::fitIfNeeded()
+{
+    // The area is known once the widget has been laid out and shown; only then is the label
+    // fitted, and later resizes keep the fit until the document's size or scale changes.
+    if (m_fitted || !isVisible() || width() <= 2 * EditorCanvasGeometry::canvasPadding
+        || height() <= 2 * EditorCanvasGeometry::canvasPadding) {
+        return;
+    }
+    const auto document = m_controller.value();
+    if (!(document->width > 0) || !(document->height > 0)) {
+        return;
+    }
+    m_placement = EditorCanvasGeometry::fit(QSizeF(size()), document->width, document->height,
+                                            document->scale);
+    m_fitted = true;
+    mountCanvasKey();
+    m_controller.attachCanvas(this);
+}
+
+void LabelEditorWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wasFitted = m_fitted;
+    fitIfNeeded();
+    if (!wasFitted && m_fitted) {
+        documentChanged();
+        return;
+    }
+    updateLayers();
+}
+
+void LabelEditorWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_fitted) {
+        fitIfNeeded();
+        if (m_fitted) {
+            documentChanged();
+        }
+    }
+}
+
+void LabelEditorWidget::watchElementViews()
+{
+    // Every view of the document repaints the canvas when its element changes.
+    QHash<ElementKey, WatchedView> kept;
+    const auto &map = m_controller.elementWidgetMap;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const ElementWidgetPtr &view = it.value();
+        auto watched = m_watched.find(it.key());
+        if (watched != m_watched.end() && watched->view.lock() == view) {
+            kept.insert(it.key(), *watched);
+            m_watched.erase(watched);
+            continue;
+        }
+        const int id = view->controller().addListener([this] { elementChanged(); });
+        kept.insert(it.key(), WatchedView{view, id});
+    }
+    unwatchElementViews();
+    m_watched = std::move(kept);
+}
+
+void LabelEditorWidget::unwatchElementViews()
+{
+    for (const WatchedView &watched : std::as_const(m_watched)) {
+        if (const auto view = watched.view.lock()) {
+            view->controller().removeListener(watched.listenerId);
+        }
+    }
+    m_watched.clear();
+}
+
+void LabelEditorWidget::elementChanged()
+{
+    syncTextInput();
+    update();
+}
+
+void LabelEditorWidget::updateLayers()
+{
+    const QRect area = rect();
+    m_verticalRuler->setGeometry(area);
+    m_horizontalRuler->setGeometry(area);
+    if (m_boxLayer) {
+        m_boxLayer->setGeometry(area);
+    }
+    m_verticalRuler->setVisible(m_fitted);
+    m_horizontalRuler->setVisible(m_fitted);
+    if (!m_fitted) {
+        return;
+    }
+    const auto document = m_controller.value();
+    const QSizeF canvas = canvasBoxSize();
+    const double pixelsPerMm = document->width > 0 ? canvas.width() / document->width : 0;
+    const QPointF origin = m_placement.rulerOrigin();
+    m_verticalRuler->setRuler(canvas, pixelsPerMm, m_placement.zoom, origin.y());
+    m_horizontalRuler->setRuler(canvas, pixelsPerMm, m_placement.zoom, origin.x());
+    if (m_textInput && m_textInputElement) {
+        syncTextInput();
+    }
+}
+
+void LabelEditorWidget::syncTextInput()
+{
+    ElementWidgetPtr typing;
+    if (m_fitted) {
+        for (const ElementWidgetPtr &view : m_controller.getElementList()) {
+            if (EditorCanvasGeometry::isTextElementInput(*view)) {
+                typing = view;
+                break;
+            }
+        }
+    }
+    if (m_textInput && (!typing || !isSameElement(m_textInput->elementView().get(), typing.get()))) {
+        // The field may be the one calling us (a keystroke that ended the input): let it finish.
+        m_textInput->hide();
+        m_textInput->deleteLater();
+        m_textInput = nullptr;
+    }
+    if (!typing) {
+        return;
+    }
+    if (!m_textInput) {
+        m_textInput = new TextElementInputWidget(m_controller, typing, this);
+        m_textInput->stackUnder(m_verticalRuler);
+    }
+    const ElementConfigPtr model = modelOf(*typing);
+    const QPointF topLeft = m_placement.toArea(QPointF(model->x, model->y));
+    const QSizeF boxSize = QSizeF(model->width, model->height * 1.3) * m_placement.zoom;
+    m_textInput->setZoom(m_placement.zoom);
+    m_textInput->setGeometry(QRectF(topLeft, boxSize).toRect());
+    m_textInput->show();
+}
+
+void LabelEditorWidget::loadBackground()
+{
+    const auto document = m_controller.value();
+    QString source;
+    if (!document->background.isEmpty()) {
+        source = document->background;
+    }
+    if (source == m_backgroundSource) {
+        return;
+    }
+    m_backgroundSource = source;
+    if (source.isEmpty()) {
+        m_backgroundImage = QImage();
+        return;
+    }
+    // The previous picture stays when the new one does not decode.
+    const QImage decoded = QImage::fromData(QByteArray::fromBase64(source.toLatin1()));
+    if (!decoded.isNull()) {
+        m_backgroundImage = decoded;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void LabelEditorWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(areaColor));
+    if (!m_fitted) {
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const auto document = m_controller.value();
+
+    painter.save();
+    painter.setTransform(m_placement.transform(), true);
+    const QRectF labelBox(QPointF(0, 0), canvasBoxSize());
+    const bool hasPicture = !document->background.isEmpty()
+                            || !document->canvasImageUrlList.isEmpty()
+                            || !document->recordCanvasImageList.isEmpty();
+    if (!hasPicture) {
+        painter.fillRect(labelBox, Qt::white);
+    } else if (!m_backgroundImage.isNull()) {
+        // Fill the box, cropped to its aspect.
+        const QSizeF imageSize = m_backgroundImage.size();
+        const QSizeF cover = imageSize.scaled(labelBox.size(), Qt::KeepAspectRatioByExpanding);
+        const double factor = imageSize.width() / cover.width();
+        const QSizeF sourceSize = labelBox.size() * factor;
+        const QRectF source(QPointF((imageSize.width() - sourceSize.width()) / 2,
+                                    (imageSize.height() - sourceSize.height()) / 2),
+                            sourceSize);
+        painter.drawImage(labelBox, m_backgroundImage, source);
+    }
+    for (const ElementConfigPtr &model : document->elementConfigList) {
+        const ElementWidgetPtr view = m_controller.elementWidgetMap.value(model->key);
+        if (view) {
+            paintElement(painter, *view);
+        }
+    }
+    painter.restore();
+}
+
+void LabelEditorWidget::paintElement(QPainter &painter, BaseElementWidget &view)
+{
+    const ElementConfigPtr model = modelOf(view);
+    painter.save();
+    painter.translate(model->x, model->y);
+    if (EditorCanvasGeometry::isTextElementInput(view)) {
+        // The field lies over the element; its right and bottom handles reach past it.
+        const QSizeF box(model->width, model->height * 1.3);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(selectionColor));
+        const double r = model->handleRadius;
+        if (model->showROpe) {
+            painter.drawEllipse(QPointF(box.width(), box.height() / 2), r, r);
+        }
+        if (model->showBOpe) {
+            painter.drawEllipse(QPointF(box.width() / 2, box.height()), r, r);
+        }
+        painter.restore();
+        return;
+    }
+    const QSizeF size(model->width, model->height);
+    view.paint(painter, size);
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raw pointer input: selection, the box, table cells, the right button
+
+EditorPointerEvent LabelEditorWidget::pointerEvent(const QMouseEvent &event) const
+{
+    return EditorPointerEvent{event.position(), toWindow(event.position()), event.buttons()};
+}
+
+ElementWidgetPtr LabelEditorWidget::elementUnderPointer(const QPointF &windowPosition) const
+{
+    const QList<ElementWidgetPtr> views = m_controller.getElementList();
+    for (auto it = views.crbegin(); it != views.crend(); ++it) {
+        if (EditorCanvasGeometry::elementRectContains(**it, m_placement.zoom, windowPosition)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+void LabelEditorWidget::pointerDown(const EditorPointerEvent &event, bool ctrlHeld)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("Mouse onPointerDown"));
+    const ElementWidgetPtr element = elementUnderPointer(event.windowPosition);
+    if (ctrlHeld || LabelEditorControllerMouseExt::isPressCtrl(m_controller)) {
+        if (element) {
+            LabelEditorControllerMouseExt::hotKeySelectElement(m_controller, element);
+        }
+        return;
+    }
+    if (event.buttons == Qt::LeftButton) {
+        if (element) {
+            LabelEditorControllerMouseExt::mouseChickElementBoxPointerStart(m_controller, event,
+                                                                            element);
+        } else {
+            m_controller.cleanTableTextSelected();
+            LabelEditorControllerMouseExt::mouseChickCanvasBoxPointerStart(m_controller, event);
+        }
+    } else if (event.buttons == Qt::RightButton) {
+        if (m_controller.onMouseRightClick) {
+            m_controller.onMouseRightClick(event.windowPosition, element);
+        }
+    }
+}
+
+void LabelEditorWidget::pointerMove(const EditorPointerEvent &event)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("Mouse onPointerMove"));
+    if (event.buttons == Qt::LeftButton && m_controller.mouseBoxNotifier.value().isShowBox) {
+        LabelEditorControllerMouseExt::updateMouseBoxPointerMove(m_controller, event);
+    }
+}
+
+void LabelEditorWidget::pointerUp(const EditorPointerEvent &event)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("Mouse onPointerUp"));
+    LabelEditorControllerMouseExt::updateMouseBoxPointerUp(m_controller, event, m_placement.zoom);
+}
+
+void LabelEditorWidget::mousePressEvent(QMouseEvent *event)
+{
+    const EditorPointerEvent pointer = pointerEvent(*event);
+    pointerDown(pointer, event->modifiers().testFlag(Qt::ControlModifier));
+    if (event->button() == Qt::LeftButton && !m_pinching) {
+        m_pressed = true;
+        m_dragging = false;
+        m_doubleClickPress = false;
+        m_lastWindowPosition = pointer.windowPosition;
+        LogUtil::d(lcEditor(), QStringLiteral("onTapDown details -> ")
+                                 + QString::number(pointer.windowPosition.x()) + QLatin1Char(',')
+                                 + QString::number(pointer.windowPosition.y()));
+    }
+    event->accept();
+}
+
+void LabelEditorWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click: the raw handlers see it as a press, the gesture
+    // handlers as a double tap, and its release ends no tap.
+    const EditorPointerEvent pointer = pointerEvent(*event);
+    pointerDown(pointer, event->modifiers().testFlag(Qt::ControlModifier));
+    if (event->button() == Qt::LeftButton && !m_pinching) {
+        m_pressed = true;
+        m_dragging = false;
+        m_doubleClickPress = true;
+        m_lastWindowPosition = pointer.windowPosition;
+        doubleTapDown(pointer.windowPosition);
+    }
+    event->accept();
+}
+
+void LabelEditorWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const EditorPointerEvent pointer = pointerEvent(*event);
+    pointerMove(pointer);
+    if (!m_pressed || m_pinching) {
+        return;
+    }
+    if (!m_dragging) {
+        const QPointF moved = pointer.windowPosition - m_lastWindowPosition;
+        if (moved.manhattanLength() < QGuiApplication::styleHints()->startDragDistance()) {
+            return;
+        }
+        m_dragging = true;
+        dragStart(m_lastWindowPosition, 1);
+    }
+    const QPointF delta = pointer.windowPosition - m_lastWindowPosition;
+    m_lastWindowPosition = pointer.windowPosition;
+    dragUpdate(delta, 1, 1);
+}
+
+void LabelEditorWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    const EditorPointerEvent pointer = pointerEvent(*event);
+    pointerUp(pointer);
+    if (event->button() != Qt::LeftButton || !m_pressed) {
+        return;
+    }
+    m_pressed = false;
+    if (m_dragging) {
+        m_dragging = false;
+        dragEnd();
+    } else if (!m_doubleClickPress) {
+        tapUp(pointer.windowPosition);
+    } else {
+        LogUtil::d(lcEditor(), QStringLiteral("onDoubleTap"));
+    }
+    m_doubleClickPress = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gestures
+
+void LabelEditorWidget::dragStart(const QPointF &focalPoint, int pointerCount)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("onScaleStart details -> ")
+                             + QString::number(focalPoint.x()) + QLatin1Char(',')
+                             + QString::number(focalPoint.y()) + QStringLiteral(" pointers ")
+                             + QString::number(pointerCount));
+    if (pointerCount > 1) {
+        m_zoomAtPinchStart = m_placement.zoom;
+        return;
+    }
+    m_movingElement = nullptr;
+    m_grabbedElement = nullptr;
+    m_grabbedHandle.reset();
+    const QList<ElementWidgetPtr> views = m_controller.getElementList();
+    for (auto it = views.crbegin(); it != views.crend() && !m_movingElement && !m_grabbedHandle;
+         ++it) {
+        const ElementWidgetPtr &view = *it;
+        const ElementConfigPtr model = modelOf(*view);
+        if (model->isSelected) {
+            const bool flags[] = {model->showTOpe,  model->showLOpe,  model->showROpe,
+                                  model->showBOpe,  model->showTLOpe, model->showTROpe,
+                                  model->showBLOpe, model->showBROpe};
+            for (size_t i = 0; i < EditorCanvasGeometry::dragHandleOrder.size(); ++i) {
+                const EditorHandle handle = EditorCanvasGeometry::dragHandleOrder[i];
+                if (flags[i]
+                    && LabelEditorControllerOpeExt::isCheckElementOpeRect(m_controller, *view,
+                                                                          handle, focalPoint)) {
+                    m_grabbedHandle = handle;
+                    m_grabbedElement = view;
+                    break;
+                }
+            }
+            if (m_grabbedHandle) {
+                break;
+            }
+        }
+        if (EditorCanvasGeometry::elementRectContains(*view, m_placement.zoom, focalPoint)) {
+            m_movingElement = view;
+        }
+    }
+    LabelEditorControllerGestureExt::gestureTapDown(m_controller, m_movingElement);
+    const QList<ElementWidgetPtr> selection = m_controller.selectElementList();
+    m_lockedInSelection = std::any_of(selection.begin(), selection.end(),
+                                      [](const ElementWidgetPtr &v) { return modelOf(*v)->isLock; });
+    m_pressOnSelection = std::any_of(selection.begin(), selection.end(), [&](const ElementWidgetPtr &v) {
+        return EditorCanvasGeometry::elementRectContains(*v, m_placement.zoom, focalPoint);
+    });
+}
+
+void LabelEditorWidget::dragUpdate(const QPointF &delta, int pointerCount, double gestureScale)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("onScaleUpdate"));
+    if (m_controller.canvasCanMove && !m_pressOnSelection) {
+        if (pointerCount > 1) {
+            m_placement.zoom =
+                std::clamp(m_zoomAtPinchStart * gestureScale, minimumZoom, maximumZoom);
+        }
+        m_placement.panX += delta.x() / m_placement.zoom;
+        m_placement.panY += delta.y() / m_placement.zoom;
+        updateLayers();
+        update();
+        return;
+    }
+    if (m_lockedInSelection || !m_pressOnSelection) {
+        return;
+    }
+    const double z = m_placement.zoom;
+    const double dx = delta.x() / z;
+    const double dy = delta.y() / z;
+    if (m_movingElement) {
+        m_movingElement->controller().updateShowGuideline(true);
+    }
+    if (m_textInputElement) {
+        m_textInputElement->controller().updateIsInput(false);
+    }
+    if (m_controller.choiceMode() == ChoiceMode::Multiple) {
+        const QList<ElementWidgetPtr> selection = m_controller.selectElementList();
+        for (const ElementWidgetPtr &view : selection) {
+            const ElementConfigPtr model = modelOf(*view);
+            if (!model->isLock) {
+                view->controller().setValue(
+                    model->copyWithBase({.x = model->x + dx, .y = model->y + dy}));
+            }
+        }
+        return;
+    }
+    if (m_movingElement) {
+        const ElementConfigPtr m = modelOf(*m_movingElement);
+        m_movingElement->controller().updateXY(m->x + dx, m->y + dy);
+        return;
+    }
+    if (!m_grabbedHandle || !m_grabbedElement) {
+        return;
+    }
+    BaseElementController &element = m_grabbedElement->controller();
+    const ElementConfigPtr m = element.value();
+    const double grownWidth = std::max(m->minWidth, m->width + dx);
+    const double shrunkWidth = std::max(m->minWidth, m->width - dx);
+    const double grownHeight = std::max(m->minHeight, m->height + dy);
+    const double shrunkHeight = std::max(m->minHeight, m->height - dy);
+    switch (*m_grabbedHandle) {
+    case EditorHandle::T:
+        element.updateYH(m->y + dy, shrunkHeight);
+        break;
+    case EditorHandle::L:
+        element.updateXW(m->x + dx, shrunkWidth);
+        break;
+    case EditorHandle::R:
+        element.updateWidth(grownWidth);
+        break;
+    case EditorHandle::B:
+        element.updateHeight(grownHeight);
+        break;
+    case EditorHandle::TL:
+        element.updateXYWH(m->x + dx, m->y + dy, shrunkWidth, shrunkHeight, OpePointType::TopLeft);
+        break;
+    case EditorHandle::TR:
+        element.updateXYWH(m->x, m->y + dy, grownWidth, shrunkHeight, OpePointType::TopRight);
+        break;
+    case EditorHandle::BL:
+        element.updateXYWH(m->x + dx, m->y, shrunkWidth, grownHeight, OpePointType::BottomLeft);
+        break;
+    case EditorHandle::BR:
+        element.updateSize(grownWidth, grownHeight);
+        break;
+    }
+}
+
+void LabelEditorWidget::dragEnd()
+{
+    LogUtil::d(lcEditor(), QStringLiteral("onScaleEnd"));
+    m_controller.pendingDeselectList.clear();
+    // The guide lines go before the record is taken, so that no record (and no undo) brings
+    // back an element still showing them.
+    if (m_movingElement) {
+        m_movingElement->controller().updateShowGuideline(false);
+    }
+    if (m_movingElement || m_grabbedHandle) {
+        m_controller.addRecords();
+    }
+    m_movingElement = nullptr;
+    m_grabbedElement = nullptr;
+    m_grabbedHandle.reset();
+}
+
+void LabelEditorWidget::tapUp(const QPointF &position)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("onTapUp details -> ") + QString::number(position.x())
+                             + QLatin1Char(',') + QString::number(position.y())
+                             + QStringLiteral(" }"));
+    LabelEditorControllerGestureExt::gestureTapUp(m_controller);
+    const QList<ElementWidgetPtr> views = m_controller.getElementList();
+    for (auto it = views.crbegin(); it != views.crend(); ++it) {
+        const ElementWidgetPtr &view = *it;
+        if (!view->controller().valueAs<TextElementConfig>() || !modelOf(*view)->isInput) {
+            continue;
+        }
+        if (!EditorCanvasGeometry::elementRectContains(*view, m_placement.zoom, position)) {
+            view->controller().updateIsInput(false);
+        }
+    }
+    m_textInputElement = nullptr;
+}
+
+void LabelEditorWidget::doubleTapDown(const QPointF &position)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("onDoubleTapDown details -> ")
+                             + QString::number(position.x()) + QLatin1Char(',')
+                             + QString::number(position.y()));
+    const QList<ElementWidgetPtr> views = m_controller.getElementList();
+    for (const ElementWidgetPtr &view : views) {
+        if (modelOf(*view)->isInput) {
+            view->controller().updateIsInput(false);
+        }
+    }
+    for (auto it = views.crbegin(); it != views.crend(); ++it) {
+        if (EditorCanvasGeometry::elementRectContains(**it, m_placement.zoom, position)) {
+            if (acceptsTextInput(**it)) {
+                (*it)->controller().updateIsInput(true);
+                m_textInputElement = *it;
+            }
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two-finger gestures: a touch pinch, or a trackpad's native zoom
+
+bool LabelEditorWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::Gesture || event->type() == QEvent::NativeGesture) {
+        if (pinchEvent(event)) {
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool LabelEditorWidget::pinchEvent(QEvent *event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        auto *native = static_cast<QNativeGestureEvent *>(event);
+        const QPointF centre = toWindow(native->position());
+        switch (native->gestureType()) {
+        case Qt::ZoomNativeGesture:
+            if (!m_pinching) {
+                m_pinching = true;
+                m_pinchScale = 1;
+                m_lastPinchCentre = centre;
+                dragStart(centre, 2);
+            }
+            m_pinchScale *= 1 + native->value();
+            dragUpdate(centre - m_lastPinchCentre, 2, m_pinchScale);
+            m_lastPinchCentre = centre;
+            return true;
+        case Qt::EndNativeGesture:
+            if (m_pinching) {
+                m_pinching = false;
+                dragEnd();
+            }
+            return true;
+        default:
+            return false;
+        }
+    }
+    auto *gestures = static_cast<QGestureEvent *>(event);
+    auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture));
+    if (!pinch) {
+        return false;
+    }
+    const QPointF centre = toWindow(mapFromGlobal(pinch->centerPoint()));
+    switch (pinch->state()) {
+    case Qt::GestureStarted:
+        m_pinching = true;
+        m_pressed = false;
+        m_lastPinchCentre = centre;
+        dragStart(centre, 2);
+        break;
+    case Qt::GestureUpdated:
+        dragUpdate(centre - m_lastPinchCentre, 2, pinch->totalScaleFactor());
+        m_lastPinchCentre = centre;
+        break;
+    case Qt::GestureFinished:
+    case Qt::GestureCanceled:
+        m_pinching = false;
+        dragEnd();
+        break;
+    default:
+        break;
+    }
+    gestures->accept(pinch);
+    return true;
+}
+
+} // namespace zuno::editor
