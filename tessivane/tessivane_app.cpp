@@ -70,6 +70,7 @@ private:
         if (auto *text = dynamic_cast<TextElementController *>(&lastAdded()->controller())) {
             text->updateFontSize(h * 0.07);
             text->updateContent(QStringLiteral("Tessivane"));
+            text->updateWidth(w * 0.4);
             text->updateXY(w * 0.05, h * 0.05);
         }
 
