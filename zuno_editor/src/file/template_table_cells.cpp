@@ -1,5 +1,6 @@
 #include "zuno_editor/file/template_table_cells.h"
 
+#include "zuno_editor/element/table/table_grid.h"
 #include "zuno_editor/element/text/text_element_config.h"
 #include "zuno_editor/file/data_model_app_utils.h"
 #include "zuno_editor/utils/table_element_utils.h"
@@ -85,6 +86,18 @@ QList<std::shared_ptr<const TextElementConfig>> getTableList(
                 }
                 x = columnX.contains(c) ? columnX.value(c) : x + cw + lineWidth;
                 out.append(getTextElementConfig(x, y, cw, ch, location, location, document, false));
+            }
+        }
+    }
+    // The table controller edits only tables whose locations it can read; a location it would
+    // refuse ("+1,2", " 1,2", or a last index of 999) is refused here too, so that every table
+    // the reader accepts stays editable.
+    for (const auto &cell : cells) {
+        for (const auto &location : {cell->locationStart, cell->locationEnd}) {
+            if (!TableGrid::parseLocation(location.value_or(QString()))) {
+                throw TemplateReadError(QStringLiteral("table cell location out of range: \"%1\"")
+                                            .arg(location.value_or(QString()))
+                                            .toStdString());
             }
         }
     }

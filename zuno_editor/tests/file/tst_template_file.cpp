@@ -574,6 +574,14 @@ private Q_SLOTS:
         QTest::newRow("table location malformed")
             << tableHead + "<DrawObject><LocaltionStart>a,b</LocaltionStart>" + cellFont + "</DrawObject></TextList></DrawObject>"
             << "row,column";
+        QTest::newRow("table location the table controller refuses")
+            << tableHead + "<DrawObject><LocaltionStart>+1,0</LocaltionStart><LocaltionEnd>+1,0</LocaltionEnd>" + cellFont
+                   + "</DrawObject></TextList></DrawObject>"
+            << "out of range";
+        QTest::newRow("table reaching 1000 rows")
+            << tableHead + "<DrawObject><LocaltionStart>999,0</LocaltionStart><LocaltionEnd>999,0</LocaltionEnd>" + cellFont
+                   + "</DrawObject></TextList></DrawObject>"
+            << "out of range";
         QTest::newRow("table with too many cells")
             << tableHead + "<DrawObject><LocaltionStart>0,0</LocaltionStart><LocaltionEnd>999,999</LocaltionEnd>" + cellFont
                    + "</DrawObject></TextList></DrawObject>"
