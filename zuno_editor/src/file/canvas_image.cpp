@@ -132,27 +132,12 @@ QString saveCanvasImage(const LoadedTemplate &label,
         }
     }
     QString reason;
-    QByteArray png;
-    try {
-        png = generateCanvasImage(plain, imageSize, fetch);
-    } catch (const std::exception &e) {
-        reason = QString::fromUtf8(e.what());
+    const QString saved = detail::writeCanvasPng(
+        [&] { return generateCanvasImage(plain, imageSize, fetch); }, path, reason);
+    if (saved.isEmpty() && error) {
+        *error = pngError(reason);
     }
-    if (reason.isEmpty()) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
-            reason = file.errorString();
-        }
-    }
-    if (!reason.isEmpty()) {
-        LogUtil::d(lcEditor(), QStringLiteral("---->保存图片失败：") + reason);
-        if (error) {
-            *error = pngError(reason);
-        }
-        return {};
-    }
-    LogUtil::d(lcEditor(), QStringLiteral("---->保存图片成功：") + path);
-    return path;
+    return saved;
 }
 
 namespace {
@@ -187,3 +172,30 @@ QString uploadTemplateGenerateCanvasImage(const QString &imagePath, const QStrin
 }
 
 } // namespace zuno::editor::FileReadWriteUtils
+
+namespace zuno::editor::detail {
+
+QString writeCanvasPng(const std::function<QByteArray()> &render, const QString &path, QString &reason)
+{
+    reason.clear();
+    QByteArray png;
+    try {
+        png = render();
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    if (reason.isEmpty()) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+            reason = file.errorString();
+        }
+    }
+    if (!reason.isEmpty()) {
+        LogUtil::d(lcEditor(), QStringLiteral("---->保存图片失败：") + reason);
+        return {};
+    }
+    LogUtil::d(lcEditor(), QStringLiteral("---->保存图片成功：") + path);
+    return path;
+}
+
+} // namespace zuno::editor::detail

@@ -16,4 +16,8 @@ QImage renderLabelImage(const LoadedTemplate &label,
                         const FileReadWriteUtils::PictureFetcher &fetch,
                         const ViewLookup &viewFor);
 
+/// Renders a PNG with `render` and writes it atomically to `path`. Returns the path, or "" with
+/// the reason in `reason` when rendering or writing failed.
+QString writeCanvasPng(const std::function<QByteArray()> &render, const QString &path, QString &reason);
+
 } // namespace zuno::editor::detail

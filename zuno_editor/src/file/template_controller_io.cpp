@@ -125,27 +125,12 @@ QByteArray generateCanvasImage(const LabelEditorConfigController &controller)
 QString saveCanvasImage(const LabelEditorConfigController &controller, const QString &path, QString *error)
 {
     QString reason;
-    QByteArray png;
-    try {
-        png = pngBytes(renderWithViews(controller, false));
-    } catch (const std::exception &e) {
-        reason = QString::fromUtf8(e.what());
+    const QString saved = detail::writeCanvasPng(
+        [&] { return pngBytes(renderWithViews(controller, false)); }, path, reason);
+    if (saved.isEmpty() && error) {
+        *error = reason;
     }
-    if (reason.isEmpty()) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
-            reason = file.errorString();
-        }
-    }
-    if (!reason.isEmpty()) {
-        LogUtil::d(lcEditor(), QStringLiteral("---->保存图片失败：") + reason);
-        if (error) {
-            *error = reason;
-        }
-        return {};
-    }
-    LogUtil::d(lcEditor(), QStringLiteral("---->保存图片成功：") + path);
-    return path;
+    return saved;
 }
 
 } // namespace FileReadWriteUtils

@@ -20,9 +20,6 @@ using namespace zuno::protocol::testing;
 using zuno::ble::BleCommunicator;
 namespace Image = zuno::image::ZUNOImageProcessor;
 
-Q_DECLARE_METATYPE(JobLanguage)
-Q_DECLARE_METATYPE(CompressMode)
-
 namespace {
 
 // A label page as the editor would render it: transparent ground (prints white), a frame,
@@ -74,19 +71,7 @@ class PrintOverLinkTest : public QObject
 private Q_SLOTS:
     void pagePrintsAsDrawn_data()
     {
-        QTest::addColumn<JobLanguage>("language");
-        QTest::addColumn<CompressMode>("mode");
-        QTest::addColumn<bool>("turned");
-        for (auto language : {JobLanguage::Tspl, JobLanguage::Zpl, JobLanguage::Cpcl,
-                              JobLanguage::Esc, JobLanguage::Poli}) {
-            for (auto mode : {CompressMode::No, CompressMode::Lzo, CompressMode::LzoSlice}) {
-                for (bool turned : {false, true}) {
-                    QTest::addRow("%s %s %s", qPrintable(toString(language)),
-                                  qPrintable(toString(mode)), turned ? "turned" : "centred")
-                        << language << mode << turned;
-                }
-            }
-        }
+        addJobMatrixData();
     }
     void pagePrintsAsDrawn()
     {

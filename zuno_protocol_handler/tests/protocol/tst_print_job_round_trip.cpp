@@ -14,9 +14,6 @@ using namespace zuno::protocol;
 using namespace zuno::protocol::testing;
 namespace Image = zuno::image::ZUNOImageProcessor;
 
-Q_DECLARE_METATYPE(JobLanguage)
-Q_DECLARE_METATYPE(CompressMode)
-
 namespace {
 
 // A label with a frame, a filled disc, thin lines and a transparent margin (which must print
@@ -63,19 +60,7 @@ class PrintJobRoundTripTest : public QObject
 private Q_SLOTS:
     void roundTrip_data()
     {
-        QTest::addColumn<JobLanguage>("language");
-        QTest::addColumn<CompressMode>("mode");
-        QTest::addColumn<bool>("turned");
-        for (auto language : {JobLanguage::Tspl, JobLanguage::Zpl, JobLanguage::Cpcl,
-                              JobLanguage::Esc, JobLanguage::Poli}) {
-            for (auto mode : {CompressMode::No, CompressMode::Lzo, CompressMode::LzoSlice}) {
-                for (bool turned : {false, true}) {
-                    QTest::addRow("%s %s %s", qPrintable(toString(language)),
-                                  qPrintable(toString(mode)), turned ? "turned" : "centred")
-                        << language << mode << turned;
-                }
-            }
-        }
+        addJobMatrixData();
     }
     void roundTrip()
     {

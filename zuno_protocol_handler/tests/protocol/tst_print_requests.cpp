@@ -14,8 +14,6 @@
 using namespace zuno::protocol;
 using namespace zuno::protocol::testing;
 
-Q_DECLARE_METATYPE(JobLanguage)
-
 namespace {
 
 PrintInput stripes(int copies)

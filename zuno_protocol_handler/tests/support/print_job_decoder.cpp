@@ -1,5 +1,7 @@
 #include "print_job_decoder.h"
 
+#include <QTest>
+
 #include <lzo/lzo1x.h>
 
 namespace zuno::protocol::testing {
@@ -329,6 +331,23 @@ QString toString(JobLanguage language)
         return QStringLiteral("POLI");
     }
     return {};
+}
+
+void addJobMatrixData()
+{
+    QTest::addColumn<JobLanguage>("language");
+    QTest::addColumn<CompressMode>("mode");
+    QTest::addColumn<bool>("turned");
+    for (auto language : {JobLanguage::Tspl, JobLanguage::Zpl, JobLanguage::Cpcl,
+                          JobLanguage::Esc, JobLanguage::Poli}) {
+        for (auto mode : {CompressMode::No, CompressMode::Lzo, CompressMode::LzoSlice}) {
+            for (bool turned : {false, true}) {
+                QTest::addRow("%s %s %s", qPrintable(toString(language)),
+                              qPrintable(toString(mode)), turned ? "turned" : "centred")
+                    << language << mode << turned;
+            }
+        }
+    }
 }
 
 } // namespace zuno::protocol::testing

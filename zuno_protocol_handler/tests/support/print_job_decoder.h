@@ -1,7 +1,10 @@
 #pragma once
 
+#include <zuno_protocol_handler/model/print_input.h>
+
 #include <QByteArray>
 #include <QImage>
+#include <QMetaType>
 #include <QString>
 
 #include <stdexcept>
@@ -55,4 +58,11 @@ DecodedJob decodeJob(JobLanguage language, const QByteArray &job);
 
 QString toString(JobLanguage language);
 
+/// Qt Test data: one row per command set x compression x centred or turned page, in the columns
+/// "language", "mode" and "turned".
+void addJobMatrixData();
+
 } // namespace zuno::protocol::testing
+
+Q_DECLARE_METATYPE(zuno::protocol::testing::JobLanguage)
+Q_DECLARE_METATYPE(zuno::protocol::CompressMode)
