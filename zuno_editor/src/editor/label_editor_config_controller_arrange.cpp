@@ -24,6 +24,26 @@ qsizetype indexOfKey(const QList<ElementConfigPtr> &list, ElementKey key)
     return -1;
 }
 
+// The document list with each selected element taken out and put on top (last) or at the
+// bottom (first), in selection order.
+QList<ElementConfigPtr> withSelectedMoved(QList<ElementConfigPtr> list,
+                                          const QList<ElementWidgetPtr> &selected,
+                                          bool toTop)
+{
+    for (const ElementWidgetPtr &view : selected) {
+        const qsizetype i = indexOfKey(list, view->controller().value()->key);
+        if (i >= 0) {
+            const ElementConfigPtr model = list.takeAt(i);
+            if (toTop) {
+                list.append(model);
+            } else {
+                list.prepend(model);
+            }
+        }
+    }
+    return list;
+}
+
 } // namespace
 
 void LabelEditorConfigController::updateChoiceMode(ChoiceMode mode)
@@ -86,13 +106,8 @@ void LabelEditorConfigController::layerUp()
     if (selectElementList().isEmpty()) {
         return;
     }
-    QList<ElementConfigPtr> list = value()->elementConfigList;
-    for (const ElementWidgetPtr &view : QList<ElementWidgetPtr>(selectElementList())) {
-        const qsizetype i = indexOfKey(list, view->controller().value()->key);
-        if (i >= 0) {
-            list.append(list.takeAt(i));
-        }
-    }
+    const QList<ElementConfigPtr> list = withSelectedMoved(
+        value()->elementConfigList, QList<ElementWidgetPtr>(selectElementList()), true);
     LogUtil::d(lcEditor(), QStringLiteral("layerUp selectElementList -> %1 elementConfigList -> %2")
                              .arg(selectElementList().size())
                              .arg(list.size()));
@@ -105,13 +120,8 @@ void LabelEditorConfigController::layerBottom()
     if (selectElementList().isEmpty()) {
         return;
     }
-    QList<ElementConfigPtr> list = value()->elementConfigList;
-    for (const ElementWidgetPtr &view : QList<ElementWidgetPtr>(selectElementList())) {
-        const qsizetype i = indexOfKey(list, view->controller().value()->key);
-        if (i >= 0) {
-            list.prepend(list.takeAt(i));
-        }
-    }
+    const QList<ElementConfigPtr> list = withSelectedMoved(
+        value()->elementConfigList, QList<ElementWidgetPtr>(selectElementList()), false);
     setElementList(list);
     addRecords();
 }
