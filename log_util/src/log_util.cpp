@@ -10,9 +10,15 @@ namespace LogUtil {
 
 void d(const QLoggingCategory &category, const QString &line)
 {
+#ifdef QT_NO_DEBUG_OUTPUT
+    // Release builds discard debug lines.
+    Q_UNUSED(category);
+    Q_UNUSED(line);
+#else
     if (category.isDebugEnabled()) {
         QMessageLogger(nullptr, 0, nullptr, category.categoryName()).debug().noquote() << line;
     }
+#endif
 }
 
 QString hex(const QByteArray &bytes, int maxBytes)
