@@ -22,35 +22,4 @@ QRectF LabelEditorMouseBoxConfig::normalizedRect() const
     return QRectF(left, top, std::max(startX, endX) - left, std::max(startY, endY) - top);
 }
 
-void BoxValueNotifier::setValue(const LabelEditorMouseBoxConfig &value)
-{
-    m_value = value;
-    // Walk a snapshot: a listener may remove itself while we call it.
-    std::vector<ListenerId> ids;
-    ids.reserve(m_listeners.size());
-    for (const auto &entry : m_listeners) {
-        ids.push_back(entry.first);
-    }
-    for (ListenerId id : ids) {
-        auto it = std::find_if(m_listeners.begin(), m_listeners.end(),
-                               [id](const auto &entry) { return entry.first == id; });
-        if (it != m_listeners.end()) {
-            Listener copy = it->second;
-            copy();
-        }
-    }
-}
-
-BoxValueNotifier::ListenerId BoxValueNotifier::addListener(Listener listener)
-{
-    const ListenerId id = m_nextListenerId++;
-    m_listeners.emplace_back(id, std::move(listener));
-    return id;
-}
-
-void BoxValueNotifier::removeListener(ListenerId id)
-{
-    std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
-}
-
 } // namespace zuno::editor

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "zuno_editor/editor/value_notifier.h"
+
 #include <QRectF>
 
-#include <functional>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace zuno::editor {
 
@@ -37,24 +36,7 @@ struct LabelEditorMouseBoxConfig
                            const LabelEditorMouseBoxConfig &) = default;
 };
 
-/// Observable holder of the selection box. Every `setValue` replaces the value and notifies,
-/// even when the new value equals the old one; listeners run in the order they were added.
-class BoxValueNotifier
-{
-public:
-    using Listener = std::function<void()>;
-    using ListenerId = int;
-
-    const LabelEditorMouseBoxConfig &value() const { return m_value; }
-    void setValue(const LabelEditorMouseBoxConfig &value);
-
-    ListenerId addListener(Listener listener);
-    void removeListener(ListenerId id);
-
-private:
-    LabelEditorMouseBoxConfig m_value;
-    std::vector<std::pair<ListenerId, Listener>> m_listeners;
-    ListenerId m_nextListenerId = 1;
-};
+/// Observable holder of the selection box: every `setValue` replaces the value and notifies.
+using BoxValueNotifier = ValueNotifier<LabelEditorMouseBoxConfig, true>;
 
 } // namespace zuno::editor

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
+#include "zuno_editor/editor/listener_list.h"
+
 #include <utility>
-#include <vector>
 
 namespace zuno::editor {
 
@@ -13,8 +13,8 @@ template<typename T, bool AlwaysNotify = false>
 class ValueNotifier
 {
 public:
-    using Listener = std::function<void()>;
-    using ListenerId = int;
+    using Listener = ListenerList::Listener;
+    using ListenerId = ListenerList::ListenerId;
 
     explicit ValueNotifier(T value = T())
         : m_value(std::move(value))
@@ -35,40 +35,15 @@ public:
     /// Replaces the value without notifying anybody.
     void replaceWithoutNotifying(T value) { m_value = std::move(value); }
 
-    ListenerId addListener(Listener listener)
-    {
-        const ListenerId id = m_nextId++;
-        m_listeners.emplace_back(id, std::move(listener));
-        return id;
-    }
-    void removeListener(ListenerId id)
-    {
-        std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
-    }
+    ListenerId addListener(Listener listener) { return m_listeners.add(std::move(listener)); }
+    void removeListener(ListenerId id) { m_listeners.remove(id); }
     void dispose() { m_listeners.clear(); }
 
 private:
-    void notifyListeners()
-    {
-        // A listener may remove listeners: walk the ids, skip the ones gone meanwhile.
-        std::vector<ListenerId> ids;
-        for (const auto &entry : m_listeners) {
-            ids.push_back(entry.first);
-        }
-        for (ListenerId id : ids) {
-            for (const auto &entry : m_listeners) {
-                if (entry.first == id) {
-                    Listener copy = entry.second;
-                    copy();
-                    break;
-                }
-            }
-        }
-    }
+    void notifyListeners() { m_listeners.notify(); }
 
     T m_value;
-    std::vector<std::pair<ListenerId, Listener>> m_listeners;
-    ListenerId m_nextId = 1;
+    ListenerList m_listeners;
 };
 
 } // namespace zuno::editor

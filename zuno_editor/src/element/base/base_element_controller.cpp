@@ -30,19 +30,17 @@ void BaseElementController::setValue(ElementConfigPtr value)
 
 BaseElementController::ListenerId BaseElementController::addListener(Listener listener)
 {
-    const ListenerId id = m_nextListenerId++;
-    m_listeners.emplace_back(id, std::move(listener));
-    return id;
+    return m_listeners.add(std::move(listener));
 }
 
 void BaseElementController::removeListener(ListenerId id)
 {
-    std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
+    m_listeners.remove(id);
 }
 
 int BaseElementController::listenerCount() const
 {
-    return static_cast<int>(m_listeners.size());
+    return m_listeners.size();
 }
 
 void BaseElementController::dispose()
@@ -192,21 +190,7 @@ void BaseElementController::updateIsInput(bool isInput)
 
 void BaseElementController::notifyListeners()
 {
-    // A listener may remove itself (or others) while we iterate: walk a snapshot of the ids and
-    // skip entries that are gone by the time we reach them.
-    std::vector<ListenerId> ids;
-    ids.reserve(m_listeners.size());
-    for (const auto &entry : m_listeners) {
-        ids.push_back(entry.first);
-    }
-    for (ListenerId id : ids) {
-        auto it = std::find_if(m_listeners.begin(), m_listeners.end(),
-                               [id](const auto &entry) { return entry.first == id; });
-        if (it != m_listeners.end()) {
-            Listener copy = it->second;
-            copy();
-        }
-    }
+    m_listeners.notify();
 }
 
 } // namespace zuno::editor

@@ -2,6 +2,8 @@
 
 #include "zuno_editor/public/element_enums.h"
 
+#include "zuno_editor/editor/listener_list.h"
+
 #include <QString>
 
 #include <functional>
@@ -19,8 +21,8 @@ using ElementConfigPtr = std::shared_ptr<const BaseElementConfig>;
 class BaseElementController
 {
 public:
-    using Listener = std::function<void()>;
-    using ListenerId = int;
+    using Listener = ListenerList::Listener;
+    using ListenerId = ListenerList::ListenerId;
 
     explicit BaseElementController(ElementConfigPtr value);
     virtual ~BaseElementController();
@@ -70,8 +72,7 @@ protected:
 
 private:
     ElementConfigPtr m_value;
-    std::vector<std::pair<ListenerId, Listener>> m_listeners;
-    ListenerId m_nextListenerId = 1;
+    ListenerList m_listeners;
 };
 
 } // namespace zuno::editor
