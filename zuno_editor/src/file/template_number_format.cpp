@@ -61,18 +61,23 @@ QString toShortest(double value)
     if (magnitude >= 1e-6 && magnitude < 1e21) {
         const int intDigits = exponent + 1; // digits before the point
         if (intDigits <= 0) {
-            out += "0." + std::string(static_cast<std::size_t>(-intDigits), '0') + digits;
+            // Appended piece by piece: g++ 12 warns falsely on "literal" + std::string.
+            out += "0.";
+            out.append(static_cast<std::size_t>(-intDigits), '0');
+            out += digits;
         } else if (static_cast<std::size_t>(intDigits) >= digits.size()) {
             out += digits + std::string(static_cast<std::size_t>(intDigits) - digits.size(), '0')
                    + ".0";
         } else {
-            out += digits.substr(0, static_cast<std::size_t>(intDigits)) + "."
-                   + digits.substr(static_cast<std::size_t>(intDigits));
+            out.append(digits, 0, static_cast<std::size_t>(intDigits));
+            out += '.';
+            out.append(digits, static_cast<std::size_t>(intDigits));
         }
     } else {
         out += digits.substr(0, 1);
         if (digits.size() > 1) {
-            out += "." + digits.substr(1);
+            out += '.';
+            out.append(digits, 1);
         }
         out += exponent < 0 ? "e-" : "e+";
         out += std::to_string(std::abs(exponent));
