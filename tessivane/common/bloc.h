@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tessivane {
+
+/// The untyped half of a state machine: what the view tree needs without knowing its events and
+/// states. A state machine lives in a `std::shared_ptr`: the route that provides it holds one and
+/// every running event handler holds another, so a handler still waiting when its route closes
+/// finishes against a live, closed object instead of a freed one.
+class BlocBase : public QObject, public std::enable_shared_from_this<BlocBase>
+{
+    Q_OBJECT
+
+public:
+    /// Ends the state machine: later states are dropped, listeners are no longer called and new
+    /// events are ignored. Handlers still waiting finish quietly.
+    void close();
+    bool isClosed() const { return m_closed; }
+
+Q_SIGNALS:
+    /// A new state was emitted (after the listeners of `Bloc::listen` ran).
+    void stateChanged();
+
+protected:
+    BlocBase() = default;
+    /// Logs an error that escaped an event handler (it never reaches the sender).
+    static void handlerFailed(const QObject *bloc, const char *what);
+
+    bool m_closed = false;
+};
+
+/// A state machine: events in, immutable states out. `add` starts the handler of each event at
+/// once, in arrival order; a handler that waits (network, files, printer) does not hold back the
+/// next event, so handlers may overlap, and each builds what it emits from `state()` at that
+/// moment.
+///
+/// `Derived` implements one `QCoro::Task<> on(const SomeEvent &)` per alternative of `Event` (a
+/// `std::variant`), reachable from this base (public, or private with `friend Bloc`), and
+/// publishes with `emitState`:
+///
+///     class SplashBloc final : public Bloc<SplashBloc, SplashEvent, SplashState> { ... };
+template<typename Derived, typename Event, typename State>
+class Bloc : public BlocBase
+{
+public:
+    using EventType = Event;
+    using StateType = State;
+    /// Called with the previous and the new state on every emission, in the order added.
+    using Listener = std::function<void(const State &previous, const State &current)>;
+
+    const State &state() const { return m_state; }
+
+    /// Starts the handler of `event` (ignored once closed).
+    void add(Event event)
+    {
+        if (m_closed) {
+            return;
+        }
+        run(std::static_pointer_cast<Derived>(shared_from_this()), std::move(event));
+    }
+
+    /// Calls `listener` with every later state for as long as `context` lives.
+    void listen(const QObject *context, Listener listener)
+    {
+        const int id = ++m_nextListenerId;
+        m_listeners.push_back({id, std::move(listener)});
+        QObject::connect(context, &QObject::destroyed, this, [this, id] {
+            std::erase_if(m_listeners, [id](const Entry &e) { return e.id == id; });
+        });
+    }
+
+protected:
+    explicit Bloc(State initial)
+        : m_state(std::move(initial))
+    {}
+
+    /// Replaces the state and tells the listeners; dropped once the state machine is closed.
+    void emitState(State next)
+    {
+        if (m_closed) {
+            return;
+        }
+        const State previous = std::exchange(m_state, std::move(next));
+        const State current = m_state;
+        // A listener may add listeners or emit again: walk a copy.
+        const auto listeners = m_listeners;
+        for (const Entry &entry : listeners) {
+            if (m_closed) {
+                return;
+            }
+            entry.listener(previous, current);
+        }
+        Q_EMIT stateChanged();
+    }
+
+private:
+    struct Entry
+    {
+        int id;
+        Listener listener;
+    };
+
+    // Holds the state machine alive until the handler is done; the event lives in this frame,
+    // so handlers may take it by reference.
+    static QCoro::Task<> run(std::shared_ptr<Derived> self, Event event)
+    {
+        try {
+            QCoro::Task<> handler = std::visit(
+                [&self](const auto &e) -> QCoro::Task<> { return self->on(e); }, event);
+            co_await handler;
+        } catch (const std::exception &error) {
+            handlerFailed(self.get(), error.what());
+        } catch (...) {
+            handlerFailed(self.get(), "unknown error");
+        }
+    }
+
+    State m_state;
+    std::vector<Entry> m_listeners;
+    int m_nextListenerId = 0;
+};
+
+/// Makes a state machine the way the view tree holds it.
+template<typename B, typename... Args>
+std::shared_ptr<B> makeBloc(Args &&...args)
+{
+    return std::make_shared<B>(std::forward<Args>(args)...);
+}
+
+} // namespace tessivane

@@ -1,0 +1,65 @@
+#include "common/provider.h"
+
+#include "common/bloc.h"
+
+#include <algorithm>
+
+namespace tessivane {
+
+namespace {
+constexpr const char *scopeName = "tessivane_provider_scope";
+}
+
+ProviderNotFoundException::ProviderNotFoundException(const char *typeName)
+    : std::logic_error(std::string("nothing above this view provides ") + typeName)
+{}
+
+ProviderScope::ProviderScope(QWidget *owner)
+    : QObject(owner)
+{
+    setObjectName(QLatin1String(scopeName));
+}
+
+ProviderScope *ProviderScope::attach(QWidget *owner)
+{
+    if (ProviderScope *existing = of(owner)) {
+        return existing;
+    }
+    return new ProviderScope(owner);
+}
+
+ProviderScope *ProviderScope::of(const QWidget *widget)
+{
+    return widget->findChild<ProviderScope *>(QLatin1String(scopeName),
+                                              Qt::FindDirectChildrenOnly);
+}
+
+ProviderScope::~ProviderScope()
+{
+    // State machines end with their scope, the last made first.
+    for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
+        const Slot &slot = m_slots.at(*it);
+        if (slot.asBloc) {
+            if (BlocBase *bloc = slot.asBloc(slot.held)) {
+                bloc->close();
+            }
+        }
+    }
+    // Then release them in the same order, so nothing outlives what it was made from here.
+    for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
+        m_slots.at(*it).held.reset();
+    }
+}
+
+QList<ProviderScope *> detail::scopesAbove(const QWidget *context)
+{
+    QList<ProviderScope *> scopes;
+    for (const QWidget *w = context; w != nullptr; w = w->parentWidget()) {
+        if (ProviderScope *scope = ProviderScope::of(w)) {
+            scopes.append(scope);
+        }
+    }
+    return scopes;
+}
+
+} // namespace tessivane

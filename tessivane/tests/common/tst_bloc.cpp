@@ -1,0 +1,195 @@
+#include "common/base_bloc_event.h"
+#include "common/bloc.h"
+#include "common/provider.h"
+
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <variant>
+
+using namespace tessivane;
+using namespace std::chrono_literals;
+
+namespace {
+
+class CounterBloc;
+
+struct AddEvent : BaseBlocEvent<CounterBloc, AddEvent>
+{
+    int amount = 1;
+};
+struct SlowAddEvent : BaseBlocEvent<CounterBloc, SlowAddEvent>
+{
+    std::chrono::milliseconds delay{};
+    int amount = 1;
+};
+struct FailEvent : BaseBlocEvent<CounterBloc, FailEvent>
+{};
+
+struct CounterState
+{
+    int value = 0;
+    QStringList log;
+    friend bool operator==(const CounterState &, const CounterState &) = default;
+};
+
+using CounterEvent = std::variant<AddEvent, SlowAddEvent, FailEvent>;
+
+class CounterBloc final : public Bloc<CounterBloc, CounterEvent, CounterState>
+{
+public:
+    CounterBloc()
+        : Bloc(CounterState{})
+    {}
+
+    QCoro::Task<> on(const AddEvent &event)
+    {
+        CounterState next = state();
+        next.value += event.amount;
+        next.log << QStringLiteral("add %1").arg(event.amount);
+        emitState(next);
+        co_return;
+    }
+
+    QCoro::Task<> on(const SlowAddEvent &event)
+    {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(event.delay);
+        co_await timer;
+        // Built from the state current after the wait, not the one at arrival.
+        CounterState next = state();
+        next.value += event.amount;
+        next.log << QStringLiteral("slow %1").arg(event.amount);
+        emitState(next);
+    }
+
+    QCoro::Task<> on(const FailEvent &)
+    {
+        throw std::runtime_error("boom");
+        co_return;
+    }
+};
+
+struct Repository
+{
+    int id = 0;
+};
+
+} // namespace
+
+class BlocTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void handlersStartInArrivalOrderAndOverlap()
+    {
+        auto bloc = makeBloc<CounterBloc>();
+        QObject context;
+        QList<QPair<int, int>> seen;
+        bloc->listen(&context, [&](const CounterState &prev, const CounterState &cur) {
+            seen.append({prev.value, cur.value});
+        });
+        bloc->add(SlowAddEvent{.delay = 50ms, .amount = 10});
+        bloc->add(AddEvent{.amount = 1});
+        // The quick event is not held back by the waiting one.
+        QCOMPARE(bloc->state().value, 1);
+        QTRY_COMPARE(bloc->state().value, 11);
+        QCOMPARE(bloc->state().log, (QStringList{"add 1", "slow 10"}));
+        QCOMPARE(seen, (QList<QPair<int, int>>{{0, 1}, {1, 11}}));
+    }
+
+    void failingHandlerDoesNotReachTheSender()
+    {
+        auto bloc = makeBloc<CounterBloc>();
+        bloc->add(FailEvent{});
+        bloc->add(AddEvent{});
+        QCOMPARE(bloc->state().value, 1);
+    }
+
+    void closedBlocDropsStatesAndEvents()
+    {
+        auto bloc = makeBloc<CounterBloc>();
+        bloc->add(SlowAddEvent{.delay = 20ms, .amount = 5});
+        bloc->close();
+        bloc->add(AddEvent{});
+        QTest::qWait(60);
+        QCOMPARE(bloc->state().value, 0);
+    }
+
+    void listenerEndsWithItsContext()
+    {
+        auto bloc = makeBloc<CounterBloc>();
+        int calls = 0;
+        {
+            QObject context;
+            bloc->listen(&context, [&](const CounterState &, const CounterState &) { ++calls; });
+            bloc->add(AddEvent{});
+        }
+        bloc->add(AddEvent{});
+        QCOMPARE(calls, 1);
+    }
+
+    void lookupsWalkUpTheViewTreeAndCreateOnFirstUse()
+    {
+        QWidget root;
+        ProviderScope *rootScope = ProviderScope::attach(&root);
+        int made = 0;
+        rootScope->provide<Repository>([&] {
+            ++made;
+            return std::make_shared<Repository>(Repository{.id = 7});
+        });
+        auto *route = new QWidget(&root);
+        ProviderScope::attach(route)->provide<CounterBloc>([] { return makeBloc<CounterBloc>(); });
+        auto *page = new QWidget(route);
+        auto *leaf = new QWidget(page);
+
+        QCOMPARE(made, 0);
+        QCOMPARE(read<Repository>(leaf).id, 7);
+        QCOMPARE(&read<Repository>(leaf), &read<Repository>(&root));
+        QCOMPARE(made, 1);
+
+        // A dialog opened from the page shares the route's state machine.
+        QDialog dialog(page);
+        AddEvent{.amount = 3}.send(&dialog);
+        QCOMPARE(read<CounterBloc>(leaf).state().value, 3);
+
+        // Nothing above the root provides the route's state machine.
+        QVERIFY_THROWS_EXCEPTION(ProviderNotFoundException, read<CounterBloc>(&root));
+        QVERIFY_THROWS_EXCEPTION(ProviderNotFoundException, AddEvent{}.send(&root));
+    }
+
+    void sameTypeInTwoRoutesGivesTwoInstances()
+    {
+        QWidget root;
+        auto *first = new QWidget(&root);
+        auto *second = new QWidget(&root);
+        for (QWidget *route : {first, second}) {
+            ProviderScope::attach(route)->provide<CounterBloc>([] { return makeBloc<CounterBloc>(); });
+        }
+        AddEvent{}.send(first);
+        QCOMPARE(read<CounterBloc>(first).state().value, 1);
+        QCOMPARE(read<CounterBloc>(second).state().value, 0);
+    }
+
+    void closingARouteClosesItsBlocsAndWaitingHandlersEndSafely()
+    {
+        QWidget root;
+        auto *route = new QWidget(&root);
+        ProviderScope::attach(route)->provide<CounterBloc>([] { return makeBloc<CounterBloc>(); });
+        std::weak_ptr<CounterBloc> weak = readShared<CounterBloc>(route);
+        SlowAddEvent{.delay = 30ms}.send(route);
+        delete route;
+        // The waiting handler keeps its state machine alive, closed, until it ends.
+        QVERIFY(!weak.expired());
+        QVERIFY(weak.lock()->isClosed());
+        QTRY_VERIFY(weak.expired());
+    }
+};
+
+QTEST_MAIN(BlocTest)
+#include "tst_bloc.moc"
