@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enum/app_enums.h"
+#include "enum.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "enum/app_enums.h"
+#include "enum.h"
 
 #include <array>
 
@@ -31,7 +31,7 @@ QString text(SortType value)
     return QLatin1String(clauses.at(static_cast<size_t>(value)));
 }
 
-QString text(TemplateUnit value)
+QString templateUnitText(TemplateUnit value)
 {
     return value == TemplateUnit::Inch ? QStringLiteral("inch") : QStringLiteral("mm");
 }

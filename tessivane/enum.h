@@ -1,20 +1,32 @@
 #pragma once
 
+#include "tessivane_export.h"
+
 #include <QString>
 
-/// The application's own closed value sets that several screens share. Each value has a
+/// The application's own enumerations that several screens and stores share. Each value has a
 /// position in declaration order (its index) and a text form "TypeName.valueName"; `SortType`
 /// and `TemplateUnit` also carry a text of their own.
 namespace tessivane {
 
+/// The colour theme; where it is optional, none follows the platform's brightness.
+enum class ColorTheme { Light, Dark };
+
+/// The unit in which a template's sizes are entered and shown. Sizes are stored in millimetres
+/// whatever the unit; the template record keeps the unit as its index in one byte.
+enum class TemplateUnit { Inch, Mm };
+
+/// The display text of a unit: "inch" or "mm".
+TESSIVANE_EXPORT QString templateUnitText(TemplateUnit unit);
+/// "TemplateUnit.inch" or "TemplateUnit.mm".
+TESSIVANE_EXPORT QString toString(TemplateUnit unit);
+/// "ColorTheme.light" or "ColorTheme.dark".
+TESSIVANE_EXPORT QString toString(ColorTheme theme);
+
 /// The order of a list of templates or files; `text` is the sort clause sent as `order`.
 enum class SortType { DefaultOrder, NameAsc, NameDesc, SizeAsc, SizeDesc, DataAse, DataDesc, Inch, Mm };
-/// How the application looks; none (an empty optional) follows the platform.
-enum class ColorTheme { Light, Dark };
 /// Which rows the sort pop-up offers.
 enum class SortDialogType { Template, File, TemplateUnit };
-/// The unit a template's sizes are entered and shown in; stored as its index.
-enum class TemplateUnit { Inch, Mm };
 /// What the editor's add panel creates.
 enum class EditorElementType {
     LabelType,
@@ -60,8 +72,6 @@ enum class CoverTemplateType { Cloud, Local };
 
 /// Sort clause of a sort order ("" for the default order).
 QString text(SortType value);
-/// Display text of a unit ("inch", "mm").
-QString text(TemplateUnit value);
 
 /// Index of a value in declaration order.
 template<typename E>
@@ -75,9 +85,7 @@ TemplateUnit templateUnitFromIndex(int index);
 
 /// "TypeName.valueName", e.g. "SortType.nameAsc".
 QString toString(SortType value);
-QString toString(ColorTheme value);
 QString toString(SortDialogType value);
-QString toString(TemplateUnit value);
 QString toString(EditorElementType value);
 QString toString(EditorOperateType value);
 QString toString(TableOperateType value);

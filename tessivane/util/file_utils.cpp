@@ -1,0 +1,64 @@
+#include "util/file_utils.h"
+
+#include "util/dir_holder.h"
+#include "util/list_ext.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QSaveFile>
+
+namespace tessivane::FileUtils {
+
+namespace {
+
+std::optional<QString> pick(QWidget *parent, const QString &label, const QStringList &extensions)
+{
+    const QString chosen = QFileDialog::getOpenFileName(parent, QString(), QString(),
+                                                        nameFilter(label, extensions));
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen;
+}
+
+} // namespace
+
+QString nameFilter(const QString &label, const QStringList &lowerCaseExtensions)
+{
+    QStringList patterns;
+    for (const QString &extension : ListExt::addUpperList(lowerCaseExtensions)) {
+        patterns.append(QStringLiteral("*.") + extension);
+    }
+    return label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+std::optional<QString> openTemplate(QWidget *parent)
+{
+    return pick(parent, QStringLiteral("tkvq"), templateFormatList);
+}
+
+std::optional<QString> openImage(QWidget *parent)
+{
+    return pick(parent, QStringLiteral("image"), imageFormatList);
+}
+
+std::optional<QString> openExcel(QWidget *parent)
+{
+    return pick(parent, QStringLiteral("excel"), excelFormatList);
+}
+
+QString copyFile(const QString &from, const QString &to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        throw FileSystemException(QStringLiteral("Cannot read ") + from);
+    }
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly) || target.write(source.readAll()) < 0
+        || !target.commit()) {
+        throw FileSystemException(QStringLiteral("Cannot write ") + to);
+    }
+    return to;
+}
+
+} // namespace tessivane::FileUtils

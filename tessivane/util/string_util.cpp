@@ -1,0 +1,127 @@
+#include "util/string_util.h"
+
+#include "util/dir_holder.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRandomGenerator>
+
+namespace tessivane {
+
+NumberFormatException::NumberFormatException(const QString &text)
+    : std::invalid_argument(("Invalid number: " + text).toStdString())
+{}
+
+namespace StringUtil {
+
+namespace {
+
+QString generated(const QString &kind, const QString &ending)
+{
+    return kind + QLatin1Char('_') + getTimestamp() + QLatin1Char('_') + getRandomNumber() + ending;
+}
+
+double parseDecimal(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok) {
+        throw NumberFormatException(text);
+    }
+    return value;
+}
+
+} // namespace
+
+QString getTimestamp()
+{
+    return QString::number(QDateTime::currentMSecsSinceEpoch());
+}
+
+QString getRandomNumber()
+{
+    const quint32 n = QRandomGenerator::global()->bounded(1000000u);
+    return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+}
+
+QString getTemplateName(bool encrypted)
+{
+    return generated(QStringLiteral("template"),
+                     encrypted ? QStringLiteral(".tkvqs") : QStringLiteral(".tkvq"));
+}
+
+QString getTemplatePath(bool encrypted)
+{
+    return DirHolder::getTemplateDic() + getTemplateName(encrypted);
+}
+
+QString getImageName(const QString &suffix)
+{
+    return generated(QStringLiteral("image"), suffix);
+}
+
+QString getImagePath()
+{
+    return DirHolder::getTemplateImageDic() + getImageName();
+}
+
+QString getPdfName(const QString &extension)
+{
+    return generated(QStringLiteral("pdf"), QLatin1Char('.') + extension);
+}
+
+QString getPdfPath(const QString &extension)
+{
+    return DirHolder::getPdfDir() + getPdfName(extension);
+}
+
+QString getExcelName(const QString &extension)
+{
+    return generated(QStringLiteral("excel"), QLatin1Char('.') + extension);
+}
+
+QString getExcelSavePath(const QString &sourceFileName)
+{
+    const qsizetype dot = sourceFileName.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : sourceFileName.mid(dot + 1);
+    return DirHolder::getSqlExcelDir() + getExcelName(extension);
+}
+
+QString getQiNiuCloudPath(const QString &fileName, const std::optional<QString> &userId)
+{
+    QString key = QStringLiteral("qv");
+    if (userId) {
+        key += QLatin1Char('/') + *userId;
+    }
+    return key + QStringLiteral("/excel/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
+           + QLatin1Char('/') + getTimestamp() + QLatin1Char('/') + fileName;
+}
+
+QString getCurrentTime()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString inchToMm(const QString &text)
+{
+    return QString::number(parseDecimal(text) * 25.4, 'f', 3);
+}
+
+QString mmToInch(const QString &text)
+{
+    return QString::number(parseDecimal(text) / 25.4, 'f', 3);
+}
+
+bool isImageSuffix(const QString &text)
+{
+    return text.contains(QLatin1String("png")) || text.contains(QLatin1String("jpg"));
+}
+
+bool isPdfSuffix(const QString &text)
+{
+    return text.contains(QLatin1String("pdf"));
+}
+
+} // namespace StringUtil
+
+} // namespace tessivane

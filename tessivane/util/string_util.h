@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace tessivane {
+
+/// Raised when a text that should be a decimal number is not one.
+class NumberFormatException : public std::invalid_argument
+{
+public:
+    explicit NumberFormatException(const QString &text);
+};
+
+/// Generated file names ("kind_<ms since epoch>_<six random digits>.ext"), the object-storage key
+/// of uploaded spreadsheets, the current time as text and inch/millimetre texts.
+namespace StringUtil {
+
+QString getTimestamp();     ///< milliseconds since 1970-01-01 UTC, in decimal
+QString getRandomNumber();  ///< 0..999999, padded with "0" to six digits
+
+QString getTemplateName(bool encrypted); ///< "template_..._....tkvqs" or ".tkvq"
+QString getTemplatePath(bool encrypted); ///< template folder + getTemplateName
+QString getImageName(const QString &suffix = QStringLiteral(".png")); ///< suffix kept as given
+QString getImagePath();                  ///< image folder + getImageName(".png")
+QString getPdfName(const QString &extension);
+QString getPdfPath(const QString &extension);
+QString getExcelName(const QString &extension);
+/// Excel folder + a generated name with the extension after the last "." of `sourceFileName`
+/// (empty when it has none, so the name ends in ".").
+QString getExcelSavePath(const QString &sourceFileName);
+
+/// "qv[/<userId>]/excel/<yyyy-MM-dd>/<timestamp>/<fileName>"; the user part only when somebody is
+/// signed in (an empty id still gives its "/").
+QString getQiNiuCloudPath(const QString &fileName, const std::optional<QString> &userId);
+/// As above, with the user signed in to the shown application.
+QString getQiNiuCloudPath(const QString &fileName);
+
+/// "yyyy-MM-dd HH:mm:ss", local time.
+QString getCurrentTime();
+
+/// The decimal text times 25.4, with three decimals; `NumberFormatException` when not a number.
+QString inchToMm(const QString &text);
+/// The decimal text divided by 25.4, with three decimals.
+QString mmToInch(const QString &text);
+
+/// Whether the text contains "png" or "jpg" (lower case only).
+bool isImageSuffix(const QString &text);
+/// Whether the text contains "pdf".
+bool isPdfSuffix(const QString &text);
+
+} // namespace StringUtil
+
+} // namespace tessivane
