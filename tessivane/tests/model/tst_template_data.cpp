@@ -75,7 +75,7 @@ private Q_SLOTS:
         QTEST(data.canvasImg, "canvasImg");
         // Nothing of the local side comes from a reply.
         QCOMPARE(data.id, TemplateData::autoIncrement);
-        QCOMPARE(data.templateUnit, TemplateUnit::Mm);
+        QVERIFY(data.templateUnit == TemplateUnit::Mm);
         QCOMPARE(data.row, 1);
         QCOMPARE(data.column, 1);
         QCOMPARE(data.localTemplateId, 0);
