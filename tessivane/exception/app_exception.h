@@ -25,6 +25,14 @@ public:
     using AppException::AppException;
 };
 
+/// A value an operation needs is absent: the data of a reply that must carry some, or the count
+/// of a shared-library page.
+class TESSIVANE_EXPORT MissingValueException : public AppException
+{
+public:
+    using AppException::AppException;
+};
+
 /// The local database, the settings store or the credential store refused an operation, or holds
 /// something this version does not know ("Unknown version: 3").
 class TESSIVANE_EXPORT StoreException : public AppException

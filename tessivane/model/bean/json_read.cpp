@@ -37,12 +37,6 @@ QString kindName(const QJsonValue &value)
     }
 }
 
-[[noreturn]] void fail(const QString &key, const QString &expected, const QJsonValue &value)
-{
-    throw ParseException(QStringLiteral("The member \"%1\" must be %2, but it is %3")
-                             .arg(key, expected, kindName(value)));
-}
-
 // The JSON reader keeps integral numbers as 64-bit integers and the rest as doubles.
 std::optional<qint64> wholeNumber(const QJsonValue &value)
 {
@@ -92,7 +86,7 @@ QString text(const QJsonObject &json, const QString &key, const QString &fallbac
         return fallback;
     }
     if (!value.isString()) {
-        fail(key, QStringLiteral("a text"), value);
+        failKind(key, QStringLiteral("a text"), value);
     }
     return value.toString();
 }
@@ -101,7 +95,7 @@ QString requiredText(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
     if (!value.isString()) {
-        fail(key, QStringLiteral("a text"), value);
+        failKind(key, QStringLiteral("a text"), value);
     }
     return value.toString();
 }
@@ -113,14 +107,18 @@ std::optional<QString> optionalText(const QJsonObject &json, const QString &key)
         return std::nullopt;
     }
     if (!value.isString()) {
-        fail(key, QStringLiteral("a text"), value);
+        failKind(key, QStringLiteral("a text"), value);
     }
     return value.toString();
 }
 
 QString anyText(const QJsonObject &json, const QString &key)
 {
-    const QJsonValue value = json.value(key);
+    return anyText(json.value(key));
+}
+
+QString anyText(const QJsonValue &value)
+{
     switch (value.type()) {
     case QJsonValue::String:
         return value.toString();
@@ -140,6 +138,46 @@ QString anyText(const QJsonObject &json, const QString &key)
     }
 }
 
+void failKind(const QString &key, const QString &expected, const QJsonValue &value)
+{
+    throw ParseException(QStringLiteral("The member \"%1\" must be %2, but it is %3")
+                             .arg(key, expected, kindName(value)));
+}
+
+QString textValue(const QJsonValue &value, const QString &what)
+{
+    if (!value.isString()) {
+        failKind(what, QStringLiteral("a text"), value);
+    }
+    return value.toString();
+}
+
+QJsonObject object(const QJsonValue &value, const QString &what)
+{
+    if (!value.isObject()) {
+        failKind(what, QStringLiteral("an object"), value);
+    }
+    return value.toObject();
+}
+
+qint64 requiredInteger(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue value = json.value(key);
+    const std::optional<qint64> whole = wholeNumber(value);
+    if (!whole) {
+        failKind(key, QStringLiteral("a whole number"), value);
+    }
+    return *whole;
+}
+
+std::optional<qint64> optionalInteger(const QJsonObject &json, const QString &key)
+{
+    if (isMissing(json.value(key))) {
+        return std::nullopt;
+    }
+    return requiredInteger(json, key);
+}
+
 qint64 integer(const QJsonObject &json, const QString &key, qint64 fallback)
 {
     const QJsonValue value = json.value(key);
@@ -148,7 +186,7 @@ qint64 integer(const QJsonObject &json, const QString &key, qint64 fallback)
     }
     const std::optional<qint64> whole = wholeNumber(value);
     if (!whole) {
-        fail(key, QStringLiteral("a whole number"), value);
+        failKind(key, QStringLiteral("a whole number"), value);
     }
     return *whole;
 }
@@ -164,7 +202,7 @@ qint64 integerOrText(const QJsonObject &json, const QString &key)
     }
     const std::optional<qint64> whole = wholeNumber(value);
     if (!whole) {
-        fail(key, QStringLiteral("a whole number"), value);
+        failKind(key, QStringLiteral("a whole number"), value);
     }
     return *whole;
 }
@@ -184,14 +222,14 @@ QStringList textList(const QJsonObject &json, const QString &key)
         return {};
     }
     if (!value.isArray()) {
-        fail(key, QStringLiteral("a list of texts"), value);
+        failKind(key, QStringLiteral("a list of texts"), value);
     }
     QStringList result;
     const QJsonArray array = value.toArray();
     result.reserve(array.size());
     for (const QJsonValue &element : array) {
         if (!element.isString()) {
-            fail(key, QStringLiteral("a list of texts"), element);
+            failKind(key, QStringLiteral("a list of texts"), element);
         }
         result.append(element.toString());
     }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "tessivane_export.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QNetworkRequest;
+
+namespace tessivane {
+
+/// What the request headers are made of, read from the application state at the moment each
+/// request leaves.
+struct RequestHeaderState
+{
+    /// The chosen locale as a language tag ("zh-Hans"); empty when the user follows the system.
+    QString localeTag;
+    /// The signed-in user's token; empty when nobody is signed in.
+    QString token;
+};
+
+/// Stamps `platform`, `app-version`, `language` and `token` on the requests of the shared HTTP
+/// client. Nothing is added before the application has shown its first screen (the state reader
+/// is not installed, or returns none), and nothing is added to a request for another place than
+/// the business service's own scheme, host and port: addresses named by the server or by a
+/// template never see the token.
+class TESSIVANE_EXPORT HeaderInterceptor
+{
+public:
+    /// Returns none while no screen is up.
+    using StateReader = std::function<std::optional<RequestHeaderState>()>;
+
+    /// `serviceUrl`: the business base address whose origin receives the headers.
+    explicit HeaderInterceptor(QUrl serviceUrl);
+
+    /// The application installs the reader once its first screen is up.
+    void setStateReader(StateReader reader);
+    const QUrl &serviceUrl() const { return m_serviceUrl; }
+
+    /// Adds the headers to the request, replacing any of the same names; never rejects one.
+    void onRequest(QNetworkRequest &request) const;
+
+    /// The `language` value of a locale tag or name: the part before the first "-", else before
+    /// the first "_", else the whole text ("zh-Hans" gives "zh", "en_US" gives "en").
+    static QString languageValue(const QString &locale);
+    /// True when both addresses have the same scheme, host and port (default ports filled in).
+    static bool sameOrigin(const QUrl &a, const QUrl &b);
+
+private:
+    QUrl m_serviceUrl;
+    StateReader m_stateReader;
+};
+
+} // namespace tessivane

@@ -1,0 +1,76 @@
+#include "model/remote/service_settings.h"
+
+#include "service_build_settings.h"
+
+#include <QtGlobal>
+
+namespace tessivane {
+
+namespace {
+
+QString withTrailingSlash(QString url)
+{
+    if (!url.isEmpty() && !url.endsWith(QLatin1Char('/'))) {
+        url += QLatin1Char('/');
+    }
+    return url;
+}
+
+void overrideFrom(const char *variable, QString &value)
+{
+    if (qEnvironmentVariableIsSet(variable)) {
+        value = qEnvironmentVariable(variable);
+    }
+}
+
+ServiceSettings &runSettings()
+{
+    static ServiceSettings settings =
+        ServiceSettings::overriddenByEnvironment(ServiceSettings::fromBuild());
+    return settings;
+}
+
+} // namespace
+
+ServiceSettings ServiceSettings::fromBuild()
+{
+    ServiceSettings s;
+    s.serviceUrl = withTrailingSlash(QStringLiteral(TESSIVANE_BUILD_SERVICE_URL));
+    s.businessAppId = QStringLiteral(TESSIVANE_BUILD_BUSINESS_APP_ID);
+    s.businessSecret = QStringLiteral(TESSIVANE_BUILD_BUSINESS_SECRET);
+    s.accountAppId = QStringLiteral(TESSIVANE_BUILD_ACCOUNT_APP_ID);
+    s.accountKey = QStringLiteral(TESSIVANE_BUILD_ACCOUNT_KEY);
+    s.analyticsUrl = withTrailingSlash(QStringLiteral(TESSIVANE_BUILD_ANALYTICS_URL));
+    s.analyticsMeasurementId = QStringLiteral(TESSIVANE_BUILD_ANALYTICS_ID);
+    s.analyticsSecret = QStringLiteral(TESSIVANE_BUILD_ANALYTICS_SECRET);
+    return s;
+}
+
+ServiceSettings ServiceSettings::overriddenByEnvironment(ServiceSettings base)
+{
+    overrideFrom("TESSIVANE_SERVICE_URL", base.serviceUrl);
+    overrideFrom("TESSIVANE_BUSINESS_APP_ID", base.businessAppId);
+    overrideFrom("TESSIVANE_BUSINESS_SECRET", base.businessSecret);
+    overrideFrom("TESSIVANE_ACCOUNT_APP_ID", base.accountAppId);
+    overrideFrom("TESSIVANE_ACCOUNT_KEY", base.accountKey);
+    overrideFrom("TESSIVANE_ANALYTICS_URL", base.analyticsUrl);
+    overrideFrom("TESSIVANE_ANALYTICS_ID", base.analyticsMeasurementId);
+    overrideFrom("TESSIVANE_ANALYTICS_SECRET", base.analyticsSecret);
+    base.serviceUrl = withTrailingSlash(base.serviceUrl);
+    base.analyticsUrl = withTrailingSlash(base.analyticsUrl);
+    return base;
+}
+
+const ServiceSettings &ServiceSettings::current()
+{
+    return runSettings();
+}
+
+void ServiceSettings::setCurrent(ServiceSettings settings)
+{
+    settings.serviceUrl = withTrailingSlash(settings.serviceUrl);
+    settings.analyticsUrl = withTrailingSlash(settings.analyticsUrl);
+    runSettings() = std::move(settings);
+}
+
+} // namespace tessivane

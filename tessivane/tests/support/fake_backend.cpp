@@ -1,0 +1,49 @@
+#include "fake_backend.h"
+
+#include <model/remote/service_settings.h>
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace tessivane::test {
+
+HttpTimeouts FakeBackend::defaultTimeouts()
+{
+    return HttpTimeouts{.connect = 5s, .send = 5s, .receive = 5s};
+}
+
+FakeBackend::FakeBackend(HttpTimeouts timeouts, const QString &basePath)
+    : m_service(std::make_unique<fake::FakeService>(fake::FakeCredentials::sample(), basePath))
+{
+    if (m_service->start() == 0) {
+        qFatal("the fake service cannot listen on 127.0.0.1");
+    }
+    const fake::FakeCredentials &keys = m_service->credentials();
+    ServiceSettings settings = ServiceSettings::current();
+    settings.serviceUrl = m_service->baseUrl().toString();
+    settings.businessAppId = keys.businessAppId;
+    settings.businessSecret = keys.businessSecret;
+    settings.accountAppId = keys.accountAppId;
+    settings.accountKey = keys.accountKey;
+    settings.analyticsUrl = m_service->baseUrl().toString();
+    settings.analyticsMeasurementId = QStringLiteral("G-TEST000000");
+    settings.analyticsSecret = QStringLiteral("testAnalyticsSecret000");
+    ServiceSettings::setCurrent(settings);
+
+    HttpClient::Options options;
+    options.timeouts = timeouts;
+    options.interceptor = std::make_shared<HeaderInterceptor>(m_service->baseUrl());
+    m_client = std::make_unique<HttpClient>(options);
+}
+
+FakeBackend::~FakeBackend() = default;
+
+void FakeBackend::showFirstScreen(const QString &token, const QString &localeTag)
+{
+    interceptor().setStateReader([token, localeTag]() -> std::optional<RequestHeaderState> {
+        return RequestHeaderState{.localeTag = localeTag, .token = token};
+    });
+}
+
+} // namespace tessivane::test

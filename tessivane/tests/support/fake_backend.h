@@ -1,0 +1,37 @@
+#pragma once
+
+#include <fake_service/fake_service.h>
+#include <model/remote/http_client.h>
+
+#include <memory>
+
+namespace tessivane::test {
+
+/// A fake web service on 127.0.0.1 and an HTTP client of the application pointed at it. The
+/// run's service settings carry the fake's address and keys (so signing matches); the client has
+/// a header interceptor for the fake's origin and short time-outs.
+class FakeBackend
+{
+public:
+    /// Time-outs of a few seconds: enough on a loaded machine, short enough for a failing test.
+    static HttpTimeouts defaultTimeouts();
+
+    explicit FakeBackend(HttpTimeouts timeouts = defaultTimeouts(),
+                         const QString &basePath = QStringLiteral("/"));
+    ~FakeBackend();
+
+    fake::FakeService &service() { return *m_service; }
+    HttpClient &client() { return *m_client; }
+    HeaderInterceptor &interceptor() { return *m_client->interceptor(); }
+
+    /// From now on requests carry the headers as after the first screen, for the user with this
+    /// token (empty: nobody signed in) and this chosen locale (empty: the system's).
+    void showFirstScreen(const QString &token = QString(),
+                         const QString &localeTag = QStringLiteral("zh-Hans"));
+
+private:
+    std::unique_ptr<fake::FakeService> m_service;
+    std::unique_ptr<HttpClient> m_client;
+};
+
+} // namespace tessivane::test
