@@ -1,6 +1,6 @@
 #include "common/bloc.h"
 
-#include <log_util/log_util.h>
+#include "common/error_hooks.h"
 
 namespace tessivane {
 
@@ -12,7 +12,7 @@ void BlocBase::close()
 void BlocBase::handlerFailed(const QObject *bloc, const char *what)
 {
     Q_UNUSED(bloc)
-    LogUtil::d(lcApp(), QStringLiteral("bloc handler -> ") + QString::fromUtf8(what));
+    ErrorHooks::uncaughtError(QString::fromUtf8(what));
 }
 
 } // namespace tessivane

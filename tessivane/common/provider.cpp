@@ -36,6 +36,16 @@ ProviderScope *ProviderScope::of(const QWidget *widget)
 
 ProviderScope::~ProviderScope()
 {
+    closeBlocs();
+    // Then release what was made here, the last made first, so nothing outlives what it was
+    // made from.
+    for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
+        m_slots.at(*it).held.reset();
+    }
+}
+
+void ProviderScope::closeBlocs()
+{
     // State machines end with their scope, the last made first.
     for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
         const Slot &slot = m_slots.at(*it);
@@ -44,10 +54,6 @@ ProviderScope::~ProviderScope()
                 bloc->close();
             }
         }
-    }
-    // Then release them in the same order, so nothing outlives what it was made from here.
-    for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
-        m_slots.at(*it).held.reset();
     }
 }
 

@@ -81,6 +81,9 @@ public:
         return std::any_cast<const std::shared_ptr<T> &>(slot.held);
     }
 
+    /// Closes the state machines made here (the scope's owner is going away).
+    void closeBlocs();
+
     /// Whether a `T` has been made here (for tests of lazy creation).
     template<typename T>
     bool isMade() const

@@ -1,0 +1,44 @@
+#include "feature/app/app_bloc.h"
+
+namespace tessivane {
+
+AppBloc::AppBloc(std::optional<ColorTheme> colorTheme,
+                 std::optional<intl::Locale> locale,
+                 PackageInfo packageInfo,
+                 LocaleSaver saveLocale)
+    : Bloc(AppState::initial(colorTheme, std::move(locale), std::move(packageInfo)))
+    , m_saveLocale(std::move(saveLocale))
+{}
+
+QCoro::Task<> AppBloc::on(const LoginStatusChangeEvent &event)
+{
+    emitState(state().copyWith({.currentUser = zuno::Optional(event.user), .showLoginExpires = false}));
+    co_return;
+}
+
+QCoro::Task<> AppBloc::on(const LoginExpiresEvent &)
+{
+    emitState(state().copyWith({.showLoginExpires = true}));
+    co_return;
+}
+
+QCoro::Task<> AppBloc::on(const ColorBrightnessNotifyEvent &)
+{
+    // Same theme; the new state's palette follows the platform's brightness of now.
+    zuno::Optional<ColorTheme> sameTheme;
+    sameTheme.value = state().colorTheme;
+    emitState(state().copyWith({.colorTheme = sameTheme}));
+    co_return;
+}
+
+QCoro::Task<> AppBloc::on(const LocaleChangeEvent &event)
+{
+    // Stored first: a failing store leaves the locale as it was.
+    if (m_saveLocale) {
+        QCoro::Task<> saving = m_saveLocale(event.locale);
+        co_await saving;
+    }
+    emitState(state().copyWith({.locale = zuno::Optional(event.locale)}));
+}
+
+} // namespace tessivane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/bloc.h"
+#include "feature/app/app_event.h"
+#include "feature/app/app_state.h"
+
+#include <functional>
+
+namespace tessivane {
+
+/// The app-wide state machine: current user, expired sign-in, locale and colour theme. Every
+/// event gives exactly one new state.
+class AppBloc final : public Bloc<AppBloc, AppEvent, AppState>
+{
+public:
+    /// Stores the chosen locale before it takes effect (the settings store by default).
+    using LocaleSaver = std::function<QCoro::Task<>(intl::Locale)>;
+
+    AppBloc(std::optional<ColorTheme> colorTheme,
+            std::optional<intl::Locale> locale,
+            PackageInfo packageInfo,
+            LocaleSaver saveLocale = {});
+
+    QCoro::Task<> on(const LoginStatusChangeEvent &event);
+    QCoro::Task<> on(const LoginExpiresEvent &event);
+    QCoro::Task<> on(const ColorBrightnessNotifyEvent &event);
+    QCoro::Task<> on(const LocaleChangeEvent &event);
+
+private:
+    LocaleSaver m_saveLocale;
+};
+
+} // namespace tessivane

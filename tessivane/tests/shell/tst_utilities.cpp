@@ -1,0 +1,228 @@
+#include "util/dir_holder.h"
+#include "util/file_assets.h"
+#include "util/file_utils.h"
+#include "util/launch_url_util.h"
+#include "util/list_ext.h"
+#include "util/string_util.h"
+#include "util/unit_conversion_util.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessivane;
+
+class UtilitiesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void generatedNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("template plain") << StringUtil::getTemplateName(false)
+                                        << R"(^template_\d{13}_\d{6}\.tkvq$)";
+        QTest::newRow("template enciphered") << StringUtil::getTemplateName(true)
+                                             << R"(^template_\d{13}_\d{6}\.tkvqs$)";
+        QTest::newRow("image default") << StringUtil::getImageName() << R"(^image_\d{13}_\d{6}\.png$)";
+        QTest::newRow("image suffix kept") << StringUtil::getImageName(".jpeg")
+                                           << R"(^image_\d{13}_\d{6}\.jpeg$)";
+        QTest::newRow("pdf") << StringUtil::getPdfName("pdf") << R"(^pdf_\d{13}_\d{6}\.pdf$)";
+        QTest::newRow("excel") << StringUtil::getExcelName("xlsx") << R"(^excel_\d{13}_\d{6}\.xlsx$)";
+        QTest::newRow("excel path, two dots") << StringUtil::getExcelSavePath("a.b.xlsx")
+                                              << R"(/excel/excel_\d{13}_\d{6}\.xlsx$)";
+        QTest::newRow("excel path, no dot") << StringUtil::getExcelSavePath("sheet")
+                                            << R"(/excel/excel_\d{13}_\d{6}\.$)";
+        QTest::newRow("excel path, xls") << StringUtil::getExcelSavePath("old.xls")
+                                         << R"(/excel/excel_\d{13}_\d{6}\.xls$)";
+        QTest::newRow("template path") << StringUtil::getTemplatePath(true)
+                                       << R"(/template/template_\d{13}_\d{6}\.tkvqs$)";
+    }
+    void generatedNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, pattern);
+        QVERIFY2(QRegularExpression(pattern).match(name).hasMatch(), qPrintable(name));
+    }
+
+    void randomNumberIsSixDigitsAndNamesDiffer()
+    {
+        QSet<QString> names;
+        for (int i = 0; i < 50; ++i) {
+            const QString n = StringUtil::getRandomNumber();
+            QCOMPARE(n.size(), 6);
+            names.insert(StringUtil::getImageName());
+        }
+        // Names made in the same millisecond differ by their random part.
+        QVERIFY(names.size() > 45);
+    }
+
+    void cloudSheetKey_data()
+    {
+        QTest::addColumn<std::optional<QString>>("user");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("nobody signed in") << std::optional<QString>() << "qv/excel/";
+        QTest::newRow("signed in") << std::optional<QString>("42") << "qv/42/excel/";
+        QTest::newRow("empty user id") << std::optional<QString>("") << "qv//excel/";
+    }
+    void cloudSheetKey()
+    {
+        QFETCH(std::optional<QString>, user);
+        QFETCH(QString, prefix);
+        const QString key = StringUtil::getQiNiuCloudPath("data.xlsx", user);
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(prefix + today)
+                                    + R"(/\d{13}/data\.xlsx$)")
+                     .match(key)
+                     .hasMatch(),
+                 qPrintable(key));
+    }
+
+    void formatRanges_data()
+    {
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::addColumn<QStringList>("ranges");
+        QTest::newRow("example") << QList<int>{5, 1, 2, 3, 8, 7} << QStringList{"1-3", "5", "7-8"};
+        QTest::newRow("empty") << QList<int>{} << QStringList{};
+        QTest::newRow("repeat starts a run") << QList<int>{1, 1, 2} << QStringList{"1", "1-2"};
+        QTest::newRow("single") << QList<int>{4} << QStringList{"4"};
+    }
+    void formatRanges()
+    {
+        QFETCH(QList<int>, numbers);
+        QFETCH(QStringList, ranges);
+        QCOMPARE(ListExt::formatRanges(numbers), ranges);
+        QVERIFY(std::is_sorted(numbers.begin(), numbers.end()));
+    }
+
+    void unitTexts_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("toMm");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("1 inch") << "1" << true << "25.400";
+        QTest::newRow("25.4 mm") << "25.4" << false << "1.000";
+        QTest::newRow("50 mm") << "50" << false << "1.969";
+    }
+    void unitTexts()
+    {
+        QFETCH(QString, given);
+        QFETCH(bool, toMm);
+        QFETCH(QString, expected);
+        QCOMPARE(toMm ? StringUtil::inchToMm(given) : StringUtil::mmToInch(given), expected);
+    }
+
+    void unitTextRefusesNonNumbers()
+    {
+        QVERIFY_THROWS_EXCEPTION(NumberFormatException, StringUtil::inchToMm("abc"));
+        QVERIFY_THROWS_EXCEPTION(NumberFormatException, StringUtil::mmToInch(""));
+    }
+
+    void pixelsAndMillimetres()
+    {
+        QCOMPARE(UnitConversionUtil::mmToPx(10), 38.0);
+        QCOMPARE(UnitConversionUtil::pxToMm(-37.8), 10.0);
+        QCOMPARE(UnitConversionUtil::pxToMm(0), 0.0);
+    }
+
+    void suffixTestsAreCaseSensitive()
+    {
+        QVERIFY(StringUtil::isImageSuffix("a.png"));
+        QVERIFY(StringUtil::isImageSuffix("a.jpg"));
+        QVERIFY(!StringUtil::isImageSuffix("A.PNG"));
+        QVERIFY(StringUtil::isPdfSuffix("x.pdf"));
+        QVERIFY(!StringUtil::isPdfSuffix("x.PDF"));
+    }
+
+    void currentTimeShape()
+    {
+        QVERIFY(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)")
+                    .match(StringUtil::getCurrentTime())
+                    .hasMatch());
+    }
+
+    void foldersAreMadeWithTrailingSeparator()
+    {
+        const QString db = DirHolder::getDBDir();
+        QVERIFY(db.endsWith("/database/"));
+        QVERIFY(QDir(db).exists());
+        QVERIFY(DirHolder::getSoftwarePackageDir().endsWith("/package/"));
+        QVERIFY(DirHolder::getPrinterModelsDetailFile().endsWith("/printer_models_detail.json"));
+    }
+
+    void logFileIsTodaysAndKeptWhenPresent()
+    {
+        const QString path = DirHolder::getLogFile();
+        QVERIFY(path.endsWith("/log/" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("kept");
+        file.close();
+        QCOMPARE(DirHolder::getLogFile(), path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().endsWith("kept"));
+    }
+
+    void pickerFiltersAddUpperCase()
+    {
+        QCOMPARE(FileUtils::nameFilter("tkvq", templateFormatList), "tkvq (*.tkvq *.tkvqs *.TKVQ *.TKVQS)");
+        QCOMPARE(ListExt::addUpperList({"xls", "xlsx"}), (QStringList{"xls", "xlsx", "XLS", "XLSX"}));
+    }
+
+    void copyFileReplacesTarget()
+    {
+        QTemporaryDir dir;
+        QFile from(dir.filePath("a"));
+        QVERIFY(from.open(QIODevice::WriteOnly));
+        from.write("new");
+        from.close();
+        QFile to(dir.filePath("b"));
+        QVERIFY(to.open(QIODevice::WriteOnly));
+        to.write("old and longer");
+        to.close();
+        QCOMPARE(FileUtils::copyFile(from.fileName(), to.fileName()), to.fileName());
+        QVERIFY(to.open(QIODevice::ReadOnly));
+        QCOMPARE(to.readAll(), QByteArray("new"));
+        QVERIFY_THROWS_EXCEPTION(FileSystemException,
+                                 FileUtils::copyFile(dir.filePath("missing"), to.fileName()));
+    }
+
+    void assets()
+    {
+        QCOMPARE(FileAssets::get("zuno_logo.svg"), "assets/mac/zuno_logo.svg");
+        QCOMPARE(FileAssets::get("config/x.json", false), "assets/config/x.json");
+    }
+
+    void links()
+    {
+        QStringList opened;
+        LaunchUrlUtil::setOpenerForTesting([&](const QString &link) {
+            opened << link;
+            return true;
+        });
+        LaunchUrlUtil::openUrl("https://example.com/help");
+        QCOMPARE(opened, QStringList{"https://example.com/help"});
+        try {
+            LaunchUrlUtil::openUrl("not a link");
+            QFAIL("expected an error");
+        } catch (const LaunchUrlException &e) {
+            QCOMPARE(QString(e.what()), "Could not launch not a link");
+        }
+        LaunchUrlUtil::setOpenerForTesting({});
+        QVERIFY(LaunchUrlUtil::isWebUrl("https://a.example/x?y=1"));
+        QVERIFY(LaunchUrlUtil::isWebUrl("http://a.example"));
+        QVERIFY(!LaunchUrlUtil::isWebUrl("file:///etc/passwd"));
+        QVERIFY(!LaunchUrlUtil::isWebUrl("javascript:alert(1)"));
+        QVERIFY(!LaunchUrlUtil::isWebUrl("https:///nohost"));
+    }
+};
+
+QTEST_MAIN(UtilitiesTest)
+#include "tst_utilities.moc"
