@@ -159,32 +159,6 @@ QString currentUserKey()
     return clientId ? QString::number(*clientId) : QStringLiteral("tourist");
 }
 
-// Current codes of the deprecated language and country codes a locale may be made with.
-QString currentLanguageCode(const QString &code)
-{
-    static const QHash<QString, QString> replaced = {
-        {QStringLiteral("in"), QStringLiteral("id")},
-        {QStringLiteral("iw"), QStringLiteral("he")},
-        {QStringLiteral("ji"), QStringLiteral("yi")},
-        {QStringLiteral("jw"), QStringLiteral("jv")},
-        {QStringLiteral("mo"), QStringLiteral("ro")},
-    };
-    return replaced.value(code, code);
-}
-
-QString currentCountryCode(const QString &code)
-{
-    static const QHash<QString, QString> replaced = {
-        {QStringLiteral("BU"), QStringLiteral("MM")},
-        {QStringLiteral("DD"), QStringLiteral("DE")},
-        {QStringLiteral("FX"), QStringLiteral("FR")},
-        {QStringLiteral("TP"), QStringLiteral("TL")},
-        {QStringLiteral("YD"), QStringLiteral("YE")},
-        {QStringLiteral("ZR"), QStringLiteral("CD")},
-    };
-    return replaced.value(code, code);
-}
-
 } // namespace
 
 void setSettingsFile(const QString &path)
@@ -421,37 +395,33 @@ std::optional<DensityType> getPrintSettingDensity()
     }
 }
 
-std::optional<SavedLocale> getSelectLocale()
+std::optional<intl::Locale> getSelectLocale()
 {
     const std::optional<QString> language = readText(languageCodeKey);
     if (!language) {
         return std::nullopt;
     }
-    return SavedLocale{*language,
-                       readText(scriptCodeKey).value_or(QString()),
-                       readText(countryCodeKey).value_or(QString())};
+    return intl::Locale(*language, readText(scriptCodeKey), readText(countryCodeKey));
 }
 
-void setSelectLocale(const std::optional<SavedLocale> &locale)
+void setSelectLocale(const std::optional<intl::Locale> &locale)
 {
     const std::unique_ptr<QSettings> settings = store();
+    const auto writeOrRemove = [&settings](const QString &key, const std::optional<QString> &code) {
+        if (code && !code->isEmpty()) {
+            settings->setValue(key, *code);
+        } else {
+            settings->remove(key);
+        }
+    };
     if (!locale) {
         settings->remove(languageCodeKey);
         settings->remove(countryCodeKey);
         settings->remove(scriptCodeKey);
-        settings->sync();
-        return;
-    }
-    settings->setValue(languageCodeKey, currentLanguageCode(locale->languageCode));
-    if (locale->countryCode.isEmpty()) {
-        settings->remove(countryCodeKey);
     } else {
-        settings->setValue(countryCodeKey, currentCountryCode(locale->countryCode));
-    }
-    if (locale->scriptCode.isEmpty()) {
-        settings->remove(scriptCodeKey);
-    } else {
-        settings->setValue(scriptCodeKey, locale->scriptCode);
+        settings->setValue(languageCodeKey, locale->languageCode());
+        writeOrRemove(countryCodeKey, locale->countryCode());
+        writeOrRemove(scriptCodeKey, locale->scriptCode());
     }
     settings->sync();
 }

@@ -2,6 +2,7 @@
 
 #include "enum.h"
 #include "feature/print/print_enums.h"
+#include "generated/intl/locale.h"
 #include "tessivane_export.h"
 
 #include <zuno_editor/public/data_source.h>
@@ -13,17 +14,6 @@
 #include <optional>
 
 namespace tessivane {
-
-/// A saved choice of language: a language code with an optional script and country code (empty
-/// texts when absent), as the settings pop-up chose it ("zh", "en").
-struct TESSIVANE_EXPORT SavedLocale
-{
-    QString languageCode;
-    QString scriptCode;
-    QString countryCode;
-
-    friend bool operator==(const SavedLocale &, const SavedLocale &) = default;
-};
 
 /// The application's small persistent choices in the platform's settings store: who is signed
 /// in, locale and theme, the print settings, the last printer, the day of the last update check,
@@ -95,10 +85,10 @@ TESSIVANE_EXPORT void setPrintSettingPaper(PaperType paper);
 TESSIVANE_EXPORT std::optional<DensityType> getPrintSettingDensity();
 
 /// `language_code`, `country_code`, `script_code`: the chosen locale; none follows the system.
-/// Writing none removes all three; an absent country or script removes its key. Deprecated
-/// codes are written as their current ones ("iw" as "he").
-TESSIVANE_EXPORT std::optional<SavedLocale> getSelectLocale();
-TESSIVANE_EXPORT void setSelectLocale(const std::optional<SavedLocale> &locale);
+/// Writing none removes all three; an absent (or empty) country or script removes its key. The
+/// codes are written as the locale holds them (current codes for deprecated ones).
+TESSIVANE_EXPORT std::optional<intl::Locale> getSelectLocale();
+TESSIVANE_EXPORT void setSelectLocale(const std::optional<intl::Locale> &locale);
 
 /// `color_theme`: "dart" reads as dark and "light" as light; anything else, or absent, as none
 /// (follow the system). The writer only removes the key.

@@ -77,14 +77,7 @@ void create(QSqlDatabase &db)
 
 QList<ClientEntity> all(QSqlDatabase &db)
 {
-    QSqlQuery query = StoreQuery::exec(db,
-                                       QStringLiteral("SELECT * FROM ") + StoreQuery::quoted(table)
-                                           + QStringLiteral(" ORDER BY \"updateTime\" DESC"));
-    QList<ClientEntity> clients;
-    while (query.next()) {
-        clients.append(read(query));
-    }
-    return clients;
+    return StoreQuery::select(db, table, QStringLiteral(" ORDER BY \"updateTime\" DESC"), {}, read);
 }
 
 void put(QSqlDatabase &db, const ClientEntity &c)

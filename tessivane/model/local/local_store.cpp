@@ -43,6 +43,27 @@ QString nextConnectionName()
     return QStringLiteral("tessivane-local-store-%1").arg(++counter);
 }
 
+// Runs `work` in one transaction: rolled back when it throws, committed otherwise. `failure`
+// ("...: %1") words the error of a transaction that cannot start or commit.
+template<typename Work>
+void inTransaction(QSqlDatabase &db, const QString &failure, Work work)
+{
+    if (!db.transaction()) {
+        throw StoreException(failure.arg(db.lastError().text()));
+    }
+    try {
+        work();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        throw StoreException(failure.arg(error));
+    }
+}
+
 void openConnection(const QString &connectionName, const QString &filePath)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
@@ -68,23 +89,11 @@ void openConnection(const QString &connectionName, const QString &filePath)
     StoreQuery::exec(db,
                      QStringLiteral("PRAGMA max_page_count=%1")
                          .arg((qint64(1024) * 1024 * 1024) / qMax<qint64>(bytesPerPage, 512)));
-    if (!db.transaction()) {
-        throw StoreException(
-            QStringLiteral("The local database cannot be opened: %1").arg(db.lastError().text()));
-    }
-    try {
+    inTransaction(db, QStringLiteral("The local database cannot be opened: %1"), [&db] {
         ClientCollection::create(db);
         PrinterRecordCollection::create(db);
         TemplateCollection::create(db);
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit()) {
-        const QString error = db.lastError().text();
-        db.rollback();
-        throw StoreException(QStringLiteral("The local database cannot be opened: %1").arg(error));
-    }
+    });
 }
 
 void closeConnection(const QString &connectionName)
@@ -184,23 +193,9 @@ QCoro::Task<> LocalStore::exec(std::function<void(QSqlDatabase &)> job)
     QFuture<std::exception_ptr> done
         = onStoreThread(m_thread.get(), [name = m_connectionName, job = std::move(job)] {
               QSqlDatabase db = QSqlDatabase::database(name, false);
-              if (!db.transaction()) {
-                  throw StoreException(
-                      QStringLiteral("The local database refused a transaction: %1")
-                          .arg(db.lastError().text()));
-              }
-              try {
-                  job(db);
-              } catch (...) {
-                  db.rollback();
-                  throw;
-              }
-              if (!db.commit()) {
-                  const QString error = db.lastError().text();
-                  db.rollback();
-                  throw StoreException(
-                      QStringLiteral("The local database did not save the change: %1").arg(error));
-              }
+              inTransaction(db,
+                            QStringLiteral("The local database did not save the change: %1"),
+                            [&db, &job] { job(db); });
           });
     const std::exception_ptr error = co_await done;
     if (error) {

@@ -35,19 +35,6 @@ PrinterRecordEntity read(const QSqlQuery &row)
     return record;
 }
 
-QList<PrinterRecordEntity> select(QSqlDatabase &db, const QString &tail, const QVariantList &values)
-{
-    QSqlQuery query = StoreQuery::exec(db,
-                                       QStringLiteral("SELECT * FROM ") + StoreQuery::quoted(table)
-                                           + tail,
-                                       values);
-    QList<PrinterRecordEntity> records;
-    while (query.next()) {
-        records.append(read(query));
-    }
-    return records;
-}
-
 } // namespace
 
 void create(QSqlDatabase &db)
@@ -57,19 +44,16 @@ void create(QSqlDatabase &db)
 
 QList<PrinterRecordEntity> all(QSqlDatabase &db)
 {
-    return select(db, QStringLiteral(" ORDER BY \"id\" ASC"), {});
+    return StoreQuery::select(db, table, QStringLiteral(" ORDER BY \"id\" ASC"), {}, read);
 }
 
 std::optional<PrinterRecordEntity> firstWithIdentity(QSqlDatabase &db, const QString &identity)
 {
-    const QList<PrinterRecordEntity> found
-        = select(db,
-                 QStringLiteral(" WHERE \"identity\" = ? ORDER BY \"id\" ASC LIMIT 1"),
-                 {identity});
-    if (found.isEmpty()) {
-        return std::nullopt;
-    }
-    return found.first();
+    return StoreQuery::selectFirst(db,
+                                   table,
+                                   QStringLiteral(" WHERE \"identity\" = ? ORDER BY \"id\" ASC"),
+                                   {identity},
+                                   read);
 }
 
 qint64 put(QSqlDatabase &db, const PrinterRecordEntity &r)

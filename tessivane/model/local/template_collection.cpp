@@ -100,27 +100,18 @@ TemplateData read(const QSqlQuery &row)
 
 QList<TemplateData> select(QSqlDatabase &db, const QString &tail, const QVariantList &values)
 {
-    QSqlQuery query = StoreQuery::exec(db,
-                                       QStringLiteral("SELECT * FROM ") + StoreQuery::quoted(table)
-                                           + tail,
-                                       values);
-    QList<TemplateData> records;
-    while (query.next()) {
-        records.append(read(query));
-    }
-    return records;
+    return StoreQuery::select(db, table, tail, values, read);
 }
 
+// The earliest stored record that meets the condition.
 std::optional<TemplateData> first(QSqlDatabase &db, const QString &where, const QVariant &value)
 {
-    const QList<TemplateData> found = select(db,
-                                             QStringLiteral(" WHERE ") + where
-                                                 + QStringLiteral(" ORDER BY \"id\" ASC LIMIT 1"),
-                                             {value});
-    if (found.isEmpty()) {
-        return std::nullopt;
-    }
-    return found.first();
+    return StoreQuery::selectFirst(db,
+                                   table,
+                                   QStringLiteral(" WHERE ") + where
+                                       + QStringLiteral(" ORDER BY \"id\" ASC"),
+                                   {value},
+                                   read);
 }
 
 } // namespace

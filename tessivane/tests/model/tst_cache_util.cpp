@@ -283,8 +283,11 @@ private Q_SLOTS:
         QFETCH(QStringList, stored);
         LocalStoreFixture fixture;
         CacheUtil::setSelectLocale(
-            SavedLocale{QStringLiteral("zh"), QStringLiteral("Hant"), QStringLiteral("TW")});
-        CacheUtil::setSelectLocale(SavedLocale{language, script, country});
+            intl::Locale(QStringLiteral("zh"), QStringLiteral("Hant"), QStringLiteral("TW")));
+        const auto optional = [](const QString &code) {
+            return code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+        };
+        CacheUtil::setSelectLocale(intl::Locale(language, optional(script), optional(country)));
         const QStringList keys{"language_code", "script_code", "country_code"};
         for (int i = 0; i < keys.size(); ++i) {
             const QVariant value = fixture.rawSetting(keys.at(i));
@@ -292,7 +295,8 @@ private Q_SLOTS:
         }
         const auto read = CacheUtil::getSelectLocale();
         QVERIFY(read);
-        QCOMPARE(read->languageCode, stored.at(0));
+        QCOMPARE(read->languageCode(), stored.at(0));
+        QCOMPARE(read->countryCode().value_or(QStringLiteral("-")), stored.at(2));
     }
 
     void noLocaleFollowsTheSystem()
@@ -300,7 +304,7 @@ private Q_SLOTS:
         LocalStoreFixture fixture;
         QVERIFY(!CacheUtil::getSelectLocale());
         CacheUtil::setSelectLocale(
-            SavedLocale{QStringLiteral("zh"), QStringLiteral("Hans"), QStringLiteral("CN")});
+            intl::Locale(QStringLiteral("zh"), QStringLiteral("Hans"), QStringLiteral("CN")));
         CacheUtil::setSelectLocale(std::nullopt);
         QVERIFY(!CacheUtil::getSelectLocale());
         QVERIFY(!fixture.rawSetting(QStringLiteral("script_code")).isValid());
