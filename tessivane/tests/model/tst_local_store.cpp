@@ -250,6 +250,19 @@ private Q_SLOTS:
         QVERIFY(stored.first().token.isEmpty());
     }
 
+    // Without a keyring (no session bus answers) secrets are kept for the run only.
+    void noKeyringFallsBackToMemory()
+    {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessivane-test-bus");
+        const std::shared_ptr<CredentialStore> store = test::await(openCredentialStore());
+        QVERIFY(std::dynamic_pointer_cast<MemoryCredentialStore>(store));
+        test::await(
+            store->writeSecret(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v")));
+        QCOMPARE(test::await(store->readSecret(QStringLiteral("s"), QStringLiteral("k")))
+                     .value_or(QString()),
+                 QStringLiteral("v"));
+    }
+
     void printerRecords()
     {
         LocalStoreFixture fixture;
