@@ -43,7 +43,9 @@ public:
 
     /// Runs `job` with the connection on the store's thread inside one transaction and completes
     /// with its result. A job that throws rolls the transaction back and the error reaches the
-    /// awaiting caller; so does an error of the commit (StoreException).
+    /// awaiting caller; so does an error of the commit (StoreException). The job runs on another
+    /// thread: it captures copies of what it needs (never `this` of a QObject or a reference to a
+    /// caller's local) and must be copyable.
     template<typename Job>
     auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job &, QSqlDatabase &>>;
 
