@@ -209,6 +209,13 @@ FakeReply FakeReply::stalled()
     return reply;
 }
 
+FakeReply FakeReply::withStatus(int httpStatus) const
+{
+    FakeReply reply = *this;
+    reply.status = httpStatus;
+    return reply;
+}
+
 bool RecordedRequest::hasHeader(const QByteArray &name) const
 {
     for (const auto &h : headers) {

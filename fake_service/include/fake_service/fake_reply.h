@@ -47,6 +47,8 @@ struct FakeReply
     /// A bare status with an empty body.
     static FakeReply statusOnly(int status);
     static FakeReply stalled();
+    /// The same reply with another HTTP status.
+    FakeReply withStatus(int httpStatus) const;
 };
 
 } // namespace tessivane::fake

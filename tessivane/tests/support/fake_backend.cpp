@@ -39,6 +39,11 @@ FakeBackend::FakeBackend(HttpTimeouts timeouts, const QString &basePath)
 
 FakeBackend::~FakeBackend() = default;
 
+std::shared_ptr<BusinessService> FakeBackend::businessService()
+{
+    return std::make_shared<BusinessService>(m_service->baseUrl(), m_client.get());
+}
+
 void FakeBackend::showFirstScreen(const QString &token, const QString &localeTag)
 {
     interceptor().setStateReader([token, localeTag]() -> std::optional<RequestHeaderState> {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fake_service/fake_service.h>
+#include <model/remote/business_service.h>
 #include <model/remote/http_client.h>
 
 #include <memory>
@@ -23,6 +24,9 @@ public:
     fake::FakeService &service() { return *m_service; }
     HttpClient &client() { return *m_client; }
     HeaderInterceptor &interceptor() { return *m_client->interceptor(); }
+    /// A web-service client for the fake service over this backend's HTTP client (for the
+    /// repositories under test).
+    std::shared_ptr<BusinessService> businessService();
 
     /// From now on requests carry the headers as after the first screen, for the user with this
     /// token (empty: nobody signed in) and this chosen locale (empty: the system's).

@@ -1,0 +1,44 @@
+#include "model/bean/cloud_data.h"
+
+#include "model/bean/json_read.h"
+
+namespace tessivane {
+
+CloudFileData CloudFileData::fromJson(const QJsonObject &json)
+{
+    CloudFileData file;
+    file.id = JsonRead::requiredInteger(json, QStringLiteral("id"));
+    file.name = JsonRead::requiredText(json, QStringLiteral("name"));
+    file.url = JsonRead::requiredText(json, QStringLiteral("url"));
+    file.addTime = JsonRead::requiredText(json, QStringLiteral("add_time"));
+    JsonRead::requiredText(json, QStringLiteral("size"));
+    return file;
+}
+
+CloudData CloudData::fromJson(const QJsonObject &json)
+{
+    CloudData listing;
+    listing.count = JsonRead::requiredInteger(json, QStringLiteral("count"));
+    listing.list = JsonRead::requiredList(json, QStringLiteral("list"), CloudFileData::fromJson);
+    return listing;
+}
+
+QString cloudDataTypeCode(CloudDataType type)
+{
+    switch (type) {
+    case CloudDataType::Image:
+        break;
+    }
+    return QStringLiteral("1");
+}
+
+QString toString(CloudDataType type)
+{
+    switch (type) {
+    case CloudDataType::Image:
+        break;
+    }
+    return QStringLiteral("CloudDataType.image");
+}
+
+} // namespace tessivane

@@ -1,0 +1,13 @@
+#include "model/bean/qi_niu_data.h"
+
+#include "model/bean/json_read.h"
+
+namespace tessivane {
+
+QiNiuData QiNiuData::fromJson(const QJsonObject &json)
+{
+    return {JsonRead::requiredText(json, QStringLiteral("url")),
+            JsonRead::requiredText(json, QStringLiteral("data"))};
+}
+
+} // namespace tessivane
