@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QUuid>
 
-
 namespace tessivane::fake {
 
 const QString FakeService::accountPath = QStringLiteral("api/tem.distInterface/distData");
@@ -137,8 +136,7 @@ QString randomGroup(int length)
 
 QString randomBusinessKey()
 {
-    return QStringList{randomGroup(8), randomGroup(4), randomGroup(4), randomGroup(4),
-                       randomGroup(8)}
+    return QStringList{randomGroup(8), randomGroup(4), randomGroup(4), randomGroup(4), randomGroup(8)}
         .join(QLatin1Char('-'));
 }
 
@@ -154,7 +152,8 @@ FakeCredentials FakeCredentials::sample()
 
 FakeCredentials FakeCredentials::random()
 {
-    return {randomBusinessKey(), randomBusinessKey(),
+    return {randomBusinessKey(),
+            randomBusinessKey(),
             QUuid::createUuid().toString(QUuid::WithoutBraces),
             QUuid::createUuid().toString(QUuid::WithoutBraces)};
 }
@@ -289,7 +288,9 @@ void FakeService::queueAccountReply(const QString &fun, FakeReply reply)
     m_queuedAccount[fun].enqueue(std::move(reply));
 }
 
-void FakeService::addFile(const QString &path, const QByteArray &content, const QByteArray &contentType)
+void FakeService::addFile(const QString &path,
+                          const QByteArray &content,
+                          const QByteArray &contentType)
 {
     m_routes.insert(path, [content, contentType](const RecordedRequest &) {
         return FakeReply::bytes(content, contentType);
@@ -334,7 +335,8 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
                 members.append({key, r.json.value(key)});
             }
         }
-        const bool ok = r.json.value(QStringLiteral("appId")).toString() == m_credentials.accountAppId
+        const bool ok = r.json.value(QStringLiteral("appId")).toString()
+                            == m_credentials.accountAppId
                         && r.json.value(QStringLiteral("signature")).toString()
                                == detail::accountSignature(members, m_credentials.accountKey);
         r.signature = ok ? RecordedRequest::Signature::Valid : RecordedRequest::Signature::Invalid;
@@ -353,7 +355,8 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         const bool ok = appId == m_credentials.businessAppId
                         && fields.value(QStringLiteral("signature"))
                                == detail::businessSignature(appId,
-                                                            fields.value(QStringLiteral("time_stamp")),
+                                                            fields.value(
+                                                                QStringLiteral("time_stamp")),
                                                             m_credentials.businessSecret);
         r.signature = ok ? RecordedRequest::Signature::Valid : RecordedRequest::Signature::Invalid;
     }
@@ -363,8 +366,9 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     if (m_logRequests) {
         QTextStream(stderr) << r.method << ' ' << r.path
                             << (r.fun.isEmpty() ? QString() : QStringLiteral(" fun=") + r.fun)
-                            << " -> " << (reply.never ? QStringLiteral("(no answer)")
-                                                      : QString::number(reply.status))
+                            << " -> "
+                            << (reply.never ? QStringLiteral("(no answer)")
+                                            : QString::number(reply.status))
                             << Qt::endl;
     }
     send(socket, reply);

@@ -4,10 +4,10 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <string_view>
+
+#include <openssl/evp.h>
 
 namespace tessivane::fake::detail {
 
@@ -162,8 +162,8 @@ void readMultipart(const QByteArray &contentType, const QByteArray &body, Record
         }
         const QString name = QString::fromUtf8(dispositionParameter(disposition, "name"));
         if (disposition.contains("filename=")) {
-            into.files.append({name, QString::fromUtf8(dispositionParameter(disposition, "filename")),
-                               content});
+            into.files.append(
+                {name, QString::fromUtf8(dispositionParameter(disposition, "filename")), content});
         } else {
             into.formFields.append({name, content});
         }

@@ -1,10 +1,10 @@
 // tessivane-fake-service: runs the fake web service on 127.0.0.1 with the sample data of every
 // area, and prints the settings that point the application at it.
-#include <fake_service/fake_service.h>
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+
+#include <fake_service/fake_service.h>
 
 using namespace tessivane::fake;
 
@@ -29,7 +29,8 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"),
                                         QStringLiteral("Port to listen on (default: a free one)."),
-                                        QStringLiteral("port"), QStringLiteral("0"));
+                                        QStringLiteral("port"),
+                                        QStringLiteral("0"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Do not list the requests."));
     parser.addOption(portOption);
@@ -37,18 +38,21 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     const FakeCredentials random = FakeCredentials::random();
-    const FakeCredentials credentials{
-        fromEnvironment("TESSIVANE_BUSINESS_APP_ID", random.businessAppId),
-        fromEnvironment("TESSIVANE_BUSINESS_SECRET", random.businessSecret),
-        fromEnvironment("TESSIVANE_ACCOUNT_APP_ID", random.accountAppId),
-        fromEnvironment("TESSIVANE_ACCOUNT_KEY", random.accountKey)};
+    const FakeCredentials credentials{fromEnvironment("TESSIVANE_BUSINESS_APP_ID",
+                                                      random.businessAppId),
+                                      fromEnvironment("TESSIVANE_BUSINESS_SECRET",
+                                                      random.businessSecret),
+                                      fromEnvironment("TESSIVANE_ACCOUNT_APP_ID",
+                                                      random.accountAppId),
+                                      fromEnvironment("TESSIVANE_ACCOUNT_KEY", random.accountKey)};
     FakeService service(credentials);
     service.addSampleRoutes();
     service.setLogRequests(!parser.isSet(quietOption));
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!portOk || port > 65535 || service.start(static_cast<quint16>(port)) == 0) {
-        QTextStream(stderr) << "Cannot listen on 127.0.0.1:" << parser.value(portOption) << Qt::endl;
+        QTextStream(stderr) << "Cannot listen on 127.0.0.1:" << parser.value(portOption)
+                            << Qt::endl;
         return 1;
     }
 

@@ -41,25 +41,27 @@ namespace routes {
 
 void transfers(FakeService &service)
 {
-    service.addFile(QStringLiteral("files/sample.pdf"), samplePdf("Sample document"),
+    service.addFile(QStringLiteral("files/sample.pdf"),
+                    samplePdf("Sample document"),
                     "application/pdf");
 
     // The conversion answers with its own form: {code, message, data.url}.
     auto converted = std::make_shared<int>(0);
-    service.route(QStringLiteral("api/tem.app_public/fileToPdf"),
-                  [&service, converted](const RecordedRequest &request) {
-                      if (request.files.isEmpty() || request.files.first().field != "file") {
-                          return FakeReply::json(QJsonObject{{"code", 400},
-                                                             {"message", "no file received"}});
-                      }
-                      const QString path = QStringLiteral("files/converted/%1.pdf").arg(++*converted);
-                      service.addFile(path, samplePdf(request.files.first().fileName.toUtf8()),
-                                      "application/pdf");
-                      return FakeReply::json(QJsonObject{
-                          {"code", 200},
-                          {"message", "success"},
-                          {"data", QJsonObject{{"url", service.url(path).toString()}}}});
-                  });
+    service.route(
+        QStringLiteral("api/tem.app_public/fileToPdf"),
+        [&service, converted](const RecordedRequest &request) {
+            if (request.files.isEmpty() || request.files.first().field != "file") {
+                return FakeReply::json(QJsonObject{{"code", 400}, {"message", "no file received"}});
+            }
+            const QString path = QStringLiteral("files/converted/%1.pdf").arg(++*converted);
+            service.addFile(path,
+                            samplePdf(request.files.first().fileName.toUtf8()),
+                            "application/pdf");
+            return FakeReply::json(
+                QJsonObject{{"code", 200},
+                            {"message", "success"},
+                            {"data", QJsonObject{{"url", service.url(path).toString()}}}});
+        });
 
     // The analytics collection takes anything and answers without content.
     service.route(QStringLiteral("mp/collect"),

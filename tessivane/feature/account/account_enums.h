@@ -7,13 +7,27 @@
 namespace tessivane {
 
 /// The kind of an account name; its number goes to the account calls.
-enum class AccountType { Phone, Email };
+enum class AccountType {
+    Phone,
+    Email
+};
 
 /// What a verification code is for; its number goes to the account calls as `smsType` or `event`.
-enum class CodeType { Register, Reset, Login, Cancellation, Bind };
+enum class CodeType {
+    Register,
+    Reset,
+    Login,
+    Cancellation,
+    Bind
+};
 
 /// An external sign-in; its number goes to the account calls as `third_type`.
-enum class ThirdPartyLoginType { Wechat, Qq, Google, Apple };
+enum class ThirdPartyLoginType {
+    Wechat,
+    Qq,
+    Google,
+    Apple
+};
 
 /// phone 1, email 2.
 TESSIVANE_EXPORT int accountTypeValue(AccountType type);

@@ -36,7 +36,9 @@ AdListData AdListData::fromJson(const QJsonObject &json)
     if (!parameter.isUndefined() && !parameter.isNull()) {
         checkParameter(JsonRead::object(parameter, QStringLiteral("parameter")));
     }
-    position.advertise = JsonRead::requiredList(json, QStringLiteral("advertise"), Advertise::fromJson);
+    position.advertise = JsonRead::requiredList(json,
+                                                QStringLiteral("advertise"),
+                                                Advertise::fromJson);
     return position;
 }
 

@@ -41,7 +41,10 @@ struct TESSIVANE_EXPORT AdListData
 };
 
 /// The banner positions; `location` is what the banner call sends.
-enum class BannerLocationType { HomePage, MyPage };
+enum class BannerLocationType {
+    HomePage,
+    MyPage
+};
 
 /// "HomePage_1" or "MyPage_1".
 TESSIVANE_EXPORT QString bannerLocation(BannerLocationType type);

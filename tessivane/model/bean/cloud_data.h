@@ -39,7 +39,9 @@ struct TESSIVANE_EXPORT CloudData
 
 /// The kinds of cloud files; pictures are listed with the kind code "1" (all kinds "0", Excel
 /// tables "2").
-enum class CloudDataType { Image };
+enum class CloudDataType {
+    Image
+};
 
 /// The kind code of the cloud-file list call.
 TESSIVANE_EXPORT QString cloudDataTypeCode(CloudDataType type);

@@ -9,7 +9,9 @@ FolderData FolderData::fromJson(const QJsonObject &json)
     FolderData folder;
     folder.folderId = JsonRead::anyText(json, QStringLiteral("id"));
     folder.name = JsonRead::requiredText(json, QStringLiteral("name"));
-    folder.templateList = JsonRead::optionalList(json, QStringLiteral("data"), TemplateData::fromJson);
+    folder.templateList = JsonRead::optionalList(json,
+                                                 QStringLiteral("data"),
+                                                 TemplateData::fromJson);
     return folder;
 }
 

@@ -43,7 +43,8 @@ struct BusinessResponse
     {
         const QJsonObject envelope = JsonRead::object(body, QStringLiteral("reply"));
         BusinessResponse response;
-        response.code = static_cast<int>(JsonRead::requiredInteger(envelope, QStringLiteral("code")));
+        response.code = static_cast<int>(
+            JsonRead::requiredInteger(envelope, QStringLiteral("code")));
         response.count = JsonRead::optionalInteger(envelope, QStringLiteral("count"));
         response.message = JsonRead::requiredText(envelope, QStringLiteral("message"));
         const QJsonValue data = envelope.value(QStringLiteral("data"));

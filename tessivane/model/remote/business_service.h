@@ -51,7 +51,8 @@ public:
     template<typename Model>
     QCoro::Task<BusinessResponse<QList<Model>>> getPrinterModels(RequestMap body)
     {
-        return call<QList<Model>>(QStringLiteral("api/tem.app_models/getNweModel"), std::move(body),
+        return call<QList<Model>>(QStringLiteral("api/tem.app_models/getNweModel"),
+                                  std::move(body),
                                   ReplyConverter::list(Model::fromJson));
     }
 

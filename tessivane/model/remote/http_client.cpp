@@ -34,8 +34,7 @@ bool isLoopback(const QUrl &url)
 // An address for messages: no user, query or fragment, which may hold secrets.
 QString shownAddress(const QUrl &url)
 {
-    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
-        .toString();
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
 }
 
 void refuseUnsafeAddress(const QUrl &url)
@@ -47,9 +46,9 @@ void refuseUnsafeAddress(const QUrl &url)
                                   QStringLiteral("Not a web address: %1").arg(shownAddress(url)));
     }
     if (scheme == QLatin1String("http") && !isLoopback(url)) {
-        throw HttpClientException(
-            HttpErrorKind::Other,
-            QStringLiteral("Refused an unencrypted connection to %1").arg(shownAddress(url)));
+        throw HttpClientException(HttpErrorKind::Other,
+                                  QStringLiteral("Refused an unencrypted connection to %1")
+                                      .arg(shownAddress(url)));
     }
 }
 
@@ -73,7 +72,12 @@ int statusOf(QNetworkReply *reply)
 class ReplyWatch final : public QObject
 {
 public:
-    enum class Phase { Connecting, Sending, Receiving, Done };
+    enum class Phase {
+        Connecting,
+        Sending,
+        Receiving,
+        Done
+    };
 
     ReplyWatch(QNetworkReply *reply,
                bool hasBody,
@@ -203,7 +207,8 @@ private:
         m_fileOpened = true;
         if (!m_file->open(QIODevice::WriteOnly)) {
             fail(HttpErrorKind::Other,
-                 QStringLiteral("Cannot write %1: %2").arg(m_file->fileName(), m_file->errorString()));
+                 QStringLiteral("Cannot write %1: %2")
+                     .arg(m_file->fileName(), m_file->errorString()));
         }
     }
 
@@ -258,7 +263,8 @@ HttpResponse responseOf(QNetworkReply *reply, QByteArray body)
     HttpResponse response;
     response.url = reply->url();
     response.statusCode = statusOf(reply);
-    response.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+    response.reasonPhrase
+        = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     response.headers = reply->rawHeaderPairs();
     response.body = std::move(body);
     return response;
@@ -366,11 +372,8 @@ QCoro::Task<HttpResponse> HttpClient::postJson(QUrl url, QByteArray json)
     co_return response;
 }
 
-QCoro::Task<HttpResponse> HttpClient::postMultipart(QUrl url,
-                                                    RequestMap fields,
-                                                    QString fileField,
-                                                    QString filePath,
-                                                    UploadProgress progress)
+QCoro::Task<HttpResponse> HttpClient::postMultipart(
+    QUrl url, RequestMap fields, QString fileField, QString filePath, UploadProgress progress)
 {
     auto transfer = std::make_shared<Transfer>();
     transfer->method = "POST";
@@ -411,7 +414,8 @@ QHttpMultiPart *buildForm(const RequestMap &fields,
     auto file = std::make_unique<QFile>(filePath);
     if (!file->open(QIODevice::ReadOnly)) {
         throw HttpClientException(HttpErrorKind::Other,
-                                  QStringLiteral("Cannot read %1: %2").arg(filePath, file->errorString()));
+                                  QStringLiteral("Cannot read %1: %2")
+                                      .arg(filePath, file->errorString()));
     }
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
     for (const auto &[key, value] : fields.entries()) {
@@ -425,7 +429,8 @@ QHttpMultiPart *buildForm(const RequestMap &fields,
     QHttpPart filePart;
     const QString fileName = filePath.mid(filePath.lastIndexOf(QLatin1Char('/')) + 1);
     filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(fileField, fileName));
+                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                           .arg(fileField, fileName));
     filePart.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
     filePart.setBodyDevice(file.get());
     file->setParent(form);
@@ -460,8 +465,8 @@ QCoro::Task<HttpResponse> HttpClient::perform(std::shared_ptr<Transfer> transfer
         }
         QNetworkReply *raw = nullptr;
         if (transfer->isMultipart()) {
-            QHttpMultiPart *form = buildForm(transfer->formFields, transfer->fileField,
-                                             transfer->filePath, nullptr);
+            QHttpMultiPart *form
+                = buildForm(transfer->formFields, transfer->fileField, transfer->filePath, nullptr);
             raw = m_manager->post(request, form);
             form->setParent(raw);
         } else if (transfer->method == "POST") {
@@ -471,7 +476,10 @@ QCoro::Task<HttpResponse> HttpClient::perform(std::shared_ptr<Transfer> transfer
         }
         std::unique_ptr<QNetworkReply, LaterDeleter> reply(raw);
         const bool hasBody = transfer->isMultipart() || !transfer->body.isEmpty();
-        ReplyWatch watch(raw, hasBody, transfer->timeouts, file.get(),
+        ReplyWatch watch(raw,
+                         hasBody,
+                         transfer->timeouts,
+                         file.get(),
                          transfer->uploadProgress,
                          transfer->downloadProgress);
         co_await raw;
@@ -496,7 +504,8 @@ QCoro::Task<HttpResponse> HttpClient::perform(std::shared_ptr<Transfer> transfer
                     if (!file->open(QIODevice::WriteOnly)) {
                         throw HttpClientException(HttpErrorKind::Other,
                                                   QStringLiteral("Cannot write %1: %2")
-                                                      .arg(transfer->targetPath, file->errorString()));
+                                                      .arg(transfer->targetPath,
+                                                           file->errorString()));
                     }
                 }
                 if (!file->commit()) {

@@ -65,11 +65,8 @@ public:
     QCoro::Task<HttpResponse> postJson(QUrl url, QByteArray json);
     /// POSTs a multipart form: every entry of `fields` as a text part, in order, then the file
     /// under `fileField` with the last path segment as its file name.
-    QCoro::Task<HttpResponse> postMultipart(QUrl url,
-                                            RequestMap fields,
-                                            QString fileField,
-                                            QString filePath,
-                                            UploadProgress progress);
+    QCoro::Task<HttpResponse> postMultipart(
+        QUrl url, RequestMap fields, QString fileField, QString filePath, UploadProgress progress);
     /// GETs `url` into `targetPath` through a temporary file beside it, moved into place only
     /// when the transfer succeeded; every failure leaves nothing behind. Returns the response
     /// without its body.

@@ -73,7 +73,8 @@ RequestMap RequestMap::sortedByKey() const
 {
     RequestMap sorted = *this;
     // QString's ordering compares UTF-16 code units, which is the order the service expects.
-    std::stable_sort(sorted.m_entries.begin(), sorted.m_entries.end(),
+    std::stable_sort(sorted.m_entries.begin(),
+                     sorted.m_entries.end(),
                      [](const Entry &a, const Entry &b) { return a.first < b.first; });
     return sorted;
 }

@@ -1,8 +1,7 @@
-#include "model/remote/business_request_map.h"
-#include "model/remote/varrow_request_map.h"
-
 #include "model/bean/json_read.h"
+#include "model/remote/business_request_map.h"
 #include "model/remote/service_settings.h"
+#include "model/remote/varrow_request_map.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

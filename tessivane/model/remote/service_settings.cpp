@@ -25,8 +25,8 @@ void overrideFrom(const char *variable, QString &value)
 
 ServiceSettings &runSettings()
 {
-    static ServiceSettings settings =
-        ServiceSettings::overriddenByEnvironment(ServiceSettings::fromBuild());
+    static ServiceSettings settings = ServiceSettings::overriddenByEnvironment(
+        ServiceSettings::fromBuild());
     return settings;
 }
 

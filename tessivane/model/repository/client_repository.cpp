@@ -23,8 +23,7 @@ QCoro::Task<std::optional<T>> dispatch(BusinessService &service,
 RequestMap signInFields(const QString &account)
 {
     const bool email = RegExpUtil::isEmail(account);
-    return {{"phone", email ? QString() : account},
-            {"email", email ? account : QString()}};
+    return {{"phone", email ? QString() : account}, {"email", email ? account : QString()}};
 }
 
 QString accountKindText(const QString &account)
@@ -75,11 +74,8 @@ QCoro::Task<ClientEntity> ClientRepository::codeLogin(QString account, QString c
     co_return requireData(std::move(data));
 }
 
-QCoro::Task<ClientEntity> ClientRepository::registerLogin(QString account,
-                                                          AccountType accountType,
-                                                          QString code,
-                                                          QString password,
-                                                          QString userName)
+QCoro::Task<ClientEntity> ClientRepository::registerLogin(
+    QString account, AccountType accountType, QString code, QString password, QString userName)
 {
     const bool phone = accountType == AccountType::Phone;
     const RequestMap fields{{"userName", userName},
@@ -101,22 +97,27 @@ QCoro::Task<std::optional<ClientEntity>> ClientRepository::sendCode(CodeType cod
 {
     const bool byPhone = !options.phone.isEmpty();
     const int purpose = codeTypeValue(codeType);
-    const RequestMap fields{
-        {"phone", options.phone},
-        {"email", options.email},
-        {"smsType", byPhone ? QJsonValue(purpose) : QJsonValue(QString())},
-        {"event", byPhone ? QJsonValue(QString()) : QJsonValue(purpose)},
-        {"verify_code", byPhone ? orNull(options.verifyCode) : QJsonValue(QString())},
-        {"session_id", byPhone ? orNull(options.sessionId) : QJsonValue(QString())}};
-    auto call = dispatch(*m_service, &BusinessService::sendPhoneCode,
-                         byPhone ? "newSmsValidate" : "sendEmail", fields);
+    const RequestMap fields{{"phone", options.phone},
+                            {"email", options.email},
+                            {"smsType", byPhone ? QJsonValue(purpose) : QJsonValue(QString())},
+                            {"event", byPhone ? QJsonValue(QString()) : QJsonValue(purpose)},
+                            {"verify_code",
+                             byPhone ? orNull(options.verifyCode) : QJsonValue(QString())},
+                            {"session_id",
+                             byPhone ? orNull(options.sessionId) : QJsonValue(QString())}};
+    auto call = dispatch(*m_service,
+                         &BusinessService::sendPhoneCode,
+                         byPhone ? "newSmsValidate" : "sendEmail",
+                         fields);
     std::optional<ClientEntity> data = co_await call;
     co_return data;
 }
 
 QCoro::Task<SmsCodeVerifyData> ClientRepository::getSmsCodeVerifyImg(CodeType codeType)
 {
-    auto call = dispatch(*m_service, &BusinessService::smsValidate, "getCodeVerify",
+    auto call = dispatch(*m_service,
+                         &BusinessService::smsValidate,
+                         "getCodeVerify",
                          {{"smsType", codeTypeValue(codeType)}});
     std::optional<SmsCodeVerifyData> data = co_await call;
     co_return requireData(std::move(data));
@@ -128,7 +129,9 @@ QCoro::Task<> ClientRepository::forgetPassword(QString account,
                                                QString newPassword)
 {
     const bool phone = accountType == AccountType::Phone;
-    auto call = dispatch(*m_service, &BusinessService::forgetPassword, "newEditUserPwd",
+    auto call = dispatch(*m_service,
+                         &BusinessService::forgetPassword,
+                         "newEditUserPwd",
                          {{"accountType", accountTypeValue(accountType)},
                           {"phone", phone ? account : QString()},
                           {"email", phone ? QString() : account},
@@ -154,13 +157,16 @@ QCoro::Task<ClientEntity> ClientRepository::bindThirdAccount(QString account,
 
 QCoro::Task<ClientEntity> ClientRepository::thirdPartyLogin(ThirdPartyLoginType type, QString openId)
 {
-    auto call = dispatch(*m_service, &BusinessService::registerAccount, "thirdLogin",
+    auto call = dispatch(*m_service,
+                         &BusinessService::registerAccount,
+                         "thirdLogin",
                          {{"third_type", thirdTypeValue(type)}, {"openid", openId}});
     std::optional<ClientEntity> data = co_await call;
     co_return requireData(std::move(data));
 }
 
-QCoro::Task<std::optional<ClientEntity>> ClientRepository::accountLogout(QString account, QString code)
+QCoro::Task<std::optional<ClientEntity>> ClientRepository::accountLogout(QString account,
+                                                                         QString code)
 {
     RequestMap fields{{"code", code}};
     addAccountOfItsKind(fields, account);
@@ -171,22 +177,26 @@ QCoro::Task<std::optional<ClientEntity>> ClientRepository::accountLogout(QString
 
 QCoro::Task<UserInfoData> ClientRepository::getQvUserInfo(QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::getQvUserInfo, "qvUserInfo",
-                         {{"userId", userId}});
+    auto call
+        = dispatch(*m_service, &BusinessService::getQvUserInfo, "qvUserInfo", {{"userId", userId}});
     std::optional<UserInfoData> data = co_await call;
     co_return requireData(std::move(data));
 }
 
 QCoro::Task<> ClientRepository::editAvatar(QString headPic, QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::editAvatar, "editQvUserInfo",
+    auto call = dispatch(*m_service,
+                         &BusinessService::editAvatar,
+                         "editQvUserInfo",
                          {{"userId", userId}, {"head_pic", headPic}});
     co_await call;
 }
 
 QCoro::Task<> ClientRepository::editTrade(QString customTrade, qint64 tradeId, QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::editTrade, "editQvUserInfo",
+    auto call = dispatch(*m_service,
+                         &BusinessService::editTrade,
+                         "editQvUserInfo",
                          {{"userId", userId}, {"trade", tradeId}, {"custom_trade", customTrade}});
     co_await call;
 }
@@ -200,7 +210,9 @@ QCoro::Task<QList<TradeData>> ClientRepository::getTradeList()
 
 QCoro::Task<> ClientRepository::editQvUserInfo(QString nickname, QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::editQvUserInfo, "editQvUserInfo",
+    auto call = dispatch(*m_service,
+                         &BusinessService::editQvUserInfo,
+                         "editQvUserInfo",
                          {{"userId", userId}, {"nickname", nickname}});
     co_await call;
 }
@@ -214,7 +226,9 @@ QCoro::Task<> ClientRepository::feedback(QString contactName,
 {
     // Whole seconds, read apart from the signing's time stamp.
     const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
-    auto call = dispatch(*m_service, &BusinessService::feedback, "newFeedback",
+    auto call = dispatch(*m_service,
+                         &BusinessService::feedback,
+                         "newFeedback",
                          {{"contacts", contactName},
                           {"contactsPhone", contactPhone},
                           {"feedbackContent", text},

@@ -43,11 +43,8 @@ public:
     /// Sign-in by password; an account that passes the e-mail test goes as `email`.
     QCoro::Task<ClientEntity> passwordLogin(QString account, QString password);
     QCoro::Task<ClientEntity> codeLogin(QString account, QString code);
-    QCoro::Task<ClientEntity> registerLogin(QString account,
-                                            AccountType accountType,
-                                            QString code,
-                                            QString password,
-                                            QString userName);
+    QCoro::Task<ClientEntity> registerLogin(
+        QString account, AccountType accountType, QString code, QString password, QString userName);
     /// Asks for a code by SMS when `phone` is given (with the image check's answer), otherwise
     /// by e-mail. The user record when the reply has one.
     QCoro::Task<std::optional<ClientEntity>> sendCode(CodeType codeType, SendCodeOptions options);

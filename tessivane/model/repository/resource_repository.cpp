@@ -23,7 +23,9 @@ using Operation = detail::ServiceOperation<T>;
 // Signs the fields with the business scheme, sends them and hands out the data of a code-200
 // reply (ApiResponseException otherwise).
 template<typename T>
-QCoro::Task<std::optional<T>> dispatch(BusinessService &service, Operation<T> operation, RequestMap fields)
+QCoro::Task<std::optional<T>> dispatch(BusinessService &service,
+                                       Operation<T> operation,
+                                       RequestMap fields)
 {
     return detail::callService(service, operation, BusinessRequestMap::create(fields));
 }
@@ -55,16 +57,22 @@ QCoro::Task<CloudTemplateData> ResourceRepository::getUserTemplateList(QString f
                                                                        int page,
                                                                        QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::getUserTemplateList,
-                         {{"user_id", userId}, {"id", folderId}, {"order", order}, {"page", page},
+    auto call = dispatch(*m_service,
+                         &BusinessService::getUserTemplateList,
+                         {{"user_id", userId},
+                          {"id", folderId},
+                          {"order", order},
+                          {"page", page},
                           {"size", 10}});
     std::optional<CloudTemplateData> data = co_await call;
     co_return requireData(std::move(data));
 }
 
-QCoro::Task<QList<TemplateData>> ResourceRepository::searchPrivateList(QString keyword, QString userId)
+QCoro::Task<QList<TemplateData>> ResourceRepository::searchPrivateList(QString keyword,
+                                                                       QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::searchPrivateList,
+    auto call = dispatch(*m_service,
+                         &BusinessService::searchPrivateList,
                          {{"user_id", userId}, {"search", keyword}});
     std::optional<QList<TemplateData>> data = co_await call;
     co_return requireData(std::move(data));
@@ -79,7 +87,8 @@ QCoro::Task<QList<TemplateData>> ResourceRepository::getUserRecentTem(QString us
 
 QCoro::Task<> ResourceRepository::deleteUserTemplate(QString templateId, QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::delRecentTem,
+    auto call = dispatch(*m_service,
+                         &BusinessService::delRecentTem,
                          {{"id", templateId}, {"user_id", userId}});
     co_await call;
 }
@@ -92,9 +101,15 @@ QCoro::Task<TemplateData> ResourceRepository::addUserTemplateNwe(QString userId,
                                                                  QString image,
                                                                  QString url)
 {
-    auto call = dispatch(*m_service, &BusinessService::addUserTemplateNwe,
-                         {{"user_id", userId}, {"parent_id", folderId}, {"name", name},
-                          {"width", width}, {"height", height}, {"image", image}, {"url", url},
+    auto call = dispatch(*m_service,
+                         &BusinessService::addUserTemplateNwe,
+                         {{"user_id", userId},
+                          {"parent_id", folderId},
+                          {"name", name},
+                          {"width", width},
+                          {"height", height},
+                          {"image", image},
+                          {"url", url},
                           {"platform", platform}});
     std::optional<TemplateData> data = co_await call;
     co_return requireData(std::move(data));
@@ -108,9 +123,15 @@ QCoro::Task<TemplateData> ResourceRepository::coverUserTemplate(QString userId,
                                                                 QString image,
                                                                 QString url)
 {
-    auto call = dispatch(*m_service, &BusinessService::coverUserTemplate,
-                         {{"user_id", userId}, {"parent_id", folderId}, {"name", name},
-                          {"width", width}, {"height", height}, {"image", image}, {"url", url},
+    auto call = dispatch(*m_service,
+                         &BusinessService::coverUserTemplate,
+                         {{"user_id", userId},
+                          {"parent_id", folderId},
+                          {"name", name},
+                          {"width", width},
+                          {"height", height},
+                          {"image", image},
+                          {"url", url},
                           {"platform", platform}});
     std::optional<TemplateData> data = co_await call;
     co_return requireData(std::move(data));
@@ -124,25 +145,41 @@ QCoro::Task<> ResourceRepository::editUserTemplateSave(QString userId,
                                                        QString image,
                                                        QString url)
 {
-    auto call = dispatch(*m_service, &BusinessService::editUserTemplate,
-                         {{"user_id", userId}, {"id", templateId}, {"name", name}, {"width", width},
-                          {"height", height}, {"image", image}, {"url", url},
+    auto call = dispatch(*m_service,
+                         &BusinessService::editUserTemplate,
+                         {{"user_id", userId},
+                          {"id", templateId},
+                          {"name", name},
+                          {"width", width},
+                          {"height", height},
+                          {"image", image},
+                          {"url", url},
                           {"platform", platform}});
     co_await call;
 }
 
-QCoro::Task<> ResourceRepository::editUserTemplateName(QString templateId, QString name, QString userId)
+QCoro::Task<> ResourceRepository::editUserTemplateName(QString templateId,
+                                                       QString name,
+                                                       QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::editUserTemplate,
-                         {{"id", templateId}, {"user_id", userId}, {"name", name},
+    auto call = dispatch(*m_service,
+                         &BusinessService::editUserTemplate,
+                         {{"id", templateId},
+                          {"user_id", userId},
+                          {"name", name},
                           {"platform", platform}});
     co_await call;
 }
 
-QCoro::Task<> ResourceRepository::moveUserTemplate(QString templateId, QString folderId, QString userId)
+QCoro::Task<> ResourceRepository::moveUserTemplate(QString templateId,
+                                                   QString folderId,
+                                                   QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::editUserTemplate,
-                         {{"id", templateId}, {"parent_id", folderId}, {"user_id", userId},
+    auto call = dispatch(*m_service,
+                         &BusinessService::editUserTemplate,
+                         {{"id", templateId},
+                          {"parent_id", folderId},
+                          {"user_id", userId},
                           {"platform", platform}});
     co_await call;
 }
@@ -152,15 +189,20 @@ QCoro::Task<> ResourceRepository::copyUserTemplate(QString folderId,
                                                    QString name,
                                                    QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::saveToPrivate,
-                         {{"id", templateId}, {"name", name}, {"parent_id", folderId},
-                          {"platform", platform}, {"user_id", userId}});
+    auto call = dispatch(*m_service,
+                         &BusinessService::saveToPrivate,
+                         {{"id", templateId},
+                          {"name", name},
+                          {"parent_id", folderId},
+                          {"platform", platform},
+                          {"user_id", userId}});
     co_await call;
 }
 
 QCoro::Task<> ResourceRepository::delUserTemplate(QString templateId, QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::delUserTemplate,
+    auto call = dispatch(*m_service,
+                         &BusinessService::delUserTemplate,
                          {{"id", templateId}, {"user_id", userId}});
     co_await call;
 }
@@ -181,21 +223,24 @@ QCoro::Task<QList<FolderData>> ResourceRepository::getUserTemList(QString userId
 
 QCoro::Task<> ResourceRepository::addUserClass(QString name, QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::addUserClass,
+    auto call = dispatch(*m_service,
+                         &BusinessService::addUserClass,
                          {{"user_id", userId}, {"name", name}});
     co_await call;
 }
 
 QCoro::Task<> ResourceRepository::editUserClass(QString folderId, QString name, QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::editUserClass,
+    auto call = dispatch(*m_service,
+                         &BusinessService::editUserClass,
                          {{"id", folderId}, {"user_id", userId}, {"name", name}});
     co_await call;
 }
 
 QCoro::Task<> ResourceRepository::delUserClass(QString folderId, QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::delUserClass,
+    auto call = dispatch(*m_service,
+                         &BusinessService::delUserClass,
                          {{"id", folderId}, {"user_id", userId}});
     co_await call;
 }
@@ -212,66 +257,83 @@ QCoro::Task<CloudData> ResourceRepository::getCloudList(QString folderId,
                                                         QString type,
                                                         QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::getCloudList,
-                         {{"user_id", userId}, {"id", folderId}, {"page", "1"}, {"size", "1000"},
-                          {"type", type}, {"order", order}});
+    auto call = dispatch(*m_service,
+                         &BusinessService::getCloudList,
+                         {{"user_id", userId},
+                          {"id", folderId},
+                          {"page", "1"},
+                          {"size", "1000"},
+                          {"type", type},
+                          {"order", order}});
     std::optional<CloudData> data = co_await call;
     co_return requireData(std::move(data));
 }
 
-QCoro::Task<QList<CloudFileData>> ResourceRepository::getCloudSearchList(QString search, QString userId)
+QCoro::Task<QList<CloudFileData>> ResourceRepository::getCloudSearchList(QString search,
+                                                                         QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::getCloudSearchList,
+    auto call = dispatch(*m_service,
+                         &BusinessService::getCloudSearchList,
                          {{"user_id", userId}, {"search", search}, {"type", "0"}});
     std::optional<QList<CloudFileData>> data = co_await call;
     co_return requireData(std::move(data));
 }
 
-QCoro::Task<> ResourceRepository::addCloudFile(QString name, QString url, QString folderId, QString userId)
+QCoro::Task<> ResourceRepository::addCloudFile(QString name,
+                                               QString url,
+                                               QString folderId,
+                                               QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::addCloudFile,
+    auto call = dispatch(*m_service,
+                         &BusinessService::addCloudFile,
                          {{"user_id", userId}, {"tid", folderId}, {"name", name}, {"url", url}});
     co_await call;
 }
 
 QCoro::Task<> ResourceRepository::editCloudFile(QString fileId, QString name, QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::editCloudFile,
+    auto call = dispatch(*m_service,
+                         &BusinessService::editCloudFile,
                          {{"id", fileId}, {"user_id", userId}, {"name", name}});
     co_await call;
 }
 
 QCoro::Task<> ResourceRepository::moveCloudFile(QString fileId, QString folderId, QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::editCloudFile,
+    auto call = dispatch(*m_service,
+                         &BusinessService::editCloudFile,
                          {{"id", fileId}, {"tid", folderId}, {"user_id", userId}});
     co_await call;
 }
 
 QCoro::Task<> ResourceRepository::delCloudFile(QString fileId, QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::delCloudFile,
+    auto call = dispatch(*m_service,
+                         &BusinessService::delCloudFile,
                          {{"id", fileId}, {"user_id", userId}});
     co_await call;
 }
 
 QCoro::Task<> ResourceRepository::addCloudClass(QString name, QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::addCloudClass,
+    auto call = dispatch(*m_service,
+                         &BusinessService::addCloudClass,
                          {{"user_id", userId}, {"name", name}});
     co_await call;
 }
 
 QCoro::Task<> ResourceRepository::editCloudClass(QString folderId, QString name, QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::editCloudClass,
+    auto call = dispatch(*m_service,
+                         &BusinessService::editCloudClass,
                          {{"id", folderId}, {"user_id", userId}, {"name", name}});
     co_await call;
 }
 
 QCoro::Task<> ResourceRepository::delCloudClass(QString folderId, QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::delCloudClass,
+    auto call = dispatch(*m_service,
+                         &BusinessService::delCloudClass,
                          {{"id", folderId}, {"user_id", userId}});
     co_await call;
 }
@@ -283,9 +345,12 @@ QCoro::Task<QList<TemplateClassData>> ResourceRepository::getTemplateClass()
     co_return requireData(std::move(data));
 }
 
-QCoro::Task<ShareTemplateData> ResourceRepository::getTemplateList(qint64 classId, QString order, int page)
+QCoro::Task<ShareTemplateData> ResourceRepository::getTemplateList(qint64 classId,
+                                                                   QString order,
+                                                                   int page)
 {
-    auto call = sharedPage(*m_service, &BusinessService::getSharedList,
+    auto call = sharedPage(*m_service,
+                           &BusinessService::getSharedList,
                            {{"page", page}, {"count", 10}, {"c_id", classId}, {"order", order}});
     ShareTemplateData data = co_await call;
     co_return data;
@@ -293,21 +358,23 @@ QCoro::Task<ShareTemplateData> ResourceRepository::getTemplateList(qint64 classI
 
 QCoro::Task<ShareTemplateData> ResourceRepository::getSearchList(int page, QString keyword)
 {
-    auto call = sharedPage(*m_service, &BusinessService::getSearchList,
+    auto call = sharedPage(*m_service,
+                           &BusinessService::getSearchList,
                            {{"page", page}, {"count", 10}, {"search", keyword}});
     ShareTemplateData data = co_await call;
     co_return data;
 }
 
-QCoro::Task<> ResourceRepository::copyShareTemplate(QStringList canvasImg,
-                                                    QString folderId,
-                                                    QString templateId,
-                                                    QString name,
-                                                    QString userId)
+QCoro::Task<> ResourceRepository::copyShareTemplate(
+    QStringList canvasImg, QString folderId, QString templateId, QString name, QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::saveToLocal,
-                         {{"id", templateId}, {"name", name}, {"parent_id", folderId},
-                          {"platform", platform}, {"user_id", userId},
+    auto call = dispatch(*m_service,
+                         &BusinessService::saveToLocal,
+                         {{"id", templateId},
+                          {"name", name},
+                          {"parent_id", folderId},
+                          {"platform", platform},
+                          {"user_id", userId},
                           {"canvas_img", QJsonArray::fromStringList(canvasImg)}});
     co_await call;
 }
@@ -335,8 +402,11 @@ QCoro::Task<QList<IconListData>> ResourceRepository::getLogList(QString classId)
 
 QCoro::Task<AdListData> ResourceRepository::getAdsList(QString userId, BannerLocationType location)
 {
-    auto call = dispatch(*m_service, &BusinessService::getAdsList,
-                         {{"user_id", userId}, {"app", "web-zuno"}, {"a_type", "1"},
+    auto call = dispatch(*m_service,
+                         &BusinessService::getAdsList,
+                         {{"user_id", userId},
+                          {"app", "web-zuno"},
+                          {"a_type", "1"},
                           {"location", bannerLocation(location)}});
     std::optional<AdListData> data = co_await call;
     co_return requireData(std::move(data));
@@ -360,12 +430,15 @@ QCoro::Task<QJsonObject> ResourceRepository::upgradeApp()
     co_return reply;
 }
 
-QCoro::Task<> ResourceRepository::download(QString address, QString targetPath, DownloadProgress progress)
+QCoro::Task<> ResourceRepository::download(QString address,
+                                           QString targetPath,
+                                           DownloadProgress progress)
 {
     QFile old(targetPath);
     if (old.exists() && !old.remove()) {
-        LogUtil::d(lcApp(), QStringLiteral("download -> cannot delete %1: %2")
-                              .arg(targetPath, old.errorString()));
+        LogUtil::d(lcApp(),
+                   QStringLiteral("download -> cannot delete %1: %2")
+                       .arg(targetPath, old.errorString()));
     }
     auto call = m_service->client().download(QUrl(address), targetPath, std::move(progress));
     const HttpResponse response = co_await call;
@@ -380,8 +453,12 @@ QCoro::Task<HttpResponse> ResourceRepository::fileToPdf(QString filePath, Upload
 {
     const RequestMap fields = BusinessRequestMap::create({});
     HttpClient fresh;
-    auto call = fresh.postMultipart(m_service->urlOf(QStringLiteral("api/tem.app_public/fileToPdf")),
-                                    fields, QStringLiteral("file"), filePath, std::move(progress));
+    auto call = fresh.postMultipart(m_service->urlOf(
+                                        QStringLiteral("api/tem.app_public/fileToPdf")),
+                                    fields,
+                                    QStringLiteral("file"),
+                                    filePath,
+                                    std::move(progress));
     HttpResponse response = co_await call;
     co_return response;
 }

@@ -39,24 +39,41 @@ public:
     BusinessService &service() const { return *m_service; }
 
     // Cloud templates and their folders.
-    QCoro::Task<CloudTemplateData> getUserTemplateList(QString folderId, QString order, int page,
+    QCoro::Task<CloudTemplateData> getUserTemplateList(QString folderId,
+                                                       QString order,
+                                                       int page,
                                                        QString userId);
     QCoro::Task<QList<TemplateData>> searchPrivateList(QString keyword, QString userId);
     QCoro::Task<QList<TemplateData>> getUserRecentTem(QString userId);
     /// Takes the template off the recent list.
     QCoro::Task<> deleteUserTemplate(QString templateId, QString userId);
-    QCoro::Task<TemplateData> addUserTemplateNwe(QString userId, QString folderId, QString name,
-                                                 QString width, QString height, QString image,
+    QCoro::Task<TemplateData> addUserTemplateNwe(QString userId,
+                                                 QString folderId,
+                                                 QString name,
+                                                 QString width,
+                                                 QString height,
+                                                 QString image,
                                                  QString url);
     /// Replaces the folder's template of that name.
-    QCoro::Task<TemplateData> coverUserTemplate(QString userId, QString folderId, QString name,
-                                                QString width, QString height, QString image,
+    QCoro::Task<TemplateData> coverUserTemplate(QString userId,
+                                                QString folderId,
+                                                QString name,
+                                                QString width,
+                                                QString height,
+                                                QString image,
                                                 QString url);
-    QCoro::Task<> editUserTemplateSave(QString userId, QString templateId, QString name,
-                                       QString width, QString height, QString image, QString url);
+    QCoro::Task<> editUserTemplateSave(QString userId,
+                                       QString templateId,
+                                       QString name,
+                                       QString width,
+                                       QString height,
+                                       QString image,
+                                       QString url);
     QCoro::Task<> editUserTemplateName(QString templateId, QString name, QString userId);
     QCoro::Task<> moveUserTemplate(QString templateId, QString folderId, QString userId);
-    QCoro::Task<> copyUserTemplate(QString folderId, QString templateId, QString name,
+    QCoro::Task<> copyUserTemplate(QString folderId,
+                                   QString templateId,
+                                   QString name,
                                    QString userId);
     QCoro::Task<> delUserTemplate(QString templateId, QString userId);
     QCoro::Task<QList<FolderData>> getUserClassList(QString userId);
@@ -68,7 +85,9 @@ public:
     // Cloud files and their folders. `type`: "0" all kinds, "1" pictures, "2" Excel tables.
     QCoro::Task<QList<FolderData>> getCloudClassList(QString userId);
     /// The first 1000 files of the folder.
-    QCoro::Task<CloudData> getCloudList(QString folderId, QString order, QString type,
+    QCoro::Task<CloudData> getCloudList(QString folderId,
+                                        QString order,
+                                        QString type,
                                         QString userId);
     QCoro::Task<QList<CloudFileData>> getCloudSearchList(QString search, QString userId);
     QCoro::Task<> addCloudFile(QString name, QString url, QString folderId, QString userId);
@@ -87,8 +106,8 @@ public:
     QCoro::Task<ShareTemplateData> getTemplateList(qint64 classId, QString order, int page);
     QCoro::Task<ShareTemplateData> getSearchList(int page, QString keyword);
     /// Copies a library template into the user's cloud folder.
-    QCoro::Task<> copyShareTemplate(QStringList canvasImg, QString folderId, QString templateId,
-                                    QString name, QString userId);
+    QCoro::Task<> copyShareTemplate(
+        QStringList canvasImg, QString folderId, QString templateId, QString name, QString userId);
 
     // Fonts, icons, banners, upload grant, update check.
     QCoro::Task<QList<FontData>> getFontList();

@@ -1,7 +1,7 @@
+#include <QTest>
+
 #include <feature/account/account_enums.h>
 #include <util/reg_exp_util.h>
-
-#include <QTest>
 
 using namespace tessivane;
 
@@ -62,11 +62,14 @@ private Q_SLOTS:
     {
         QCOMPARE(accountTypeValue(AccountType::Phone), 1);
         QCOMPARE(accountTypeValue(AccountType::Email), 2);
-        const QList<int> codes{codeTypeValue(CodeType::Register), codeTypeValue(CodeType::Reset),
-                               codeTypeValue(CodeType::Login), codeTypeValue(CodeType::Cancellation),
+        const QList<int> codes{codeTypeValue(CodeType::Register),
+                               codeTypeValue(CodeType::Reset),
+                               codeTypeValue(CodeType::Login),
+                               codeTypeValue(CodeType::Cancellation),
                                codeTypeValue(CodeType::Bind)};
         QCOMPARE(codes, (QList<int>{1, 2, 3, 4, 5}));
-        const QList<int> third{thirdTypeValue(ThirdPartyLoginType::Wechat), thirdTypeValue(ThirdPartyLoginType::Qq),
+        const QList<int> third{thirdTypeValue(ThirdPartyLoginType::Wechat),
+                               thirdTypeValue(ThirdPartyLoginType::Qq),
                                thirdTypeValue(ThirdPartyLoginType::Google),
                                thirdTypeValue(ThirdPartyLoginType::Apple)};
         QCOMPARE(third, (QList<int>{1, 2, 3, 5}));

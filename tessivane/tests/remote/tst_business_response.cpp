@@ -1,15 +1,20 @@
+#include <QJsonDocument>
+#include <QTest>
+
 #include <exception/api_response_exception.h>
 #include <exception/app_exception.h>
 #include <model/remote/business_response.h>
-
-#include <QJsonDocument>
-#include <QTest>
 
 using namespace tessivane;
 
 namespace {
 
-enum class Outcome { Data, NoData, TypeError, ServiceError };
+enum class Outcome {
+    Data,
+    NoData,
+    TypeError,
+    ServiceError
+};
 
 QJsonValue parse(const QByteArray &text)
 {
@@ -37,30 +42,32 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("200 with data") << QByteArray(R"({"code":200,"message":"ok","data":{"name":"A"}})")
-                                       << Outcome::Data << 200 << "ok";
-        QTest::newRow("200 without data") << QByteArray(R"({"code":200,"message":"ok"})")
-                                          << Outcome::NoData << 200 << "ok";
-        QTest::newRow("200 with null data") << QByteArray(R"({"code":200,"message":"","data":null})")
-                                            << Outcome::NoData << 200 << "";
-        QTest::newRow("code as text") << QByteArray(R"({"code":"200","message":"ok"})")
-                                      << Outcome::TypeError << 0 << "";
-        QTest::newRow("fractional code") << QByteArray(R"({"code":200.5,"message":"ok"})")
-                                         << Outcome::TypeError << 0 << "";
-        QTest::newRow("no message") << QByteArray(R"({"code":200,"data":{"name":"A"}})")
-                                    << Outcome::TypeError << 0 << "";
-        QTest::newRow("message not a text") << QByteArray(R"({"code":200,"message":5})")
-                                            << Outcome::TypeError << 0 << "";
+        QTest::newRow("200 with data")
+            << QByteArray(R"({"code":200,"message":"ok","data":{"name":"A"}})") << Outcome::Data
+            << 200 << "ok";
+        QTest::newRow("200 without data")
+            << QByteArray(R"({"code":200,"message":"ok"})") << Outcome::NoData << 200 << "ok";
+        QTest::newRow("200 with null data")
+            << QByteArray(R"({"code":200,"message":"","data":null})") << Outcome::NoData << 200
+            << "";
+        QTest::newRow("code as text")
+            << QByteArray(R"({"code":"200","message":"ok"})") << Outcome::TypeError << 0 << "";
+        QTest::newRow("fractional code")
+            << QByteArray(R"({"code":200.5,"message":"ok"})") << Outcome::TypeError << 0 << "";
+        QTest::newRow("no message")
+            << QByteArray(R"({"code":200,"data":{"name":"A"}})") << Outcome::TypeError << 0 << "";
+        QTest::newRow("message not a text")
+            << QByteArray(R"({"code":200,"message":5})") << Outcome::TypeError << 0 << "";
         QTest::newRow("count as text") << QByteArray(R"({"code":200,"message":"ok","count":"3"})")
                                        << Outcome::TypeError << 0 << "";
-        QTest::newRow("not an object") << QByteArray(R"([200,"ok"])") << Outcome::TypeError << 0
-                                       << "";
+        QTest::newRow("not an object")
+            << QByteArray(R"([200,"ok"])") << Outcome::TypeError << 0 << "";
         // The data of a failure is not read: a malformed one does not hide the service's code.
         QTest::newRow("405 with data the converter refuses")
             << QByteArray(R"({"code":405,"message":"exists","data":{"id":1}})")
             << Outcome::ServiceError << 405 << "exists";
-        QTest::newRow("500 with an empty message") << QByteArray(R"({"code":500,"message":""})")
-                                                   << Outcome::ServiceError << 500 << "";
+        QTest::newRow("500 with an empty message")
+            << QByteArray(R"({"code":500,"message":""})") << Outcome::ServiceError << 500 << "";
         QTest::newRow("501 sign-in expired") << QByteArray(R"({"code":501,"message":"expired"})")
                                              << Outcome::ServiceError << 501 << "expired";
     }
@@ -96,8 +103,9 @@ private Q_SLOTS:
 
     void countIsOptional()
     {
-        const auto noCount = BusinessResponse<QJsonValue>::fromJson(
-            parse(R"({"code":200,"message":"ok"})"), ReplyConverter::untyped);
+        const auto noCount
+            = BusinessResponse<QJsonValue>::fromJson(parse(R"({"code":200,"message":"ok"})"),
+                                                     ReplyConverter::untyped);
         QCOMPARE(noCount.count, std::nullopt);
         const auto withCount = BusinessResponse<QJsonValue>::fromJson(
             parse(R"({"code":200,"message":"ok","count":31})"), ReplyConverter::untyped);
@@ -113,15 +121,16 @@ private Q_SLOTS:
 
         QTest::newRow("list of objects") << "list" << QByteArray(R"([{"name":"a"},{"name":"b"}])")
                                          << QStringList{"a", "b"} << false;
-        QTest::newRow("list given an object") << "list" << QByteArray(R"({"name":"a"})")
-                                              << QStringList{} << false;
-        QTest::newRow("list given a text") << "list" << QByteArray(R"("a")") << QStringList{} << false;
-        QTest::newRow("list holding a number") << "list" << QByteArray(R"([{"name":"a"},3])")
-                                               << QStringList{} << true;
-        QTest::newRow("list element missing a member") << "list" << QByteArray(R"([{"id":1}])")
-                                                       << QStringList{} << true;
-        QTest::newRow("object given a list") << "object" << QByteArray(R"([{"name":"a"}])")
-                                             << QStringList{} << true;
+        QTest::newRow("list given an object")
+            << "list" << QByteArray(R"({"name":"a"})") << QStringList{} << false;
+        QTest::newRow("list given a text")
+            << "list" << QByteArray(R"("a")") << QStringList{} << false;
+        QTest::newRow("list holding a number")
+            << "list" << QByteArray(R"([{"name":"a"},3])") << QStringList{} << true;
+        QTest::newRow("list element missing a member")
+            << "list" << QByteArray(R"([{"id":1}])") << QStringList{} << true;
+        QTest::newRow("object given a list")
+            << "object" << QByteArray(R"([{"name":"a"}])") << QStringList{} << true;
         QTest::newRow("text") << "text" << QByteArray(R"("done")") << QStringList{"done"} << false;
         QTest::newRow("text given a number") << "text" << QByteArray("7") << QStringList{} << true;
     }
@@ -140,7 +149,8 @@ private Q_SLOTS:
                                                                   ReplyConverter::list(nameOf))
                            .dispatchData();
             } else if (converter == "object") {
-                got = {*BusinessResponse<QString>::fromJson(parse(body), ReplyConverter::object(nameOf))
+                got = {*BusinessResponse<QString>::fromJson(parse(body),
+                                                            ReplyConverter::object(nameOf))
                             .dispatchData()};
             } else {
                 got = {*BusinessResponse<QString>::fromJson(parse(body), ReplyConverter::text)

@@ -1,15 +1,15 @@
 #include "await_task.h"
 #include "fake_backend.h"
 
-#include <exception/api_response_exception.h>
-#include <exception/app_exception.h>
-#include <model/repository/client_repository.h>
-
 #include <QDateTime>
 #include <QJsonArray>
 #include <QTest>
 
 #include <algorithm>
+
+#include <exception/api_response_exception.h>
+#include <exception/app_exception.h>
+#include <model/repository/client_repository.h>
 
 using namespace tessivane;
 using namespace tessivane::test;
@@ -23,10 +23,18 @@ const QStringList accountBase{"appId", "is_overseas", "timestamp"};
 
 QJsonObject userObject()
 {
-    return {{"id", 1001},          {"userid", 1001},       {"username", "ann"},
-            {"usertype", "2"},     {"score", 7},           {"registertime", 1700000000},
-            {"thirdtype", 0},      {"email", QJsonValue::Null}, {"head_pic", "http://h/a.png"},
-            {"province", 11},      {"city", 1101},         {"phone", "13800000000"},
+    return {{"id", 1001},
+            {"userid", 1001},
+            {"username", "ann"},
+            {"usertype", "2"},
+            {"score", 7},
+            {"registertime", 1700000000},
+            {"thirdtype", 0},
+            {"email", QJsonValue::Null},
+            {"head_pic", "http://h/a.png"},
+            {"province", 11},
+            {"city", 1101},
+            {"phone", "13800000000"},
             {"token", "tok-xyz"}};
 }
 
@@ -67,7 +75,10 @@ private Q_SLOTS:
                    co_return describe(u);
                })
             << "newLogin"
-            << QJsonObject{{"phone", "13800000000"}, {"email", ""}, {"password", "pw&=1"}, {"accountType", "1"}}
+            << QJsonObject{{"phone", "13800000000"},
+                           {"email", ""},
+                           {"password", "pw&=1"},
+                           {"accountType", "1"}}
             << user << "1001 1001 ann";
         QTest::newRow("password sign-in, e-mail")
             << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
@@ -76,39 +87,51 @@ private Q_SLOTS:
                    co_return describe(u);
                })
             << "newLogin"
-            << QJsonObject{{"phone", ""}, {"email", "ann@example.com"}, {"password", "pw"}, {"accountType", "2"}}
+            << QJsonObject{{"phone", ""},
+                           {"email", "ann@example.com"},
+                           {"password", "pw"},
+                           {"accountType", "2"}}
             << user << "1001 1001 ann";
-        QTest::newRow("code sign-in")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.codeLogin("ann@example.com", "1234");
-                   const ClientEntity u = co_await call;
-                   co_return describe(u);
-               })
-            << "codeLogin"
-            << QJsonObject{{"phone", ""}, {"email", "ann@example.com"}, {"code", "1234"}, {"accountType", "2"}}
-            << user << "1001 1001 ann";
-        QTest::newRow("registration by e-mail")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.registerLogin("ann@example.com", AccountType::Email, "5678", "pw", "Ann");
-                   const ClientEntity u = co_await call;
-                   co_return describe(u);
-               })
-            << "registerLogin"
-            << QJsonObject{{"userName", "Ann"}, {"password", "pw"}, {"userType", 1}, {"phone", ""},
-                           {"email", "ann@example.com"}, {"thirdType", 1}, {"code", "5678"},
-                           {"accountType", "2"}, {"source", 7}}
-            << user << "1001 1001 ann";
-        QTest::newRow("code by SMS")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.sendCode(CodeType::Login, {.phone = "13800000000", .verifyCode = "x7Kq",
-                                                            .sessionId = "s-1"});
-                   const std::optional<ClientEntity> u = co_await call;
-                   co_return describe(u);
-               })
-            << "newSmsValidate"
-            << QJsonObject{{"phone", "13800000000"}, {"email", ""}, {"smsType", 3}, {"event", ""},
-                           {"verify_code", "x7Kq"}, {"session_id", "s-1"}}
-            << empty << "none";
+        QTest::newRow("code sign-in") << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+            auto call = r.codeLogin("ann@example.com", "1234");
+            const ClientEntity u = co_await call;
+            co_return describe(u);
+        }) << "codeLogin"
+                                      << QJsonObject{{"phone", ""},
+                                                     {"email", "ann@example.com"},
+                                                     {"code", "1234"},
+                                                     {"accountType", "2"}}
+                                      << user << "1001 1001 ann";
+        QTest::newRow("registration by e-mail") << Invoke([](ClientRepository &r)
+                                                              -> QCoro::Task<QString> {
+            auto call = r.registerLogin("ann@example.com", AccountType::Email, "5678", "pw", "Ann");
+            const ClientEntity u = co_await call;
+            co_return describe(u);
+        }) << "registerLogin"
+                                                << QJsonObject{{"userName", "Ann"},
+                                                               {"password", "pw"},
+                                                               {"userType", 1},
+                                                               {"phone", ""},
+                                                               {"email", "ann@example.com"},
+                                                               {"thirdType", 1},
+                                                               {"code", "5678"},
+                                                               {"accountType", "2"},
+                                                               {"source", 7}}
+                                                << user << "1001 1001 ann";
+        QTest::newRow("code by SMS") << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+            auto call
+                = r.sendCode(CodeType::Login,
+                             {.phone = "13800000000", .verifyCode = "x7Kq", .sessionId = "s-1"});
+            const std::optional<ClientEntity> u = co_await call;
+            co_return describe(u);
+        }) << "newSmsValidate"
+                                     << QJsonObject{{"phone", "13800000000"},
+                                                    {"email", ""},
+                                                    {"smsType", 3},
+                                                    {"event", ""},
+                                                    {"verify_code", "x7Kq"},
+                                                    {"session_id", "s-1"}}
+                                     << empty << "none";
         QTest::newRow("code by SMS without the image check")
             << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
                    auto call = r.sendCode(CodeType::Reset, {.phone = "13800000000"});
@@ -116,19 +139,26 @@ private Q_SLOTS:
                    co_return describe(u);
                })
             << "newSmsValidate"
-            << QJsonObject{{"phone", "13800000000"}, {"email", ""}, {"smsType", 2}, {"event", ""},
-                           {"verify_code", QJsonValue::Null}, {"session_id", QJsonValue::Null}}
+            << QJsonObject{{"phone", "13800000000"},
+                           {"email", ""},
+                           {"smsType", 2},
+                           {"event", ""},
+                           {"verify_code", QJsonValue::Null},
+                           {"session_id", QJsonValue::Null}}
             << user << "1001 1001 ann";
-        QTest::newRow("code by e-mail")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.sendCode(CodeType::Bind, {.email = "ann@example.com", .verifyCode = "ignored"});
-                   const std::optional<ClientEntity> u = co_await call;
-                   co_return describe(u);
-               })
-            << "sendEmail"
-            << QJsonObject{{"phone", ""}, {"email", "ann@example.com"}, {"smsType", ""}, {"event", 5},
-                           {"verify_code", ""}, {"session_id", ""}}
-            << empty << "none";
+        QTest::newRow("code by e-mail") << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+            auto call = r.sendCode(CodeType::Bind,
+                                   {.email = "ann@example.com", .verifyCode = "ignored"});
+            const std::optional<ClientEntity> u = co_await call;
+            co_return describe(u);
+        }) << "sendEmail"
+                                        << QJsonObject{{"phone", ""},
+                                                       {"email", "ann@example.com"},
+                                                       {"smsType", ""},
+                                                       {"event", 5},
+                                                       {"verify_code", ""},
+                                                       {"session_id", ""}}
+                                        << empty << "none";
         QTest::newRow("image check")
             << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
                    auto call = r.getSmsCodeVerifyImg(CodeType::Register);
@@ -136,28 +166,39 @@ private Q_SLOTS:
                    co_return check.image + " " + check.sessionId;
                })
             << "getCodeVerify" << QJsonObject{{"smsType", 1}}
-            << FakeReply::envelope(200, "ok", QJsonObject{{"image", "data:image/png;base64,iVBO"},
-                                                          {"session_id", "s-9"}})
+            << FakeReply::envelope(200,
+                                   "ok",
+                                   QJsonObject{{"image", "data:image/png;base64,iVBO"},
+                                               {"session_id", "s-9"}})
             << "data:image/png;base64,iVBO s-9";
-        QTest::newRow("password reset by e-mail")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.forgetPassword("ann@example.com", AccountType::Email, "4321", "new");
-                   co_await call;
-                   co_return "done";
-               })
-            << "newEditUserPwd"
-            << QJsonObject{{"accountType", 2}, {"phone", ""}, {"email", "ann@example.com"}, {"newPwd", "new"},
-                           {"code", "4321"}}
-            << user << "done";
+        QTest::newRow("password reset by e-mail") << Invoke(
+            [](ClientRepository &r) -> QCoro::Task<QString> {
+                auto call = r.forgetPassword("ann@example.com", AccountType::Email, "4321", "new");
+                co_await call;
+                co_return "done";
+            }) << "newEditUserPwd"
+                                                  << QJsonObject{{"accountType", 2},
+                                                                 {"phone", ""},
+                                                                 {"email", "ann@example.com"},
+                                                                 {"newPwd", "new"},
+                                                                 {"code", "4321"}}
+                                                  << user << "done";
         QTest::newRow("binding an e-mail account")
             << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.bindThirdAccount("ann@example.com", "1111", ThirdPartyLoginType::Apple, "oid");
+                   auto call = r.bindThirdAccount("ann@example.com",
+                                                  "1111",
+                                                  ThirdPartyLoginType::Apple,
+                                                  "oid");
                    const ClientEntity u = co_await call;
                    co_return describe(u);
                })
             << "bindThirdAccount"
-            << QJsonObject{{"source", 2}, {"code", "1111"}, {"openid", "oid"}, {"third_type", 5},
-                           {"email", "ann@example.com"}, {"accountType", 2}}
+            << QJsonObject{{"source", 2},
+                           {"code", "1111"},
+                           {"openid", "oid"},
+                           {"third_type", 5},
+                           {"email", "ann@example.com"},
+                           {"accountType", 2}}
             << user << "1001 1001 ann";
         QTest::newRow("external sign-in")
             << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
@@ -176,45 +217,46 @@ private Q_SLOTS:
             << "accountLogout"
             << QJsonObject{{"code", "2222"}, {"phone", "13800000000"}, {"accountType", 1}} << empty
             << "none";
-        QTest::newRow("profile")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.getQvUserInfo("1001");
-                   const UserInfoData info = co_await call;
-                   co_return QStringLiteral("%1 %2 %3 %4")
-                       .arg(info.nickname, info.headPic)
-                       .arg(info.trade)
-                       .arg(info.customTrade);
-               })
-            << "qvUserInfo" << QJsonObject{{"userId", "1001"}}
-            << FakeReply::envelope(200, "ok", QJsonObject{{"username", "ann"}, {"head_pic", "http://h/a.png"},
-                                                          {"birthday", 0}, {"nickname", "Annie"}, {"sex", 2},
-                                                          {"autograph", ""}, {"trade", 0},
-                                                          {"custom_trade", "Bakery"}})
-            << "Annie http://h/a.png 0 Bakery";
-        QTest::newRow("picture")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.editAvatar("http://cdn/p.png", "1001");
-                   co_await call;
-                   co_return "done";
-               })
-            << "editQvUserInfo" << QJsonObject{{"userId", "1001"}, {"head_pic", "http://cdn/p.png"}}
-            << empty << "done";
-        QTest::newRow("industry")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.editTrade("Bakery", 0, "1001");
-                   co_await call;
-                   co_return "done";
-               })
-            << "editQvUserInfo" << QJsonObject{{"userId", "1001"}, {"trade", 0}, {"custom_trade", "Bakery"}}
-            << empty << "done";
-        QTest::newRow("nickname")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.editQvUserInfo("Annie", "1001");
-                   co_await call;
-                   co_return "done";
-               })
-            << "editQvUserInfo" << QJsonObject{{"userId", "1001"}, {"nickname", "Annie"}} << user
-            << "done";
+        QTest::newRow("profile") << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+            auto call = r.getQvUserInfo("1001");
+            const UserInfoData info = co_await call;
+            co_return QStringLiteral("%1 %2 %3 %4")
+                .arg(info.nickname, info.headPic)
+                .arg(info.trade)
+                .arg(info.customTrade);
+        }) << "qvUserInfo" << QJsonObject{{"userId", "1001"}}
+                                 << FakeReply::envelope(200,
+                                                        "ok",
+                                                        QJsonObject{{"username", "ann"},
+                                                                    {"head_pic", "http://h/a.png"},
+                                                                    {"birthday", 0},
+                                                                    {"nickname", "Annie"},
+                                                                    {"sex", 2},
+                                                                    {"autograph", ""},
+                                                                    {"trade", 0},
+                                                                    {"custom_trade", "Bakery"}})
+                                 << "Annie http://h/a.png 0 Bakery";
+        QTest::newRow("picture") << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+            auto call = r.editAvatar("http://cdn/p.png", "1001");
+            co_await call;
+            co_return "done";
+        }) << "editQvUserInfo" << QJsonObject{{"userId", "1001"}, {"head_pic", "http://cdn/p.png"}}
+                                 << empty << "done";
+        QTest::newRow("industry") << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+            auto call = r.editTrade("Bakery", 0, "1001");
+            co_await call;
+            co_return "done";
+        }) << "editQvUserInfo"
+                                  << QJsonObject{{"userId", "1001"},
+                                                 {"trade", 0},
+                                                 {"custom_trade", "Bakery"}}
+                                  << empty << "done";
+        QTest::newRow("nickname") << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+            auto call = r.editQvUserInfo("Annie", "1001");
+            co_await call;
+            co_return "done";
+        }) << "editQvUserInfo" << QJsonObject{{"userId", "1001"}, {"nickname", "Annie"}}
+                                  << user << "done";
         QTest::newRow("industry list")
             << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
                    auto call = r.getTradeList();
@@ -222,8 +264,10 @@ private Q_SLOTS:
                    co_return trades.value(1).name + " " + QString::number(trades.value(1).id);
                })
             << "getTrade" << QJsonObject{}
-            << FakeReply::envelope(200, "ok", QJsonArray{QJsonObject{{"id", 1}, {"name", "Food"}},
-                                                         QJsonObject{{"id", 2}, {"name", "Retail"}}})
+            << FakeReply::envelope(200,
+                                   "ok",
+                                   QJsonArray{QJsonObject{{"id", 1}, {"name", "Food"}},
+                                              QJsonObject{{"id", 2}, {"name", "Retail"}}})
             << "Retail 2";
     }
 
@@ -266,8 +310,12 @@ private Q_SLOTS:
         ClientRepository repository(backend.businessService());
         backend.service().queueAccountReply("newFeedback", FakeReply::envelope(200, "ok"));
         const qint64 before = QDateTime::currentSecsSinceEpoch();
-        await(repository.feedback("ann", "ann@example.com", "Paper jams", {"http://c/1.png", "http://c/2.png"},
-                                  3, "1001"));
+        await(repository.feedback("ann",
+                                  "ann@example.com",
+                                  "Paper jams",
+                                  {"http://c/1.png", "http://c/2.png"},
+                                  3,
+                                  "1001"));
         const qint64 after = QDateTime::currentSecsSinceEpoch();
         const auto request = backend.service().requestsTo(fake::FakeService::accountPath).value(0);
         QCOMPARE(request.signature, fake::RecordedRequest::Signature::Valid);
@@ -315,19 +363,22 @@ private Q_SLOTS:
         QJsonObject noToken = userObject();
         noToken.remove("token");
 
-        QTest::newRow("required list absent") << trades << "getTrade" << FakeReply::envelope(200, "ok")
-                                              << "MissingValueException";
-        QTest::newRow("no result needed") << trade << "editQvUserInfo" << FakeReply::envelope(200, "ok")
-                                          << "done";
-        QTest::newRow("no account bound") << external << "thirdLogin" << FakeReply::envelope(401, "unbound")
-                                          << "ApiResponseException 401 unbound";
-        QTest::newRow("user without token") << external << "thirdLogin"
-                                            << FakeReply::envelope(200, "ok", noToken) << "ParseException";
-        QTest::newRow("cancellation with a record") << cancel << "accountLogout"
-                                                    << FakeReply::envelope(200, "ok", userObject())
-                                                    << "1001 1001 ann";
-        QTest::newRow("sign-in expired") << cancel << "accountLogout" << FakeReply::envelope(501, "expired")
-                                         << "ApiResponseException 501 expired";
+        QTest::newRow("required list absent")
+            << trades << "getTrade" << FakeReply::envelope(200, "ok") << "MissingValueException";
+        QTest::newRow("no result needed")
+            << trade << "editQvUserInfo" << FakeReply::envelope(200, "ok") << "done";
+        QTest::newRow("no account bound")
+            << external << "thirdLogin" << FakeReply::envelope(401, "unbound")
+            << "ApiResponseException 401 unbound";
+        QTest::newRow("user without token")
+            << external << "thirdLogin" << FakeReply::envelope(200, "ok", noToken)
+            << "ParseException";
+        QTest::newRow("cancellation with a record")
+            << cancel << "accountLogout" << FakeReply::envelope(200, "ok", userObject())
+            << "1001 1001 ann";
+        QTest::newRow("sign-in expired")
+            << cancel << "accountLogout" << FakeReply::envelope(501, "expired")
+            << "ApiResponseException 501 expired";
     }
 
     void replyCodesAndData()

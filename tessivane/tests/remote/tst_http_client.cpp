@@ -1,11 +1,6 @@
 #include "await_task.h"
 #include "fake_backend.h"
 
-#include <exception/http_client_exception.h>
-#include <fake_service/silent_listener.h>
-#include <model/remote/http_client_holder.h>
-#include <model/remote/service_settings.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -20,6 +15,11 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <exception/http_client_exception.h>
+#include <fake_service/silent_listener.h>
+#include <model/remote/http_client_holder.h>
+#include <model/remote/service_settings.h>
 
 using namespace std::chrono_literals;
 using namespace tessivane;
@@ -48,7 +48,13 @@ QStringList filesIn(const QString &dir)
     return QDir(dir).entryList(QDir::Files | QDir::Hidden);
 }
 
-enum class HeaderCase { NoScreenYet, ReaderSaysNoScreen, SignedOut, SignedIn, FollowsSystem };
+enum class HeaderCase {
+    NoScreenYet,
+    ReaderSaysNoScreen,
+    SignedOut,
+    SignedIn,
+    FollowsSystem
+};
 
 } // namespace
 
@@ -80,11 +86,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("language");
-        QTest::newRow("tag") << "zh-Hans" << "zh";
-        QTest::newRow("locale name") << "en_US" << "en";
-        QTest::newRow("system name with script") << "zh_Hans_CN" << "zh";
-        QTest::newRow("dash before underscore") << "pt-BR_x" << "pt";
-        QTest::newRow("bare") << "en" << "en";
+        QTest::newRow("tag") << "zh-Hans"
+                             << "zh";
+        QTest::newRow("locale name") << "en_US"
+                                     << "en";
+        QTest::newRow("system name with script") << "zh_Hans_CN"
+                                                 << "zh";
+        QTest::newRow("dash before underscore") << "pt-BR_x"
+                                                << "pt";
+        QTest::newRow("bare") << "en"
+                              << "en";
     }
 
     void languageValue()
@@ -102,14 +113,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("token");
         const QByteArrayList three{"platform", "app-version", "language"};
         const QByteArrayList four{"platform", "app-version", "language", "token"};
-        QTest::newRow("before the first screen") << HeaderCase::NoScreenYet << QByteArrayList{}
-                                                 << QByteArray() << QByteArray();
-        QTest::newRow("reader reports no screen") << HeaderCase::ReaderSaysNoScreen
-                                                  << QByteArrayList{} << QByteArray() << QByteArray();
-        QTest::newRow("signed out, zh-Hans") << HeaderCase::SignedOut << three << QByteArray("zh")
-                                             << QByteArray();
-        QTest::newRow("signed in, en_US") << HeaderCase::SignedIn << four << QByteArray("en")
-                                          << QByteArray("tok-123");
+        QTest::newRow("before the first screen")
+            << HeaderCase::NoScreenYet << QByteArrayList{} << QByteArray() << QByteArray();
+        QTest::newRow("reader reports no screen")
+            << HeaderCase::ReaderSaysNoScreen << QByteArrayList{} << QByteArray() << QByteArray();
+        QTest::newRow("signed out, zh-Hans")
+            << HeaderCase::SignedOut << three << QByteArray("zh") << QByteArray();
+        QTest::newRow("signed in, en_US")
+            << HeaderCase::SignedIn << four << QByteArray("en") << QByteArray("tok-123");
         QTest::newRow("following the system")
             << HeaderCase::FollowsSystem << three
             << HeaderInterceptor::languageValue(QLocale::system().name()).toUtf8() << QByteArray();
@@ -168,10 +179,12 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         await(backend.client().download(backend.service().url("files/own.png"),
-                                        dir.filePath("own.png"), {}));
+                                        dir.filePath("own.png"),
+                                        {}));
         await(backend.client().download(elsewhere.url("files/a.png"), dir.filePath("a.png"), {}));
         await(backend.client().download(backend.service().url("files/moved.png"),
-                                        dir.filePath("moved.png"), {}));
+                                        dir.filePath("moved.png"),
+                                        {}));
 
         QCOMPARE(backend.service().requestsTo("files/own.png").value(0).header("token"),
                  QByteArray("secret-token"));
@@ -203,8 +216,8 @@ private Q_SLOTS:
         FakeReply pieces = FakeReply::bytes(body, "application/octet-stream");
         pieces.pieceSize = 16 * 1024;
         pieces.piecePause = 30ms;
-        QTest::newRow("known length, in pieces") << pieces << normal << true
-                                                 << std::optional<HttpErrorKind>();
+        QTest::newRow("known length, in pieces")
+            << pieces << normal << true << std::optional<HttpErrorKind>();
 
         FakeReply noLength = FakeReply::bytes(body, "application/octet-stream");
         noLength.withoutContentLength = true;
@@ -215,8 +228,8 @@ private Q_SLOTS:
 
         FakeReply cut = FakeReply::bytes(body, "application/octet-stream");
         cut.cutAfter = 1000;
-        QTest::newRow("cut-off body") << cut << normal << false
-                                      << std::optional(HttpErrorKind::ConnectionError);
+        QTest::newRow("cut-off body")
+            << cut << normal << false << std::optional(HttpErrorKind::ConnectionError);
 
         QTest::newRow("server stalls") << FakeReply::stalled() << quick << false
                                        << std::optional(HttpErrorKind::ReceiveTimeout);
@@ -224,14 +237,15 @@ private Q_SLOTS:
         FakeReply stalledBody = FakeReply::bytes(body, "application/octet-stream");
         stalledBody.pieceSize = 1000;
         stalledBody.piecePause = 5s;
-        QTest::newRow("body stalls after a piece") << stalledBody << quick << false
-                                                   << std::optional(HttpErrorKind::ReceiveTimeout);
+        QTest::newRow("body stalls after a piece")
+            << stalledBody << quick << false << std::optional(HttpErrorKind::ReceiveTimeout);
 
         // Longer in total than the receive limit, but never silent for that long.
         FakeReply steady = FakeReply::bytes(body, "application/octet-stream");
         steady.pieceSize = body.size() / 8;
         steady.piecePause = 150ms;
-        QTest::newRow("slow but steady") << steady << quick << true << std::optional<HttpErrorKind>();
+        QTest::newRow("slow but steady")
+            << steady << quick << true << std::optional<HttpErrorKind>();
     }
 
     void downloads()
@@ -245,7 +259,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString target = dir.filePath("f.bin");
         QList<double> progress;
-        auto task = backend.client().download(backend.service().url("files/f.bin"), target,
+        auto task = backend.client().download(backend.service().url("files/f.bin"),
+                                              target,
                                               [&progress](double p) { progress.append(p); });
         if (!failure) {
             await(std::move(task));
@@ -291,7 +306,8 @@ private Q_SLOTS:
         QByteArray body = "{}";
         std::unique_ptr<fake::SilentListener> silent;
         if (setup == 0) {
-            silent = std::make_unique<fake::SilentListener>(fake::SilentListener::Mode::NeverConnect);
+            silent = std::make_unique<fake::SilentListener>(
+                fake::SilentListener::Mode::NeverConnect);
             url = silent->url(echoPath);
         } else if (setup == 1) {
             silent = std::make_unique<fake::SilentListener>(fake::SilentListener::Mode::NeverRead);
@@ -312,15 +328,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("address");
         QTest::addColumn<HttpErrorKind>("kind");
         QTest::addColumn<std::optional<int>>("status");
-        QTest::newRow("nobody listens") << "closed-port" << HttpErrorKind::ConnectionError
-                                        << std::optional<int>();
-        QTest::newRow("server error") << "service" << HttpErrorKind::BadResponse
-                                      << std::optional<int>(500);
+        QTest::newRow("nobody listens")
+            << "closed-port" << HttpErrorKind::ConnectionError << std::optional<int>();
+        QTest::newRow("server error")
+            << "service" << HttpErrorKind::BadResponse << std::optional<int>(500);
         QTest::newRow("plain http to another computer")
             << "http://192.0.2.1/api/x?api_secret=hush" << HttpErrorKind::Other
             << std::optional<int>();
-        QTest::newRow("not a web address") << "ftp://127.0.0.1/x" << HttpErrorKind::Other
-                                           << std::optional<int>();
+        QTest::newRow("not a web address")
+            << "ftp://127.0.0.1/x" << HttpErrorKind::Other << std::optional<int>();
     }
 
     void transportErrors()
@@ -335,7 +351,8 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             url = QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(probe.serverPort()));
         } else if (address == "service") {
-            backend.service().queueReply(echoPath, FakeReply::bytes("{\"e\":1}", "application/json", 500));
+            backend.service().queueReply(echoPath,
+                                         FakeReply::bytes("{\"e\":1}", "application/json", 500));
             url = backend.service().url(echoPath);
         }
         const auto error = failureOf<HttpClientException>(backend.client().postJson(url, "{}"));
@@ -356,9 +373,20 @@ private Q_SLOTS:
         }
         QTemporaryDir dir;
         QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                                  "-subj", "/CN=127.0.0.1", "-keyout", dir.filePath("key.pem"),
-                                  "-out", dir.filePath("cert.pem")});
+        openssl.start("openssl",
+                      {"req",
+                       "-x509",
+                       "-newkey",
+                       "rsa:2048",
+                       "-nodes",
+                       "-days",
+                       "1",
+                       "-subj",
+                       "/CN=127.0.0.1",
+                       "-keyout",
+                       dir.filePath("key.pem"),
+                       "-out",
+                       dir.filePath("cert.pem")});
         QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
         QFile certFile(dir.filePath("cert.pem"));
         QFile keyFile(dir.filePath("key.pem"));
@@ -390,9 +418,14 @@ private Q_SLOTS:
         backend.service().queueReply(path, FakeReply::json(QJsonObject{{"code", 200}}));
         QList<std::pair<qint64, qint64>> progress;
         const RequestMap fields{{"appid", "x"}, {"is_overseas", "1"}, {"time_stamp", "5"}, {"n", 7}};
-        const HttpResponse response = await(backend.client().postMultipart(
-            backend.service().url(path), fields, "file", file.fileName(),
-            [&progress](qint64 sent, qint64 total) { progress.append({sent, total}); }));
+        const HttpResponse response = await(
+            backend.client().postMultipart(backend.service().url(path),
+                                           fields,
+                                           "file",
+                                           file.fileName(),
+                                           [&progress](qint64 sent, qint64 total) {
+                                               progress.append({sent, total});
+                                           }));
         QCOMPARE(response.statusCode, 200);
 
         const auto request = backend.service().requestsTo(path).value(0);
@@ -405,16 +438,21 @@ private Q_SLOTS:
         QCOMPARE(request.files[0].content, content);
         QVERIFY(!progress.isEmpty());
         QVERIFY2(progress.last().second > content.size(),
-                 qPrintable(QStringLiteral("%1 of %2").arg(progress.last().first).arg(progress.last().second)));
+                 qPrintable(QStringLiteral("%1 of %2")
+                                .arg(progress.last().first)
+                                .arg(progress.last().second)));
         QCOMPARE(progress.last().first, progress.last().second);
     }
 
     void unreadableUploadFailsBeforeSending()
     {
         FakeBackend backend;
-        const auto error = failureOf<HttpClientException>(backend.client().postMultipart(
-            backend.service().url("api/tem.app_public/fileToPdf"), {}, "file",
-            "/nonexistent/file.docx", {}));
+        const auto error = failureOf<HttpClientException>(
+            backend.client().postMultipart(backend.service().url("api/tem.app_public/fileToPdf"),
+                                           {},
+                                           "file",
+                                           "/nonexistent/file.docx",
+                                           {}));
         QVERIFY(error);
         QCOMPARE(error->kind(), HttpErrorKind::Other);
         QCOMPARE(backend.service().requests().size(), 0);
@@ -427,18 +465,20 @@ private Q_SLOTS:
         lines.clear();
         const QtMessageHandler previous = qInstallMessageHandler(
             [](QtMsgType, const QMessageLogContext &, const QString &line) { lines.append(line); });
-        const QLoggingCategory::CategoryFilter filter =
-            QLoggingCategory::installFilter([](QLoggingCategory *category) {
+        const QLoggingCategory::CategoryFilter filter = QLoggingCategory::installFilter(
+            [](QLoggingCategory *category) {
                 // Everything but the fake service's own server, which lists what it receives.
-                category->setEnabled(QtDebugMsg,
-                                     !QByteArray(category->categoryName()).startsWith("qt.httpserver"));
+                category
+                    ->setEnabled(QtDebugMsg,
+                                 !QByteArray(category->categoryName()).startsWith("qt.httpserver"));
             });
         {
             FakeBackend backend;
             backend.showFirstScreen("tok-SECRET-1");
             backend.service().queueReply(echoPath, FakeReply::bytes("no", "text/plain", 500));
-            failureOf<HttpClientException>(backend.client().postJson(
-                backend.service().url(echoPath), R"({"password":"pw-SECRET-2"})"));
+            failureOf<HttpClientException>(
+                backend.client().postJson(backend.service().url(echoPath),
+                                          R"({"password":"pw-SECRET-2"})"));
         }
         QLoggingCategory::installFilter(filter);
         qInstallMessageHandler(previous);

@@ -1,11 +1,11 @@
 #include "await_task.h"
 #include "fake_backend.h"
 
-#include <model/remote/business_request_map.h>
-#include <model/remote/varrow_request_map.h>
-
 #include <QProcess>
 #include <QTest>
+
+#include <model/remote/business_request_map.h>
+#include <model/remote/varrow_request_map.h>
 
 using namespace tessivane;
 using namespace tessivane::test;
@@ -78,7 +78,8 @@ private Q_SLOTS:
         QCOMPARE(signedMap.value("time_stamp").toString(), timeStamp);
         const QString md5Hex = md5((id + timeStamp + key).toUtf8());
         // The MD5 step once more through openssl, so that no one tool decides the vector.
-        QCOMPARE(toolDigest(QStringLiteral("openssl"), {QStringLiteral("dgst"), QStringLiteral("-md5")},
+        QCOMPARE(toolDigest(QStringLiteral("openssl"),
+                            {QStringLiteral("dgst"), QStringLiteral("-md5")},
                             (id + timeStamp + key).toUtf8()),
                  md5Hex);
         QCOMPARE(signedMap.value("signature").toString(), sha1(md5Hex.toLatin1()));
@@ -90,9 +91,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("sentAppId");
 
-        QTest::newRow("no fields") << RequestMap{}
-                                   << QStringList{"appid", "is_overseas", "time_stamp", "signature"}
-                                   << appId;
+        QTest::newRow("no fields")
+            << RequestMap{} << QStringList{"appid", "is_overseas", "time_stamp", "signature"}
+            << appId;
         QTest::newRow("name and user id")
             << RequestMap{{"user_id", "7"}, {"name", "Box"}}
             << QStringList{"appid", "is_overseas", "name", "time_stamp", "user_id", "signature"}
@@ -100,13 +101,20 @@ private Q_SLOTS:
         // Upper case sorts before "_", "_" before lower case; a prefix before the longer key.
         QTest::newRow("code-unit order")
             << RequestMap{{"b", 1}, {"_b", 1}, {"B", 1}, {"ab", 1}, {"a", 1}}
-            << QStringList{"B", "_b", "a", "ab", "appid", "b", "is_overseas", "time_stamp",
+            << QStringList{"B",
+                           "_b",
+                           "a",
+                           "ab",
+                           "appid",
+                           "b",
+                           "is_overseas",
+                           "time_stamp",
                            "signature"}
             << appId;
-        QTest::newRow("caller replaces appid") << RequestMap{{"appid", "mine"}}
-                                               << QStringList{"appid", "is_overseas", "time_stamp",
-                                                              "signature"}
-                                               << QStringLiteral("mine");
+        QTest::newRow("caller replaces appid")
+            << RequestMap{{"appid", "mine"}}
+            << QStringList{"appid", "is_overseas", "time_stamp", "signature"}
+            << QStringLiteral("mine");
     }
 
     void businessBodyKeysAndValues()
@@ -152,14 +160,26 @@ private Q_SLOTS:
             << base
                    + "&fun=newSmsValidate&is_overseas=1&phone=13800000000&requestType=User"
                      "&session_id=null&smsType=3&timestamp=1700000000"
-            << QStringList{"appId", "fun", "is_overseas", "phone", "requestType", "session_id",
-                           "smsType", "timestamp", "signature"};
+            << QStringList{"appId",
+                           "fun",
+                           "is_overseas",
+                           "phone",
+                           "requestType",
+                           "session_id",
+                           "smsType",
+                           "timestamp",
+                           "signature"};
         QTest::newRow("& and = go in unescaped")
             << "newLogin" << RequestMap{{"password", "a&b=c"}}
             << base
                    + "&fun=newLogin&is_overseas=1&password=a&b=c&requestType=User"
                      "&timestamp=1700000000"
-            << QStringList{"appId", "fun", "is_overseas", "password", "requestType", "timestamp",
+            << QStringList{"appId",
+                           "fun",
+                           "is_overseas",
+                           "password",
+                           "requestType",
+                           "timestamp",
                            "signature"};
         QTest::newRow("caller's request type kept")
             << "newFeedback" << RequestMap{{"requestType", "Operation"}}
@@ -173,8 +193,8 @@ private Q_SLOTS:
         QFETCH(RequestMap, fields);
         QFETCH(QString, signedText);
         QFETCH(QStringList, bodyKeys);
-        const RequestMap signedMap =
-            VarrowRequestMap::create(fun, fields, accountAppId, accountKey, 1700000000);
+        const RequestMap signedMap
+            = VarrowRequestMap::create(fun, fields, accountAppId, accountKey, 1700000000);
         QCOMPARE(signedMap.keys(), bodyKeys);
         QVERIFY(!signedMap.contains("appKey"));
         QCOMPARE(signedMap.value("signature").toString(), sha1(signedText.toUtf8()));
@@ -190,8 +210,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("account");
         QTest::addColumn<RequestMap>("fields");
         QTest::newRow("business") << false << RequestMap{{"user_id", "12"}, {"name", "Box&1"}};
-        QTest::newRow("account")
-            << true << RequestMap{{"phone", "13800000000"}, {"code", "1234"}, {"event", QJsonValue::Null}};
+        QTest::newRow("account") << true
+                                 << RequestMap{{"phone", "13800000000"},
+                                               {"code", "1234"},
+                                               {"event", QJsonValue::Null}};
     }
 
     void signedBodiesOnTheWire()

@@ -1,11 +1,6 @@
 #include "await_task.h"
 #include "fake_backend.h"
 
-#include <exception/api_response_exception.h>
-#include <exception/app_exception.h>
-#include <exception/http_client_exception.h>
-#include <model/repository/resource_repository.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -14,6 +9,11 @@
 #include <QTest>
 
 #include <algorithm>
+
+#include <exception/api_response_exception.h>
+#include <exception/app_exception.h>
+#include <exception/http_client_exception.h>
+#include <model/repository/resource_repository.h>
 
 using namespace tessivane;
 using namespace tessivane::test;
@@ -73,9 +73,12 @@ QJsonObject cloudFile(int id, const QString &name)
 
 QJsonObject fontModel(const QString &name)
 {
-    return {{"name", name},      {"url", "http://fonts.example/" + name + ".ttf"},
-            {"md", "abc"},       {"img_url", "http://fonts.example/p.png"},
-            {"install_name", name}, {"is_me_sp", 0},
+    return {{"name", name},
+            {"url", "http://fonts.example/" + name + ".ttf"},
+            {"md", "abc"},
+            {"img_url", "http://fonts.example/p.png"},
+            {"install_name", name},
+            {"is_me_sp", 0},
             {"sort", 1}};
 }
 
@@ -133,7 +136,11 @@ private Q_SLOTS:
                    co_return QString::number(page.count) + " " + describe(page.templateList);
                })
             << p + "getUserTemplateList"
-            << QJsonObject{{"user_id", "u7"}, {"id", "12"}, {"order", "name asc"}, {"page", 2}, {"size", 10}}
+            << QJsonObject{{"user_id", "u7"},
+                           {"id", "12"},
+                           {"order", "name asc"},
+                           {"page", 2},
+                           {"size", 10}}
             << ok(QJsonObject{{"count", 31}, {"list", QJsonArray{templateItem(5, "Box")}}})
             << "31 Box#5 40x30";
         QTest::newRow("searchPrivateList")
@@ -159,38 +166,53 @@ private Q_SLOTS:
                    co_await call;
                    co_return "done";
                })
-            << p + "delRecentTem" << QJsonObject{{"id", "44"}, {"user_id", "u7"}}
-            << ok("removed") << "done";
-        QTest::newRow("addUserTemplateNwe")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.addUserTemplateNwe("u7", "3", "Box", "40", "30", "img.png", "t.tkvqs");
-                   const auto value = co_await call;
-                   co_return describe(value);
-               })
-            << p + "addUserTemplateNwe"
-            << QJsonObject{{"user_id", "u7"}, {"parent_id", "3"}, {"name", "Box"}, {"width", "40"},
-                           {"height", "30"}, {"image", "img.png"}, {"url", "t.tkvqs"}, {"platform", "3"}}
-            << ok(templateItem(70, "Box")) << "Box#70 40x30";
-        QTest::newRow("coverUserTemplate")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.coverUserTemplate("u7", "3", "Box", "40", "30", "img.png", "t.tkvqs");
-                   const auto value = co_await call;
-                   co_return describe(value);
-               })
-            << p + "coverUserTemplate"
-            << QJsonObject{{"user_id", "u7"}, {"parent_id", "3"}, {"name", "Box"}, {"width", "40"},
-                           {"height", "30"}, {"image", "img.png"}, {"url", "t.tkvqs"}, {"platform", "3"}}
-            << ok(templateItem(70, "Box")) << "Box#70 40x30";
-        QTest::newRow("editUserTemplateSave")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.editUserTemplateSave("u7", "70", "Box", "40", "30", "i.png", "t.tkvq");
-                   co_await call;
-                   co_return "done";
-               })
-            << p + "editUserTemplate"
-            << QJsonObject{{"user_id", "u7"}, {"id", "70"}, {"name", "Box"}, {"width", "40"},
-                           {"height", "30"}, {"image", "i.png"}, {"url", "t.tkvq"}, {"platform", "3"}}
-            << ok(templateItem(70, "Box")) << "done";
+            << p + "delRecentTem" << QJsonObject{{"id", "44"}, {"user_id", "u7"}} << ok("removed")
+            << "done";
+        QTest::newRow("addUserTemplateNwe") << Invoke(
+            [](ResourceRepository &r) -> QCoro::Task<QString> {
+                auto call = r.addUserTemplateNwe("u7", "3", "Box", "40", "30", "img.png", "t.tkvqs");
+                const auto value = co_await call;
+                co_return describe(value);
+            }) << p + "addUserTemplateNwe"
+                                            << QJsonObject{{"user_id", "u7"},
+                                                           {"parent_id", "3"},
+                                                           {"name", "Box"},
+                                                           {"width", "40"},
+                                                           {"height", "30"},
+                                                           {"image", "img.png"},
+                                                           {"url", "t.tkvqs"},
+                                                           {"platform", "3"}}
+                                            << ok(templateItem(70, "Box")) << "Box#70 40x30";
+        QTest::newRow("coverUserTemplate") << Invoke(
+            [](ResourceRepository &r) -> QCoro::Task<QString> {
+                auto call = r.coverUserTemplate("u7", "3", "Box", "40", "30", "img.png", "t.tkvqs");
+                const auto value = co_await call;
+                co_return describe(value);
+            }) << p + "coverUserTemplate"
+                                           << QJsonObject{{"user_id", "u7"},
+                                                          {"parent_id", "3"},
+                                                          {"name", "Box"},
+                                                          {"width", "40"},
+                                                          {"height", "30"},
+                                                          {"image", "img.png"},
+                                                          {"url", "t.tkvqs"},
+                                                          {"platform", "3"}}
+                                           << ok(templateItem(70, "Box")) << "Box#70 40x30";
+        QTest::newRow("editUserTemplateSave") << Invoke(
+            [](ResourceRepository &r) -> QCoro::Task<QString> {
+                auto call = r.editUserTemplateSave("u7", "70", "Box", "40", "30", "i.png", "t.tkvq");
+                co_await call;
+                co_return "done";
+            }) << p + "editUserTemplate"
+                                              << QJsonObject{{"user_id", "u7"},
+                                                             {"id", "70"},
+                                                             {"name", "Box"},
+                                                             {"width", "40"},
+                                                             {"height", "30"},
+                                                             {"image", "i.png"},
+                                                             {"url", "t.tkvq"},
+                                                             {"platform", "3"}}
+                                              << ok(templateItem(70, "Box")) << "done";
         QTest::newRow("editUserTemplateName")
             << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
                    auto call = r.editUserTemplateName("70", "Crate", "u7");
@@ -216,7 +238,10 @@ private Q_SLOTS:
                    co_return "done";
                })
             << p + "saveToPrivate"
-            << QJsonObject{{"id", "70"}, {"name", "Box copy"}, {"parent_id", "8"}, {"platform", "3"},
+            << QJsonObject{{"id", "70"},
+                           {"name", "Box copy"},
+                           {"parent_id", "8"},
+                           {"platform", "3"},
                            {"user_id", "u7"}}
             << ok(QJsonObject{{"id", 71}}) << "done";
         QTest::newRow("delUserTemplate")
@@ -235,7 +260,9 @@ private Q_SLOTS:
                })
             << p + "getUserClassList" << QJsonObject{{"user_id", "u7"}}
             << ok(QJsonArray{QJsonObject{{"id", 3}, {"name", "Mine"}},
-                             QJsonObject{{"id", "4"}, {"name", "Work"}, {"data", QJsonArray{templateItem(5, "Box")}}}})
+                             QJsonObject{{"id", "4"},
+                                         {"name", "Work"},
+                                         {"data", QJsonArray{templateItem(5, "Box")}}}})
             << "3:Mine[] | 4:Work[Box#5 40x30]";
         QTest::newRow("getUserTemList")
             << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
@@ -245,30 +272,24 @@ private Q_SLOTS:
                })
             << p + "getUserTemList" << QJsonObject{{"user_id", "u7"}}
             << ok(QJsonArray{QJsonObject{{"name", "No id"}}}) << "null:No id[]";
-        QTest::newRow("addUserClass")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.addUserClass("New", "u7");
-                   co_await call;
-                   co_return "done";
-               })
-            << p + "addUserClass" << QJsonObject{{"user_id", "u7"}, {"name", "New"}}
-            << ok(QJsonValue::Undefined) << "done";
-        QTest::newRow("editUserClass")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.editUserClass("3", "Renamed", "u7");
-                   co_await call;
-                   co_return "done";
-               })
-            << p + "editUserClass" << QJsonObject{{"id", "3"}, {"user_id", "u7"}, {"name", "Renamed"}}
-            << ok(QJsonValue::Undefined) << "done";
-        QTest::newRow("delUserClass")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.delUserClass("3", "u7");
-                   co_await call;
-                   co_return "done";
-               })
-            << p + "delUserClass" << QJsonObject{{"id", "3"}, {"user_id", "u7"}}
-            << ok(QJsonValue::Undefined) << "done";
+        QTest::newRow("addUserClass") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
+            auto call = r.addUserClass("New", "u7");
+            co_await call;
+            co_return "done";
+        }) << p + "addUserClass" << QJsonObject{{"user_id", "u7"}, {"name", "New"}}
+                                      << ok(QJsonValue::Undefined) << "done";
+        QTest::newRow("editUserClass") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
+            auto call = r.editUserClass("3", "Renamed", "u7");
+            co_await call;
+            co_return "done";
+        }) << p + "editUserClass" << QJsonObject{{"id", "3"}, {"user_id", "u7"}, {"name", "Renamed"}}
+                                       << ok(QJsonValue::Undefined) << "done";
+        QTest::newRow("delUserClass") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
+            auto call = r.delUserClass("3", "u7");
+            co_await call;
+            co_return "done";
+        }) << p + "delUserClass" << QJsonObject{{"id", "3"}, {"user_id", "u7"}}
+                                      << ok(QJsonValue::Undefined) << "done";
         QTest::newRow("getCloudClassList")
             << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
                    auto call = r.getCloudClassList("u7");
@@ -288,8 +309,12 @@ private Q_SLOTS:
                        .arg(listing.list.value(0).url, listing.list.value(0).addTime);
                })
             << p + "getCloudList"
-            << QJsonObject{{"user_id", "u7"}, {"id", "12"}, {"page", "1"}, {"size", "1000"},
-                           {"type", "1"}, {"order", "add_time desc"}}
+            << QJsonObject{{"user_id", "u7"},
+                           {"id", "12"},
+                           {"page", "1"},
+                           {"size", "1000"},
+                           {"type", "1"},
+                           {"order", "add_time desc"}}
             << ok(QJsonObject{{"count", 1}, {"list", QJsonArray{cloudFile(4, "logo.png")}}})
             << "1 logo.png#4 http://files.example/logo.png 2024-05-02";
         QTest::newRow("getCloudSearchList")
@@ -298,66 +323,58 @@ private Q_SLOTS:
                    const QList<CloudFileData> files = co_await call;
                    co_return files.value(0).name + " " + QString::number(files.size());
                })
-            << p + "getCloudSearchList" << QJsonObject{{"user_id", "u7"}, {"search", "lo"}, {"type", "0"}}
+            << p + "getCloudSearchList"
+            << QJsonObject{{"user_id", "u7"}, {"search", "lo"}, {"type", "0"}}
             << ok(QJsonArray{cloudFile(4, "logo.png")}) << "logo.png 1";
-        QTest::newRow("addCloudFile")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.addCloudFile("data.xlsx", "http://q.example/data.xlsx", "12", "u7");
-                   co_await call;
-                   co_return "done";
-               })
-            << p + "addCloudFile"
-            << QJsonObject{{"user_id", "u7"}, {"tid", "12"}, {"name", "data.xlsx"},
-                           {"url", "http://q.example/data.xlsx"}}
-            << ok(QJsonValue::Undefined) << "done";
-        QTest::newRow("editCloudFile")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.editCloudFile("4", "new.png", "u7");
-                   co_await call;
-                   co_return "done";
-               })
-            << p + "editCloudFile" << QJsonObject{{"id", "4"}, {"user_id", "u7"}, {"name", "new.png"}}
-            << ok(QJsonValue::Undefined) << "done";
-        QTest::newRow("moveCloudFile")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.moveCloudFile("4", "13", "u7");
-                   co_await call;
-                   co_return "done";
-               })
-            << p + "editCloudFile" << QJsonObject{{"id", "4"}, {"tid", "13"}, {"user_id", "u7"}}
-            << ok(QJsonValue::Undefined) << "done";
-        QTest::newRow("delCloudFile")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.delCloudFile("4", "u7");
-                   co_await call;
-                   co_return "done";
-               })
-            << p + "delCloudFile" << QJsonObject{{"id", "4"}, {"user_id", "u7"}}
-            << ok(QJsonValue::Undefined) << "done";
-        QTest::newRow("addCloudClass")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.addCloudClass("Tables", "u7");
-                   co_await call;
-                   co_return "done";
-               })
-            << p + "addCloudClass" << QJsonObject{{"user_id", "u7"}, {"name", "Tables"}}
-            << ok(QJsonValue::Undefined) << "done";
+        QTest::newRow("addCloudFile") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
+            auto call = r.addCloudFile("data.xlsx", "http://q.example/data.xlsx", "12", "u7");
+            co_await call;
+            co_return "done";
+        }) << p + "addCloudFile"
+                                      << QJsonObject{{"user_id", "u7"},
+                                                     {"tid", "12"},
+                                                     {"name", "data.xlsx"},
+                                                     {"url", "http://q.example/data.xlsx"}}
+                                      << ok(QJsonValue::Undefined) << "done";
+        QTest::newRow("editCloudFile") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
+            auto call = r.editCloudFile("4", "new.png", "u7");
+            co_await call;
+            co_return "done";
+        }) << p + "editCloudFile" << QJsonObject{{"id", "4"}, {"user_id", "u7"}, {"name", "new.png"}}
+                                       << ok(QJsonValue::Undefined) << "done";
+        QTest::newRow("moveCloudFile") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
+            auto call = r.moveCloudFile("4", "13", "u7");
+            co_await call;
+            co_return "done";
+        }) << p + "editCloudFile" << QJsonObject{{"id", "4"}, {"tid", "13"}, {"user_id", "u7"}}
+                                       << ok(QJsonValue::Undefined) << "done";
+        QTest::newRow("delCloudFile") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
+            auto call = r.delCloudFile("4", "u7");
+            co_await call;
+            co_return "done";
+        }) << p + "delCloudFile" << QJsonObject{{"id", "4"}, {"user_id", "u7"}}
+                                      << ok(QJsonValue::Undefined) << "done";
+        QTest::newRow("addCloudClass") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
+            auto call = r.addCloudClass("Tables", "u7");
+            co_await call;
+            co_return "done";
+        }) << p + "addCloudClass" << QJsonObject{{"user_id", "u7"}, {"name", "Tables"}}
+                                       << ok(QJsonValue::Undefined) << "done";
         QTest::newRow("editCloudClass")
             << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
                    auto call = r.editCloudClass("12", "Photos", "u7");
                    co_await call;
                    co_return "done";
                })
-            << p + "editCloudClass" << QJsonObject{{"id", "12"}, {"user_id", "u7"}, {"name", "Photos"}}
+            << p + "editCloudClass"
+            << QJsonObject{{"id", "12"}, {"user_id", "u7"}, {"name", "Photos"}}
             << ok(QJsonValue::Undefined) << "done";
-        QTest::newRow("delCloudClass")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.delCloudClass("12", "u7");
-                   co_await call;
-                   co_return "done";
-               })
-            << p + "delCloudClass" << QJsonObject{{"id", "12"}, {"user_id", "u7"}}
-            << ok(QJsonValue::Undefined) << "done";
+        QTest::newRow("delCloudClass") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
+            auto call = r.delCloudClass("12", "u7");
+            co_await call;
+            co_return "done";
+        }) << p + "delCloudClass" << QJsonObject{{"id", "12"}, {"user_id", "u7"}}
+                                       << ok(QJsonValue::Undefined) << "done";
         QTest::newRow("getTemplateClass")
             << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
                    auto call = r.getTemplateClass();
@@ -365,7 +382,8 @@ private Q_SLOTS:
                    co_return classes.value(0).toString();
                })
             << p + "getSharedClass" << QJsonObject{{"page", 1}, {"count", 20}}
-            << ok(QJsonArray{QJsonObject{{"id", 2}, {"name", "Food"}, {"remark", "r"}, {"logo", "food"}}})
+            << ok(QJsonArray{
+                   QJsonObject{{"id", 2}, {"name", "Food"}, {"remark", "r"}, {"logo", "food"}}})
             << "ShareClassData{id: 2, name: Food, remark: r, logo: food}";
         QTest::newRow("getTemplateList")
             << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
@@ -374,27 +392,35 @@ private Q_SLOTS:
                    co_return QString::number(page.count) + " " + describe(page.templateList);
                })
             << p + "getSharedList"
-            << QJsonObject{{"page", 1}, {"count", 10}, {"c_id", 2}, {"order", "width asc,height asc"}}
+            << QJsonObject{{"page", 1},
+                           {"count", 10},
+                           {"c_id", 2},
+                           {"order", "width asc,height asc"}}
             << FakeReply::envelope(200, "ok", QJsonArray{templateItem(5, "Box")}, 57)
             << "57 Box#5 40x30";
-        QTest::newRow("getSearchList")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.getSearchList(3, "milk");
-                   const ShareTemplateData page = co_await call;
-                   co_return QString::number(page.count) + " " + describe(page.templateList);
-               })
-            << p + "getSearchList" << QJsonObject{{"page", 3}, {"count", 10}, {"search", "milk"}}
-            << FakeReply::envelope(200, "ok", QJsonArray{}, 0) << "0 ";
+        QTest::newRow("getSearchList") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
+            auto call = r.getSearchList(3, "milk");
+            const ShareTemplateData page = co_await call;
+            co_return QString::number(page.count) + " " + describe(page.templateList);
+        }) << p + "getSearchList" << QJsonObject{{"page", 3}, {"count", 10}, {"search", "milk"}}
+                                       << FakeReply::envelope(200, "ok", QJsonArray{}, 0) << "0 ";
         QTest::newRow("copyShareTemplate")
             << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.copyShareTemplate({"http://c/1.png", "http://c/2.png"}, "8", "5",
-                                                   "Mine", "u7");
+                   auto call = r.copyShareTemplate({"http://c/1.png", "http://c/2.png"},
+                                                   "8",
+                                                   "5",
+                                                   "Mine",
+                                                   "u7");
                    co_await call;
                    co_return "done";
                })
             << p + "saveToLocal"
-            << QJsonObject{{"id", "5"}, {"name", "Mine"}, {"parent_id", "8"}, {"platform", "3"},
-                           {"user_id", "u7"}, {"canvas_img", QJsonArray{"http://c/1.png", "http://c/2.png"}}}
+            << QJsonObject{{"id", "5"},
+                           {"name", "Mine"},
+                           {"parent_id", "8"},
+                           {"platform", "3"},
+                           {"user_id", "u7"},
+                           {"canvas_img", QJsonArray{"http://c/1.png", "http://c/2.png"}}}
             << ok(QJsonValue::Undefined) << "done";
         QTest::newRow("getFontList")
             << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
@@ -434,12 +460,22 @@ private Q_SLOTS:
                        + QString::number(ads.advertise.value(0).aUrlType);
                })
             << s + "getAdsList"
-            << QJsonObject{{"user_id", "u7"}, {"app", "web-zuno"}, {"a_type", "1"}, {"location", "HomePage_1"}}
+            << QJsonObject{{"user_id", "u7"},
+                           {"app", "web-zuno"},
+                           {"a_type", "1"},
+                           {"location", "HomePage_1"}}
             << ok(QJsonObject{{"name", "Home"},
-                              {"parameter", QJsonObject{{"exhibit_count", 3}, {"exhibit_time", 3000}, {"jump_over", "no"}}},
-                              {"advertise", QJsonArray{QJsonObject{{"a_id", 1}, {"file", "http://b/1.png"},
-                                                                   {"a_weight", 1}, {"a_url", "http://shop"},
-                                                                   {"remark", ""}, {"a_url_type", 2}}}}})
+                              {"parameter",
+                               QJsonObject{{"exhibit_count", 3},
+                                           {"exhibit_time", 3000},
+                                           {"jump_over", "no"}}},
+                              {"advertise",
+                               QJsonArray{QJsonObject{{"a_id", 1},
+                                                      {"file", "http://b/1.png"},
+                                                      {"a_weight", 1},
+                                                      {"a_url", "http://shop"},
+                                                      {"remark", ""},
+                                                      {"a_url_type", 2}}}}})
             << "Home http://b/1.png 2";
         QTest::newRow("getQiNiuToken")
             << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
@@ -457,7 +493,9 @@ private Q_SLOTS:
                    co_return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
                })
             << "api/upgrade.download/appDownload"
-            << QJsonObject{{"app_type", 6}, {"app_package_name", "tessivane_macos"}, {"version", "3.1.0"}}
+            << QJsonObject{{"app_type", 6},
+                           {"app_package_name", "tessivane_macos"},
+                           {"version", "3.1.0"}}
             << FakeReply::json(QJsonObject{{"code", 500}, {"msg", "latest"}})
             << R"({"code":500,"msg":"latest"})";
     }
@@ -538,35 +576,52 @@ private Q_SLOTS:
             << icons << s + "getLogClass"
             << FakeReply::envelope(200, "ok", QJsonObject{{"id", 1}, {"name", "x"}}) << "0";
         QTest::newRow("list holding a number")
-            << icons << s + "getLogClass" << FakeReply::envelope(200, "ok", QJsonArray{1}) << "ParseException";
+            << icons << s + "getLogClass" << FakeReply::envelope(200, "ok", QJsonArray{1})
+            << "ParseException";
         QTest::newRow("required list absent")
-            << icons << s + "getLogClass" << FakeReply::envelope(200, "ok") << "MissingValueException";
+            << icons << s + "getLogClass" << FakeReply::envelope(200, "ok")
+            << "MissingValueException";
         QTest::newRow("cloud file without size")
             << cloudList << p + "getCloudList"
-            << FakeReply::envelope(200, "ok", QJsonObject{{"count", 1}, {"list", QJsonArray{QJsonObject{
-                   {"id", 1}, {"name", "a"}, {"url", "u"}, {"add_time", "t"}}}}})
+            << FakeReply::envelope(200,
+                                   "ok",
+                                   QJsonObject{{"count", 1},
+                                               {"list",
+                                                QJsonArray{QJsonObject{{"id", 1},
+                                                                       {"name", "a"},
+                                                                       {"url", "u"},
+                                                                       {"add_time", "t"}}}}})
             << "ParseException";
         QTest::newRow("ids as numbers or texts")
             << recent << p + "getUserRecentTem"
-            << FakeReply::envelope(200, "ok", QJsonArray{templateItem(123, "a"), templateItem("123", "b"),
-                                                         QJsonObject{{"name", "c"}}})
+            << FakeReply::envelope(200,
+                                   "ok",
+                                   QJsonArray{templateItem(123, "a"),
+                                              templateItem("123", "b"),
+                                              QJsonObject{{"name", "c"}}})
             << "123,123,0";
         QTest::newRow("id text that is no number")
             << recent << p + "getUserRecentTem"
-            << FakeReply::envelope(200, "ok", QJsonArray{templateItem("12a", "a")}) << "ParseException";
+            << FakeReply::envelope(200, "ok", QJsonArray{templateItem("12a", "a")})
+            << "ParseException";
         QTest::newRow("object given a list")
-            << grant << s + "getToken" << FakeReply::envelope(200, "ok", QJsonArray{}) << "ParseException";
+            << grant << s + "getToken" << FakeReply::envelope(200, "ok", QJsonArray{})
+            << "ParseException";
         QTest::newRow("text reply given a number")
-            << dropRecent << p + "delRecentTem" << FakeReply::envelope(200, "ok", 5) << "ParseException";
+            << dropRecent << p + "delRecentTem" << FakeReply::envelope(200, "ok", 5)
+            << "ParseException";
         QTest::newRow("text reply without data")
             << dropRecent << p + "delRecentTem" << FakeReply::envelope(200, "ok") << "done";
         QTest::newRow("shared page without count")
             << shared << p + "getSharedList"
-            << FakeReply::envelope(200, "ok", QJsonArray{templateItem(1, "a")}) << "MissingValueException";
+            << FakeReply::envelope(200, "ok", QJsonArray{templateItem(1, "a")})
+            << "MissingValueException";
         QTest::newRow("shared page without count and code 405")
-            << shared << p + "getSharedList" << FakeReply::envelope(405, "no") << "MissingValueException";
+            << shared << p + "getSharedList" << FakeReply::envelope(405, "no")
+            << "MissingValueException";
         QTest::newRow("shared page with count and code 405")
-            << shared << p + "getSharedList" << FakeReply::envelope(405, "no", QJsonValue::Undefined, 3)
+            << shared << p + "getSharedList"
+            << FakeReply::envelope(405, "no", QJsonValue::Undefined, 3)
             << "ApiResponseException 405 no";
         QTest::newRow("name taken")
             << addTemplate << p + "addUserTemplateNwe"
@@ -578,10 +633,11 @@ private Q_SLOTS:
         QTest::newRow("empty reply body")
             << grant << s + "getToken" << FakeReply::jsonText("") << "MissingValueException";
         QTest::newRow("reply that is not JSON")
-            << grant << s + "getToken" << FakeReply::bytes("<html>", "text/html") << "HttpClientException other";
+            << grant << s + "getToken" << FakeReply::bytes("<html>", "text/html")
+            << "HttpClientException other";
         QTest::newRow("code as text")
-            << grant << s + "getToken" << FakeReply::json(QJsonObject{{"code", "200"}, {"message", "ok"}})
-            << "ParseException";
+            << grant << s + "getToken"
+            << FakeReply::json(QJsonObject{{"code", "200"}, {"message", "ok"}}) << "ParseException";
         QTest::newRow("HTTP status outside 200-299")
             << grant << s + "getToken" << FakeReply::envelope(200, "ok").withStatus(502)
             << "HttpClientException badResponse";
@@ -621,16 +677,20 @@ private Q_SLOTS:
                  QStringLiteral("/gateway/v1/api/tem.distInterface/distData"));
         ResourceRepository repository(service);
         backend.service().queueReply("api/tem.app_shared/getToken",
-                                     FakeReply::envelope(200, "ok", QJsonObject{{"url", "u"}, {"data", "d"}}));
+                                     FakeReply::envelope(200,
+                                                         "ok",
+                                                         QJsonObject{{"url", "u"}, {"data", "d"}}));
         QCOMPARE(await(repository.getQiNiuToken()).data, QStringLiteral("d"));
-        QCOMPARE(backend.service().requests().value(0).path, QStringLiteral("api/tem.app_shared/getToken"));
+        QCOMPARE(backend.service().requests().value(0).path,
+                 QStringLiteral("api/tem.app_shared/getToken"));
     }
 
     void downloadThroughTheRepository_data()
     {
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("error");
-        QTest::newRow("stored") << FakeReply::bytes("label", "application/octet-stream") << QString();
+        QTest::newRow("stored") << FakeReply::bytes("label", "application/octet-stream")
+                                << QString();
         QTest::newRow("204 is no download") << FakeReply::statusOnly(204) << "Code: 204";
         QTest::newRow("404") << FakeReply::bytes("missing", "text/plain", 404) << "badResponse";
     }
@@ -652,7 +712,8 @@ private Q_SLOTS:
         old.write("older version");
         old.close();
         QList<double> progress;
-        auto task = repository.download(backend.service().url("files/a.tkvqs").toString(), target,
+        auto task = repository.download(backend.service().url("files/a.tkvqs").toString(),
+                                        target,
                                         [&progress](double p) { progress.append(p); });
         QString got;
         try {
@@ -687,8 +748,9 @@ private Q_SLOTS:
         document.write(QByteArray(5000, 'd'));
         document.close();
         qint64 lastSent = 0;
-        const HttpResponse response = await(repository.fileToPdf(
-            document.fileName(), [&lastSent](qint64 sent, qint64) { lastSent = sent; }));
+        const HttpResponse response = await(
+            repository.fileToPdf(document.fileName(),
+                                 [&lastSent](qint64 sent, qint64) { lastSent = sent; }));
         QCOMPARE(response.statusCode, 200);
         const QJsonObject reply = QJsonDocument::fromJson(response.body).object();
         QCOMPARE(reply.value("code").toInt(), 200);
@@ -718,12 +780,15 @@ private Q_SLOTS:
         QCOMPARE(response.statusCode, 204);
         const auto request = backend.service().requestsTo("mp/collect").value(0);
         QCOMPARE(request.query.queryItemValue("measurement_id"), QStringLiteral("G-TEST000000"));
-        QCOMPARE(request.query.queryItemValue("api_secret"), QStringLiteral("testAnalyticsSecret000"));
-        const QJsonObject expected{
-            {"client_id", ""},
-            {"user_id", "u7"},
-            {"events", QJsonArray{QJsonObject{{"name", "app_open"},
-                                              {"params", QJsonObject{{"engagement_time_msec", 1000}}}}}}};
+        QCOMPARE(request.query.queryItemValue("api_secret"),
+                 QStringLiteral("testAnalyticsSecret000"));
+        const QJsonObject expected{{"client_id", ""},
+                                   {"user_id", "u7"},
+                                   {"events",
+                                    QJsonArray{QJsonObject{{"name", "app_open"},
+                                                           {"params",
+                                                            QJsonObject{{"engagement_time_msec",
+                                                                         1000}}}}}}};
         QCOMPARE(request.json, expected);
         QVERIFY(!request.hasHeader("token"));
         QVERIFY(!request.hasHeader("platform"));

@@ -1,8 +1,8 @@
 #include "fake_backend.h"
 
-#include <model/remote/service_settings.h>
-
 #include <QTest>
+
+#include <model/remote/service_settings.h>
 
 using namespace std::chrono_literals;
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <fake_service/fake_service.h>
 #include <model/remote/business_service.h>
 #include <model/remote/http_client.h>
-
-#include <memory>
 
 namespace tessivane::test {
 
