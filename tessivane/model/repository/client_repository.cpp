@@ -1,5 +1,6 @@
 #include "model/repository/client_repository.h"
 
+#include "model/local/local_client_store.h"
 #include "model/remote/varrow_request_map.h"
 #include "model/repository/service_call_p.h"
 #include "util/reg_exp_util.h"
@@ -50,9 +51,21 @@ QJsonValue orNull(const std::optional<QString> &text)
 
 } // namespace
 
-ClientRepository::ClientRepository(std::shared_ptr<BusinessService> service)
-    : m_service(std::move(service))
+ClientRepository::ClientRepository(std::shared_ptr<LocalClientStore> clients,
+                                   std::shared_ptr<BusinessService> service)
+    : m_clients(std::move(clients))
+    , m_service(std::move(service))
 {}
+
+QCoro::Task<> ClientRepository::saveClient(ClientEntity client)
+{
+    return m_clients->saveClient(std::move(client));
+}
+
+QCoro::Task<QList<ClientEntity>> ClientRepository::getLocalClientList()
+{
+    return m_clients->getLocalClientList();
+}
 
 QCoro::Task<ClientEntity> ClientRepository::passwordLogin(QString account, QString password)
 {

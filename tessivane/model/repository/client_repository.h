@@ -17,9 +17,12 @@
 
 namespace tessivane {
 
+class LocalClientStore;
+
 /// The account repository: builds the fields of every account call, signs them with the account
 /// scheme under the call's `fun` and sends them to the dispatch endpoint, handing out the reply's
-/// data for code 200. Nothing is caught: `ApiResponseException` for another code (401 from
+/// data for code 200; and keeps the users who signed in on this computer (saveClient,
+/// getLocalClientList), which the callers store after a successful sign-in. Nothing is caught: `ApiResponseException` for another code (401 from
 /// thirdPartyLogin: no account is bound to that external identity; 501: the sign-in has
 /// expired), `MissingValueException` when the call needs data and the reply has none,
 /// `ParseException` for a reply that does not convert, and the HTTP client's errors. A failed
@@ -38,7 +41,8 @@ public:
         std::optional<QString> sessionId;
     };
 
-    explicit ClientRepository(std::shared_ptr<BusinessService> service);
+    ClientRepository(std::shared_ptr<LocalClientStore> clients,
+                     std::shared_ptr<BusinessService> service);
 
     /// Sign-in by password; an account that passes the e-mail test goes as `email`.
     QCoro::Task<ClientEntity> passwordLogin(QString account, QString password);
@@ -75,7 +79,14 @@ public:
                            int feedbackType,
                            QString userId);
 
+    /// Stores the user, replacing the record of the same `clientId`; the password is never
+    /// stored. Throws StoreException when the store refuses.
+    QCoro::Task<> saveClient(ClientEntity client);
+    /// Every stored user, the most recent reply first.
+    QCoro::Task<QList<ClientEntity>> getLocalClientList();
+
 private:
+    std::shared_ptr<LocalClientStore> m_clients;
     std::shared_ptr<BusinessService> m_service;
 };
 

@@ -1,5 +1,6 @@
 #include "await_task.h"
 #include "fake_backend.h"
+#include "local_store_fixture.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -9,6 +10,8 @@
 
 #include <exception/api_response_exception.h>
 #include <exception/app_exception.h>
+#include <model/local/credential_store.h>
+#include <model/local/local_client_store.h>
 #include <model/repository/client_repository.h>
 
 using namespace tessivane;
@@ -46,6 +49,25 @@ QString describe(const ClientEntity &user)
 QString describe(const std::optional<ClientEntity> &user)
 {
     return user ? describe(*user) : QStringLiteral("none");
+}
+
+// The fake service and a real local store in a temporary folder, with tokens kept in memory.
+struct AccountFixture
+{
+    FakeBackend backend;
+    LocalStoreFixture folder;
+    ClientRepository
+        repository{std::make_shared<LocalClientStore>(folder.openStore(),
+                                                      std::make_shared<MemoryCredentialStore>()),
+                   backend.businessService()};
+};
+
+ClientEntity user(qint64 clientId, const QString &name)
+{
+    QJsonObject json = userObject();
+    json.insert("id", clientId);
+    json.insert("username", name);
+    return ClientEntity::fromJson(json);
 }
 
 } // namespace
@@ -281,8 +303,9 @@ private Q_SLOTS:
         QFETCH(QJsonObject, fields);
         QFETCH(FakeReply, reply);
         QFETCH(QString, result);
-        FakeBackend backend;
-        ClientRepository repository(backend.businessService());
+        AccountFixture fixture;
+        FakeBackend &backend = fixture.backend;
+        ClientRepository &repository = fixture.repository;
         backend.service().queueAccountReply(fun, reply);
         QCOMPARE(await(invoke(repository)), result);
 
@@ -306,8 +329,9 @@ private Q_SLOTS:
 
     void feedbackIsAnOperationRequest()
     {
-        FakeBackend backend;
-        ClientRepository repository(backend.businessService());
+        AccountFixture fixture;
+        FakeBackend &backend = fixture.backend;
+        ClientRepository &repository = fixture.repository;
         backend.service().queueAccountReply("newFeedback", FakeReply::envelope(200, "ok"));
         const qint64 before = QDateTime::currentSecsSinceEpoch();
         await(repository.feedback("ann",
@@ -387,8 +411,9 @@ private Q_SLOTS:
         QFETCH(QString, fun);
         QFETCH(FakeReply, reply);
         QFETCH(QString, outcome);
-        FakeBackend backend;
-        ClientRepository repository(backend.businessService());
+        AccountFixture fixture;
+        FakeBackend &backend = fixture.backend;
+        ClientRepository &repository = fixture.repository;
         backend.service().queueAccountReply(fun, reply);
         QString got;
         try {
@@ -401,6 +426,28 @@ private Q_SLOTS:
             got = "ParseException";
         }
         QCOMPARE(got, outcome);
+    }
+
+    // One record per account; the most recent reply first; no password kept.
+    void storedSignIns()
+    {
+        AccountFixture fixture;
+        ClientEntity first = user(1, "ann");
+        first.password = "typed-secret";
+        await(fixture.repository.saveClient(first));
+        QTest::qWait(5); // a later reply is a later moment
+        await(fixture.repository.saveClient(user(2, "bob")));
+        QTest::qWait(5);
+        await(fixture.repository.saveClient(user(1, "ann again")));
+
+        const QList<ClientEntity> stored = await(fixture.repository.getLocalClientList());
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored[0].username, QStringLiteral("ann again"));
+        QCOMPARE(stored[1].username, QStringLiteral("bob"));
+        QCOMPARE(stored[0].token, QStringLiteral("tok-xyz"));
+        for (const ClientEntity &u : stored) {
+            QCOMPARE(u.password, QString());
+        }
     }
 };
 
