@@ -72,9 +72,7 @@ QCoro::Task<ClientEntity> ClientRepository::passwordLogin(QString account, QStri
     RequestMap fields = signInFields(account);
     fields.insert("password", password);
     fields.insert("accountType", accountKindText(account));
-    auto call = dispatch(*m_service, &BusinessService::login, "newLogin", fields);
-    std::optional<ClientEntity> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(dispatch(*m_service, &BusinessService::login, "newLogin", fields));
 }
 
 QCoro::Task<ClientEntity> ClientRepository::codeLogin(QString account, QString code)
@@ -82,9 +80,7 @@ QCoro::Task<ClientEntity> ClientRepository::codeLogin(QString account, QString c
     RequestMap fields = signInFields(account);
     fields.insert("code", code);
     fields.insert("accountType", accountKindText(account));
-    auto call = dispatch(*m_service, &BusinessService::login, "codeLogin", fields);
-    std::optional<ClientEntity> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(dispatch(*m_service, &BusinessService::login, "codeLogin", fields));
 }
 
 QCoro::Task<ClientEntity> ClientRepository::registerLogin(
@@ -100,9 +96,8 @@ QCoro::Task<ClientEntity> ClientRepository::registerLogin(
                             {"code", code},
                             {"accountType", QString::number(accountTypeValue(accountType))},
                             {"source", 7}};
-    auto call = dispatch(*m_service, &BusinessService::registerAccount, "registerLogin", fields);
-    std::optional<ClientEntity> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(
+        dispatch(*m_service, &BusinessService::registerAccount, "registerLogin", fields));
 }
 
 QCoro::Task<std::optional<ClientEntity>> ClientRepository::sendCode(CodeType codeType,
@@ -118,22 +113,18 @@ QCoro::Task<std::optional<ClientEntity>> ClientRepository::sendCode(CodeType cod
                              byPhone ? orNull(options.verifyCode) : QJsonValue(QString())},
                             {"session_id",
                              byPhone ? orNull(options.sessionId) : QJsonValue(QString())}};
-    auto call = dispatch(*m_service,
-                         &BusinessService::sendPhoneCode,
-                         byPhone ? "newSmsValidate" : "sendEmail",
-                         fields);
-    std::optional<ClientEntity> data = co_await call;
-    co_return data;
+    return dispatch(*m_service,
+                    &BusinessService::sendPhoneCode,
+                    byPhone ? "newSmsValidate" : "sendEmail",
+                    fields);
 }
 
 QCoro::Task<SmsCodeVerifyData> ClientRepository::getSmsCodeVerifyImg(CodeType codeType)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::smsValidate,
-                         "getCodeVerify",
-                         {{"smsType", codeTypeValue(codeType)}});
-    std::optional<SmsCodeVerifyData> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(dispatch(*m_service,
+                                     &BusinessService::smsValidate,
+                                     "getCodeVerify",
+                                     {{"smsType", codeTypeValue(codeType)}}));
 }
 
 QCoro::Task<> ClientRepository::forgetPassword(QString account,
@@ -142,15 +133,14 @@ QCoro::Task<> ClientRepository::forgetPassword(QString account,
                                                QString newPassword)
 {
     const bool phone = accountType == AccountType::Phone;
-    auto call = dispatch(*m_service,
-                         &BusinessService::forgetPassword,
-                         "newEditUserPwd",
-                         {{"accountType", accountTypeValue(accountType)},
-                          {"phone", phone ? account : QString()},
-                          {"email", phone ? QString() : account},
-                          {"newPwd", newPassword},
-                          {"code", code}});
-    co_await call;
+    return detail::completed(dispatch(*m_service,
+                                      &BusinessService::forgetPassword,
+                                      "newEditUserPwd",
+                                      {{"accountType", accountTypeValue(accountType)},
+                                       {"phone", phone ? account : QString()},
+                                       {"email", phone ? QString() : account},
+                                       {"newPwd", newPassword},
+                                       {"code", code}}));
 }
 
 QCoro::Task<ClientEntity> ClientRepository::bindThirdAccount(QString account,
@@ -163,19 +153,16 @@ QCoro::Task<ClientEntity> ClientRepository::bindThirdAccount(QString account,
                       {"openid", openId},
                       {"third_type", thirdTypeValue(type)}};
     addAccountOfItsKind(fields, account);
-    auto call = dispatch(*m_service, &BusinessService::registerAccount, "bindThirdAccount", fields);
-    std::optional<ClientEntity> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(
+        dispatch(*m_service, &BusinessService::registerAccount, "bindThirdAccount", fields));
 }
 
 QCoro::Task<ClientEntity> ClientRepository::thirdPartyLogin(ThirdPartyLoginType type, QString openId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::registerAccount,
-                         "thirdLogin",
-                         {{"third_type", thirdTypeValue(type)}, {"openid", openId}});
-    std::optional<ClientEntity> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(dispatch(*m_service,
+                                     &BusinessService::registerAccount,
+                                     "thirdLogin",
+                                     {{"third_type", thirdTypeValue(type)}, {"openid", openId}}));
 }
 
 QCoro::Task<std::optional<ClientEntity>> ClientRepository::accountLogout(QString account,
@@ -183,51 +170,43 @@ QCoro::Task<std::optional<ClientEntity>> ClientRepository::accountLogout(QString
 {
     RequestMap fields{{"code", code}};
     addAccountOfItsKind(fields, account);
-    auto call = dispatch(*m_service, &BusinessService::registerAccount, "accountLogout", fields);
-    std::optional<ClientEntity> data = co_await call;
-    co_return data;
+    return dispatch(*m_service, &BusinessService::registerAccount, "accountLogout", fields);
 }
 
 QCoro::Task<UserInfoData> ClientRepository::getQvUserInfo(QString userId)
 {
-    auto call
-        = dispatch(*m_service, &BusinessService::getQvUserInfo, "qvUserInfo", {{"userId", userId}});
-    std::optional<UserInfoData> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(
+        dispatch(*m_service, &BusinessService::getQvUserInfo, "qvUserInfo", {{"userId", userId}}));
 }
 
 QCoro::Task<> ClientRepository::editAvatar(QString headPic, QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::editAvatar,
-                         "editQvUserInfo",
-                         {{"userId", userId}, {"head_pic", headPic}});
-    co_await call;
+    return detail::completed(dispatch(*m_service,
+                                      &BusinessService::editAvatar,
+                                      "editQvUserInfo",
+                                      {{"userId", userId}, {"head_pic", headPic}}));
 }
 
 QCoro::Task<> ClientRepository::editTrade(QString customTrade, qint64 tradeId, QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::editTrade,
-                         "editQvUserInfo",
-                         {{"userId", userId}, {"trade", tradeId}, {"custom_trade", customTrade}});
-    co_await call;
+    return detail::completed(
+        dispatch(*m_service,
+                 &BusinessService::editTrade,
+                 "editQvUserInfo",
+                 {{"userId", userId}, {"trade", tradeId}, {"custom_trade", customTrade}}));
 }
 
 QCoro::Task<QList<TradeData>> ClientRepository::getTradeList()
 {
-    auto call = dispatch(*m_service, &BusinessService::getTradeList, "getTrade", {});
-    std::optional<QList<TradeData>> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(dispatch(*m_service, &BusinessService::getTradeList, "getTrade", {}));
 }
 
 QCoro::Task<> ClientRepository::editQvUserInfo(QString nickname, QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::editQvUserInfo,
-                         "editQvUserInfo",
-                         {{"userId", userId}, {"nickname", nickname}});
-    co_await call;
+    return detail::completed(dispatch(*m_service,
+                                      &BusinessService::editQvUserInfo,
+                                      "editQvUserInfo",
+                                      {{"userId", userId}, {"nickname", nickname}}));
 }
 
 QCoro::Task<> ClientRepository::feedback(QString contactName,
@@ -239,19 +218,18 @@ QCoro::Task<> ClientRepository::feedback(QString contactName,
 {
     // Whole seconds, read apart from the signing's time stamp.
     const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
-    auto call = dispatch(*m_service,
-                         &BusinessService::feedback,
-                         "newFeedback",
-                         {{"contacts", contactName},
-                          {"contactsPhone", contactPhone},
-                          {"feedbackContent", text},
-                          {"feedbackImg", pictureUrls.join(QLatin1Char(','))},
-                          {"feedbackTime", now},
-                          {"feedbackType", feedbackType},
-                          {"productType", 7},
-                          {"requestType", "Operation"},
-                          {"userId", userId}});
-    co_await call;
+    return detail::completed(dispatch(*m_service,
+                                      &BusinessService::feedback,
+                                      "newFeedback",
+                                      {{"contacts", contactName},
+                                       {"contactsPhone", contactPhone},
+                                       {"feedbackContent", text},
+                                       {"feedbackImg", pictureUrls.join(QLatin1Char(','))},
+                                       {"feedbackTime", now},
+                                       {"feedbackType", feedbackType},
+                                       {"productType", 7},
+                                       {"requestType", "Operation"},
+                                       {"userId", userId}}));
 }
 
 } // namespace tessivane

@@ -46,6 +46,33 @@ QCoro::Task<ShareTemplateData> sharedPage(BusinessService &service,
 
 const QString platform = QStringLiteral("3");
 
+// Template folders and cloud-file folders are kept alike, by operations of their own.
+QCoro::Task<> addFolder(BusinessService &service,
+                        Operation<QJsonValue> operation,
+                        QString name,
+                        QString userId)
+{
+    return detail::completed(dispatch(service, operation, {{"user_id", userId}, {"name", name}}));
+}
+
+QCoro::Task<> renameFolder(BusinessService &service,
+                           Operation<QJsonValue> operation,
+                           QString folderId,
+                           QString name,
+                           QString userId)
+{
+    return detail::completed(
+        dispatch(service, operation, {{"id", folderId}, {"user_id", userId}, {"name", name}}));
+}
+
+QCoro::Task<> deleteFolder(BusinessService &service,
+                           Operation<QJsonValue> operation,
+                           QString folderId,
+                           QString userId)
+{
+    return detail::completed(dispatch(service, operation, {{"id", folderId}, {"user_id", userId}}));
+}
+
 } // namespace
 
 ResourceRepository::ResourceRepository(std::shared_ptr<BusinessService> service)
@@ -57,40 +84,34 @@ QCoro::Task<CloudTemplateData> ResourceRepository::getUserTemplateList(QString f
                                                                        int page,
                                                                        QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::getUserTemplateList,
-                         {{"user_id", userId},
-                          {"id", folderId},
-                          {"order", order},
-                          {"page", page},
-                          {"size", 10}});
-    std::optional<CloudTemplateData> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(dispatch(*m_service,
+                                     &BusinessService::getUserTemplateList,
+                                     {{"user_id", userId},
+                                      {"id", folderId},
+                                      {"order", order},
+                                      {"page", page},
+                                      {"size", 10}}));
 }
 
 QCoro::Task<QList<TemplateData>> ResourceRepository::searchPrivateList(QString keyword,
                                                                        QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::searchPrivateList,
-                         {{"user_id", userId}, {"search", keyword}});
-    std::optional<QList<TemplateData>> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(dispatch(*m_service,
+                                     &BusinessService::searchPrivateList,
+                                     {{"user_id", userId}, {"search", keyword}}));
 }
 
 QCoro::Task<QList<TemplateData>> ResourceRepository::getUserRecentTem(QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::getUserRecentTem, {{"user_id", userId}});
-    std::optional<QList<TemplateData>> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(
+        dispatch(*m_service, &BusinessService::getUserRecentTem, {{"user_id", userId}}));
 }
 
 QCoro::Task<> ResourceRepository::deleteUserTemplate(QString templateId, QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::delRecentTem,
-                         {{"id", templateId}, {"user_id", userId}});
-    co_await call;
+    return detail::completed(dispatch(*m_service,
+                                      &BusinessService::delRecentTem,
+                                      {{"id", templateId}, {"user_id", userId}}));
 }
 
 QCoro::Task<TemplateData> ResourceRepository::addUserTemplateNwe(QString userId,
@@ -101,18 +122,16 @@ QCoro::Task<TemplateData> ResourceRepository::addUserTemplateNwe(QString userId,
                                                                  QString image,
                                                                  QString url)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::addUserTemplateNwe,
-                         {{"user_id", userId},
-                          {"parent_id", folderId},
-                          {"name", name},
-                          {"width", width},
-                          {"height", height},
-                          {"image", image},
-                          {"url", url},
-                          {"platform", platform}});
-    std::optional<TemplateData> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(dispatch(*m_service,
+                                     &BusinessService::addUserTemplateNwe,
+                                     {{"user_id", userId},
+                                      {"parent_id", folderId},
+                                      {"name", name},
+                                      {"width", width},
+                                      {"height", height},
+                                      {"image", image},
+                                      {"url", url},
+                                      {"platform", platform}}));
 }
 
 QCoro::Task<TemplateData> ResourceRepository::coverUserTemplate(QString userId,
@@ -123,18 +142,16 @@ QCoro::Task<TemplateData> ResourceRepository::coverUserTemplate(QString userId,
                                                                 QString image,
                                                                 QString url)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::coverUserTemplate,
-                         {{"user_id", userId},
-                          {"parent_id", folderId},
-                          {"name", name},
-                          {"width", width},
-                          {"height", height},
-                          {"image", image},
-                          {"url", url},
-                          {"platform", platform}});
-    std::optional<TemplateData> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(dispatch(*m_service,
+                                     &BusinessService::coverUserTemplate,
+                                     {{"user_id", userId},
+                                      {"parent_id", folderId},
+                                      {"name", name},
+                                      {"width", width},
+                                      {"height", height},
+                                      {"image", image},
+                                      {"url", url},
+                                      {"platform", platform}}));
 }
 
 QCoro::Task<> ResourceRepository::editUserTemplateSave(QString userId,
@@ -145,43 +162,38 @@ QCoro::Task<> ResourceRepository::editUserTemplateSave(QString userId,
                                                        QString image,
                                                        QString url)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::editUserTemplate,
-                         {{"user_id", userId},
-                          {"id", templateId},
-                          {"name", name},
-                          {"width", width},
-                          {"height", height},
-                          {"image", image},
-                          {"url", url},
-                          {"platform", platform}});
-    co_await call;
+    return detail::completed(dispatch(*m_service,
+                                      &BusinessService::editUserTemplate,
+                                      {{"user_id", userId},
+                                       {"id", templateId},
+                                       {"name", name},
+                                       {"width", width},
+                                       {"height", height},
+                                       {"image", image},
+                                       {"url", url},
+                                       {"platform", platform}}));
 }
 
 QCoro::Task<> ResourceRepository::editUserTemplateName(QString templateId,
                                                        QString name,
                                                        QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::editUserTemplate,
-                         {{"id", templateId},
-                          {"user_id", userId},
-                          {"name", name},
-                          {"platform", platform}});
-    co_await call;
+    return detail::completed(
+        dispatch(*m_service,
+                 &BusinessService::editUserTemplate,
+                 {{"id", templateId}, {"user_id", userId}, {"name", name}, {"platform", platform}}));
 }
 
 QCoro::Task<> ResourceRepository::moveUserTemplate(QString templateId,
                                                    QString folderId,
                                                    QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::editUserTemplate,
-                         {{"id", templateId},
-                          {"parent_id", folderId},
-                          {"user_id", userId},
-                          {"platform", platform}});
-    co_await call;
+    return detail::completed(dispatch(*m_service,
+                                      &BusinessService::editUserTemplate,
+                                      {{"id", templateId},
+                                       {"parent_id", folderId},
+                                       {"user_id", userId},
+                                       {"platform", platform}}));
 }
 
 QCoro::Task<> ResourceRepository::copyUserTemplate(QString folderId,
@@ -189,67 +201,53 @@ QCoro::Task<> ResourceRepository::copyUserTemplate(QString folderId,
                                                    QString name,
                                                    QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::saveToPrivate,
-                         {{"id", templateId},
-                          {"name", name},
-                          {"parent_id", folderId},
-                          {"platform", platform},
-                          {"user_id", userId}});
-    co_await call;
+    return detail::completed(dispatch(*m_service,
+                                      &BusinessService::saveToPrivate,
+                                      {{"id", templateId},
+                                       {"name", name},
+                                       {"parent_id", folderId},
+                                       {"platform", platform},
+                                       {"user_id", userId}}));
 }
 
 QCoro::Task<> ResourceRepository::delUserTemplate(QString templateId, QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::delUserTemplate,
-                         {{"id", templateId}, {"user_id", userId}});
-    co_await call;
+    return detail::completed(dispatch(*m_service,
+                                      &BusinessService::delUserTemplate,
+                                      {{"id", templateId}, {"user_id", userId}}));
 }
 
 QCoro::Task<QList<FolderData>> ResourceRepository::getUserClassList(QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::getUserClassList, {{"user_id", userId}});
-    std::optional<QList<FolderData>> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(
+        dispatch(*m_service, &BusinessService::getUserClassList, {{"user_id", userId}}));
 }
 
 QCoro::Task<QList<FolderData>> ResourceRepository::getUserTemList(QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::getUserTemList, {{"user_id", userId}});
-    std::optional<QList<FolderData>> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(
+        dispatch(*m_service, &BusinessService::getUserTemList, {{"user_id", userId}}));
 }
 
 QCoro::Task<> ResourceRepository::addUserClass(QString name, QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::addUserClass,
-                         {{"user_id", userId}, {"name", name}});
-    co_await call;
+    return addFolder(*m_service, &BusinessService::addUserClass, name, userId);
 }
 
 QCoro::Task<> ResourceRepository::editUserClass(QString folderId, QString name, QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::editUserClass,
-                         {{"id", folderId}, {"user_id", userId}, {"name", name}});
-    co_await call;
+    return renameFolder(*m_service, &BusinessService::editUserClass, folderId, name, userId);
 }
 
 QCoro::Task<> ResourceRepository::delUserClass(QString folderId, QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::delUserClass,
-                         {{"id", folderId}, {"user_id", userId}});
-    co_await call;
+    return deleteFolder(*m_service, &BusinessService::delUserClass, folderId, userId);
 }
 
 QCoro::Task<QList<FolderData>> ResourceRepository::getCloudClassList(QString userId)
 {
-    auto call = dispatch(*m_service, &BusinessService::getCloudClassList, {{"user_id", userId}});
-    std::optional<QList<FolderData>> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(
+        dispatch(*m_service, &BusinessService::getCloudClassList, {{"user_id", userId}}));
 }
 
 QCoro::Task<CloudData> ResourceRepository::getCloudList(QString folderId,
@@ -257,26 +255,22 @@ QCoro::Task<CloudData> ResourceRepository::getCloudList(QString folderId,
                                                         QString type,
                                                         QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::getCloudList,
-                         {{"user_id", userId},
-                          {"id", folderId},
-                          {"page", "1"},
-                          {"size", "1000"},
-                          {"type", type},
-                          {"order", order}});
-    std::optional<CloudData> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(dispatch(*m_service,
+                                     &BusinessService::getCloudList,
+                                     {{"user_id", userId},
+                                      {"id", folderId},
+                                      {"page", "1"},
+                                      {"size", "1000"},
+                                      {"type", type},
+                                      {"order", order}}));
 }
 
 QCoro::Task<QList<CloudFileData>> ResourceRepository::getCloudSearchList(QString search,
                                                                          QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::getCloudSearchList,
-                         {{"user_id", userId}, {"search", search}, {"type", "0"}});
-    std::optional<QList<CloudFileData>> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(dispatch(*m_service,
+                                     &BusinessService::getCloudSearchList,
+                                     {{"user_id", userId}, {"search", search}, {"type", "0"}}));
 }
 
 QCoro::Task<> ResourceRepository::addCloudFile(QString name,
@@ -284,139 +278,112 @@ QCoro::Task<> ResourceRepository::addCloudFile(QString name,
                                                QString folderId,
                                                QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::addCloudFile,
-                         {{"user_id", userId}, {"tid", folderId}, {"name", name}, {"url", url}});
-    co_await call;
+    return detail::completed(
+        dispatch(*m_service,
+                 &BusinessService::addCloudFile,
+                 {{"user_id", userId}, {"tid", folderId}, {"name", name}, {"url", url}}));
 }
 
 QCoro::Task<> ResourceRepository::editCloudFile(QString fileId, QString name, QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::editCloudFile,
-                         {{"id", fileId}, {"user_id", userId}, {"name", name}});
-    co_await call;
+    return detail::completed(dispatch(*m_service,
+                                      &BusinessService::editCloudFile,
+                                      {{"id", fileId}, {"user_id", userId}, {"name", name}}));
 }
 
 QCoro::Task<> ResourceRepository::moveCloudFile(QString fileId, QString folderId, QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::editCloudFile,
-                         {{"id", fileId}, {"tid", folderId}, {"user_id", userId}});
-    co_await call;
+    return detail::completed(dispatch(*m_service,
+                                      &BusinessService::editCloudFile,
+                                      {{"id", fileId}, {"tid", folderId}, {"user_id", userId}}));
 }
 
 QCoro::Task<> ResourceRepository::delCloudFile(QString fileId, QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::delCloudFile,
-                         {{"id", fileId}, {"user_id", userId}});
-    co_await call;
+    return detail::completed(
+        dispatch(*m_service, &BusinessService::delCloudFile, {{"id", fileId}, {"user_id", userId}}));
 }
 
 QCoro::Task<> ResourceRepository::addCloudClass(QString name, QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::addCloudClass,
-                         {{"user_id", userId}, {"name", name}});
-    co_await call;
+    return addFolder(*m_service, &BusinessService::addCloudClass, name, userId);
 }
 
 QCoro::Task<> ResourceRepository::editCloudClass(QString folderId, QString name, QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::editCloudClass,
-                         {{"id", folderId}, {"user_id", userId}, {"name", name}});
-    co_await call;
+    return renameFolder(*m_service, &BusinessService::editCloudClass, folderId, name, userId);
 }
 
 QCoro::Task<> ResourceRepository::delCloudClass(QString folderId, QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::delCloudClass,
-                         {{"id", folderId}, {"user_id", userId}});
-    co_await call;
+    return deleteFolder(*m_service, &BusinessService::delCloudClass, folderId, userId);
 }
 
 QCoro::Task<QList<TemplateClassData>> ResourceRepository::getTemplateClass()
 {
-    auto call = dispatch(*m_service, &BusinessService::getSharedClass, {{"page", 1}, {"count", 20}});
-    std::optional<QList<TemplateClassData>> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(
+        dispatch(*m_service, &BusinessService::getSharedClass, {{"page", 1}, {"count", 20}}));
 }
 
 QCoro::Task<ShareTemplateData> ResourceRepository::getTemplateList(qint64 classId,
                                                                    QString order,
                                                                    int page)
 {
-    auto call = sharedPage(*m_service,
-                           &BusinessService::getSharedList,
-                           {{"page", page}, {"count", 10}, {"c_id", classId}, {"order", order}});
-    ShareTemplateData data = co_await call;
-    co_return data;
+    return sharedPage(*m_service,
+                      &BusinessService::getSharedList,
+                      {{"page", page}, {"count", 10}, {"c_id", classId}, {"order", order}});
 }
 
 QCoro::Task<ShareTemplateData> ResourceRepository::getSearchList(int page, QString keyword)
 {
-    auto call = sharedPage(*m_service,
-                           &BusinessService::getSearchList,
-                           {{"page", page}, {"count", 10}, {"search", keyword}});
-    ShareTemplateData data = co_await call;
-    co_return data;
+    return sharedPage(*m_service,
+                      &BusinessService::getSearchList,
+                      {{"page", page}, {"count", 10}, {"search", keyword}});
 }
 
 QCoro::Task<> ResourceRepository::copyShareTemplate(
     QStringList canvasImg, QString folderId, QString templateId, QString name, QString userId)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::saveToLocal,
-                         {{"id", templateId},
-                          {"name", name},
-                          {"parent_id", folderId},
-                          {"platform", platform},
-                          {"user_id", userId},
-                          {"canvas_img", QJsonArray::fromStringList(canvasImg)}});
-    co_await call;
+    return detail::completed(dispatch(*m_service,
+                                      &BusinessService::saveToLocal,
+                                      {{"id", templateId},
+                                       {"name", name},
+                                       {"parent_id", folderId},
+                                       {"platform", platform},
+                                       {"user_id", userId},
+                                       {"canvas_img", QJsonArray::fromStringList(canvasImg)}}));
 }
 
 QCoro::Task<QList<FontData>> ResourceRepository::getFontList()
 {
-    auto call = dispatch(*m_service, &BusinessService::getNewFontList, {{"language", "zh_CN"}});
-    std::optional<QList<FontData>> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(
+        dispatch(*m_service, &BusinessService::getNewFontList, {{"language", "zh_CN"}}));
 }
 
 QCoro::Task<QList<IconClassData>> ResourceRepository::getLogClassList()
 {
-    auto call = dispatch(*m_service, &BusinessService::getLogClass, {});
-    std::optional<QList<IconClassData>> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(dispatch(*m_service, &BusinessService::getLogClass, {}));
 }
 
 QCoro::Task<QList<IconListData>> ResourceRepository::getLogList(QString classId)
 {
-    auto call = dispatch(*m_service, &BusinessService::getLogList, {{"id", classId}});
-    std::optional<QList<IconListData>> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(dispatch(*m_service, &BusinessService::getLogList, {{"id", classId}}));
 }
 
 QCoro::Task<AdListData> ResourceRepository::getAdsList(QString userId, BannerLocationType location)
 {
-    auto call = dispatch(*m_service,
-                         &BusinessService::getAdsList,
-                         {{"user_id", userId},
-                          {"app", "web-zuno"},
-                          {"a_type", "1"},
-                          {"location", bannerLocation(location)}});
-    std::optional<AdListData> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(dispatch(*m_service,
+                                     &BusinessService::getAdsList,
+                                     {{"user_id", userId},
+                                      {"app", "web-zuno"},
+                                      {"a_type", "1"},
+                                      {"location", bannerLocation(location)}}));
 }
 
 QCoro::Task<QiNiuData> ResourceRepository::getQiNiuToken()
 {
-    auto call = dispatch(*m_service, &BusinessService::getQiNiuToken, {{"bucket", "uf-nsbk"}});
-    std::optional<QiNiuData> data = co_await call;
-    co_return requireData(std::move(data));
+    return detail::required(
+        dispatch(*m_service, &BusinessService::getQiNiuToken, {{"bucket", "uf-nsbk"}}));
 }
 
 QCoro::Task<QJsonObject> ResourceRepository::upgradeApp()
@@ -425,9 +392,7 @@ QCoro::Task<QJsonObject> ResourceRepository::upgradeApp()
         {{"app_type", 6},
          {"app_package_name", "tessivane_macos"},
          {"version", QCoreApplication::applicationVersion()}});
-    auto call = m_service->upgradeApp(body);
-    QJsonObject reply = co_await call;
-    co_return reply;
+    return m_service->upgradeApp(body);
 }
 
 QCoro::Task<> ResourceRepository::download(QString address,

@@ -26,4 +26,19 @@ QCoro::Task<std::optional<T>> callService(BusinessService &service,
     co_return reply.dispatchData();
 }
 
+/// The data of a call that must bring some (MissingValueException otherwise).
+template<typename T>
+QCoro::Task<T> required(QCoro::Task<std::optional<T>> call)
+{
+    std::optional<T> data = co_await call;
+    co_return requireData(std::move(data));
+}
+
+/// A call whose data, if any, nobody needs.
+template<typename T>
+QCoro::Task<> completed(QCoro::Task<std::optional<T>> call)
+{
+    co_await call;
+}
+
 } // namespace tessivane::detail

@@ -193,18 +193,17 @@ private Q_SLOTS:
                                    QJsonObject{{"image", "data:image/png;base64,iVBO"},
                                                {"session_id", "s-9"}})
             << "data:image/png;base64,iVBO s-9";
-        QTest::newRow("password reset by e-mail") << Invoke(
-            [](ClientRepository &r) -> QCoro::Task<QString> {
-                auto call = r.forgetPassword("ann@example.com", AccountType::Email, "4321", "new");
-                co_await call;
-                co_return "done";
-            }) << "newEditUserPwd"
-                                                  << QJsonObject{{"accountType", 2},
-                                                                 {"phone", ""},
-                                                                 {"email", "ann@example.com"},
-                                                                 {"newPwd", "new"},
-                                                                 {"code", "4321"}}
-                                                  << user << "done";
+        QTest::newRow("password reset by e-mail")
+            << done<ClientRepository>([](ClientRepository &r) {
+                   return r.forgetPassword("ann@example.com", AccountType::Email, "4321", "new");
+               })
+            << "newEditUserPwd"
+            << QJsonObject{{"accountType", 2},
+                           {"phone", ""},
+                           {"email", "ann@example.com"},
+                           {"newPwd", "new"},
+                           {"code", "4321"}}
+            << user << "done";
         QTest::newRow("binding an e-mail account")
             << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
                    auto call = r.bindThirdAccount("ann@example.com",
@@ -258,25 +257,19 @@ private Q_SLOTS:
                                                                     {"trade", 0},
                                                                     {"custom_trade", "Bakery"}})
                                  << "Annie http://h/a.png 0 Bakery";
-        QTest::newRow("picture") << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
-            auto call = r.editAvatar("http://cdn/p.png", "1001");
-            co_await call;
-            co_return "done";
+        QTest::newRow("picture") << done<ClientRepository>([](ClientRepository &r) {
+            return r.editAvatar("http://cdn/p.png", "1001");
         }) << "editQvUserInfo" << QJsonObject{{"userId", "1001"}, {"head_pic", "http://cdn/p.png"}}
                                  << empty << "done";
-        QTest::newRow("industry") << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
-            auto call = r.editTrade("Bakery", 0, "1001");
-            co_await call;
-            co_return "done";
+        QTest::newRow("industry") << done<ClientRepository>([](ClientRepository &r) {
+            return r.editTrade("Bakery", 0, "1001");
         }) << "editQvUserInfo"
                                   << QJsonObject{{"userId", "1001"},
                                                  {"trade", 0},
                                                  {"custom_trade", "Bakery"}}
                                   << empty << "done";
-        QTest::newRow("nickname") << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
-            auto call = r.editQvUserInfo("Annie", "1001");
-            co_await call;
-            co_return "done";
+        QTest::newRow("nickname") << done<ClientRepository>([](ClientRepository &r) {
+            return r.editQvUserInfo("Annie", "1001");
         }) << "editQvUserInfo" << QJsonObject{{"userId", "1001"}, {"nickname", "Annie"}}
                                   << user << "done";
         QTest::newRow("industry list")
@@ -369,11 +362,8 @@ private Q_SLOTS:
             const QList<TradeData> list = co_await call;
             co_return QString::number(list.size());
         };
-        const Invoke trade = [](ClientRepository &r) -> QCoro::Task<QString> {
-            auto call = r.editTrade("", 4, "1");
-            co_await call;
-            co_return "done";
-        };
+        const Invoke trade = done<ClientRepository>(
+            [](ClientRepository &r) { return r.editTrade("", 4, "1"); });
         const Invoke external = [](ClientRepository &r) -> QCoro::Task<QString> {
             auto call = r.thirdPartyLogin(ThirdPartyLoginType::Wechat, "oid");
             const ClientEntity u = co_await call;
@@ -415,17 +405,7 @@ private Q_SLOTS:
         FakeBackend &backend = fixture.backend;
         ClientRepository &repository = fixture.repository;
         backend.service().queueAccountReply(fun, reply);
-        QString got;
-        try {
-            got = await(invoke(repository));
-        } catch (const ApiResponseException &e) {
-            got = QStringLiteral("ApiResponseException %1 %2").arg(e.statusCode()).arg(e.message());
-        } catch (const MissingValueException &) {
-            got = "MissingValueException";
-        } catch (const ParseException &) {
-            got = "ParseException";
-        }
-        QCOMPARE(got, outcome);
+        QCOMPARE(outcomeOf(invoke(repository)), outcome);
     }
 
     // One record per account; the most recent reply first; no password kept.

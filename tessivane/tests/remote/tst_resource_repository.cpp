@@ -160,14 +160,10 @@ private Q_SLOTS:
                })
             << p + "getUserRecentTem" << QJsonObject{{"user_id", "u7"}}
             << ok(QJsonArray{templateItem(9, "Recent")}) << "Recent#9 40x30";
-        QTest::newRow("deleteUserTemplate")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.deleteUserTemplate("44", "u7");
-                   co_await call;
-                   co_return "done";
-               })
-            << p + "delRecentTem" << QJsonObject{{"id", "44"}, {"user_id", "u7"}} << ok("removed")
-            << "done";
+        QTest::newRow("deleteUserTemplate") << done<ResourceRepository>([](ResourceRepository &r) {
+            return r.deleteUserTemplate("44", "u7");
+        }) << p + "delRecentTem" << QJsonObject{{"id", "44"}, {"user_id", "u7"}}
+                                            << ok("removed") << "done";
         QTest::newRow("addUserTemplateNwe") << Invoke(
             [](ResourceRepository &r) -> QCoro::Task<QString> {
                 auto call = r.addUserTemplateNwe("u7", "3", "Box", "40", "30", "img.png", "t.tkvqs");
@@ -198,60 +194,46 @@ private Q_SLOTS:
                                                           {"url", "t.tkvqs"},
                                                           {"platform", "3"}}
                                            << ok(templateItem(70, "Box")) << "Box#70 40x30";
-        QTest::newRow("editUserTemplateSave") << Invoke(
-            [](ResourceRepository &r) -> QCoro::Task<QString> {
-                auto call = r.editUserTemplateSave("u7", "70", "Box", "40", "30", "i.png", "t.tkvq");
-                co_await call;
-                co_return "done";
-            }) << p + "editUserTemplate"
-                                              << QJsonObject{{"user_id", "u7"},
-                                                             {"id", "70"},
-                                                             {"name", "Box"},
-                                                             {"width", "40"},
-                                                             {"height", "30"},
-                                                             {"image", "i.png"},
-                                                             {"url", "t.tkvq"},
-                                                             {"platform", "3"}}
-                                              << ok(templateItem(70, "Box")) << "done";
+        QTest::newRow("editUserTemplateSave")
+            << done<ResourceRepository>([](ResourceRepository &r) {
+                   return r.editUserTemplateSave("u7", "70", "Box", "40", "30", "i.png", "t.tkvq");
+               })
+            << p + "editUserTemplate"
+            << QJsonObject{{"user_id", "u7"},
+                           {"id", "70"},
+                           {"name", "Box"},
+                           {"width", "40"},
+                           {"height", "30"},
+                           {"image", "i.png"},
+                           {"url", "t.tkvq"},
+                           {"platform", "3"}}
+            << ok(templateItem(70, "Box")) << "done";
         QTest::newRow("editUserTemplateName")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.editUserTemplateName("70", "Crate", "u7");
-                   co_await call;
-                   co_return "done";
+            << done<ResourceRepository>([](ResourceRepository &r) {
+                   return r.editUserTemplateName("70", "Crate", "u7");
                })
             << p + "editUserTemplate"
             << QJsonObject{{"id", "70"}, {"user_id", "u7"}, {"name", "Crate"}, {"platform", "3"}}
             << ok(QJsonValue::Undefined) << "done";
         QTest::newRow("moveUserTemplate")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.moveUserTemplate("70", "8", "u7");
-                   co_await call;
-                   co_return "done";
-               })
+            << done<ResourceRepository>(
+                   [](ResourceRepository &r) { return r.moveUserTemplate("70", "8", "u7"); })
             << p + "editUserTemplate"
             << QJsonObject{{"id", "70"}, {"parent_id", "8"}, {"user_id", "u7"}, {"platform", "3"}}
             << ok(QJsonValue::Undefined) << "done";
-        QTest::newRow("copyUserTemplate")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.copyUserTemplate("8", "70", "Box copy", "u7");
-                   co_await call;
-                   co_return "done";
-               })
-            << p + "saveToPrivate"
-            << QJsonObject{{"id", "70"},
-                           {"name", "Box copy"},
-                           {"parent_id", "8"},
-                           {"platform", "3"},
-                           {"user_id", "u7"}}
-            << ok(QJsonObject{{"id", 71}}) << "done";
-        QTest::newRow("delUserTemplate")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.delUserTemplate("70", "u7");
-                   co_await call;
-                   co_return "done";
-               })
-            << p + "delUserTemplate" << QJsonObject{{"id", "70"}, {"user_id", "u7"}}
-            << ok(QJsonValue::Undefined) << "done";
+        QTest::newRow("copyUserTemplate") << done<ResourceRepository>([](ResourceRepository &r) {
+            return r.copyUserTemplate("8", "70", "Box copy", "u7");
+        }) << p + "saveToPrivate"
+                                          << QJsonObject{{"id", "70"},
+                                                         {"name", "Box copy"},
+                                                         {"parent_id", "8"},
+                                                         {"platform", "3"},
+                                                         {"user_id", "u7"}}
+                                          << ok(QJsonObject{{"id", 71}}) << "done";
+        QTest::newRow("delUserTemplate") << done<ResourceRepository>([](ResourceRepository &r) {
+            return r.delUserTemplate("70", "u7");
+        }) << p + "delUserTemplate" << QJsonObject{{"id", "70"}, {"user_id", "u7"}}
+                                         << ok(QJsonValue::Undefined) << "done";
         QTest::newRow("getUserClassList")
             << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
                    auto call = r.getUserClassList("u7");
@@ -272,22 +254,16 @@ private Q_SLOTS:
                })
             << p + "getUserTemList" << QJsonObject{{"user_id", "u7"}}
             << ok(QJsonArray{QJsonObject{{"name", "No id"}}}) << "null:No id[]";
-        QTest::newRow("addUserClass") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-            auto call = r.addUserClass("New", "u7");
-            co_await call;
-            co_return "done";
+        QTest::newRow("addUserClass") << done<ResourceRepository>([](ResourceRepository &r) {
+            return r.addUserClass("New", "u7");
         }) << p + "addUserClass" << QJsonObject{{"user_id", "u7"}, {"name", "New"}}
                                       << ok(QJsonValue::Undefined) << "done";
-        QTest::newRow("editUserClass") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-            auto call = r.editUserClass("3", "Renamed", "u7");
-            co_await call;
-            co_return "done";
+        QTest::newRow("editUserClass") << done<ResourceRepository>([](ResourceRepository &r) {
+            return r.editUserClass("3", "Renamed", "u7");
         }) << p + "editUserClass" << QJsonObject{{"id", "3"}, {"user_id", "u7"}, {"name", "Renamed"}}
                                        << ok(QJsonValue::Undefined) << "done";
-        QTest::newRow("delUserClass") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-            auto call = r.delUserClass("3", "u7");
-            co_await call;
-            co_return "done";
+        QTest::newRow("delUserClass") << done<ResourceRepository>([](ResourceRepository &r) {
+            return r.delUserClass("3", "u7");
         }) << p + "delUserClass" << QJsonObject{{"id", "3"}, {"user_id", "u7"}}
                                       << ok(QJsonValue::Undefined) << "done";
         QTest::newRow("getCloudClassList")
@@ -326,53 +302,38 @@ private Q_SLOTS:
             << p + "getCloudSearchList"
             << QJsonObject{{"user_id", "u7"}, {"search", "lo"}, {"type", "0"}}
             << ok(QJsonArray{cloudFile(4, "logo.png")}) << "logo.png 1";
-        QTest::newRow("addCloudFile") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-            auto call = r.addCloudFile("data.xlsx", "http://q.example/data.xlsx", "12", "u7");
-            co_await call;
-            co_return "done";
+        QTest::newRow("addCloudFile") << done<ResourceRepository>([](ResourceRepository &r) {
+            return r.addCloudFile("data.xlsx", "http://q.example/data.xlsx", "12", "u7");
         }) << p + "addCloudFile"
                                       << QJsonObject{{"user_id", "u7"},
                                                      {"tid", "12"},
                                                      {"name", "data.xlsx"},
                                                      {"url", "http://q.example/data.xlsx"}}
                                       << ok(QJsonValue::Undefined) << "done";
-        QTest::newRow("editCloudFile") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-            auto call = r.editCloudFile("4", "new.png", "u7");
-            co_await call;
-            co_return "done";
+        QTest::newRow("editCloudFile") << done<ResourceRepository>([](ResourceRepository &r) {
+            return r.editCloudFile("4", "new.png", "u7");
         }) << p + "editCloudFile" << QJsonObject{{"id", "4"}, {"user_id", "u7"}, {"name", "new.png"}}
                                        << ok(QJsonValue::Undefined) << "done";
-        QTest::newRow("moveCloudFile") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-            auto call = r.moveCloudFile("4", "13", "u7");
-            co_await call;
-            co_return "done";
+        QTest::newRow("moveCloudFile") << done<ResourceRepository>([](ResourceRepository &r) {
+            return r.moveCloudFile("4", "13", "u7");
         }) << p + "editCloudFile" << QJsonObject{{"id", "4"}, {"tid", "13"}, {"user_id", "u7"}}
                                        << ok(QJsonValue::Undefined) << "done";
-        QTest::newRow("delCloudFile") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-            auto call = r.delCloudFile("4", "u7");
-            co_await call;
-            co_return "done";
+        QTest::newRow("delCloudFile") << done<ResourceRepository>([](ResourceRepository &r) {
+            return r.delCloudFile("4", "u7");
         }) << p + "delCloudFile" << QJsonObject{{"id", "4"}, {"user_id", "u7"}}
                                       << ok(QJsonValue::Undefined) << "done";
-        QTest::newRow("addCloudClass") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-            auto call = r.addCloudClass("Tables", "u7");
-            co_await call;
-            co_return "done";
+        QTest::newRow("addCloudClass") << done<ResourceRepository>([](ResourceRepository &r) {
+            return r.addCloudClass("Tables", "u7");
         }) << p + "addCloudClass" << QJsonObject{{"user_id", "u7"}, {"name", "Tables"}}
                                        << ok(QJsonValue::Undefined) << "done";
         QTest::newRow("editCloudClass")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.editCloudClass("12", "Photos", "u7");
-                   co_await call;
-                   co_return "done";
-               })
+            << done<ResourceRepository>(
+                   [](ResourceRepository &r) { return r.editCloudClass("12", "Photos", "u7"); })
             << p + "editCloudClass"
             << QJsonObject{{"id", "12"}, {"user_id", "u7"}, {"name", "Photos"}}
             << ok(QJsonValue::Undefined) << "done";
-        QTest::newRow("delCloudClass") << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-            auto call = r.delCloudClass("12", "u7");
-            co_await call;
-            co_return "done";
+        QTest::newRow("delCloudClass") << done<ResourceRepository>([](ResourceRepository &r) {
+            return r.delCloudClass("12", "u7");
         }) << p + "delCloudClass" << QJsonObject{{"id", "12"}, {"user_id", "u7"}}
                                        << ok(QJsonValue::Undefined) << "done";
         QTest::newRow("getTemplateClass")
@@ -404,24 +365,18 @@ private Q_SLOTS:
             co_return QString::number(page.count) + " " + describe(page.templateList);
         }) << p + "getSearchList" << QJsonObject{{"page", 3}, {"count", 10}, {"search", "milk"}}
                                        << FakeReply::envelope(200, "ok", QJsonArray{}, 0) << "0 ";
-        QTest::newRow("copyShareTemplate")
-            << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
-                   auto call = r.copyShareTemplate({"http://c/1.png", "http://c/2.png"},
-                                                   "8",
-                                                   "5",
-                                                   "Mine",
-                                                   "u7");
-                   co_await call;
-                   co_return "done";
-               })
-            << p + "saveToLocal"
-            << QJsonObject{{"id", "5"},
-                           {"name", "Mine"},
-                           {"parent_id", "8"},
-                           {"platform", "3"},
-                           {"user_id", "u7"},
-                           {"canvas_img", QJsonArray{"http://c/1.png", "http://c/2.png"}}}
-            << ok(QJsonValue::Undefined) << "done";
+        QTest::newRow("copyShareTemplate") << done<ResourceRepository>([](ResourceRepository &r) {
+            return r.copyShareTemplate({"http://c/1.png", "http://c/2.png"}, "8", "5", "Mine", "u7");
+        }) << p + "saveToLocal"
+                                           << QJsonObject{{"id", "5"},
+                                                          {"name", "Mine"},
+                                                          {"parent_id", "8"},
+                                                          {"platform", "3"},
+                                                          {"user_id", "u7"},
+                                                          {"canvas_img",
+                                                           QJsonArray{"http://c/1.png",
+                                                                      "http://c/2.png"}}}
+                                           << ok(QJsonValue::Undefined) << "done";
         QTest::newRow("getFontList")
             << Invoke([](ResourceRepository &r) -> QCoro::Task<QString> {
                    auto call = r.getFontList();
@@ -554,11 +509,8 @@ private Q_SLOTS:
             const QiNiuData grant = co_await call;
             co_return grant.data;
         };
-        const Invoke dropRecent = [](ResourceRepository &r) -> QCoro::Task<QString> {
-            auto call = r.deleteUserTemplate("1", "u");
-            co_await call;
-            co_return "done";
-        };
+        const Invoke dropRecent = done<ResourceRepository>(
+            [](ResourceRepository &r) { return r.deleteUserTemplate("1", "u"); });
         const Invoke shared = [](ResourceRepository &r) -> QCoro::Task<QString> {
             auto call = r.getTemplateList(1, "", 1);
             const ShareTemplateData page = co_await call;
@@ -652,19 +604,7 @@ private Q_SLOTS:
         FakeBackend backend;
         ResourceRepository repository(backend.businessService());
         backend.service().queueReply(path, reply);
-        QString got;
-        try {
-            got = await(invoke(repository));
-        } catch (const ApiResponseException &e) {
-            got = QStringLiteral("ApiResponseException %1 %2").arg(e.statusCode()).arg(e.message());
-        } catch (const MissingValueException &) {
-            got = "MissingValueException";
-        } catch (const ParseException &) {
-            got = "ParseException";
-        } catch (const HttpClientException &e) {
-            got = "HttpClientException " + httpErrorKindName(e.kind());
-        }
-        QCOMPARE(got, outcome);
+        QCOMPARE(outcomeOf(invoke(repository)), outcome);
     }
 
     // The service may live below a path: both halves of the service are reached under it, the

@@ -1,12 +1,32 @@
 #include "fake_backend.h"
 
+#include "await_task.h"
+
 #include <QTest>
 
+#include <exception/api_response_exception.h>
+#include <exception/app_exception.h>
+#include <exception/http_client_exception.h>
 #include <model/remote/service_settings.h>
 
 using namespace std::chrono_literals;
 
 namespace tessivane::test {
+
+QString outcomeOf(QCoro::Task<QString> task)
+{
+    try {
+        return await(std::move(task));
+    } catch (const ApiResponseException &e) {
+        return QStringLiteral("ApiResponseException %1 %2").arg(e.statusCode()).arg(e.message());
+    } catch (const MissingValueException &) {
+        return QStringLiteral("MissingValueException");
+    } catch (const ParseException &) {
+        return QStringLiteral("ParseException");
+    } catch (const HttpClientException &e) {
+        return QStringLiteral("HttpClientException ") + httpErrorKindName(e.kind());
+    }
+}
 
 HttpTimeouts FakeBackend::defaultTimeouts()
 {

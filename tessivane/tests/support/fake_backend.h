@@ -1,5 +1,8 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 #include <memory>
 
 #include <fake_service/fake_service.h>
@@ -7,6 +10,24 @@
 #include <model/remote/http_client.h>
 
 namespace tessivane::test {
+
+/// What a call ended with, as the tests compare it: its result, or the kind of failure with the
+/// service's code and message ("ApiResponseException 405 exists", "MissingValueException",
+/// "ParseException", "HttpClientException badResponse").
+QString outcomeOf(QCoro::Task<QString> task);
+
+/// A call of `Repository` that completes with nothing, described as "done" (for tables of calls
+/// that describe their results).
+template<typename Repository>
+std::function<QCoro::Task<QString>(Repository &)> done(
+    std::function<QCoro::Task<>(Repository &)> operation)
+{
+    return [operation](Repository &repository) -> QCoro::Task<QString> {
+        auto call = operation(repository);
+        co_await call;
+        co_return QStringLiteral("done");
+    };
+}
 
 /// A fake web service on 127.0.0.1 and an HTTP client of the application pointed at it. The
 /// run's service settings carry the fake's address and keys (so signing matches); the client has
