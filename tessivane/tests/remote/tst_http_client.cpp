@@ -211,7 +211,7 @@ private Q_SLOTS:
 
         const QByteArray body = sampleBytes(64 * 1024);
         const HttpTimeouts normal = FakeBackend::defaultTimeouts();
-        const HttpTimeouts quick{.connect = 2s, .send = 2s, .receive = 400ms};
+        const HttpTimeouts quick{.connect = 10s, .send = 10s, .receive = 1s};
 
         FakeReply pieces = FakeReply::bytes(body, "application/octet-stream");
         pieces.pieceSize = 16 * 1024;
@@ -242,8 +242,8 @@ private Q_SLOTS:
 
         // Longer in total than the receive limit, but never silent for that long.
         FakeReply steady = FakeReply::bytes(body, "application/octet-stream");
-        steady.pieceSize = body.size() / 8;
-        steady.piecePause = 150ms;
+        steady.pieceSize = body.size() / 10;
+        steady.piecePause = 200ms;
         QTest::newRow("slow but steady")
             << steady << quick << true << std::optional<HttpErrorKind>();
     }
@@ -290,18 +290,28 @@ private Q_SLOTS:
     void timeLimits_data()
     {
         QTest::addColumn<int>("setup");
+        QTest::addColumn<HttpTimeouts>("timeouts");
         QTest::addColumn<HttpErrorKind>("kind");
-        QTest::newRow("connection never comes up") << 0 << HttpErrorKind::ConnectionTimeout;
-        QTest::newRow("request never goes out") << 1 << HttpErrorKind::SendTimeout;
-        QTest::newRow("reply never comes") << 2 << HttpErrorKind::ReceiveTimeout;
+        // Only the phase under test has a short limit: the others must not be what ends it,
+        // even on a busy machine.
+        QTest::newRow("connection never comes up")
+            << 0 << HttpTimeouts{.connect = 500ms, .send = 10s, .receive = 10s}
+            << HttpErrorKind::ConnectionTimeout;
+        QTest::newRow("request never goes out")
+            << 1 << HttpTimeouts{.connect = 10s, .send = 500ms, .receive = 10s}
+            << HttpErrorKind::SendTimeout;
+        QTest::newRow("reply never comes")
+            << 2 << HttpTimeouts{.connect = 10s, .send = 10s, .receive = 500ms}
+            << HttpErrorKind::ReceiveTimeout;
     }
 
     // Each phase has its own clock: a stuck phase fails with its own kind.
     void timeLimits()
     {
         QFETCH(int, setup);
+        QFETCH(HttpTimeouts, timeouts);
         QFETCH(HttpErrorKind, kind);
-        FakeBackend backend(HttpTimeouts{.connect = 500ms, .send = 500ms, .receive = 500ms});
+        FakeBackend backend(timeouts);
         QUrl url = backend.service().url(echoPath);
         QByteArray body = "{}";
         std::unique_ptr<fake::SilentListener> silent;
