@@ -1,17 +1,23 @@
-#include "tessivane_app.h"
+#include "register_generated_plugins.h"
+#include "runner_window.h"
+
+#include <main.h>
 
 #include <QApplication>
-#include <QWidget>
-
-#include <memory>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessivane"));
     QApplication::setOrganizationName(QStringLiteral("Tessivane"));
-    // The program ends when its last window closes (Qt's default for QApplication).
-    std::unique_ptr<QWidget> window(tessivane::createMainWindow());
-    window->show();
+    QApplication::setApplicationVersion(QStringLiteral(TESSIVANE_VERSION));
+    // The program ends when its window closes.
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    RunnerWindow window; // hidden until the application shows it
+    registerGeneratedPlugins(window);
+    // The application library starts once the event loop runs.
+    QTimer::singleShot(0, &app, [] { tessivane::startApplication(); });
     return QApplication::exec();
 }

@@ -18,9 +18,13 @@ class PageRoute;
 /// screen and its dialogs work with (each made on first lookup, closed with the route).
 namespace RouterHolder {
 
-/// The route of `name` with its argument, or nullptr for a name that is not in the table (names
-/// are compared exactly). A route whose argument has the wrong type throws `RouteException`.
-PageRoute *generateRoutes(const QString &name, const std::any &arguments, const QDateTime &startTime);
+/// The route of `name` with its argument, made under `parent` (the navigator), or nullptr for a
+/// name that is not in the table (names are compared exactly). A route whose argument has the
+/// wrong type throws `RouteException`.
+PageRoute *generateRoutes(const QString &name,
+                          const std::any &arguments,
+                          const QDateTime &startTime,
+                          QWidget *parent);
 
 /// Closes the current route of `context`'s navigator without a result.
 void pop(const QWidget *context);

@@ -1,117 +1,125 @@
 #include "tessivane_app.h"
 
-#include <zuno_editor/editor/label_editor_config.h>
-#include <zuno_editor/editor/label_editor_config_controller.h>
-#include <zuno_editor/editor/label_editor_widget.h>
-#include <zuno_editor/element/barcode/barcode_config_controller.h>
-#include <zuno_editor/element/table/table_element_config.h>
-#include <zuno_editor/element/table/table_element_controller.h>
-#include <zuno_editor/element/text/text_element_controller.h>
+#include "common/navigator.h"
+#include "common/provider.h"
+#include "feature/app/app_bloc.h"
+#include "feature/print/printer_manage_bloc.h"
+#include "feature/print/printer_repository.h"
+#include "generated/l10n.h"
+#include "model/entity/client_entity.h"
+#include "model/local/cache_util.h"
+#include "model/local/local_client_store.h"
+#include "model/remote/business_service.h"
+#include "model/remote/header_interceptor.h"
+#include "model/remote/http_client_holder.h"
+#include "model/repository/client_repository.h"
+#include "model/repository/local_template_repository.h"
+#include "model/repository/resource_repository.h"
+#include "router_holder.h"
 
-#include <QMainWindow>
-#include <QTimer>
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace tessivane {
 
 namespace {
 
-using namespace zuno::editor;
-
-/// The label canvas with a small example label, shown until the editor screen takes its place.
-/// It owns the document controller; the canvas goes first, as it listens to the controller.
-class ExampleLabelEditor final : public QWidget
-{
-public:
-    explicit ExampleLabelEditor(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        auto document = std::make_shared<LabelEditorConfig>();
-        document->width = 60;
-        document->height = 40;
-        document->labelName = QStringLiteral("Example");
-        document->scale = 0.7;
-        m_controller = std::make_unique<LabelEditorConfigController>(
-            document,
-            [](ChoiceMode) {},
-            [](const QList<ElementWidgetPtr> &) {},
-            LabelEditorConfigController::Options{.canvasCanMove = false});
-        m_canvas = new LabelEditorWidget(*m_controller, this);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_canvas);
-        // The elements are laid out on the label box, whose size is known once the canvas has
-        // been fitted into the shown window.
-        QTimer::singleShot(0, this, [this] { addExampleElements(); });
-    }
-
-    ~ExampleLabelEditor() override
-    {
-        delete m_canvas;
-        m_controller->dispose();
-    }
-
-private:
-    ElementWidgetPtr lastAdded() const { return m_controller->getElementList().last(); }
-
-    void addExampleElements()
-    {
-        QSizeF box = m_canvas->canvasBoxSize();
-        if (box.isEmpty()) {
-            box = QSizeF(600, 400);
-        }
-        const double w = box.width();
-        const double h = box.height();
-        LabelEditorConfigController &c = *m_controller;
-
-        c.addTextElement();
-        if (auto *text = dynamic_cast<TextElementController *>(&lastAdded()->controller())) {
-            text->updateFontSize(h * 0.07);
-            text->updateContent(QStringLiteral("Tessivane"));
-            text->updateWidth(w * 0.4);
-            text->updateXY(w * 0.05, h * 0.05);
-        }
-
-        c.addBarCodeElement();
-        lastAdded()->controller().updateXY(w * 0.05, h * 0.22);
-        lastAdded()->controller().updateSize(w * 0.5, h * 0.3);
-
-        c.addQRCodeElement();
-        lastAdded()->controller().updateXY(w * 0.66, h * 0.08);
-        lastAdded()->controller().updateSize(h * 0.42, h * 0.42);
-
-        c.addTableElement();
-        auto &table = static_cast<TableElementController &>(lastAdded()->controller());
-        table.updateXY(w * 0.05, h * 0.6);
-        table.updateSize(w * 0.9, h * 0.32);
-        const QStringList cells = {QStringLiteral("Batch"), QStringLiteral("A-0042"),
-                                   QStringLiteral("Packed"), QStringLiteral("2026-12-14")};
-        const auto model = table.config();
-        for (int i = 0; i < cells.size() && i < model->textList.size(); ++i) {
-            // A cell text also goes to the selected cells: write each with none selected.
-            c.cleanTableTextSelected();
-            table.updateDataSourceContent(*table.config()->textList.at(i), cells.at(i));
-        }
-        c.cleanTableTextSelected();
-        c.cancelSelectAllElement();
-        c.addRecords();
-    }
-
-    std::unique_ptr<LabelEditorConfigController> m_controller;
-    LabelEditorWidget *m_canvas = nullptr;
-};
+// The application's accent and text-selection colours.
+constexpr QRgb primaryColor = 0xFF003591;
+constexpr QRgb selectionColor = 0x807DBCFA;
 
 } // namespace
 
-QWidget *createMainWindow()
+TessivaneApp::TessivaneApp(Options options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
 {
-    auto *window = new QMainWindow;
-    window->setWindowTitle(QStringLiteral("Tessivane"));
-    window->setCentralWidget(new ExampleLabelEditor(window));
-    window->resize(1100, 720);
-    return window;
+    provideRootObjects();
+
+    // The application view: the navigator on its first route, in the saved language.
+    AppBloc &app = read<AppBloc>(this);
+    applyAppearance(app.state());
+    app.listen(this, [this](const AppState &previous, const AppState &current) {
+        if (previous.locale != current.locale || previous.colorTheme != current.colorTheme) {
+            applyAppearance(current);
+        }
+    });
+
+    const QDateTime startTime = m_options.startTime;
+    m_navigator = new Navigator(
+        [startTime](const QString &name, const std::any &arguments, QWidget *parent) {
+            return RouterHolder::generateRoutes(name, arguments, startTime, parent);
+        },
+        &routeObserver(),
+        this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigator);
+    globalNavigatorKey().attach(m_navigator);
+    m_navigator->pushRoute(m_options.initialRoute);
+
+    // From the first screen on, requests carry the application's headers.
+    std::weak_ptr<AppBloc> weakApp = readShared<AppBloc>(this);
+    HttpClientHolder::instance().interceptor().setStateReader(
+        [weakApp]() -> std::optional<RequestHeaderState> {
+            const std::shared_ptr<AppBloc> bloc = weakApp.lock();
+            if (!bloc) {
+                return std::nullopt;
+            }
+            const AppState &state = bloc->state();
+            return RequestHeaderState{
+                .localeTag = state.locale ? state.locale->toString() : QString(),
+                .token = state.currentUser ? state.currentUser->token : QString(),
+            };
+        });
+}
+
+TessivaneApp::~TessivaneApp()
+{
+    HttpClientHolder::instance().interceptor().setStateReader({});
+    globalNavigatorKey().attach(nullptr);
+}
+
+void TessivaneApp::provideRootObjects()
+{
+    ProviderScope *scope = ProviderScope::attach(this);
+    const auto service = std::make_shared<BusinessService>();
+    const std::shared_ptr<LocalStore> store = m_options.store;
+
+    const auto clients = std::make_shared<LocalClientStore>(store, m_options.credentials);
+    scope->provide<ClientRepository>([service, clients] {
+        return std::make_shared<ClientRepository>(clients, service);
+    });
+    scope->provide<ResourceRepository>([service] { return std::make_shared<ResourceRepository>(service); });
+    scope->provideValue(std::make_shared<PrinterRepository>(store, service));
+    scope->provideValue(std::make_shared<LocalTemplateRepository>(store));
+
+    const Options &o = m_options;
+    scope->provide<AppBloc>([o] {
+        return makeBloc<AppBloc>(o.savedColorTheme, o.savedLocale, o.packageInfo, [](intl::Locale locale) -> QCoro::Task<> {
+            CacheUtil::setSelectLocale(locale);
+            co_return;
+        });
+    });
+    QWidget *self = this;
+    scope->provide<PrinterManageBloc>([self] {
+        auto bloc = makeBloc<PrinterManageBloc>(readShared<PrinterRepository>(self));
+        bloc->add(PrinterManageInitEvent{});
+        return bloc;
+    });
+}
+
+void TessivaneApp::applyAppearance(const AppState &state)
+{
+    AppLocalizationDelegate::apply(state.locale);
+    // A light theme with the application's accent and selection colours.
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Highlight, QColor::fromRgba(selectionColor));
+    palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
+    palette.setColor(QPalette::Link, QColor::fromRgba(primaryColor));
+    QApplication::setPalette(palette);
 }
 
 } // namespace tessivane

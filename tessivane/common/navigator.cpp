@@ -94,7 +94,7 @@ PageRoute *Navigator::makeRoute(const QString &name, const std::any &arguments)
 {
     PageRoute *route = nullptr;
     try {
-        route = m_generator(name, arguments);
+        route = m_generator(name, arguments, this);
     } catch (const std::bad_any_cast &) {
         throw RouteException(QStringLiteral("Wrong argument for route ") + name);
     }

@@ -83,9 +83,11 @@ class Navigator final : public QWidget
     Q_OBJECT
 
 public:
-    /// Makes the route of `name` with `arguments`, or returns nullptr when the name is unknown;
+    /// Makes the route of `name` with `arguments` as a child of `parent` (so its screen can look
+    /// up the root's objects while it is built), or returns nullptr when the name is unknown;
     /// throws `RouteException` (or `std::bad_any_cast`) for an argument of the wrong type.
-    using RouteGenerator = std::function<PageRoute *(const QString &name, const std::any &arguments)>;
+    using RouteGenerator
+        = std::function<PageRoute *(const QString &name, const std::any &arguments, QWidget *parent)>;
 
     Navigator(RouteGenerator generator, RouteObserver *observer, QWidget *parent = nullptr);
     ~Navigator() override;

@@ -84,8 +84,8 @@ private Q_SLOTS:
         ProviderScope::attach(&root)->provideValue(app);
         RouteObserver observer;
         auto *navigator = new Navigator(
-            [](const QString &name, const std::any &) {
-                auto *route = new PageRoute(name);
+            [](const QString &name, const std::any &, QWidget *parent) {
+                auto *route = new PageRoute(name, parent);
                 route->setPage(new QLabel);
                 return route;
             },

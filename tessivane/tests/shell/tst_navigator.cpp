@@ -36,17 +36,17 @@ struct EditorArgument
 };
 
 /// A small route table: "/home" and "/editor" (which needs an EditorArgument).
-PageRoute *routes(const QString &name, const std::any &arguments)
+PageRoute *routes(const QString &name, const std::any &arguments, QWidget *parent)
 {
     if (name == "/home") {
-        auto *route = new PageRoute(name);
+        auto *route = new PageRoute(name, parent);
         route->scope()->provide<PageBloc>([] { return makeBloc<PageBloc>(); });
         route->setPage(new QLabel("home"));
         return route;
     }
     if (name == "/editor") {
         const auto argument = std::any_cast<EditorArgument>(arguments);
-        auto *route = new PageRoute(name);
+        auto *route = new PageRoute(name, parent);
         route->scope()->provide<PageBloc>([] { return makeBloc<PageBloc>(); });
         route->setPage(new QLabel(argument.name));
         return route;

@@ -1,0 +1,93 @@
+#include "feature/splash/splash_page.h"
+
+#include "common/provider.h"
+#include "feature/app/app_bloc.h"
+#include "feature/splash/splash_bloc.h"
+#include "generated/l10n.h"
+#include "model/entity/client_entity.h"
+#include "router_holder.h"
+
+#include <log_util/log_util.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace tessivane {
+
+SplashPage::SplashPage(QDateTime startTime, QWidget *parent)
+    : BaseStatefulState(parent)
+    , m_startTime(std::move(startTime))
+{
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor::fromRgba(0xFFF1F2F7));
+    setPalette(background);
+
+    SplashBloc &bloc = read<SplashBloc>(parent);
+    bloc.listen(this, [this](const SplashState &previous, const SplashState &current) {
+        onState(previous, current);
+    });
+    // Sent once the route is in place, so the replacement that follows finds it.
+    QTimer::singleShot(0, this, [this] { GetPrepareDataEvent{}.send(this); });
+}
+
+void SplashPage::buildWidget(const ColorPalette &, const TextStyleBuilder &)
+{
+    // Nothing but the background; no widget keeps the keyboard focus meanwhile.
+    if (QWidget *focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
+}
+
+void SplashPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+        // The platform's brightness may have changed.
+        try {
+            read<AppBloc>(this).add(ColorBrightnessNotifyEvent{});
+        } catch (const ProviderNotFoundException &) {
+        }
+    }
+    BaseStatefulState::changeEvent(event);
+}
+
+void SplashPage::onState(const SplashState &previous, const SplashState &current)
+{
+    if (previous.errorMsg == current.errorMsg && previous.prepareData == current.prepareData) {
+        return;
+    }
+    if (current.errorMsg) {
+        const QString message = *current.errorMsg;
+        QTimer::singleShot(0, this, [this, message] { showFailure(message); });
+        return;
+    }
+    if (!current.prepareData) {
+        return;
+    }
+    LogUtil::d(lcApp(),
+               QStringLiteral("splash -> ready after %1 ms")
+                   .arg(m_startTime.msecsTo(QDateTime::currentDateTime())));
+    if (current.prepareData->user) {
+        read<AppBloc>(this).add(AppEvent::loginStatusChange(current.prepareData->user));
+    }
+    RouterExtension::pushReplacement(this);
+}
+
+void SplashPage::showFailure(const QString &message)
+{
+    const S &s = S::current();
+    QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, this);
+    QPushButton *retry = box.addButton(s.retry(), QMessageBox::AcceptRole);
+    box.addButton(s.exit(), QMessageBox::RejectRole);
+    box.exec();
+    if (box.clickedButton() == retry) {
+        GetPrepareDataEvent{}.send(this);
+    } else {
+        QCoreApplication::exit(0);
+    }
+}
+
+} // namespace tessivane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/base_stateful_state.h"
+
+#include <QDateTime>
+
+namespace tessivane {
+
+struct SplashState;
+
+/// The first screen: an empty page while the saved sign-in is restored, then the main window
+/// takes its place. A failed preparation offers to try again or to end the program.
+class SplashPage final : public BaseStatefulState
+{
+    Q_OBJECT
+
+public:
+    explicit SplashPage(QDateTime startTime, QWidget *parent = nullptr);
+
+protected:
+    void buildWidget(const ColorPalette &palette, const TextStyleBuilder &styles) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void onState(const SplashState &previous, const SplashState &current);
+    void showFailure(const QString &message);
+
+    QDateTime m_startTime;
+};
+
+} // namespace tessivane

@@ -1,0 +1,98 @@
+#include "router_holder.h"
+
+#include "common/navigator.h"
+#include "common/provider.h"
+#include "feature/app/app_bloc.h"
+#include "feature/splash/splash_bloc.h"
+#include "feature/splash/splash_page.h"
+#include "model/repository/client_repository.h"
+#include "model/repository/resource_repository.h"
+
+#include <QLabel>
+
+#include <functional>
+
+namespace tessivane {
+
+namespace {
+
+/// Builds one route: its state machines go into the route's scope (each made on first lookup),
+/// then its screen is made under the route.
+using RouteBuilder = std::function<void(PageRoute *route, const std::any &arguments, const QDateTime &startTime)>;
+
+/// A state machine of the route, made from what the view tree above it provides.
+template<typename B, typename... Needs>
+void provideBloc(PageRoute *route)
+{
+    route->scope()->provide<B>([route] { return makeBloc<B>(readShared<Needs>(route)...); });
+}
+
+void splashRoute(PageRoute *route, const std::any &, const QDateTime &startTime)
+{
+    provideBloc<SplashBloc, ClientRepository, ResourceRepository>(route);
+    route->setPage(new SplashPage(startTime, route));
+}
+
+void portalRoute(PageRoute *route, const std::any &, const QDateTime &)
+{
+    auto *page = new QLabel(route);
+    page->setAlignment(Qt::AlignCenter);
+    page->setText(QStringLiteral("Tessivane"));
+    route->setPage(page);
+}
+
+struct RouteEntry
+{
+    const char *name;
+    RouteBuilder build;
+};
+
+const RouteEntry routeTable[] = {
+    {"/portal", portalRoute},
+    {"/splash", splashRoute},
+};
+
+} // namespace
+
+PageRoute *RouterHolder::generateRoutes(const QString &name,
+                                        const std::any &arguments,
+                                        const QDateTime &startTime,
+                                        QWidget *parent)
+{
+    for (const RouteEntry &entry : routeTable) {
+        if (name == QLatin1String(entry.name)) {
+            auto route = std::make_unique<PageRoute>(name, parent);
+            route->hide();
+            entry.build(route.get(), arguments, startTime);
+            return route.release();
+        }
+    }
+    return nullptr;
+}
+
+void RouterHolder::pop(const QWidget *context)
+{
+    if (Navigator *navigator = navigatorOf(context)) {
+        navigator->pop();
+    }
+}
+
+QCoro::Task<QVariant> RouterExtension::push(const QWidget *context,
+                                            const QString &name,
+                                            const std::any &arguments)
+{
+    Navigator *navigator = navigatorOf(context);
+    if (navigator == nullptr) {
+        throw RouteException(QStringLiteral("No navigator for route ") + name);
+    }
+    return navigator->push(name, arguments);
+}
+
+void RouterExtension::pushReplacement(const QWidget *context)
+{
+    if (Navigator *navigator = navigatorOf(context)) {
+        navigator->pushReplacement(QStringLiteral("/portal"));
+    }
+}
+
+} // namespace tessivane
