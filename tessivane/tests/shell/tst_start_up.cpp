@@ -14,7 +14,12 @@
 #include "model/repository/resource_repository.h"
 #include "tessivane_app.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +71,9 @@ private Q_SLOTS:
         QTRY_COMPARE(app->navigator()->currentRoute()->name(), QStringLiteral("/portal"));
         QCOMPARE(app->navigator()->routes().size(), 1);
         QVERIFY(!read<AppBloc>(app.get()).state().currentUser);
+        // Route names are exact.
+        QVERIFY_THROWS_EXCEPTION(RouteException, app->navigator()->pushRoute("/Portal"));
+        QCOMPARE(app->navigator()->routes().size(), 1);
     }
 
     void savedChoicesAreRestored()
@@ -132,7 +140,47 @@ private Q_SLOTS:
         QCOMPARE(got ? std::optional(got->clientId) : std::nullopt, restored);
     }
 
+    void failedStartUpSaysWhyAndEndsWithCodeOne()
+    {
+        QSettings(m_data->filePath("settings.ini"), QSettings::IniFormat).setValue("db_version", 3);
+        QString shown;
+        // The message waits for the user; read it and press its button.
+        QTimer::singleShot(0, this, [&] { pressModalButton(shown); });
+        startApplication();
+        QCOMPARE(QCoreApplication::exec(), 1);
+        QCOMPARE(shown, QStringLiteral("Unknown version: 3"));
+    }
+
+    void unreadableStoredUsersOfferToRetry()
+    {
+        LocalStoreFixture fixture;
+        std::shared_ptr<LocalStore> store = fixture.openStore();
+        auto clients = std::make_shared<LocalClientStore>(store, std::make_shared<MemoryCredentialStore>());
+        // The users' collection is gone: reading them fails.
+        test::await(store->run([](QSqlDatabase &db) {
+            QSqlQuery(db).exec(QStringLiteral("DROP TABLE ClientEntity"));
+        }));
+        auto service = std::make_shared<BusinessService>(QUrl("http://127.0.0.1:9/"));
+        auto bloc = makeBloc<SplashBloc>(std::make_shared<ClientRepository>(clients, service),
+                                         std::make_shared<ResourceRepository>(service));
+        bloc->add(GetPrepareDataEvent{});
+        QTRY_VERIFY(bloc->state().errorMsg.has_value());
+        QVERIFY(!bloc->state().errorMsg->isEmpty());
+        QVERIFY(!bloc->state().prepareData);
+    }
+
 private:
+    void pressModalButton(QString &shown)
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            QTimer::singleShot(20, this, [this, &shown] { pressModalButton(shown); });
+            return;
+        }
+        shown = box->text();
+        box->buttons().first()->click();
+    }
+
     std::unique_ptr<QTemporaryDir> m_data;
 };
 
