@@ -18,6 +18,8 @@
 #include "router_holder.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QPalette>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -114,6 +116,23 @@ void TessivaneApp::provideRootObjects()
 void TessivaneApp::applyAppearance(const AppState &state)
 {
     AppLocalizationDelegate::apply(state.locale);
+    // Qt's own texts (standard buttons, file dialogs, context menus) in the same language.
+    static QTranslator *qtTexts = nullptr;
+    if (qtTexts != nullptr) {
+        QCoreApplication::removeTranslator(qtTexts);
+        delete qtTexts;
+        qtTexts = nullptr;
+    }
+    if (QLocale().language() == QLocale::Chinese) {
+        auto *translator = new QTranslator;
+        if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(translator);
+            qtTexts = translator;
+        } else {
+            delete translator;
+        }
+    }
     // A light theme with the application's accent and selection colours.
     QPalette palette = QApplication::style()->standardPalette();
     palette.setColor(QPalette::Highlight, QColor::fromRgba(selectionColor));
