@@ -1,0 +1,75 @@
+#include "widget/overlay_dialog.h"
+#include "widget/toast_holder.h"
+#include "widget_test_util.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+
+using namespace tessivane;
+using namespace widget_test;
+
+class ToastHolderTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void noticesDoNotReplaceEachOther()
+    {
+        std::unique_ptr<QWidget> host(makeHostWindow());
+        ToastHolder::success(QStringLiteral("Saved"));
+        QTest::qWait(500);
+        ToastHolder::success(QStringLiteral("Copied"));
+        QCOMPARE(OverlayDialog::floatingWindows().size(), 2);
+        // Each closes by itself about 2.5 seconds after its own start.
+        QTRY_COMPARE_WITH_TIMEOUT(OverlayDialog::floatingWindows().size(), 1, 3000);
+        const QLabel *left = OverlayDialog::floatingWindows().value(0)->findChild<QLabel *>();
+        QCOMPARE(left->text(), QStringLiteral("Copied"));
+        QTRY_COMPARE_WITH_TIMEOUT(OverlayDialog::floatingWindows().size(), 0, 3000);
+    }
+
+    void noticeOutlivesItsScreen()
+    {
+        std::unique_ptr<QWidget> host(makeHostWindow());
+        auto *screen = new QWidget(host.get());
+        ToastHolder::warn(QStringLiteral("Enter a name"), screen);
+        delete screen;
+        QCOMPARE(OverlayDialog::floatingWindows().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(OverlayDialog::floatingWindows().size(), 0, 4000);
+    }
+
+    void noticeAboveAnOpenDialogTakesNoInput()
+    {
+        std::unique_ptr<QWidget> host(makeHostWindow());
+        auto *view = new QWidget;
+        view->resize(200, 100);
+        const QString tag = OverlayDialog::newTag();
+        OverlayDialog::show(tag, view, {}, host.get());
+        ToastHolder::error(QStringLiteral("Failed"));
+        QWidget *notice = OverlayDialog::floatingWindows().value(0);
+        QVERIFY(notice != nullptr);
+        QVERIFY(notice->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(notice->windowFlags() & Qt::WindowStaysOnTopHint);
+        // Centred over the window.
+        const QRect area(host->mapToGlobal(QPoint(0, 0)), host->size());
+        QVERIFY((notice->geometry().center() - area.center()).manhattanLength() <= 2);
+        OverlayDialog::dismiss(tag);
+    }
+
+    void plainToastsTakeTurns()
+    {
+        std::unique_ptr<QWidget> host(makeHostWindow());
+        OverlayDialog::showToast(QStringLiteral("first"));
+        OverlayDialog::showToast(QStringLiteral("second"));
+        QCOMPARE(OverlayDialog::floatingWindows().size(), 1);
+        QCOMPARE(OverlayDialog::floatingWindows().value(0)->findChild<QLabel *>()->text(), QStringLiteral("first"));
+        QTRY_VERIFY_WITH_TIMEOUT(!OverlayDialog::floatingWindows().isEmpty()
+                                     && OverlayDialog::floatingWindows().last()->findChild<QLabel *>()->text()
+                                            == QLatin1String("second"),
+                                 3500);
+        QTRY_COMPARE_WITH_TIMEOUT(OverlayDialog::floatingWindows().size(), 0, 3500);
+    }
+};
+
+QTEST_MAIN(ToastHolderTest)
+#include "tst_toast_holder.moc"

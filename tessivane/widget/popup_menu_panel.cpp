@@ -1,0 +1,119 @@
+#include "widget/popup_menu_panel.h"
+
+#include "common/text_style_builder.h"
+#include "widget/widget_colors.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tessivane {
+
+/// One row of a pop-up: its caption centred, colours from the panel.
+class PopupMenuRow final : public QWidget
+{
+public:
+    PopupMenuRow(PopupMenuPanel *panel, int index, QString caption)
+        : QWidget(panel)
+        , m_panel(panel)
+        , m_index(index)
+        , m_caption(std::move(caption))
+    {
+        setObjectName(QStringLiteral("row%1").arg(index));
+        setFixedHeight(PopupMenuPanel::kRowHeight);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFont(TextStyleBuilder::instance().build(12).font(font()));
+        setAccessibleName(m_caption);
+    }
+
+    const QString &caption() const { return m_caption; }
+
+protected:
+    void enterEvent(QEnterEvent *) override
+    {
+        if (m_panel->m_onHover) {
+            m_panel->m_onHover(m_index);
+        }
+    }
+    void leaveEvent(QEvent *) override
+    {
+        if (m_panel->m_onHover) {
+            m_panel->m_onHover(-1);
+        }
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+            && m_panel->m_onTap) {
+            const std::function<void(int)> onTap = m_panel->m_onTap;
+            onTap(m_index);
+        }
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const PopupMenuPanel::RowLook look = m_panel->m_look
+                                                 ? m_panel->m_look(m_index)
+                                                 : PopupMenuPanel::RowLook{Qt::white, WidgetColors::grey()};
+        painter.fillRect(rect(), look.background);
+        painter.setPen(look.caption);
+        const QString shown = fontMetrics().elidedText(m_caption, Qt::ElideRight, width() - 8);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
+    }
+
+private:
+    PopupMenuPanel *m_panel;
+    int m_index;
+    QString m_caption;
+};
+
+PopupMenuPanel::PopupMenuPanel(int width, QStringList captions, QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    const int rows = int(captions.size());
+    setFixedSize(width + 2 * kShadow, kRowHeight * rows + 10 + 2 * kShadow);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(kShadow, kShadow + 5, kShadow, kShadow + 5);
+    column->setSpacing(0);
+    for (int i = 0; i < rows; ++i) {
+        auto *row = new PopupMenuRow(this, i, captions.at(i));
+        m_rows.append(row);
+        column->addWidget(row);
+    }
+}
+
+QWidget *PopupMenuPanel::row(int index) const
+{
+    return m_rows.value(index);
+}
+
+void PopupMenuPanel::refresh()
+{
+    for (QWidget *row : std::as_const(m_rows)) {
+        row->update();
+    }
+}
+
+QRect PopupMenuPanel::shadowCompensated(const QRect &target, Qt::Alignment alignment)
+{
+    return target.translated((alignment & Qt::AlignRight) ? -kShadow : 0, -kShadow);
+}
+
+void PopupMenuPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF panel = QRectF(rect()).adjusted(kShadow, kShadow, -kShadow, -kShadow);
+    for (int i = kShadow; i > 0; --i) {
+        painter.setBrush(QColor(0, 0, 0, 4 + (kShadow - i)));
+        painter.drawRoundedRect(panel.adjusted(-i, -i + 1, i, i + 1), 4 + i, 4 + i);
+    }
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(panel, 4, 4);
+}
+
+} // namespace tessivane

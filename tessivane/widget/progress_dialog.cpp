@@ -1,0 +1,162 @@
+#include "widget/progress_dialog.h"
+
+#include "common/text_style_builder.h"
+#include "widget/overlay_dialog.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tessivane {
+
+namespace {
+
+constexpr int kBox = 120;
+
+/// The turning loading mark: an arc that runs round a faint ring.
+class LoadingMark final : public QWidget
+{
+public:
+    explicit LoadingMark(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(36, 36);
+        m_timer.setInterval(16);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 6) % 360;
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent *) override { m_timer.start(); }
+    void hideEvent(QHideEvent *) override { m_timer.stop(); }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF ring = QRectF(rect()).adjusted(3, 3, -3, -3);
+        painter.setPen(QPen(QColor(255, 255, 255, 60), 3.5));
+        painter.drawEllipse(ring);
+        QPen arc(Qt::white, 3.5);
+        arc.setCapStyle(Qt::RoundCap);
+        painter.setPen(arc);
+        painter.drawArc(ring, -m_angle * 16, 100 * 16);
+    }
+
+private:
+    QTimer m_timer;
+    int m_angle = 0;
+};
+
+/// The open busy overlay's box.
+class ProgressDialogContent final : public QWidget
+{
+public:
+    explicit ProgressDialogContent(
+        std::function<void(std::function<void(const std::optional<QString> &)>)> registerUpdate)
+    {
+        setObjectName(QStringLiteral("progress_dialog"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFixedSize(kBox, kBox);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(8, 0, 8, 0);
+        column->setSpacing(12);
+        column->addStretch();
+        column->addWidget(new LoadingMark(this), 0, Qt::AlignHCenter);
+        m_label = new QLabel(this);
+        m_label->setObjectName(QStringLiteral("text"));
+        m_label->setTextFormat(Qt::PlainText);
+        m_label->setAlignment(Qt::AlignCenter);
+        TextStyleBuilder::instance().build(12, {.color = QColor(Qt::white)}).applyTo(m_label);
+        column->addWidget(m_label);
+        column->addStretch();
+        QPointer<ProgressDialogContent> self(this);
+        registerUpdate([self](const std::optional<QString> &text) {
+            if (self) {
+                self->setText(text.value_or(QString()));
+            }
+        });
+    }
+
+    QString text() const { return m_full; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 166));
+        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+
+private:
+    void setText(const QString &text)
+    {
+        m_full = text;
+        // One line, cut with an ellipsis; only a non-empty text shows under the mark.
+        m_label->setVisible(!text.isEmpty());
+        m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, kBox - 16));
+        m_label->setToolTip(text);
+    }
+
+    QLabel *m_label;
+    QString m_full;
+};
+
+} // namespace
+
+ProgressDialog::ProgressDialog(QWidget *context)
+    : m_state(std::make_shared<State>())
+    , m_context(context)
+{}
+
+ProgressDialog::~ProgressDialog()
+{
+    dismiss();
+}
+
+QString ProgressDialog::tag() const
+{
+    if (m_state->tag.isEmpty()) {
+        m_state->tag = OverlayDialog::newTag();
+    }
+    return m_state->tag;
+}
+
+void ProgressDialog::show()
+{
+    if (m_state->showing) {
+        if (m_state->updateCallback) {
+            m_state->updateCallback(m_state->text);
+        }
+        return;
+    }
+    m_state->showing = true;
+    std::weak_ptr<State> weak = m_state;
+    auto *content = new ProgressDialogContent(
+        [weak](std::function<void(const std::optional<QString> &)> update) {
+            if (auto state = weak.lock()) {
+                state->updateCallback = update;
+                update(state->text);
+            }
+        });
+    OverlayOptions options;
+    options.maskColor = Qt::transparent;
+    options.onDismiss = [weak] {
+        if (auto state = weak.lock()) {
+            state->showing = false;
+        }
+    };
+    OverlayDialog::show(tag(), content, options, m_context);
+}
+
+void ProgressDialog::dismiss()
+{
+    OverlayDialog::dismiss(tag());
+}
+
+} // namespace tessivane

@@ -1,0 +1,39 @@
+#include "widget/template_empty_widget.h"
+
+#include "widget/kit_texts.h"
+#include "widget/rice_text_widget.h"
+#include "widget/svg_icon.h"
+#include "widget/widget_colors.h"
+
+#include <QVBoxLayout>
+
+namespace tessivane {
+
+TemplateEmptyWidget::TemplateEmptyWidget(std::function<void()> onCreate, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *area = new QWidget(this);
+    area->setFixedSize(200, 200);
+    outer->addWidget(area, 0, Qt::AlignCenter);
+
+    auto *column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addStretch();
+    column->addWidget(new SvgIcon(QStringLiteral("no_data.svg"), QSize(160, 100), area), 0, Qt::AlignHCenter);
+    const TextStyleBuilder &styles = TextStyleBuilder::instance();
+    auto *sentence = new RiceTextWidget(
+        Qt::AlignHCenter,
+        KitTexts::homeNoDataCreateLabel(),
+        styles.build(11, {.color = WidgetColors::hint()}),
+        styles.build(11, {.color = WidgetColors::primary(), .fontWeight = QFont::DemiBold}),
+        {std::make_shared<ContentLink>(KitTexts::homeComeCreateLabel(), std::move(onCreate))},
+        area);
+    sentence->setObjectName(QStringLiteral("sentence"));
+    column->addWidget(sentence);
+    column->addStretch();
+}
+
+} // namespace tessivane
