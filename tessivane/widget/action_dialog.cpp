@@ -1,6 +1,6 @@
 #include "widget/action_dialog.h"
 
-#include "widget/kit_texts.h"
+#include "generated/l10n.h"
 #include "widget/overlay_dialog.h"
 #include "widget/popup_menu_panel.h"
 #include "widget/widget_colors.h"
@@ -25,7 +25,7 @@ QFuture<void> ActionDialog::show(QPoint globalPosition, QWidget *context) const
     panel->setObjectName(QStringLiteral("action_dialog"));
     // The row under the pointer, -1 when none; it lives as long as the menu.
     auto hovered = std::make_shared<int>(-1);
-    const QString deleteCaption = KitTexts::deleteText();
+    const QString deleteCaption = S::current().delete_();
     const QList<ActionModel> actions = m_actions;
     panel->setRowLook([hovered, captions, deleteCaption](int row) -> PopupMenuPanel::RowLook {
         if (row == *hovered) {

@@ -1,8 +1,6 @@
 #include "widget/confirm_panel.h"
 
 #include "common/text_style_builder.h"
-#include "widget/button_line_widget.h"
-#include "widget/button_primary_widget.h"
 #include "widget/svg_icon.h"
 #include "widget/tap_filter.h"
 #include "widget/widget_colors.h"
@@ -45,13 +43,8 @@ ConfirmPanel::ConfirmPanel(const QString &content,
     TextStyleBuilder::instance().build(13, {.color = WidgetColors::text()}).applyTo(question);
     body()->addWidget(question);
 
-    QHBoxLayout *buttons = addButtonRow();
-    auto *cancel = new ButtonLineWidget(cancelText, std::move(onCancel), 64, 26, 12);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    auto *action = new ButtonPrimaryWidget(actionText, std::move(onAction), 64, 26, 12, true, actionColor);
-    action->setObjectName(QStringLiteral("action"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(action);
+    addCancelAndAction(cancelText, std::move(onCancel), actionText, std::move(onAction),
+                       QStringLiteral("action"), actionColor);
 }
 
 } // namespace tessivane

@@ -1,6 +1,7 @@
 #include "widget/dialog_message.h"
 
 #include "common/text_style_builder.h"
+#include "widget/dialog_panel.h"
 #include "widget/widget_colors.h"
 
 #include <QLabel>
@@ -17,7 +18,8 @@ DialogMessage::DialogMessage(int width, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     setFixedWidth(width);
-    setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }")
+                  + DialogPanel::thinScrollBarStyle());
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

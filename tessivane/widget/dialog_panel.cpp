@@ -1,10 +1,13 @@
 #include "widget/dialog_panel.h"
 
 #include "common/text_style_builder.h"
+#include "widget/button_line_widget.h"
+#include "widget/button_primary_widget.h"
 #include "widget/svg_icon.h"
 #include "widget/tap_filter.h"
 #include "widget/widget_colors.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -20,7 +23,6 @@ DialogPanel::DialogPanel(int width, QWidget *parent, int padding)
     m_body = new QVBoxLayout(this);
     m_body->setContentsMargins(kShadow + padding, kShadow + 16, kShadow + padding, kShadow + padding);
     m_body->setSpacing(12);
-    m_body->setSizeConstraint(QLayout::SetMinimumSize);
 }
 
 QHBoxLayout *DialogPanel::addTitleRow(const QString &title, std::function<void()> onClose)
@@ -52,6 +54,39 @@ QHBoxLayout *DialogPanel::addButtonRow()
     m_body->addSpacing(4);
     m_body->addLayout(row);
     return row;
+}
+
+void DialogPanel::addCancelAndAction(const QString &cancelText,
+                                     std::function<void()> onCancel,
+                                     const QString &actionText,
+                                     std::function<void()> onAction,
+                                     const QString &actionName,
+                                     QColor actionColor)
+{
+    QHBoxLayout *buttons = addButtonRow();
+    auto *cancel = new ButtonLineWidget(cancelText, std::move(onCancel), 64, 26, 12);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    auto *action = new ButtonPrimaryWidget(actionText, std::move(onAction), 64, 26, 12, true, actionColor);
+    action->setObjectName(actionName);
+    fitButton(cancel);
+    fitButton(action);
+    buttons->addWidget(cancel);
+    buttons->addWidget(action);
+}
+
+void DialogPanel::fitButton(QAbstractButton *button, int minimum)
+{
+    button->setFixedWidth(std::max(minimum, button->fontMetrics().horizontalAdvance(button->text()) + 28));
+}
+
+QString DialogPanel::thinScrollBarStyle()
+{
+    return QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 2px 2px 0; }"
+        "QScrollBar::handle:vertical { background: #C9CED6; border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::handle:vertical:hover { background: #AEB4BE; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
 }
 
 void DialogPanel::paintEvent(QPaintEvent *)

@@ -2,10 +2,12 @@
 
 #include "tessivane_export.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QVBoxLayout;
 class QHBoxLayout;
@@ -29,6 +31,19 @@ public:
     QHBoxLayout *addTitleRow(const QString &title, std::function<void()> onClose = {});
     /// A row aligned to the right for the dialog's buttons.
     QHBoxLayout *addButtonRow();
+    /// The usual closing row: an outlined cancel button (named "cancel") and a filled action
+    /// button (named `actionName`), each wide enough for its caption.
+    void addCancelAndAction(const QString &cancelText,
+                            std::function<void()> onCancel,
+                            const QString &actionText,
+                            std::function<void()> onAction,
+                            const QString &actionName,
+                            QColor actionColor = QColor(0xFF003591u));
+
+    /// Widens a dialog button so its caption shows whole; never narrower than `minimum`.
+    static void fitButton(QAbstractButton *button, int minimum = 64);
+    /// A slim scroll bar for the lists and messages inside dialogs.
+    static QString thinScrollBarStyle();
 
     static constexpr int kShadow = 14;
 

@@ -3,6 +3,8 @@
 #include "widget/widget_colors.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 
 namespace tessivane {
@@ -19,12 +21,36 @@ FieldBox::FieldBox(QWidget *parent)
     });
 }
 
+FieldBox *FieldBox::fill(QWidget *owner)
+{
+    auto *box = new FieldBox(owner);
+    auto *layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
+    return box;
+}
+
 void FieldBox::setReadOnlyLook(bool readOnly)
 {
     if (readOnly != m_readOnly) {
         m_readOnly = readOnly;
         update();
     }
+}
+
+void FieldBox::styleEditor(QWidget *editor, const TextStyle &style)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        line->setFrame(false);
+    } else if (auto *frame = qobject_cast<QFrame *>(editor)) {
+        frame->setFrameShape(QFrame::NoFrame);
+    }
+    editor->setAttribute(Qt::WA_MacShowFocusRect, false);
+    editor->setStyleSheet(QStringLiteral("QLineEdit, QPlainTextEdit { background: transparent; border: none; }"));
+    style.applyTo(editor);
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::PlaceholderText, WidgetColors::hint());
+    editor->setPalette(palette);
 }
 
 void FieldBox::paintFrame(QPainter &painter, const QRectF &rect, bool readOnly, bool focused)

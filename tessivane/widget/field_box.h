@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/text_style_builder.h"
 #include "tessivane_export.h"
 
 #include <QWidget>
@@ -16,7 +17,13 @@ class TESSIVANE_EXPORT FieldBox : public QWidget
 public:
     explicit FieldBox(QWidget *parent = nullptr);
 
+    /// A frame that fills all of `owner`.
+    static FieldBox *fill(QWidget *owner);
+
     void setReadOnlyLook(bool readOnly);
+    /// Makes a line or text edit blend into the frame: no frame of its own, a transparent
+    /// background, text in `style` with the light hint colour for its placeholder.
+    static void styleEditor(QWidget *editor, const TextStyle &style);
     /// Paints the frame into `rect`.
     static void paintFrame(QPainter &painter, const QRectF &rect, bool readOnly, bool focused);
 

@@ -1,7 +1,7 @@
 #include "widget/hint_confirm_dialog.h"
 
 #include "widget/confirm_panel.h"
-#include "widget/kit_texts.h"
+#include "generated/l10n.h"
 #include "widget/overlay_dialog.h"
 #include "widget/widget_colors.h"
 
@@ -35,8 +35,8 @@ QFuture<void> HintConfirmDialog::show(QWidget *context) const
         }
     };
     auto *panel = new ConfirmPanel(m_content,
-                                   m_cancelText.value_or(KitTexts::cancel()),
-                                   KitTexts::confirm(),
+                                   m_cancelText.value_or(S::current().cancel()),
+                                   S::current().confirm(),
                                    WidgetColors::primary(),
                                    cancel,
                                    cancel,

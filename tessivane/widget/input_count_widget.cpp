@@ -173,17 +173,10 @@ InputCountWidget::InputCountWidget(QSize size,
     setAttribute(Qt::WA_TranslucentBackground);
 
     m_edit = new FormattedLineEdit(this);
-    m_edit->setFrame(false);
     m_edit->setReadOnly(readOnly);
     m_edit->setPlaceholderText(hintText);
-    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
-    TextStyleBuilder::instance()
-        .build(10, {.color = WidgetColors::text(), .fontWeight = QFont::Bold})
-        .applyTo(m_edit);
-    QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::PlaceholderText, WidgetColors::hint());
-    m_edit->setPalette(palette);
+    FieldBox::styleEditor(
+        m_edit, TextStyleBuilder::instance().build(10, {.color = WidgetColors::text(), .fontWeight = QFont::Bold}));
     m_edit->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
 

@@ -19,17 +19,11 @@ InputFormWidget::InputFormWidget(QSize size,
     , m_onChanged(std::move(onChanged))
 {
     setFixedSize(size);
-    auto *box = new FieldBox(this);
-    auto *fill = new QHBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(box);
+    FieldBox *box = FieldBox::fill(this);
 
     m_edit = new QPlainTextEdit(box);
-    m_edit->setFrameShape(QFrame::NoFrame);
-    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_edit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
     m_edit->document()->setDocumentMargin(0);
-    TextStyleBuilder::instance().build(12, {.color = WidgetColors::text()}).applyTo(m_edit);
+    FieldBox::styleEditor(m_edit, TextStyleBuilder::instance().build(12, {.color = WidgetColors::text()}));
     auto *inner = new QHBoxLayout(box);
     inner->setContentsMargins(8, 6, 4, 6);
     inner->addWidget(m_edit);

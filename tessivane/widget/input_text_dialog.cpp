@@ -1,11 +1,9 @@
 #include "widget/input_text_dialog.h"
 
 #include "common/text_style_builder.h"
-#include "widget/button_line_widget.h"
-#include "widget/button_primary_widget.h"
 #include "widget/dialog_panel.h"
 #include "widget/input_text_widget.h"
-#include "widget/kit_texts.h"
+#include "generated/l10n.h"
 #include "widget/overlay_dialog.h"
 #include "widget/text_editing_controller.h"
 #include "widget/widget_colors.h"
@@ -62,12 +60,11 @@ QFuture<void> InputTextDialog::show(QWidget *context) const
     field->setObjectName(QStringLiteral("field"));
     panel->body()->addWidget(field);
 
-    QHBoxLayout *buttons = panel->addButtonRow();
-    auto *cancel = new ButtonLineWidget(KitTexts::cancel(), [tag] { OverlayDialog::dismiss(tag); }, 64, 26, 12);
-    cancel->setObjectName(QStringLiteral("cancel"));
     QPointer<TextEditingController> controller = m_controller;
-    auto *save = new ButtonPrimaryWidget(
-        KitTexts::save(),
+    panel->addCancelAndAction(
+        S::current().cancel(),
+        [tag] { OverlayDialog::dismiss(tag); },
+        S::current().save(),
         [tag, controller, onSave = m_onSave] {
             const QString text = controller ? controller->text() : QString();
             if (onSave) {
@@ -78,12 +75,7 @@ QFuture<void> InputTextDialog::show(QWidget *context) const
                 OverlayDialog::dismiss(tag);
             }
         },
-        64,
-        26,
-        12);
-    save->setObjectName(QStringLiteral("save"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
+        QStringLiteral("save"));
 
     OverlayOptions options;
     options.clickMaskDismiss = true;

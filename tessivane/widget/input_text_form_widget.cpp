@@ -40,32 +40,23 @@ InputTextFormWidget::InputTextFormWidget(QSize size,
     QWidget *editor = nullptr;
     if (maxLines <= 1) {
         m_line = new QLineEdit(box);
-        m_line->setFrame(false);
         m_line->setReadOnly(readOnly);
         m_line->setPlaceholderText(placeholder);
-        m_line->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
         connect(m_line, &QLineEdit::textChanged, this, &InputTextFormWidget::publish);
         connect(m_line, &QLineEdit::cursorPositionChanged, this, &InputTextFormWidget::publish);
         inner->setContentsMargins(8, 1, 8, 1);
         editor = m_line;
     } else {
         m_lines = new QPlainTextEdit(box);
-        m_lines->setFrameShape(QFrame::NoFrame);
         m_lines->setReadOnly(readOnly);
         m_lines->setPlaceholderText(placeholder);
-        m_lines->setStyleSheet(
-            QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
         m_lines->document()->setDocumentMargin(0);
         connect(m_lines, &QPlainTextEdit::textChanged, this, &InputTextFormWidget::publish);
         connect(m_lines, &QPlainTextEdit::cursorPositionChanged, this, &InputTextFormWidget::publish);
         inner->setContentsMargins(8, 6, 4, 6);
         editor = m_lines;
     }
-    editor->setAttribute(Qt::WA_MacShowFocusRect, false);
-    style.applyTo(editor);
-    QPalette palette = editor->palette();
-    palette.setColor(QPalette::PlaceholderText, WidgetColors::hint());
-    editor->setPalette(palette);
+    FieldBox::styleEditor(editor, style);
     editor->installEventFilter(this);
     inner->addWidget(editor);
 

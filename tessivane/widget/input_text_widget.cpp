@@ -27,26 +27,17 @@ InputTextWidget::InputTextWidget(bool readOnly,
                                  std::function<void()> onSubmit,
                                  QWidget *parent)
     : QWidget(parent)
-    , m_controller(controller)
+    , m_controller(controller != nullptr ? controller : new TextEditingController({}, this))
     , m_onChanged(std::move(onChanged))
     , m_onSubmit(std::move(onSubmit))
 {
     setFixedSize(size);
-    auto *box = new FieldBox(this);
-    auto *fill = new QHBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(box);
+    FieldBox *box = FieldBox::fill(this);
 
     m_edit = new FormattedLineEdit(box);
-    m_edit->setFrame(false);
     m_edit->setReadOnly(readOnly);
     m_edit->setPlaceholderText(hintText);
-    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
-    TextStyleBuilder::instance().build(fontSize, {.color = WidgetColors::text()}).applyTo(m_edit);
-    QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::PlaceholderText, WidgetColors::hint());
-    m_edit->setPalette(palette);
+    FieldBox::styleEditor(m_edit, TextStyleBuilder::instance().build(fontSize, {.color = WidgetColors::text()}));
     m_edit->setInputFormatters(inputFormatters(keyboardType));
     if (keyboardType.kind == KeyboardType::Kind::EmailAddress) {
         m_edit->setInputMethodHints(Qt::ImhEmailCharactersOnly);

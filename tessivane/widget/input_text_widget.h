@@ -27,7 +27,8 @@ struct KeyboardType
     }
 };
 
-/// A one-line field on a text controller that its owner keeps. The owner hears of every change
+/// A one-line field on a text controller that its owner keeps (or its own, when none is given:
+/// the owner then reads `controller()`). The owner hears of every change
 /// of the text or the caret (with the whole text) and of the Enter key, after which the field
 /// gives up the focus. Number keyboards filter what may be typed: without sign and with
 /// decimals a decimal number of at most three decimals, without sign and decimals digits only.
@@ -48,6 +49,7 @@ public:
                     QWidget *parent = nullptr);
 
     FormattedLineEdit *editor() const { return m_edit; }
+    TextEditingController *controller() const { return m_controller; }
 
     /// The filters of a field with this keyboard.
     static TextInputFormatterList inputFormatters(KeyboardType keyboardType);

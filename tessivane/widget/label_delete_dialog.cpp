@@ -1,7 +1,7 @@
 #include "widget/label_delete_dialog.h"
 
 #include "widget/confirm_panel.h"
-#include "widget/kit_texts.h"
+#include "generated/l10n.h"
 #include "widget/overlay_dialog.h"
 #include "widget/widget_colors.h"
 
@@ -24,8 +24,8 @@ QFuture<void> LabelDeleteDialog::show(QWidget *context) const
         }
     };
     auto *panel = new ConfirmPanel(m_content,
-                                   KitTexts::cancel(),
-                                   KitTexts::deleteText(),
+                                   S::current().cancel(),
+                                   S::current().delete_(),
                                    WidgetColors::danger(),
                                    dismissOnly,
                                    dismissOnly,

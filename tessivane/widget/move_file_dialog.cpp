@@ -1,10 +1,8 @@
 #include "widget/move_file_dialog.h"
 
 #include "common/text_style_builder.h"
-#include "widget/button_line_widget.h"
-#include "widget/button_primary_widget.h"
 #include "widget/dialog_panel.h"
-#include "widget/kit_texts.h"
+#include "generated/l10n.h"
 #include "widget/overlay_dialog.h"
 #include "widget/svg_icon.h"
 #include "widget/widget_colors.h"
@@ -81,9 +79,9 @@ QFuture<void> detail::showMoveFileDialog(const QString &tag,
     panel->setObjectName(QStringLiteral("move_file_dialog"));
     panel->setFixedHeight(kHeight + 2 * DialogPanel::kShadow);
     auto dismiss = [tag] { OverlayDialog::dismiss(tag); };
-    panel->addTitleRow(KitTexts::fileMove(), dismiss);
+    panel->addTitleRow(S::current().file_move(), dismiss);
 
-    auto *label = new QLabel(KitTexts::fileMoveTo(), panel);
+    auto *label = new QLabel(S::current().file_move_to(), panel);
     label->setTextFormat(Qt::PlainText);
     TextStyleBuilder::instance().build(12, {.color = WidgetColors::grey()}).applyTo(label);
     panel->body()->addWidget(label);
@@ -94,9 +92,11 @@ QFuture<void> detail::showMoveFileDialog(const QString &tag,
     list->setWidgetResizable(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setStyleSheet(QStringLiteral("QScrollArea#folders { border: 1px solid #DCDFE6; border-radius: 3px;"
-                                       " background: white; }"));
+                                       " background: white; }")
+                        + DialogPanel::thinScrollBarStyle());
     auto *rows = new QWidget;
-    rows->setStyleSheet(QStringLiteral("background: white;"));
+    rows->setObjectName(QStringLiteral("rows"));
+    rows->setStyleSheet(QStringLiteral("QWidget#rows { background: white; }"));
     auto *column = new QVBoxLayout(rows);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -119,23 +119,17 @@ QFuture<void> detail::showMoveFileDialog(const QString &tag,
     panel->body()->addWidget(list);
     panel->body()->addStretch();
 
-    QHBoxLayout *buttons = panel->addButtonRow();
-    auto *cancel = new ButtonLineWidget(KitTexts::cancel(), dismiss, 64, 26, 12);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    auto *save = new ButtonPrimaryWidget(
-        KitTexts::save(),
+    panel->addCancelAndAction(
+        S::current().cancel(),
+        dismiss,
+        S::current().save(),
         [tag, selected, count = int(names.size()), onSave = std::move(onSave)] {
             OverlayDialog::dismiss(tag);
             if (onSave && count > 0) {
                 onSave(*selected);
             }
         },
-        64,
-        26,
-        12);
-    save->setObjectName(QStringLiteral("save"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
+        QStringLiteral("save"));
 
     OverlayOptions options;
     options.clickMaskDismiss = true;

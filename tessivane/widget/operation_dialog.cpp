@@ -4,7 +4,7 @@
 #include "widget/button_primary_widget.h"
 #include "widget/dialog_message.h"
 #include "widget/dialog_panel.h"
-#include "widget/kit_texts.h"
+#include "generated/l10n.h"
 #include "widget/overlay_dialog.h"
 
 #include <QHBoxLayout>
@@ -25,7 +25,7 @@ public:
         : DialogPanel(526)
     {
         setObjectName(QStringLiteral("operation_dialog"));
-        addTitleRow(KitTexts::tip());
+        addTitleRow(S::current().tip());
         m_message = new DialogMessage(526 - 40, this);
         body()->addWidget(m_message);
         QHBoxLayout *buttons = addButtonRow();
@@ -41,6 +41,8 @@ public:
                 self->m_message->setText(text);
                 self->m_left->setText(left);
                 self->m_right->setText(right);
+                fitButton(self->m_left, 80);
+                fitButton(self->m_right, 80);
                 self->adjustSize();
             }
         });
@@ -55,14 +57,9 @@ private:
 } // namespace
 
 OperationDialog::OperationDialog(QWidget *context)
-    : m_state(std::make_shared<State>())
-    , m_context(context)
+    : DialogHolder(context)
+    , m_state(std::make_shared<State>())
 {}
-
-OperationDialog::~OperationDialog()
-{
-    dismiss();
-}
 
 void OperationDialog::setOperationL(const QString &text, std::function<void()> action)
 {
@@ -76,23 +73,14 @@ void OperationDialog::setOperationR(const QString &text, std::function<void()> a
     m_state->rightAction = std::move(action);
 }
 
-QString OperationDialog::tag() const
-{
-    if (m_state->tag.isEmpty()) {
-        m_state->tag = OverlayDialog::newTag();
-    }
-    return m_state->tag;
-}
-
 void OperationDialog::show()
 {
-    if (m_state->showing) {
+    if (isShowing()) {
         if (m_state->updateCallback) {
             m_state->updateCallback(m_state->text, m_state->leftText, m_state->rightText);
         }
         return;
     }
-    m_state->showing = true;
     const QString ownTag = tag();
     std::weak_ptr<State> weak = m_state;
     // Each button closes the dialog first, then runs the action set at that moment.
@@ -105,7 +93,7 @@ void OperationDialog::show()
             }
         }
     };
-    auto *content = new OperationDialogContent(
+    open(new OperationDialogContent(
         [weak](Update update) {
             if (auto state = weak.lock()) {
                 state->updateCallback = update;
@@ -113,19 +101,8 @@ void OperationDialog::show()
             }
         },
         [pressed] { pressed(true); },
-        [pressed] { pressed(false); });
-    OverlayOptions options;
-    options.onDismiss = [weak] {
-        if (auto state = weak.lock()) {
-            state->showing = false;
-        }
-    };
-    OverlayDialog::show(ownTag, content, options, m_context);
-}
-
-void OperationDialog::dismiss()
-{
-    OverlayDialog::dismiss(tag());
+        [pressed] { pressed(false); }),
+         OverlayOptions{}.maskColor);
 }
 
 } // namespace tessivane

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "tessivane_export.h"
+#include "widget/dialog_holder.h"
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -14,13 +12,10 @@ namespace tessivane {
 /// The two-button message dialog held by the start screen: a message with an outlined left
 /// button and a filled right button, each of which closes the dialog and then runs its action.
 /// Showing it while open replaces the texts in place; its own tag closes it.
-class TESSIVANE_EXPORT OperationDialog
+class TESSIVANE_EXPORT OperationDialog final : public DialogHolder
 {
 public:
     explicit OperationDialog(QWidget *context = nullptr);
-    ~OperationDialog();
-    OperationDialog(const OperationDialog &) = delete;
-    OperationDialog &operator=(const OperationDialog &) = delete;
 
     QString text() const { return m_state->text; }
     void setText(const QString &text) { m_state->text = text; }
@@ -29,27 +24,21 @@ public:
     /// Caption and action of the right (filled) button.
     void setOperationR(const QString &text, std::function<void()> action);
 
+    /// Opens the dialog with the current texts, or gives them to the open dialog.
     void show();
-    void dismiss();
-
-    bool isShowing() const { return m_state->showing; }
-    QString tag() const;
 
     struct State
     {
-        QString tag;
         QString text;
         QString leftText;
         QString rightText;
         std::function<void(const QString &, const QString &, const QString &)> updateCallback;
         std::function<void()> leftAction;
         std::function<void()> rightAction;
-        bool showing = false;
     };
 
 private:
     std::shared_ptr<State> m_state;
-    QPointer<QWidget> m_context;
 };
 
 } // namespace tessivane

@@ -27,6 +27,7 @@ constexpr int kToastMs = 2000;
 constexpr int kToastBottomGap = 60;
 const char *const kOverlayName = "tessivane_overlay";
 const char *const kFloatingName = "tessivane_floating";
+const char *const kNoticeProperty = "tessivane_notice";
 
 QPointer<QWidget> &configuredHost()
 {
@@ -87,6 +88,8 @@ public:
             m_host->installEventFilter(this);
         }
         m_view->setParent(this);
+        m_view->adjustSize();
+        m_view->installEventFilter(this);
         followHost();
     }
 
@@ -112,6 +115,9 @@ protected:
         if (watched == m_host
             && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
             followHost();
+        } else if (watched == m_view && event->type() == QEvent::Resize) {
+            // A view whose texts changed in place stays centred (or attached).
+            placeView();
         }
         return QWidget::eventFilter(watched, event);
     }
@@ -155,7 +161,6 @@ protected:
 private:
     void placeView()
     {
-        m_view->adjustSize();
         const QSize size = m_view->size();
         QPoint at;
         if (m_options.attachTarget) {
@@ -301,10 +306,11 @@ void showNextToast()
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
-    label->setMaximumWidth(360);
     label->setStyleSheet(QStringLiteral("QLabel { background: rgba(0,0,0,204); color: white;"
                                         " border-radius: 6px; padding: 8px 14px; }"));
     TextStyleBuilder::instance().build(12).applyTo(label);
+    // One line when it fits (28 is the padding), wrapped at 360 pixels otherwise.
+    label->setFixedWidth(std::min(label->fontMetrics().horizontalAdvance(next.text) + 30, 360));
     QWidget *window = makeFloatingWindow(next.host, label);
     const QRect area = areaOf(next.host);
     window->move(area.center().x() - window->width() / 2,
@@ -413,7 +419,20 @@ void OverlayDialog::showNotice(QWidget *card, int msecs, QWidget *context)
     QWidget *host = coveredWindow(hostWindow(context));
     QWidget *window = makeFloatingWindow(host, card);
     const QRect area = areaOf(host);
-    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    // At the centre; below the notices still showing there, so each one can be read.
+    QRect place(area.center() - QPoint(window->width() / 2, window->height() / 2), window->size());
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (QWidget *other : OverlayDialog::floatingWindows()) {
+            if (other != window && other->objectName() == window->objectName()
+                && other->property(kNoticeProperty).toBool() && other->geometry().intersects(place)) {
+                place.moveTop(other->geometry().bottom() + 1);
+                moved = true;
+            }
+        }
+    }
+    window->setProperty(kNoticeProperty, true);
+    window->move(place.topLeft());
     fadeIn(window);
     window->show();
     QTimer::singleShot(msecs, window, [window] { fadeOutAndClose(window); });

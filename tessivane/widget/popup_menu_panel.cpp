@@ -23,7 +23,7 @@ public:
         setFixedHeight(PopupMenuPanel::kRowHeight);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        setFont(TextStyleBuilder::instance().build(12).font(font()));
+        setFont(TextStyleBuilder::instance().build(PopupMenuPanel::kFontSize).font(font()));
         setAccessibleName(m_caption);
     }
 
@@ -59,7 +59,8 @@ protected:
                                                  : PopupMenuPanel::RowLook{Qt::white, WidgetColors::grey()};
         painter.fillRect(rect(), look.background);
         painter.setPen(look.caption);
-        const QString shown = fontMetrics().elidedText(m_caption, Qt::ElideRight, width() - 8);
+        const QString shown = fontMetrics().elidedText(
+            m_caption, Qt::ElideRight, width() - 2 * PopupMenuPanel::kCaptionPadding + 2);
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
     }
 
@@ -74,6 +75,12 @@ PopupMenuPanel::PopupMenuPanel(int width, QStringList captions, QWidget *parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     const int rows = int(captions.size());
+    // Wide enough for the longest caption: the English sort orders need more than the design's
+    // width, which fits the Chinese ones.
+    const QFontMetrics metrics(TextStyleBuilder::instance().build(kFontSize).font(font()));
+    for (const QString &caption : std::as_const(captions)) {
+        width = std::max(width, metrics.horizontalAdvance(caption) + 2 * kCaptionPadding);
+    }
     setFixedSize(width + 2 * kShadow, kRowHeight * rows + 10 + 2 * kShadow);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kShadow, kShadow + 5, kShadow, kShadow + 5);
@@ -100,6 +107,17 @@ void PopupMenuPanel::refresh()
 QRect PopupMenuPanel::shadowCompensated(const QRect &target, Qt::Alignment alignment)
 {
     return target.translated((alignment & Qt::AlignRight) ? -kShadow : 0, -kShadow);
+}
+
+OverlayOptions PopupMenuPanel::dropDownBelow(const QWidget *anchor)
+{
+    OverlayOptions options;
+    options.clickMaskDismiss = true;
+    options.maskColor = Qt::transparent;
+    options.attachAlignment = Qt::AlignHCenter;
+    options.attachTarget =
+        shadowCompensated(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()), Qt::AlignHCenter);
+    return options;
 }
 
 void PopupMenuPanel::paintEvent(QPaintEvent *)

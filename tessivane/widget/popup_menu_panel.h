@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessivane_export.h"
+#include "widget/overlay_dialog.h"
 
 #include <QColor>
 #include <QRect>
@@ -27,6 +28,7 @@ public:
         QColor caption;
     };
 
+    /// `width` is the panel's width unless a caption needs more.
     PopupMenuPanel(int width, QStringList captions, QWidget *parent = nullptr);
 
     /// Asked for each row whenever rows repaint.
@@ -42,8 +44,13 @@ public:
 
     /// The attach target that puts the visible panel (not its shadow) below `target`.
     static QRect shadowCompensated(const QRect &target, Qt::Alignment alignment);
+    /// How a chooser drops down under `anchor`: centred below it, over a clear mask that closes
+    /// it when clicked.
+    static OverlayOptions dropDownBelow(const QWidget *anchor);
 
     static constexpr int kRowHeight = 30;
+    static constexpr double kFontSize = 12;
+    static constexpr int kCaptionPadding = 10;
     static constexpr int kShadow = 6;
 
 protected:

@@ -110,53 +110,26 @@ private:
 } // namespace
 
 ProgressDialog::ProgressDialog(QWidget *context)
-    : m_state(std::make_shared<State>())
-    , m_context(context)
+    : DialogHolder(context)
+    , m_state(std::make_shared<State>())
 {}
-
-ProgressDialog::~ProgressDialog()
-{
-    dismiss();
-}
-
-QString ProgressDialog::tag() const
-{
-    if (m_state->tag.isEmpty()) {
-        m_state->tag = OverlayDialog::newTag();
-    }
-    return m_state->tag;
-}
 
 void ProgressDialog::show()
 {
-    if (m_state->showing) {
+    if (isShowing()) {
         if (m_state->updateCallback) {
             m_state->updateCallback(m_state->text);
         }
         return;
     }
-    m_state->showing = true;
     std::weak_ptr<State> weak = m_state;
-    auto *content = new ProgressDialogContent(
-        [weak](std::function<void(const std::optional<QString> &)> update) {
-            if (auto state = weak.lock()) {
-                state->updateCallback = update;
-                update(state->text);
-            }
-        });
-    OverlayOptions options;
-    options.maskColor = Qt::transparent;
-    options.onDismiss = [weak] {
-        if (auto state = weak.lock()) {
-            state->showing = false;
-        }
-    };
-    OverlayDialog::show(tag(), content, options, m_context);
-}
-
-void ProgressDialog::dismiss()
-{
-    OverlayDialog::dismiss(tag());
+    open(new ProgressDialogContent([weak](std::function<void(const std::optional<QString> &)> update) {
+             if (auto state = weak.lock()) {
+                 state->updateCallback = update;
+                 update(state->text);
+             }
+         }),
+         Qt::transparent);
 }
 
 } // namespace tessivane

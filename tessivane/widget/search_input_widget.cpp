@@ -23,20 +23,11 @@ SearchInputWidget::SearchInputWidget(QSize size,
     , m_onSearch(std::move(onSearch))
 {
     setFixedSize(size);
-    auto *box = new FieldBox(this);
-    auto *fill = new QHBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(box);
+    FieldBox *box = FieldBox::fill(this);
 
     m_edit = new FormattedLineEdit(box);
-    m_edit->setFrame(false);
     m_edit->setPlaceholderText(hintText);
-    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
-    TextStyleBuilder::instance().build(12, {.color = WidgetColors::text()}).applyTo(m_edit);
-    QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::PlaceholderText, WidgetColors::hint());
-    m_edit->setPalette(palette);
+    FieldBox::styleEditor(m_edit, TextStyleBuilder::instance().build(12, {.color = WidgetColors::text()}));
 
     m_clear = new SvgIcon(QStringLiteral("icon_input_clear.svg"), QSize(12, 12), box);
     m_clear->setCursor(Qt::PointingHandCursor);

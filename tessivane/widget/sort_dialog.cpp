@@ -1,6 +1,6 @@
 #include "widget/sort_dialog.h"
 
-#include "widget/kit_texts.h"
+#include "generated/l10n.h"
 #include "widget/overlay_dialog.h"
 #include "widget/popup_menu_panel.h"
 #include "widget/widget_colors.h"
@@ -25,17 +25,17 @@ QList<SortModel> SortDialog::rows(SortDialogType dialogType)
 {
     switch (dialogType) {
     case SortDialogType::Template:
-        return {{KitTexts::sortDefault(), SortType::DefaultOrder},
-                {KitTexts::sortNameAz(), SortType::NameAsc},
-                {KitTexts::sortNameZa(), SortType::NameDesc},
-                {KitTexts::sortSizeSmallBig(), SortType::SizeAsc},
-                {KitTexts::sortSizeBigSmall(), SortType::SizeDesc}};
+        return {{S::current().sort_default(), SortType::DefaultOrder},
+                {S::current().sort_name_az(), SortType::NameAsc},
+                {S::current().sort_name_za(), SortType::NameDesc},
+                {S::current().sort_size_small_big(), SortType::SizeAsc},
+                {S::current().sort_size_big_small(), SortType::SizeDesc}};
     case SortDialogType::File:
-        return {{KitTexts::sortDefault(), SortType::DefaultOrder},
-                {KitTexts::sortNameAz(), SortType::NameAsc},
-                {KitTexts::sortNameZa(), SortType::NameDesc},
-                {KitTexts::sortDateAsc(), SortType::DataAse},
-                {KitTexts::sortDateDesc(), SortType::DataDesc}};
+        return {{S::current().sort_default(), SortType::DefaultOrder},
+                {S::current().sort_name_az(), SortType::NameAsc},
+                {S::current().sort_name_za(), SortType::NameDesc},
+                {S::current().sort_date_asc(), SortType::DataAse},
+                {S::current().sort_date_desc(), SortType::DataDesc}};
     case SortDialogType::TemplateUnit:
         return {{QStringLiteral("mm"), SortType::Mm}, {QStringLiteral("inch"), SortType::Inch}};
     }
@@ -91,13 +91,7 @@ QFuture<void> SortDialog::show(QWidget *anchor) const
         OverlayDialog::dismiss(tag);
     });
 
-    OverlayOptions options;
-    options.clickMaskDismiss = true;
-    options.maskColor = Qt::transparent;
-    options.attachAlignment = Qt::AlignHCenter;
-    options.attachTarget = PopupMenuPanel::shadowCompensated(
-        QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()), Qt::AlignHCenter);
-    return OverlayDialog::show(m_tag, panel, options, anchor).then([](const std::any &) {});
+    return OverlayDialog::show(m_tag, panel, PopupMenuPanel::dropDownBelow(anchor), anchor).then([](const std::any &) {});
 }
 
 } // namespace tessivane

@@ -142,6 +142,7 @@ void TablePagerIndicator::rebuild()
     for (const PagerItem &item : generatePager(m_totalPages, m_currentPage)) {
         auto *box = new PagerIndicatorItem(item, [this, item] { pageItem(item); }, this);
         m_row->addWidget(box);
+        box->show();
     }
 }
 

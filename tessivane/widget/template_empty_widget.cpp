@@ -1,6 +1,6 @@
 #include "widget/template_empty_widget.h"
 
-#include "widget/kit_texts.h"
+#include "generated/l10n.h"
 #include "widget/rice_text_widget.h"
 #include "widget/svg_icon.h"
 #include "widget/widget_colors.h"
@@ -26,10 +26,10 @@ TemplateEmptyWidget::TemplateEmptyWidget(std::function<void()> onCreate, QWidget
     const TextStyleBuilder &styles = TextStyleBuilder::instance();
     auto *sentence = new RiceTextWidget(
         Qt::AlignHCenter,
-        KitTexts::homeNoDataCreateLabel(),
+        S::current().home_no_data_create_label(),
         styles.build(11, {.color = WidgetColors::hint()}),
         styles.build(11, {.color = WidgetColors::primary(), .fontWeight = QFont::DemiBold}),
-        {std::make_shared<ContentLink>(KitTexts::homeComeCreateLabel(), std::move(onCreate))},
+        {std::make_shared<ContentLink>(S::current().home_come_create_label(), std::move(onCreate))},
         area);
     sentence->setObjectName(QStringLiteral("sentence"));
     column->addWidget(sentence);

@@ -115,7 +115,7 @@ TemplateListWidget::TemplateListWidget(QList<TemplateData> templates,
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(false);
     setWidget(m_content);
     viewport()->setAutoFillBackground(false);
@@ -221,6 +221,15 @@ void TemplateListWidget::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     layoutCards();
+}
+
+bool TemplateListWidget::viewportEvent(QEvent *event)
+{
+    // The scroll bar coming or going changes the width the cards share.
+    if (event->type() == QEvent::Resize) {
+        layoutCards();
+    }
+    return QScrollArea::viewportEvent(event);
 }
 
 } // namespace tessivane

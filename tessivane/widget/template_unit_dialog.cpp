@@ -40,13 +40,7 @@ QFuture<void> TemplateUnitDialog::show(QWidget *anchor) const
         OverlayDialog::dismiss(tag);
     });
 
-    OverlayOptions options;
-    options.clickMaskDismiss = true;
-    options.maskColor = Qt::transparent;
-    options.attachAlignment = Qt::AlignHCenter;
-    options.attachTarget = PopupMenuPanel::shadowCompensated(
-        QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()), Qt::AlignHCenter);
-    return OverlayDialog::show(m_tag, panel, options, anchor).then([](const std::any &) {});
+    return OverlayDialog::show(m_tag, panel, PopupMenuPanel::dropDownBelow(anchor), anchor).then([](const std::any &) {});
 }
 
 } // namespace tessivane

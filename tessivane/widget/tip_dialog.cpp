@@ -3,7 +3,7 @@
 #include "widget/button_primary_widget.h"
 #include "widget/dialog_message.h"
 #include "widget/dialog_panel.h"
-#include "widget/kit_texts.h"
+#include "generated/l10n.h"
 #include "widget/overlay_dialog.h"
 
 #include <QHBoxLayout>
@@ -23,7 +23,7 @@ public:
         : DialogPanel(300)
     {
         setObjectName(QStringLiteral("tip_dialog"));
-        addTitleRow(KitTexts::tip());
+        addTitleRow(S::current().tip());
         m_message = new DialogMessage(300 - 40, this);
         body()->addWidget(m_message);
         QHBoxLayout *buttons = addButtonRow();
@@ -35,6 +35,7 @@ public:
             if (self) {
                 self->m_message->setText(text);
                 self->m_button->setText(operationText);
+                fitButton(self->m_button, 80);
                 self->adjustSize();
             }
         });
@@ -48,54 +49,29 @@ private:
 } // namespace
 
 TipDialog::TipDialog(QWidget *context)
-    : m_state(std::make_shared<State>())
-    , m_context(context)
+    : DialogHolder(context)
+    , m_state(std::make_shared<State>())
 {}
-
-TipDialog::~TipDialog()
-{
-    dismiss();
-}
-
-QString TipDialog::tag() const
-{
-    if (m_state->tag.isEmpty()) {
-        m_state->tag = OverlayDialog::newTag();
-    }
-    return m_state->tag;
-}
 
 void TipDialog::show()
 {
-    if (m_state->showing) {
+    if (isShowing()) {
         if (m_state->updateCallback) {
             m_state->updateCallback(m_state->text, m_state->operationText);
         }
         return;
     }
-    m_state->showing = true;
     const QString ownTag = tag();
     std::weak_ptr<State> weak = m_state;
-    auto *content = new TipDialogContent(
-        [weak](std::function<void(const QString &, const QString &)> update) {
-            if (auto state = weak.lock()) {
-                state->updateCallback = update;
-                update(state->text, state->operationText);
-            }
-        },
-        [ownTag] { OverlayDialog::dismiss(ownTag); });
-    OverlayOptions options;
-    options.onDismiss = [weak] {
-        if (auto state = weak.lock()) {
-            state->showing = false;
-        }
-    };
-    OverlayDialog::show(ownTag, content, options, m_context);
-}
-
-void TipDialog::dismiss()
-{
-    OverlayDialog::dismiss(tag());
+    open(new TipDialogContent(
+             [weak](std::function<void(const QString &, const QString &)> update) {
+                 if (auto state = weak.lock()) {
+                     state->updateCallback = update;
+                     update(state->text, state->operationText);
+                 }
+             },
+             [ownTag] { OverlayDialog::dismiss(ownTag); }),
+         OverlayOptions{}.maskColor);
 }
 
 } // namespace tessivane

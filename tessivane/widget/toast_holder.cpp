@@ -35,8 +35,9 @@ public:
         auto *label = new QLabel(text, this);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        label->setMaximumWidth(320);
         TextStyleBuilder::instance().build(13, {.color = WidgetColors::text()}).applyTo(label);
+        // One line when it fits, wrapped at 320 pixels otherwise.
+        label->setFixedWidth(std::min(label->fontMetrics().horizontalAdvance(text) + 2, 320));
         row->addWidget(label);
     }
 

@@ -4,7 +4,7 @@
 #include "widget/hint_confirm_dialog.h"
 #include "widget/input_text_dialog.h"
 #include "widget/input_text_widget.h"
-#include "widget/kit_texts.h"
+#include "generated/l10n.h"
 #include "widget/label_delete_dialog.h"
 #include "widget/popup_menu_panel.h"
 #include "widget/text_editing_controller.h"
@@ -83,7 +83,7 @@ private Q_SLOTS:
         clickMask(tag);
         pressBack(tag);
         QVERIFY(OverlayDialog::isShowing(tag));
-        QCOMPARE(inOverlay<QAbstractButton>(tag, "cancel")->text(), KitTexts::cancel());
+        QCOMPARE(inOverlay<QAbstractButton>(tag, "cancel")->text(), S::current().cancel());
         click(inOverlay<QWidget>(tag, pressed));
         QCOMPARE(log, QStringList{called});
         QVERIFY(!OverlayDialog::isShowing(tag));
@@ -95,7 +95,7 @@ private Q_SLOTS:
         HintConfirmDialog(tag, QStringLiteral("Save before leaving?"), QStringLiteral("Abandon"), {}, {})
             .show(m_host.get());
         QCOMPARE(inOverlay<QAbstractButton>(tag, "cancel")->text(), QStringLiteral("Abandon"));
-        QCOMPARE(inOverlay<QAbstractButton>(tag, "action")->text(), KitTexts::confirm());
+        QCOMPARE(inOverlay<QAbstractButton>(tag, "action")->text(), S::current().confirm());
     }
 
     void labelDeleteButtons_data()
@@ -116,7 +116,7 @@ private Q_SLOTS:
         LabelDeleteDialog(tag, QStringLiteral("Delete this label?"), [&] { ++deletions; }).show(m_host.get());
         clickMask(tag);
         QVERIFY(OverlayDialog::isShowing(tag));
-        QCOMPARE(inOverlay<QAbstractButton>(tag, "action")->text(), KitTexts::deleteText());
+        QCOMPARE(inOverlay<QAbstractButton>(tag, "action")->text(), S::current().delete_());
         click(inOverlay<QWidget>(tag, pressed));
         QCOMPARE(deletions, deleted ? 1 : 0);
         QVERIFY(!OverlayDialog::isShowing(tag));
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QStringList log;
         ActionDialog(true,
                      {{QStringLiteral("Print"), [&] { log.append(QStringLiteral("print open=%1").arg(OverlayDialog::isShowing(tag))); }},
-                      {KitTexts::deleteText(), [&] { log.append(QStringLiteral("delete")); }}},
+                      {S::current().delete_(), [&] { log.append(QStringLiteral("delete")); }}},
                      tag)
             .show(m_host->mapToGlobal(QPoint(100, 100)), m_host.get());
         pressBack(tag);
@@ -191,7 +191,7 @@ private Q_SLOTS:
     void deleteRowIsRedUntilHovered()
     {
         const QString tag = OverlayDialog::newTag();
-        ActionDialog(false, {{QStringLiteral("Rename"), {}}, {KitTexts::deleteText(), {}}}, tag)
+        ActionDialog(false, {{QStringLiteral("Rename"), {}}, {S::current().delete_(), {}}}, tag)
             .show(m_host->mapToGlobal(QPoint(300, 200)), m_host.get());
         auto *panel = qobject_cast<PopupMenuPanel *>(OverlayDialog::view(tag));
         QWidget *remove = panel->row(1);

@@ -1,4 +1,4 @@
-#include "widget/kit_texts.h"
+#include "generated/l10n.h"
 #include "widget/move_file_dialog.h"
 #include "widget/popup_menu_panel.h"
 #include "widget/sort_dialog.h"
@@ -38,6 +38,12 @@ private:
     QPushButton *m_anchor = nullptr;
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The design's widths fit the Chinese captions.
+        S::load(intl::Locale(QStringLiteral("zh"), QStringLiteral("Hans")));
+    }
+
     void init()
     {
         m_host.reset(makeHostWindow());
@@ -58,11 +64,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("selected");
         QTest::addColumn<QString>("caption");
         QTest::newRow("template by size, large first")
-            << SortDialogType::Template << SortType::SizeDesc << 4 << KitTexts::sortSizeBigSmall();
-        QTest::newRow("file default") << SortDialogType::File << SortType::DefaultOrder << 0 << KitTexts::sortDefault();
-        QTest::newRow("file by date") << SortDialogType::File << SortType::DataDesc << 4 << KitTexts::sortDateDesc();
+            << SortDialogType::Template << SortType::SizeDesc << 4 << S::current().sort_size_big_small();
+        QTest::newRow("file default") << SortDialogType::File << SortType::DefaultOrder << 0 << S::current().sort_default();
+        QTest::newRow("file by date") << SortDialogType::File << SortType::DataDesc << 4 << S::current().sort_date_desc();
         QTest::newRow("order the file set lacks")
-            << SortDialogType::File << SortType::SizeAsc << 0 << KitTexts::sortDefault();
+            << SortDialogType::File << SortType::SizeAsc << 0 << S::current().sort_default();
         QTest::newRow("units") << SortDialogType::TemplateUnit << SortType::Inch << 1 << QStringLiteral("inch");
     }
 
@@ -101,7 +107,7 @@ private Q_SLOTS:
         pressBack(tag);
         QVERIFY(OverlayDialog::isShowing(tag));
         click(panel->row(1));
-        QCOMPARE(chosen, (QList<SortModel>{{KitTexts::sortNameAz(), SortType::NameAsc}}));
+        QCOMPARE(chosen, (QList<SortModel>{{S::current().sort_name_az(), SortType::NameAsc}}));
         QVERIFY(!OverlayDialog::isShowing(tag));
     }
 

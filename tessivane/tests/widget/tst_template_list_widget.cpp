@@ -1,3 +1,4 @@
+#include "generated/l10n.h"
 #include "widget/network_image_loader.h"
 #include "widget/template_empty_widget.h"
 #include "widget/template_list_widget.h"
@@ -205,19 +206,43 @@ private Q_SLOTS:
         QVERIFY(got.isNull());
     }
 
+    void emptyListLink_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("linked");
+        // In English the link starts with a capital letter inside the sentence, so it is not
+        // found; in Chinese it ends the sentence.
+        QTest::newRow("English") << "en" << false;
+        QTest::newRow("Chinese") << "zh" << true;
+    }
+
     void emptyListLink()
     {
+        QFETCH(QString, language);
+        QFETCH(bool, linked);
+        S::load(language == QLatin1String("zh") ? intl::Locale(QStringLiteral("zh"), QStringLiteral("Hans"))
+                                                : intl::Locale(QStringLiteral("en")));
         int created = 0;
         TemplateEmptyWidget empty([&] { ++created; });
         auto *sentence = empty.findChild<RiceTextWidget *>(QStringLiteral("sentence"));
         QVERIFY(sentence != nullptr);
-        // The link is found in the sentence only where the two texts agree letter by letter.
-        bool hasLink = false;
-        for (const auto &part : sentence->parts()) {
-            hasLink = hasLink || dynamic_cast<const ContentLink *>(part.get()) != nullptr;
+        const RiceTextParts &parts = sentence->parts();
+        QString whole;
+        for (const auto &part : parts) {
+            whole += part->text;
         }
-        const bool linkInSentence = sentence->parts().size() > 1;
-        QCOMPARE(hasLink, linkInSentence);
+        QCOMPARE(whole, S::current().home_no_data_create_label());
+        if (!linked) {
+            QCOMPARE(parts.size(), 1);
+            return;
+        }
+        QCOMPARE(parts.size(), 3);
+        const auto *link = dynamic_cast<const ContentLink *>(parts.at(1).get());
+        QVERIFY(link != nullptr);
+        QCOMPARE(link->text, S::current().home_come_create_label());
+        QCOMPARE(parts.at(2)->text, QString());
+        link->action();
+        QCOMPARE(created, 1);
     }
 };
 
