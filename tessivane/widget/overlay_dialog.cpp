@@ -224,6 +224,14 @@ void finish(qsizetype index, const std::any &result)
     entry.promise->finish();
 }
 
+/// The notice and toast windows in the order they were made.
+QList<QPointer<QWidget>> &floating()
+{
+    static QList<QPointer<QWidget>> windows;
+    windows.removeAll(nullptr);
+    return windows;
+}
+
 /// A window above everything that takes no input: the home of notices and toasts.
 QWidget *makeFloatingWindow(QWidget *host, QWidget *content)
 {
@@ -240,6 +248,7 @@ QWidget *makeFloatingWindow(QWidget *host, QWidget *content)
     content->setParent(window);
     layout->addWidget(content);
     window->adjustSize();
+    floating().append(window);
     return window;
 }
 
@@ -317,7 +326,7 @@ void showNextToast()
                  area.bottom() - kToastBottomGap - window->height());
     fadeIn(window);
     window->show();
-    QTimer::singleShot(kToastMs, window, [window] {
+    QTimer::singleShot(kToastMs, Qt::PreciseTimer, window, [window] {
         fadeOutAndClose(window, [] {
             toastShowing() = false;
             showNextToast();
@@ -435,7 +444,7 @@ void OverlayDialog::showNotice(QWidget *card, int msecs, QWidget *context)
     window->move(place.topLeft());
     fadeIn(window);
     window->show();
-    QTimer::singleShot(msecs, window, [window] { fadeOutAndClose(window); });
+    QTimer::singleShot(msecs, Qt::PreciseTimer, window, [window] { fadeOutAndClose(window); });
 }
 
 void OverlayDialog::showToast(const QString &text, QWidget *context)
@@ -447,9 +456,9 @@ void OverlayDialog::showToast(const QString &text, QWidget *context)
 QList<QWidget *> OverlayDialog::floatingWindows()
 {
     QList<QWidget *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (isFloatingWindow(widget) && widget->isVisible()) {
-            windows.append(widget);
+    for (const QPointer<QWidget> &window : floating()) {
+        if (window->isVisible()) {
+            windows.append(window);
         }
     }
     return windows;

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 using namespace tessivane;
@@ -17,15 +18,27 @@ private Q_SLOTS:
     void noticesDoNotReplaceEachOther()
     {
         std::unique_ptr<QWidget> host(makeHostWindow());
+        QElapsedTimer clock;
+        clock.start();
         ToastHolder::success(QStringLiteral("Saved"));
-        QTest::qWait(500);
+        const qint64 firstShown = clock.elapsed();
+        QPointer<QWidget> first = OverlayDialog::floatingWindows().value(0);
+        QTest::qWait(800);
         ToastHolder::success(QStringLiteral("Copied"));
+        const qint64 secondShown = clock.elapsed();
         QCOMPARE(OverlayDialog::floatingWindows().size(), 2);
-        // Each closes by itself about 2.5 seconds after its own start.
-        QTRY_COMPARE_WITH_TIMEOUT(OverlayDialog::floatingWindows().size(), 1, 3000);
-        const QLabel *left = OverlayDialog::floatingWindows().value(0)->findChild<QLabel *>();
-        QCOMPARE(left->text(), QStringLiteral("Copied"));
-        QTRY_COMPARE_WITH_TIMEOUT(OverlayDialog::floatingWindows().size(), 0, 3000);
+        QPointer<QWidget> second = OverlayDialog::floatingWindows().value(1);
+        QVERIFY(first && second && first != second);
+        QVERIFY(!first->geometry().intersects(second->geometry())); // both can be read
+        qint64 firstGone = -1;
+        qint64 secondGone = -1;
+        connect(first, &QObject::destroyed, this, [&] { firstGone = clock.elapsed(); });
+        connect(second, &QObject::destroyed, this, [&] { secondGone = clock.elapsed(); });
+        // Each closes by itself, 2.5 seconds after its own start at the earliest.
+        QTRY_VERIFY_WITH_TIMEOUT(firstGone >= 0 && secondGone >= 0, 8000);
+        QVERIFY(firstGone - firstShown >= ToastHolder::kShowMs);
+        QVERIFY(secondGone - secondShown >= ToastHolder::kShowMs);
+        QVERIFY(firstGone < secondGone);
     }
 
     void noticeOutlivesItsScreen()
