@@ -10,6 +10,7 @@
 #include "model/local/local_store.h"
 #include "tessivane_app.h"
 #include "util/dir_holder.h"
+#include "widget/overlay_dialog.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -88,6 +89,8 @@ QCoro::Task<TessivaneApp *> main()
                                   .savedColorTheme = theme});
     if (window != nullptr) {
         window->setContent(app);
+        // Dialogs and notices opened from code without a view go over this window.
+        OverlayDialog::setHostWindow(window->window());
     }
     co_return app;
 }

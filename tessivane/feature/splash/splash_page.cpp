@@ -11,8 +11,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 
 namespace tessivane {
@@ -60,10 +58,10 @@ void SplashPage::onState(const SplashState &previous, const SplashState &current
         return;
     }
     if (current.errorMsg) {
-        const QString message = *current.errorMsg;
-        QTimer::singleShot(0, this, [this, message] { showFailure(message); });
+        showFailure(*current.errorMsg);
         return;
     }
+    m_operationDialog.dismiss();
     if (!current.prepareData) {
         return;
     }
@@ -79,15 +77,10 @@ void SplashPage::onState(const SplashState &previous, const SplashState &current
 void SplashPage::showFailure(const QString &message)
 {
     const S &s = S::current();
-    QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, this);
-    QPushButton *retry = box.addButton(s.retry(), QMessageBox::AcceptRole);
-    box.addButton(s.exit(), QMessageBox::RejectRole);
-    box.exec();
-    if (box.clickedButton() == retry) {
-        GetPrepareDataEvent{}.send(this);
-    } else {
-        QCoreApplication::exit(0);
-    }
+    m_operationDialog.setText(message);
+    m_operationDialog.setOperationL(s.exit(), [] { QCoreApplication::exit(0); });
+    m_operationDialog.setOperationR(s.retry(), [this] { GetPrepareDataEvent{}.send(this); });
+    m_operationDialog.show();
 }
 
 } // namespace tessivane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/base_stateful_state.h"
+#include "widget/operation_dialog.h"
 
 #include <QDateTime>
 
@@ -26,6 +27,7 @@ private:
     void showFailure(const QString &message);
 
     QDateTime m_startTime;
+    OperationDialog m_operationDialog{this};
 };
 
 } // namespace tessivane

@@ -3,6 +3,8 @@
 #include "common/provider.h"
 #include "feature/app/app_bloc.h"
 #include "feature/splash/splash_bloc.h"
+#include "feature/splash/splash_page.h"
+#include "generated/l10n.h"
 #include "local_store_fixture.h"
 #include "main.h"
 #include "model/entity/client_entity.h"
@@ -163,10 +165,28 @@ private Q_SLOTS:
         auto service = std::make_shared<BusinessService>(QUrl("http://127.0.0.1:9/"));
         auto bloc = makeBloc<SplashBloc>(std::make_shared<ClientRepository>(clients, service),
                                          std::make_shared<ResourceRepository>(service));
-        bloc->add(GetPrepareDataEvent{});
+        // The start screen over that state machine offers to end or to try again.
+        QWidget root;
+        ProviderScope::attach(&root)->provideValue(
+            makeBloc<AppBloc>(std::nullopt, std::nullopt, PackageInfo{}));
+        auto *route = new PageRoute(QStringLiteral("/splash"), &root);
+        route->scope()->provideValue(bloc);
+        route->setPage(new SplashPage(QDateTime::currentDateTime(), route));
+        root.show();
         QTRY_VERIFY(bloc->state().errorMsg.has_value());
         QVERIFY(!bloc->state().errorMsg->isEmpty());
         QVERIFY(!bloc->state().prepareData);
+        const auto buttonTexts = [&root] {
+            QStringList texts;
+            for (const QAbstractButton *b : root.findChildren<QAbstractButton *>()) {
+                if (b->isVisible()) {
+                    texts << b->text();
+                }
+            }
+            return texts;
+        };
+        QTRY_VERIFY(buttonTexts().contains(S::current().retry()));
+        QVERIFY(buttonTexts().contains(S::current().exit()));
     }
 
 private:
