@@ -1,0 +1,254 @@
+#include "xlsx_builder.h"
+
+#include <feature/sql/database_excel_utils.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <qcoro/qcorotask.h>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+using namespace tessivane::sql;
+namespace Excel = tessivane::sql::DatabaseExcelUtils;
+
+namespace {
+
+template<typename T>
+T await(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+// QCoro::waitFor does not pass an exception on: catch it inside a coroutine.
+QCoro::Task<QString> allDataErrorTask(QString path, QString sheet)
+{
+    try {
+        auto reading = Excel::getExcelAllData(path, sheet);
+        co_await reading;
+    } catch (const ExcelDataException &e) {
+        co_return e.message();
+    }
+    co_return QStringLiteral("<no error>");
+}
+
+QString allDataError(const QString &path, const QString &sheet)
+{
+    return await(allDataErrorTask(path, sheet));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class DatabaseExcelUtilsTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QProcess python;
+        python.start(qEnvironmentVariable("OPENPYXL_PYTHON"),
+                     {qEnvironmentVariable("SQL_TEST_SCRIPTS") + QStringLiteral("/make_workbooks.py"),
+                      m_dir.path()});
+        QVERIFY(python.waitForFinished(60'000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        // An old binary workbook, a file that is not a workbook at all, and a zip bomb.
+        QVERIFY(XlsxBuilder::write(path("old.xls"),
+                                   QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(504, '\0')));
+        QVERIFY(XlsxBuilder::write(path("text.xlsx"), "name,price\ntea,1\n"));
+        XlsxBuilder::Book book;
+        book.sheets = {{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}};
+        XlsxBuilder::Parts parts = XlsxBuilder::parts(book);
+        parts[4].second.replace("<sheetData>", "<sheetData>" + QByteArray(300 << 20, ' '));
+        QVERIFY(XlsxBuilder::write(path("bomb.xlsx"), XlsxBuilder::zip(parts)));
+        QVERIFY(QFile(path("bomb.xlsx")).size() < 1 << 20);
+    }
+
+    void sheetNames_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("sheets");
+        QTest::newRow("openpyxl workbook, Chinese name first")
+            << "basic.xlsx" << QStringList({"价格表", "Sheet 2", "empty"});
+        QTest::newRow(".xls") << "old.xls" << QStringList();
+        QTest::newRow("text under an .xlsx name") << "text.xlsx" << QStringList();
+        QTest::newRow("missing file") << "nothere.xlsx" << QStringList();
+        QTest::newRow("zip bomb") << "bomb.xlsx" << QStringList({"S"});
+    }
+    void sheetNames()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, sheets);
+        QCOMPARE(Excel::getExcelSheetNameList(path(file)), sheets);
+    }
+
+    // The header of an openpyxl sheet with a blank cell, and everything read through it.
+    void header_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("blank header cell left out")
+            << "basic.xlsx" << "价格表"
+            << QStringList({"name", "price", "when", "day", "ok", "note", "twice"});
+        QTest::newRow("one column") << "basic.xlsx" << "Sheet 2" << QStringList({"only"});
+        QTest::newRow("sheet without rows") << "basic.xlsx" << "empty" << QStringList();
+        QTest::newRow("missing sheet") << "basic.xlsx" << "Sheet2" << QStringList();
+        QTest::newRow(".xls") << "old.xls" << "Sheet1" << QStringList();
+        QTest::newRow("zip bomb") << "bomb.xlsx" << "S" << QStringList();
+    }
+    void header()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, sheet);
+        QFETCH(QStringList, names);
+        QCOMPARE(await(Excel::getExcelColumnNameList(path(file), sheet)), names);
+    }
+
+    void allData()
+    {
+        const QList<QStringList> rows = await(Excel::getExcelAllData(path("basic.xlsx"), "价格表"));
+        const QList<QStringList> expected = {
+            {"tea", "", "1.25", "2024-01-02 03:04:05", "2024-01-02", "TRUE", "绿茶 🍵", ""},
+            {"cup", "x", "12", "1999-12-31 23:59:59", "1900-03-01", "FALSE", "", ""},
+            {"", "", "", "", "", "", "", ""},
+            {"pot", "", "-0.5", "", "", "", "last", ""},
+        };
+        QCOMPARE(rows, expected);
+        QCOMPARE(await(Excel::getExcelAllData(path("header_only.xlsx"), "head")),
+                 QList<QStringList>());
+        QCOMPARE(await(Excel::getExcelAllData(path("basic.xlsx"), "empty")), QList<QStringList>());
+        const QList<QStringList> mac = {{"2020-02-29", "13:30:15"}};
+        QCOMPARE(await(Excel::getExcelAllData(path("dates_1904.xlsx"), "mac")), mac);
+    }
+
+    void allDataFailures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing sheet") << "basic.xlsx" << "Sheet2"
+                                       << "Failed to get data from Excel: no sheet named \"Sheet2\"";
+        QTest::newRow(".xls") << "old.xls" << "Sheet1"
+                              << "Failed to get data from Excel: the file is not an .xlsx workbook";
+        QTest::newRow("zip bomb") << "bomb.xlsx" << "S"
+                                  << "Failed to get data from Excel: the workbook expands to more "
+                                     "than 256 MB";
+        QTest::newRow("missing file")
+            << "nothere.xlsx" << "S"
+            << "Failed to get data from Excel: the file cannot be opened: No such file or directory";
+    }
+    void allDataFailures()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, sheet);
+        QFETCH(QString, message);
+        QCOMPARE(allDataError(path(file), sheet), message);
+    }
+
+    // Positions count the blank cells; values come from the second row.
+    void columnIndexAndFirstValue_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("price after a blank") << "basic.xlsx" << "price" << 2 << "1.25";
+        QTest::newRow("first column") << "basic.xlsx" << "name" << 0 << "tea";
+        QTest::newRow("a date") << "basic.xlsx" << "when" << 3 << "2024-01-02 03:04:05";
+        QTest::newRow("formula without cached value") << "basic.xlsx" << "twice" << 7 << "";
+        QTest::newRow("case counts") << "basic.xlsx" << "Price" << -1 << "";
+        QTest::newRow("empty name") << "basic.xlsx" << "" << -1 << "";
+        QTest::newRow("only a header row") << "header_only.xlsx" << "price" << 1 << "";
+        QTest::newRow(".xls") << "old.xls" << "price" << -1 << "";
+    }
+    void columnIndexAndFirstValue()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, column);
+        QFETCH(int, index);
+        QFETCH(QString, first);
+        const QString sheet = file == u"header_only.xlsx" ? QStringLiteral("head")
+                                                          : QStringLiteral("价格表");
+        QCOMPARE(Excel::getExcelColumnIndex(column, path(file), sheet), index);
+        QCOMPARE(Excel::getExcelCellValue(index, path(file), sheet), first);
+        QCOMPARE(Excel::getExcelColumnFirstCellValue(column, path(file), sheet), first);
+    }
+
+    void cellValueOutside_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("negative") << -1;
+        QTest::newRow("past the row") << 8;
+        QTest::newRow("blank cell") << 1;
+    }
+    void cellValueOutside()
+    {
+        QFETCH(int, index);
+        QCOMPARE(Excel::getExcelCellValue(index, path("basic.xlsx"), "价格表"), QString());
+    }
+
+    // A whole column, header first; a column that cannot be read is told apart from an empty one.
+    void column_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("blank cell in the third row")
+            << "basic.xlsx" << "价格表" << "note" << QStringList({"note", "绿茶 🍵", "", "", "last"})
+            << true;
+        QTest::newRow("numbers") << "basic.xlsx" << "价格表" << "price"
+                                 << QStringList({"price", "1.25", "12", "", "-0.5"}) << true;
+        QTest::newRow("only a header row") << "header_only.xlsx" << "head" << "name"
+                                           << QStringList({"name"}) << true;
+        QTest::newRow("no such column") << "basic.xlsx" << "价格表" << "weight" << QStringList()
+                                        << false;
+        QTest::newRow("missing sheet") << "basic.xlsx" << "nope" << "name" << QStringList() << false;
+        QTest::newRow("missing file") << "nothere.xlsx" << "S" << "name" << QStringList() << false;
+        QTest::newRow("zip bomb") << "bomb.xlsx" << "S" << "1" << QStringList() << false;
+    }
+    void column()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, sheet);
+        QFETCH(QString, column);
+        QFETCH(QStringList, values);
+        QFETCH(bool, readable);
+        QCOMPARE(await(Excel::getExcelColumnList(column, path(file), sheet)), values);
+        const ColumnRead read = await(Excel::readExcelColumn(column, path(file), sheet));
+        QCOMPARE(read.values, values);
+        QCOMPARE(read.ok(), readable);
+        QCOMPARE(read.cause.isEmpty(), readable);
+    }
+
+    void saveFileToLocal()
+    {
+        const QString target = path("deep/er/copy.xlsx");
+        QCoro::waitFor(Excel::saveFileToLocal(path("basic.xlsx"), target));
+        QCOMPARE(readFile(target), readFile(path("basic.xlsx")));
+        QCoro::waitFor(Excel::saveFileToLocal(path("header_only.xlsx"), target));
+        QCOMPARE(readFile(target), readFile(path("header_only.xlsx")));
+        // A missing source completes quietly and leaves the copy as it was.
+        QCoro::waitFor(Excel::saveFileToLocal(path("nothere.xlsx"), target));
+        QCOMPARE(readFile(target), readFile(path("header_only.xlsx")));
+    }
+};
+
+QTEST_GUILESS_MAIN(DatabaseExcelUtilsTest)
+#include "tst_database_excel_utils.moc"
