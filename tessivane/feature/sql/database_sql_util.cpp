@@ -51,7 +51,8 @@ QString fieldText(const char *value, unsigned long length)
 bool readRaw(const QSqlQuery &query, Shape shape, Outcome &out)
 {
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "MYSQL_RES*") != 0) {
+    if (!handle.isValid()
+        || qstrcmp(handle.typeName(), QMetaType::fromType<MYSQL_RES *>().name()) != 0) {
         return false;
     }
     MYSQL_RES *result = *static_cast<MYSQL_RES *const *>(handle.constData());

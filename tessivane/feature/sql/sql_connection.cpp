@@ -17,7 +17,8 @@ QAtomicInteger<quint64> s_connectionCount;
 MYSQL *mysqlHandle(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "MYSQL*") != 0) {
+    // Compared by name: the driver plugin and this library each register the pointer type.
+    if (!handle.isValid() || qstrcmp(handle.typeName(), QMetaType::fromType<MYSQL *>().name()) != 0) {
         return nullptr;
     }
     return *static_cast<MYSQL *const *>(handle.constData());
