@@ -1,5 +1,6 @@
 #include "zuno_editor/element/barcode/barcode_config_controller.h"
 
+#include "element/base/data_source_index_p.h"
 #include "zuno_editor/element/text/text_painter_class.h"
 #include "zuno_editor/utils/text_content_utils.h"
 
@@ -114,6 +115,34 @@ void BarCodeConfigController::updateXYWH(double x, double y, double width, doubl
     if (widthClearsText(width) && heightClearsText(height)) {
         setValue(config()->copyWith({.x = x, .y = y, .width = width, .height = height}));
     }
+}
+
+void BarCodeConfigController::updateDataSourceToNormal(int index, const QString &text)
+{
+    const auto c = config();
+    QList<DataSource> list = c->dataSourceList;
+    if (list.isEmpty()) {
+        return;
+    }
+    checkDataSourceIndex(list.size(), index);
+    list[index] = DataSource::initializeDataSource(TextDataSourceType::Normal, text);
+    BarCodeElementConfig measured = *c;
+    measured.dataSourceList = list;
+    const double textWidth = getBarcodeTextSize(measured).width();
+    const double width = std::isnan(textWidth) ? c->width : std::max(c->width, textWidth);
+    setValue(c->copyWith({.width = width, .dataSourceList = list}));
+}
+
+void BarCodeConfigController::updateDatabaseLinkValue(const QString &connectionStr,
+                                                      const QString &excelLocalPath,
+                                                      int index)
+{
+    const auto c = config();
+    QList<DataSource> list = c->dataSourceList;
+    checkDataSourceIndex(list.size(), index);
+    list[index] = list.at(index).copyWith(
+        {.connectionStr = connectionStr, .excelLocalPath = excelLocalPath});
+    setValue(c->copyWith({.dataSourceList = list}));
 }
 
 } // namespace zuno::editor

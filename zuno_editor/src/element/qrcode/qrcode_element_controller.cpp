@@ -1,5 +1,7 @@
 #include "zuno_editor/element/qrcode/qrcode_element_controller.h"
 
+#include "element/base/data_source_index_p.h"
+
 #include <log_util/log_util.h>
 
 namespace zuno::editor {
@@ -47,6 +49,30 @@ void QRCodeElementController::updateXYWH(double, double, double width, double, O
         setValue(c->copyWith({.x = c->x - d, .width = width, .height = height}));
         break;
     }
+}
+
+void QRCodeElementController::updateDataSourceToNormal(int index, const QString &text)
+{
+    const auto c = config();
+    QList<DataSource> list = c->dataSourceList;
+    if (list.isEmpty()) {
+        return;
+    }
+    checkDataSourceIndex(list.size(), index);
+    list[index] = DataSource::initializeDataSource(TextDataSourceType::Normal, text);
+    setValue(c->copyWith({.dataSourceList = list}));
+}
+
+void QRCodeElementController::updateDatabaseLinkValue(const QString &connectionStr,
+                                                      const QString &excelLocalPath,
+                                                      int index)
+{
+    const auto c = config();
+    QList<DataSource> list = c->dataSourceList;
+    checkDataSourceIndex(list.size(), index);
+    list[index] = list.at(index).copyWith(
+        {.connectionStr = connectionStr, .excelLocalPath = excelLocalPath});
+    setValue(c->copyWith({.dataSourceList = list}));
 }
 
 } // namespace zuno::editor

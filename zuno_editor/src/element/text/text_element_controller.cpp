@@ -1,5 +1,6 @@
 #include "zuno_editor/element/text/text_element_controller.h"
 
+#include "element/base/data_source_index_p.h"
 #include "element/text/text_measure_p.h"
 #include "zuno_editor/exception/editor_exception.h"
 #include "zuno_editor/utils/angle_utils.h"
@@ -23,14 +24,7 @@ const QString placeholderText = QStringLiteral("Zavur Ivuraruz");
 
 void checkIndex(qsizetype size, int index)
 {
-    if (size == 0) {
-        throw RangeError(QStringLiteral("RangeError (index): Invalid value: Valid value range is empty: %1").arg(index));
-    }
-    if (index < 0 || index >= size) {
-        throw RangeError(QStringLiteral("RangeError (index): Invalid value: Not in inclusive range 0..%1: %2")
-                             .arg(size - 1)
-                             .arg(index));
-    }
+    checkDataSourceIndex(size, index);
 }
 
 DataSource withValueByType(const DataSource &source, const QString &text)

@@ -30,6 +30,14 @@ public:
     /// when the text would be wider.
     void updateFontSize(double fontSize);
 
+    // Data sources. An index outside the list throws RangeError before anything is published.
+    /// The source at `index` becomes a fixed text; the barcode widens to its text. Nothing
+    /// happens on an empty list.
+    void updateDataSourceToNormal(int index, const QString &text);
+    /// Sets the connection text and the spreadsheet copy of the source at `index` (an empty
+    /// path clears the copy); the size stays.
+    void updateDatabaseLinkValue(const QString &connectionStr, const QString &excelLocalPath, int index);
+
     // Published only when the new width and height clear the text (strictly).
     void updateSize(double width, double height) override;
     void updateWidth(double width) override;

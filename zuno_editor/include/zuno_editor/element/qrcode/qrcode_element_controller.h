@@ -20,6 +20,10 @@ public:
     /// Sets the symbol type; the height becomes the width (PDF417: the width / 7.5).
     void updateQRCodeType(QRCodeType type);
 
+    // Data sources, as the barcode's; the size never changes through them.
+    void updateDataSourceToNormal(int index, const QString &text);
+    void updateDatabaseLinkValue(const QString &connectionStr, const QString &excelLocalPath, int index);
+
     /// The new width with a height in proportion; the given height is not used.
     void updateSize(double width, double height) override;
     /// As `updateSize`, moving the element so that the corner opposite `type` keeps its place
