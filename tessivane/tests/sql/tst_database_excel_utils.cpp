@@ -1,5 +1,7 @@
 #include "xlsx_builder.h"
 
+#include <await_task.h>
+
 #include <feature/sql/database_excel_utils.h>
 
 #include <QFile>
@@ -14,31 +16,15 @@
 #include <quazip/quazipnewinfo.h>
 
 using namespace tessivane::sql;
+using namespace tessivane::test;
 namespace Excel = tessivane::sql::DatabaseExcelUtils;
 
 namespace {
 
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(std::move(task));
-}
-
-// QCoro::waitFor does not pass an exception on: catch it inside a coroutine.
-QCoro::Task<QString> allDataErrorTask(QString path, QString sheet)
-{
-    try {
-        auto reading = Excel::getExcelAllData(path, sheet);
-        co_await reading;
-    } catch (const ExcelDataException &e) {
-        co_return e.message();
-    }
-    co_return QStringLiteral("<no error>");
-}
-
 QString allDataError(const QString &path, const QString &sheet)
 {
-    return await(allDataErrorTask(path, sheet));
+    const auto error = failureOf<ExcelDataException>(Excel::getExcelAllData(path, sheet));
+    return error ? error->message() : QStringLiteral("<no error>");
 }
 
 QByteArray readFile(const QString &path)
@@ -240,12 +226,12 @@ private Q_SLOTS:
     void saveFileToLocal()
     {
         const QString target = path("deep/er/copy.xlsx");
-        QCoro::waitFor(Excel::saveFileToLocal(path("basic.xlsx"), target));
+        await(Excel::saveFileToLocal(path("basic.xlsx"), target));
         QCOMPARE(readFile(target), readFile(path("basic.xlsx")));
-        QCoro::waitFor(Excel::saveFileToLocal(path("header_only.xlsx"), target));
+        await(Excel::saveFileToLocal(path("header_only.xlsx"), target));
         QCOMPARE(readFile(target), readFile(path("header_only.xlsx")));
         // A missing source completes quietly and leaves the copy as it was.
-        QCoro::waitFor(Excel::saveFileToLocal(path("nothere.xlsx"), target));
+        await(Excel::saveFileToLocal(path("nothere.xlsx"), target));
         QCOMPARE(readFile(target), readFile(path("header_only.xlsx")));
     }
 };

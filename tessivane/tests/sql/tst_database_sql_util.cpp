@@ -1,3 +1,4 @@
+#include <await_task.h>
 #include <feature/sql/database_sql_util.h>
 #include <feature/sql/database_util.h>
 #include <feature/sql/sql_connection.h>
@@ -16,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace tessivane::sql;
+using namespace tessivane::test;
 namespace Sql = tessivane::sql::DatabaseSqlUtil;
 
 namespace {
@@ -123,7 +125,7 @@ private Q_SLOTS:
     // Every column kind against what the mariadb client prints for the same rows.
     void valuesAsTheServerWritesThem()
     {
-        const QList<QStringList> rows = QCoro::waitFor(Sql::queryTableAllData(m_model, "kinds"));
+        const QList<QStringList> rows = await(Sql::queryTableAllData(m_model, "kinds"));
         const QStringList lines = client(QStringLiteral("SELECT * FROM readers.kinds;"),
                                          {"--batch", "--skip-column-names", "--raw"})
                                       .split(u'\n', Qt::SkipEmptyParts);
@@ -143,22 +145,22 @@ private Q_SLOTS:
                                                     "2024-02-29"}));
         QCOMPARE(rows.at(0).at(8), QStringLiteral("绿茶 🍵"));
         QCOMPARE(rows.at(1).at(8), QStringLiteral("a\\b"));
-        QCOMPARE(QCoro::waitFor(Sql::queryAllColumnName(m_model, "kinds")),
+        QCOMPARE(await(Sql::queryAllColumnName(m_model, "kinds")),
                  QStringList({"id", "price", "at", "at_ms", "span", "day", "ratio", "flag", "name",
                               "note", "yr"}));
-        QCOMPARE(QCoro::waitFor(Sql::queryData("at", m_model, "kinds")),
+        QCOMPARE(await(Sql::queryData("at", m_model, "kinds")),
                  QStringList({"2024-01-02 03:04:05", "1999-12-31 23:59:59", ""}));
-        QCOMPARE(QCoro::waitFor(Sql::queryDataWithIndex("price", m_model, "kinds")),
+        QCOMPARE(await(Sql::queryDataWithIndex("price", m_model, "kinds")),
                  QStringLiteral("12.50"));
         QCOMPARE(m_notices, QStringList());
     }
 
     void listsOfTheServer()
     {
-        const QStringList databases = QCoro::waitFor(Sql::queryAllDatabase(m_model));
+        const QStringList databases = await(Sql::queryAllDatabase(m_model));
         QVERIFY(databases.contains("readers"));
         QVERIFY(databases.contains("fixture"));
-        QCOMPARE(QCoro::waitFor(Sql::queryAllTables(m_model)),
+        QCOMPARE(await(Sql::queryAllTables(m_model)),
                  QStringList({"doomed", "empty_one", "kinds", "we`ird", "价格 表"}));
     }
 
@@ -181,10 +183,10 @@ private Q_SLOTS:
         QFETCH(QString, column);
         QFETCH(QStringList, columns);
         QFETCH(QStringList, values);
-        QCOMPARE(QCoro::waitFor(Sql::queryAllColumnName(m_model, table)), columns);
-        QCOMPARE(QCoro::waitFor(Sql::queryData(column, m_model, table)), values);
-        QCOMPARE(QCoro::waitFor(Sql::queryDataWithIndex(column, m_model, table)), values.first());
-        QCOMPARE(QCoro::waitFor(Sql::queryTableAllData(m_model, table)).size(), values.size());
+        QCOMPARE(await(Sql::queryAllColumnName(m_model, table)), columns);
+        QCOMPARE(await(Sql::queryData(column, m_model, table)), values);
+        QCOMPARE(await(Sql::queryDataWithIndex(column, m_model, table)), values.first());
+        QCOMPARE(await(Sql::queryTableAllData(m_model, table)).size(), values.size());
         QCOMPARE(m_notices, QStringList());
     }
 
@@ -211,7 +213,7 @@ private Q_SLOTS:
 
     void refusedNameIsAFailedStatement()
     {
-        QCOMPARE(QCoro::waitFor(Sql::queryTableAllData(m_model, QString(65, 'a'))),
+        QCOMPARE(await(Sql::queryTableAllData(m_model, QString(65, 'a'))),
                  QList<QStringList>());
         QCOMPARE(m_notices, QStringList({"sql_connect_query_fail"}));
     }
@@ -259,36 +261,36 @@ private Q_SLOTS:
         } else if (what == u"notable") {
             table.clear();
         }
-        QCOMPARE(QCoro::waitFor(Sql::queryData(column, m, table)), QStringList());
+        QCOMPARE(await(Sql::queryData(column, m, table)), QStringList());
         QCOMPARE(m_notices, notices);
-        const ColumnRead read = QCoro::waitFor(Sql::readColumn(column, m, table));
+        const ColumnRead read = await(Sql::readColumn(column, m, table));
         QCOMPARE(int(read.failure), failure);
         QVERIFY(!read.cause.isEmpty());
         QCOMPARE(m_notices, notices); // the printing read shows none itself
         if (what == u"password") {
             m_notices.clear();
-            QCOMPARE(QCoro::waitFor(Sql::queryAllTables(m)), QStringList());
-            QCOMPARE(QCoro::waitFor(Sql::queryTableAllData(m, "kinds")), QList<QStringList>());
-            QCOMPARE(QCoro::waitFor(Sql::queryDataWithIndex("id", m, "kinds")), QString());
+            QCOMPARE(await(Sql::queryAllTables(m)), QStringList());
+            QCOMPARE(await(Sql::queryTableAllData(m, "kinds")), QList<QStringList>());
+            QCOMPARE(await(Sql::queryDataWithIndex("id", m, "kinds")), QString());
             QCOMPARE(m_notices, QStringList(3, "sql_connect_fail"));
         }
     }
 
     void emptyTable()
     {
-        QCOMPARE(QCoro::waitFor(Sql::queryData("name", m_model, "empty_one")), QStringList());
-        const ColumnRead read = QCoro::waitFor(Sql::readColumn("name", m_model, "empty_one"));
+        QCOMPARE(await(Sql::queryData("name", m_model, "empty_one")), QStringList());
+        const ColumnRead read = await(Sql::readColumn("name", m_model, "empty_one"));
         QVERIFY(read.ok());
         QCOMPARE(read.values, QStringList());
         zuno::editor::DataSource source;
         source.type = zuno::editor::TextDataSourceType::Sql;
         source.connectionStr = model(m_database).toConnectionString() + QStringLiteral(";PWD=")
                                + m_model.password;
-        QCOMPARE(QCoro::waitFor(DatabaseUtil::getSqlFirstValue(source, "empty_one", "name")),
+        QCOMPARE(await(DatabaseUtil::getSqlFirstValue(source, "empty_one", "name")),
                  QString());
-        QCOMPARE(QCoro::waitFor(DatabaseUtil::getSheetList(source)).size(), 4); // doomed is gone
-        QCOMPARE(QCoro::waitFor(DatabaseUtil::getColumnList(source, "kinds")).size(), 11);
-        QCOMPARE(QCoro::waitFor(DatabaseUtil::getSqlFirstValue(source, "kinds", "name")),
+        QCOMPARE(await(DatabaseUtil::getSheetList(source)).size(), 4); // doomed is gone
+        QCOMPARE(await(DatabaseUtil::getColumnList(source, "kinds")).size(), 11);
+        QCOMPARE(await(DatabaseUtil::getSqlFirstValue(source, "kinds", "name")),
                  QStringLiteral("绿茶 🍵"));
         QCOMPARE(m_notices, QStringList());
     }
@@ -304,7 +306,7 @@ private Q_SLOTS:
                 .arg(silent.serverPort()));
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(QCoro::waitFor(Sql::queryAllTables(m)), QStringList());
+        QCOMPARE(await(Sql::queryAllTables(m)), QStringList());
         QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(m_notices, QStringList({"sql_connect_fail"}));
     }
@@ -359,9 +361,9 @@ private Q_SLOTS:
             tasks.push_back(Sql::queryData("name", i % 2 ? wrong : m_model, "kinds"));
         }
         for (auto &task : tasks) {
-            QCoro::waitFor(task);
+            await(std::move(task));
         }
-        QCoro::waitFor(Sql::queryTableAllData(m_model, "nothere"));
+        await(Sql::queryTableAllData(m_model, "nothere"));
         for (const QString &name : QSqlDatabase::connectionNames()) {
             QVERIFY2(!name.startsWith(u"tessivane-sql-"), qPrintable(name));
         }
@@ -376,9 +378,9 @@ private Q_SLOTS:
         const QtMessageHandler previous = qInstallMessageHandler(keepLogLine);
         DataBaseModel wrong = m_model;
         wrong.password = QStringLiteral("Wr0ng-Secret");
-        QCoro::waitFor(Sql::queryAllTables(wrong));
-        QCoro::waitFor(Sql::queryAllTables(m_model));
-        QCoro::waitFor(Sql::queryData("nothere", m_model, "kinds"));
+        await(Sql::queryAllTables(wrong));
+        await(Sql::queryAllTables(m_model));
+        await(Sql::queryData("nothere", m_model, "kinds"));
         qInstallMessageHandler(previous);
         QLoggingCategory::setFilterRules(QString());
         QVERIFY(!logLines().isEmpty());

@@ -1,5 +1,7 @@
 #include "xlsx_builder.h"
 
+#include <await_task.h>
+
 #include <feature/sql/data_base_model.h>
 #include <feature/sql/database_util.h>
 
@@ -14,6 +16,7 @@
 #include <QTest>
 
 using namespace tessivane::sql;
+using namespace tessivane::test;
 using namespace zuno::editor;
 
 namespace {
@@ -200,13 +203,13 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("copy.xlsx"));
         QVERIFY(XlsxBuilder::write(path, XlsxBuilder::workbook(book)));
         const DataSource source = bound("https://cdn.example/book.xlsx", path);
-        QCOMPARE(QCoro::waitFor(DatabaseUtil::getSheetList(source)), QStringList({"one", "two"}));
-        QCOMPARE(QCoro::waitFor(DatabaseUtil::getColumnList(source, "one")),
+        QCOMPARE(await(DatabaseUtil::getSheetList(source)), QStringList({"one", "two"}));
+        QCOMPARE(await(DatabaseUtil::getColumnList(source, "one")),
                  QStringList({"name", "qty"}));
-        QCOMPARE(QCoro::waitFor(DatabaseUtil::getSqlFirstValue(source, "one", "qty")),
+        QCOMPARE(await(DatabaseUtil::getSqlFirstValue(source, "one", "qty")),
                  QStringLiteral("4"));
-        QCOMPARE(QCoro::waitFor(DatabaseUtil::getSqlFirstValue(source, "one", "name")), QString());
-        QCOMPARE(QCoro::waitFor(DatabaseUtil::getSheetList(bound("", dir.filePath("none.xls")))),
+        QCOMPARE(await(DatabaseUtil::getSqlFirstValue(source, "one", "name")), QString());
+        QCOMPARE(await(DatabaseUtil::getSheetList(bound("", dir.filePath("none.xls")))),
                  QStringList());
     }
 };

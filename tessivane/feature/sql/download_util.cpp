@@ -1,0 +1,189 @@
+#include "download_util.h"
+
+#include "database_util.h"
+#include "model/remote/business_service.h"
+#include "model/repository/resource_repository.h"
+#include "util/dir_holder.h"
+#include "util/string_util.h"
+
+#include <zuno_editor/editor/label_editor_config_controller.h>
+#include <zuno_editor/element/barcode/barcode_config_controller.h>
+#include <zuno_editor/element/qrcode/qrcode_element_controller.h>
+#include <zuno_editor/element/table/table_element_config.h>
+#include <zuno_editor/element/table/table_element_controller.h>
+#include <zuno_editor/element/text/text_element_controller.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace tessivane::DownloadUtil {
+
+using namespace zuno::editor;
+using sql::SQLType;
+
+namespace {
+
+/// A repository of its own over a web-service client of its own, both on the shared HTTP
+/// client; made on first use.
+ResourceRepository &repository()
+{
+    static ResourceRepository own(std::make_shared<BusinessService>());
+    return own;
+}
+
+/// What a step does with one source.
+enum class Step { Nothing, Download, Fixed };
+
+Step stepFor(const DataSource &source)
+{
+    if (source.type != TextDataSourceType::Sql) {
+        return Step::Nothing;
+    }
+    switch (sql::DatabaseUtil::getSqlType(source)) {
+    case SQLType::Excel:
+        // A binding that has a local copy and no address keeps its copy: there is nothing to
+        // fetch it from.
+        return source.connectionStr.isEmpty() ? Step::Nothing : Step::Download;
+    case SQLType::Unknown:
+        return Step::Fixed;
+    case SQLType::Sql:
+        break;
+    }
+    return Step::Nothing;
+}
+
+/// Downloads the source's spreadsheet into a new file and returns its path once it is complete.
+QCoro::Task<QString> fetch(QString url)
+{
+    const QString path = excelSavePath(url);
+    auto transfer = repository().download(url, path, {});
+    co_await transfer;
+    co_return path;
+}
+
+QList<DataSource> sourcesOf(const BaseElementController &controller)
+{
+    if (const auto *text = dynamic_cast<const TextElementController *>(&controller)) {
+        return text->config()->dataSourceList;
+    }
+    if (const auto *barcode = dynamic_cast<const BarCodeConfigController *>(&controller)) {
+        return barcode->config()->dataSourceList;
+    }
+    if (const auto *code = dynamic_cast<const QRCodeElementController *>(&controller)) {
+        return code->config()->dataSourceList;
+    }
+    return {};
+}
+
+void link(BaseElementController &controller, const QString &connection, const QString &path,
+          int index)
+{
+    if (auto *text = dynamic_cast<TextElementController *>(&controller)) {
+        text->updateDatabaseLinkValue(connection, path, index);
+    } else if (auto *barcode = dynamic_cast<BarCodeConfigController *>(&controller)) {
+        barcode->updateDatabaseLinkValue(connection, path, index);
+    } else if (auto *code = dynamic_cast<QRCodeElementController *>(&controller)) {
+        code->updateDatabaseLinkValue(connection, path, index);
+    }
+}
+
+void toFixed(BaseElementController &controller, const QString &text, int index)
+{
+    if (auto *t = dynamic_cast<TextElementController *>(&controller)) {
+        t->updateDataSourceToNormal(index, text);
+    } else if (auto *barcode = dynamic_cast<BarCodeConfigController *>(&controller)) {
+        barcode->updateDataSourceToNormal(index, text);
+    } else if (auto *code = dynamic_cast<QRCodeElementController *>(&controller)) {
+        code->updateDataSourceToNormal(index, text);
+    }
+}
+
+bool takesSources(const BaseElementController &controller)
+{
+    return dynamic_cast<const TextElementController *>(&controller)
+           || dynamic_cast<const BarCodeConfigController *>(&controller)
+           || dynamic_cast<const QRCodeElementController *>(&controller);
+}
+
+} // namespace
+
+QString excelSavePath(const QString &url)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+    const QString suffix = QFileInfo(QUrl(url).path()).suffix();
+    return DirHolder::getSqlExcelDir()
+           + StringUtil::getExcelName(plain.match(suffix).hasMatch() ? suffix
+                                                                     : QStringLiteral("xlsx"));
+}
+
+QCoro::Task<> buildDataSourceWidthExcel(QList<DataSource> sources, int index,
+                                        BaseElementController &controller)
+{
+    const DataSource source = sources.value(index);
+    switch (stepFor(source)) {
+    case Step::Download: {
+        // Bound once the file is complete, whether or not the server gave its length.
+        auto fetching = fetch(source.connectionStr);
+        const QString path = co_await fetching;
+        link(controller, source.connectionStr, path, index);
+        break;
+    }
+    case Step::Fixed:
+        toFixed(controller, source.cellValue, index);
+        break;
+    case Step::Nothing:
+        break;
+    }
+}
+
+QCoro::Task<> buildTableDataSourceWidthExcel(DataSource source,
+                                             std::shared_ptr<const TextElementConfig> cell,
+                                             TableElementController &table)
+{
+    switch (stepFor(source)) {
+    case Step::Download: {
+        auto fetching = fetch(source.connectionStr);
+        const QString path = co_await fetching;
+        table.updateDatabaseLinkValue(*cell, source.connectionStr, path);
+        break;
+    }
+    case Step::Fixed:
+        table.updateDataSourceToNormal(*cell, source.cellValue);
+        break;
+    case Step::Nothing:
+        break;
+    }
+}
+
+QCoro::Task<> downloadExcelAndSetElementDataSource(LabelEditorConfigController &controller)
+{
+    // The element views are taken once and held: each keeps its element's controller alive
+    // while the downloads run, whatever the document does meanwhile.
+    const QList<ElementWidgetPtr> elements = controller.getElementList();
+    for (const ElementWidgetPtr &element : elements) {
+        BaseElementController &c = element->controller();
+        if (takesSources(c)) {
+            for (int i = 0; i < sourcesOf(c).size(); ++i) {
+                auto step = buildDataSourceWidthExcel(sourcesOf(c), i, c);
+                co_await step;
+            }
+        } else if (auto *table = dynamic_cast<TableElementController *>(&c)) {
+            const int cells = static_cast<int>(table->config()->textList.size());
+            for (int k = 0; k < cells; ++k) {
+                for (int i = 0;; ++i) {
+                    // The cell is read again before each step: the last one replaced it.
+                    const auto cell = table->config()->textList.value(k);
+                    if (!cell || i >= cell->dataSourceList.size()) {
+                        break;
+                    }
+                    auto step = buildTableDataSourceWidthExcel(cell->dataSourceList.at(i), cell,
+                                                               *table);
+                    co_await step;
+                }
+            }
+        }
+    }
+}
+
+} // namespace tessivane::DownloadUtil

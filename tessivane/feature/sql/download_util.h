@@ -1,0 +1,52 @@
+#pragma once
+
+#include "tessivane_export.h"
+
+#include <zuno_editor/public/data_source.h>
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+namespace zuno::editor {
+class BaseElementController;
+class LabelEditorConfigController;
+class TableElementController;
+class TextElementConfig;
+} // namespace zuno::editor
+
+/// Fetches again, when a label is opened, the spreadsheets its data sources read from: the local
+/// copy lives only on the computer where the binding was made, so every spreadsheet source is
+/// downloaded anew from its address into a new file of the "excel" folder and bound to it.
+namespace tessivane::DownloadUtil {
+
+using zuno::editor::DataSource;
+
+/// Visits every data source of the label's text, date, barcode and two-dimensional code
+/// elements and table cells in order, one download at a time: a spreadsheet source is
+/// downloaded and, once its file is complete, bound to it; a binding that names neither a
+/// MySQL server, nor an address, nor a local copy becomes a fixed text of its last value.
+/// Fails with the first failed download; the sources visited before keep their new state.
+TESSIVANE_EXPORT QCoro::Task<>
+downloadExcelAndSetElementDataSource(zuno::editor::LabelEditorConfigController &controller);
+
+/// The step for the source at `index` of an element's list; `controller` is the element's.
+TESSIVANE_EXPORT QCoro::Task<> buildDataSourceWidthExcel(QList<DataSource> sources,
+                                                         int index,
+                                                         zuno::editor::BaseElementController &controller);
+
+/// The step for one source of a table cell.
+TESSIVANE_EXPORT QCoro::Task<>
+buildTableDataSourceWidthExcel(DataSource source,
+                               std::shared_ptr<const zuno::editor::TextElementConfig> cell,
+                               zuno::editor::TableElementController &table);
+
+/// Where a spreadsheet downloaded from `url` is stored: a new generated name in the "excel"
+/// folder, with the extension of the address's path when it is 1 to 8 letters and digits, else
+/// "xlsx" (nothing of the address reaches the path but that extension).
+TESSIVANE_EXPORT QString excelSavePath(const QString &url);
+
+} // namespace tessivane::DownloadUtil

@@ -1,0 +1,263 @@
+#include <await_task.h>
+#include <fake_backend.h>
+
+#include <exception/app_exception.h>
+#include <exception/http_client_exception.h>
+#include <feature/sql/download_util.h>
+#include <util/dir_holder.h>
+
+#include <zuno_editor/editor/label_editor_config_controller.h>
+#include <zuno_editor/element/barcode/barcode_config_controller.h>
+#include <zuno_editor/element/qrcode/qrcode_element_controller.h>
+#include <zuno_editor/element/table/table_element_config.h>
+#include <zuno_editor/element/table/table_element_controller.h>
+#include <zuno_editor/element/text/text_element_controller.h>
+#include <zuno_editor/utils/timer_utils.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace tessivane;
+using namespace tessivane::test;
+using namespace zuno::editor;
+using fake::FakeReply;
+
+Q_DECLARE_METATYPE(tessivane::fake::FakeReply)
+
+namespace {
+
+DataSource bound(const QString &connection, const QString &local, const QString &cell = {})
+{
+    DataSource s;
+    s.type = TextDataSourceType::Sql;
+    s.connectionStr = connection;
+    s.excelLocalPath = local;
+    s.cellValue = cell;
+    return s;
+}
+
+DataSource serial()
+{
+    DataSource s;
+    s.type = TextDataSourceType::SerialNumber;
+    s.startValue = QStringLiteral("1");
+    return s;
+}
+
+std::shared_ptr<TextElementConfig> textWith(QList<DataSource> sources)
+{
+    auto t = std::make_shared<TextElementConfig>();
+    t->dataSourceList = std::move(sources);
+    t->minWidth = t->minHeight = 0;
+    return t;
+}
+
+/// Every data source of the label, in visiting order.
+QList<DataSource> allSources(const LabelEditorConfigController &c)
+{
+    return c.getEditorAllDataSource();
+}
+
+QString readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<none>");
+}
+
+QStringList excelFiles()
+{
+    return QDir(DirHolder::getSqlExcelDir()).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class DownloadUtilTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<LabelEditorConfigController> m_controller;
+
+    QString url(const QString &path) { return m_backend->service().url(path).toString(); }
+
+    LabelEditorConfigController &label(const QList<ElementConfigPtr> &elements)
+    {
+        m_controller = std::make_unique<LabelEditorConfigController>(
+            std::make_shared<LabelEditorConfig>(), nullptr, nullptr);
+        m_controller->addConfigList(elements);
+        return *m_controller;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        QDir(DirHolder::getSqlExcelDir()).removeRecursively();
+        m_backend = std::make_unique<FakeBackend>();
+        m_backend->service().addFile("files/a.xlsx", "book A", "application/octet-stream");
+        m_backend->service().addFile("files/b.xlsx", "book B", "application/octet-stream");
+        m_backend->service().addFile("files/c.xls", "book C", "application/octet-stream");
+    }
+
+    void cleanup()
+    {
+        m_controller.reset();
+        m_backend.reset();
+        TimerUtils::instance().cancelTimer();
+    }
+
+    // Two elements on one address: two downloads, two files, each source on its own copy.
+    void sameAddressTwice()
+    {
+        auto &c = label({textWith({bound(url("files/a.xlsx"), "/elsewhere/1.xlsx")}),
+                         textWith({bound(url("files/a.xlsx"), "/elsewhere/2.xlsx")})});
+        await(DownloadUtil::downloadExcelAndSetElementDataSource(c));
+        const QList<DataSource> sources = allSources(c);
+        QCOMPARE(m_backend->service().requestsTo("files/a.xlsx").size(), 2);
+        QCOMPARE(excelFiles().size(), 2);
+        QVERIFY(sources.at(0).excelLocalPath != sources.at(1).excelLocalPath);
+        for (const DataSource &s : sources) {
+            QCOMPARE(s.connectionStr, url("files/a.xlsx"));
+            QVERIFY(s.excelLocalPath.startsWith(DirHolder::getSqlExcelDir()));
+            QCOMPARE(readFile(s.excelLocalPath), QStringLiteral("book A"));
+        }
+    }
+
+    // Text, barcode, two-dimensional code and three table cells, rebound in place; sources of
+    // other kinds are left alone or, when they name nothing, become their last value.
+    void everyKindOfElement()
+    {
+        const QString mysql = QStringLiteral("Data Source=h;Database=d;User id =u;port=1");
+        auto barcode = std::make_shared<BarCodeElementConfig>();
+        barcode->dataSourceList = {bound(url("files/b.xlsx"), "")};
+        auto code = std::make_shared<QRCodeElementConfig>();
+        code->dataSourceList = {bound("", "", "last value"), bound(url("files/c.xls"), "/old.xls")};
+        auto table = std::make_shared<TableElementConfig>();
+        for (const char *file : {"a.xlsx", "b.xlsx", "c.xls"}) {
+            auto cell = std::make_shared<TextElementConfig>();
+            cell->dataSourceList = {bound(url(QStringLiteral("files/") + file), QStringLiteral("/old/") + file)};
+            table->textList.append(cell);
+        }
+        auto &c = label({textWith({serial(), bound(mysql, ""), bound("", "/kept.xlsx")}), barcode,
+                         code, table});
+        await(DownloadUtil::downloadExcelAndSetElementDataSource(c));
+        const QList<DataSource> s = allSources(c);
+        QCOMPARE(s.size(), 9);
+        QCOMPARE(s.at(0), serial());
+        QCOMPARE(s.at(1), bound(mysql, ""));
+        QCOMPARE(s.at(2), bound("", "/kept.xlsx")); // no address to fetch it from
+        QCOMPARE(readFile(s.at(3).excelLocalPath), QStringLiteral("book B"));
+        QCOMPARE(s.at(4).type, TextDataSourceType::Normal);
+        QCOMPARE(s.at(4).textValue, QStringLiteral("last value"));
+        QCOMPARE(readFile(s.at(5).excelLocalPath), QStringLiteral("book C"));
+        QVERIFY(s.at(5).excelLocalPath.endsWith(u".xls"));
+        QCOMPARE(readFile(s.at(6).excelLocalPath), QStringLiteral("book A"));
+        QCOMPARE(readFile(s.at(7).excelLocalPath), QStringLiteral("book B"));
+        QCOMPARE(readFile(s.at(8).excelLocalPath), QStringLiteral("book C"));
+        QCOMPARE(excelFiles().size(), 5);
+    }
+
+    void nothingToFetch()
+    {
+        auto &c = label({textWith({serial(), bound("Data Source=h;Database=d", "")}),
+                         textWith({DataSource()})});
+        await(DownloadUtil::downloadExcelAndSetElementDataSource(c));
+        QCOMPARE(m_backend->service().requests().size(), 0);
+        QCOMPARE(excelFiles(), QStringList());
+    }
+
+    // A file whose server gives no length is complete all the same and is bound.
+    void withoutLength()
+    {
+        FakeReply reply = FakeReply::bytes("no length", "application/octet-stream");
+        reply.withoutContentLength = true;
+        m_backend->service().queueReply("files/n.xlsx", reply);
+        auto &c = label({textWith({bound(url("files/n.xlsx"), "/old.xlsx")})});
+        await(DownloadUtil::downloadExcelAndSetElementDataSource(c));
+        QCOMPARE(readFile(allSources(c).first().excelLocalPath), QStringLiteral("no length"));
+    }
+
+    // The second of three downloads fails: the first is rebound, the others keep their paths,
+    // the caller gets the failure and no partial file is left.
+    void failureStopsTheRest_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not found") << FakeReply::bytes("gone", "text/plain", 404) << "";
+        QTest::newRow("success without content") << FakeReply::statusOnly(204) << "Code: 204";
+        FakeReply cut = FakeReply::bytes(QByteArray(4096, 'x'), "application/octet-stream");
+        cut.cutAfter = 100;
+        QTest::newRow("cut off") << cut << "";
+    }
+    void failureStopsTheRest()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, message);
+        m_backend->service().queueReply("files/bad.xlsx", reply);
+        auto &c = label({textWith({bound(url("files/a.xlsx"), "/old/1.xlsx")}),
+                         textWith({bound(url("files/bad.xlsx"), "/old/2.xlsx")}),
+                         textWith({bound(url("files/b.xlsx"), "/old/3.xlsx")})});
+        auto task = DownloadUtil::downloadExcelAndSetElementDataSource(c);
+        if (message.isEmpty()) {
+            QVERIFY(failureOf<HttpClientException>(std::move(task)));
+        } else {
+            const auto error = failureOf<AppException>(std::move(task));
+            QVERIFY(error);
+            QCOMPARE(error->message(), message);
+        }
+        const QList<DataSource> s = allSources(c);
+        QCOMPARE(readFile(s.at(0).excelLocalPath), QStringLiteral("book A"));
+        QCOMPARE(s.at(1).excelLocalPath, QStringLiteral("/old/2.xlsx"));
+        QCOMPARE(s.at(2).excelLocalPath, QStringLiteral("/old/3.xlsx"));
+        QCOMPARE(m_backend->service().requestsTo("files/b.xlsx").size(), 0);
+        QCOMPARE(excelFiles().size(), 1); // only the complete download
+    }
+
+    // Only https (and http to this computer) is fetched; nothing else leaves a file.
+    void addressesRefused_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("plain http elsewhere") << "http://example.com/a.xlsx";
+        QTest::newRow("local file") << "file:///etc/http.xlsx";
+        QTest::newRow("ftp") << "ftp://example.com/http.xlsx";
+    }
+    void addressesRefused()
+    {
+        QFETCH(QString, address);
+        auto &c = label({textWith({bound(address, "/old.xlsx")})});
+        QVERIFY(failureOf<HttpClientException>(DownloadUtil::downloadExcelAndSetElementDataSource(c)));
+        QCOMPARE(allSources(c).first().excelLocalPath, QStringLiteral("/old.xlsx"));
+        QCOMPARE(excelFiles(), QStringList());
+    }
+
+    // The local name is generated; of the address only a plain extension is kept.
+    void localNames_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("xlsx") << "https://cdn.example/qv/excel/价格.xlsx" << "xlsx";
+        QTest::newRow("xls") << "https://cdn.example/a.xls" << "xls";
+        QTest::newRow("query ignored") << "https://cdn.example/a.xlsx?x=../../evil" << "xlsx";
+        QTest::newRow("fragment ignored") << "https://cdn.example/a.csv#/../../x" << "csv";
+        QTest::newRow("no extension") << "https://cdn.example/sheet" << "xlsx";
+        QTest::newRow("encoded slashes") << "https://cdn.example/a.x%2F..%2F..%2Fb" << "xlsx";
+        QTest::newRow("too long") << "https://cdn.example/a.abcdefghi" << "xlsx";
+        QTest::newRow("not letters or digits") << "https://cdn.example/a.x-y" << "xlsx";
+    }
+    void localNames()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, extension);
+        const QString path = DownloadUtil::excelSavePath(address);
+        const QFileInfo info(path);
+        QCOMPARE(info.absolutePath() + u'/', DirHolder::getSqlExcelDir());
+        QVERIFY2(info.fileName().startsWith(u"excel_"), qPrintable(path));
+        QCOMPARE(info.suffix(), extension);
+    }
+};
+
+QTEST_MAIN(DownloadUtilTest)
+#include "tst_download_util.moc"
