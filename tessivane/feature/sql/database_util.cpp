@@ -3,6 +3,10 @@
 #include "data_base_model.h"
 #include "database_excel_utils.h"
 #include "database_sql_util.h"
+#include "model/local/cache_util.h"
+#include "sql_password.h"
+
+#include <log_util/log_util.h>
 
 #include <zuno_editor/editor/label_editor_config_controller.h>
 
@@ -77,6 +81,50 @@ QList<DataSource> getEditorAllSqlAddress(const zuno::editor::LabelEditorConfigCo
         result.append(last.value(key));
     }
     return result;
+}
+
+namespace {
+
+/// The saved connections, with the passwords that older versions kept in them moved out.
+QCoro::Task<QList<DataSource>> savedConnections()
+{
+    QList<DataSource> saved = CacheUtil::getCurrentUserConnectSql();
+    bool moved = false;
+    for (DataSource &source : saved) {
+        auto moving = moveLegacyPassword(source.connectionStr);
+        const QString text = co_await moving;
+        if (text != source.connectionStr) {
+            source = source.copyWith({.connectionStr = text});
+            moved = true;
+        }
+    }
+    if (moved) {
+        CacheUtil::setCurrentUserConnectSql(saved);
+    }
+    co_return saved;
+}
+
+} // namespace
+
+QCoro::Task<QList<DataSource>> getAllSqlTypeDataSource(
+    const zuno::editor::LabelEditorConfigController &controller)
+{
+    try {
+        const QList<DataSource> label = getEditorAllSqlAddress(controller);
+        auto reading = savedConnections();
+        QList<DataSource> all = co_await reading;
+        const QList<DataSource> saved = all;
+        for (const DataSource &source : label) {
+            if (!checkIfExists(source, saved)) {
+                all.append(source);
+            }
+        }
+        co_return all;
+    } catch (const std::exception &e) {
+        LogUtil::d(lcApp(), QStringLiteral("getAllSqlTypeDataSource -> %1")
+                                .arg(QString::fromUtf8(e.what())));
+    }
+    co_return QList<DataSource>();
 }
 
 // Awaited tasks live in named locals: g++ 12 mishandles temporaries inside co_await.

@@ -36,6 +36,12 @@ TESSIVANE_EXPORT bool checkIfExists(const DataSource &source, const QList<DataSo
 /// first appearance, each the last binding met with that text.
 TESSIVANE_EXPORT QList<DataSource>
 getEditorAllSqlAddress(const zuno::editor::LabelEditorConfigController &controller);
+/// The current user's saved connections, then the label's connections not among them; empty
+/// when anything fails. A saved connection of an older version that holds its password has the
+/// password moved to the credential store and is saved again without it.
+TESSIVANE_EXPORT QCoro::Task<QList<DataSource>>
+getAllSqlTypeDataSource(const zuno::editor::LabelEditorConfigController &controller);
+
 /// Sheet names of a spreadsheet's local copy, or the tables of a MySQL database.
 TESSIVANE_EXPORT QCoro::Task<QStringList> getSheetList(DataSource source);
 /// Header names of a sheet, or column names of a table.

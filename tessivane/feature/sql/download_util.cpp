@@ -3,6 +3,7 @@
 #include "database_util.h"
 #include "model/remote/business_service.h"
 #include "model/repository/resource_repository.h"
+#include "sql_password.h"
 #include "util/dir_holder.h"
 #include "util/string_util.h"
 
@@ -33,7 +34,7 @@ ResourceRepository &repository()
 }
 
 /// What a step does with one source.
-enum class Step { Nothing, Download, Fixed };
+enum class Step { Nothing, Download, Fixed, MovePassword };
 
 Step stepFor(const DataSource &source)
 {
@@ -48,7 +49,10 @@ Step stepFor(const DataSource &source)
     case SQLType::Unknown:
         return Step::Fixed;
     case SQLType::Sql:
-        break;
+        // Read live when needed; only a password an older version kept in the text moves out.
+        return sql::withoutPassword(source.connectionStr) != source.connectionStr
+                   ? Step::MovePassword
+                   : Step::Nothing;
     }
     return Step::Nothing;
 }
@@ -132,6 +136,14 @@ QCoro::Task<> buildDataSourceWidthExcel(QList<DataSource> sources, int index,
     case Step::Fixed:
         toFixed(controller, source.cellValue, index);
         break;
+    case Step::MovePassword: {
+        auto moving = sql::moveLegacyPassword(source.connectionStr);
+        const QString text = co_await moving;
+        if (text != source.connectionStr) {
+            link(controller, text, source.excelLocalPath, index);
+        }
+        break;
+    }
     case Step::Nothing:
         break;
     }
@@ -151,6 +163,14 @@ QCoro::Task<> buildTableDataSourceWidthExcel(DataSource source,
     case Step::Fixed:
         table.updateDataSourceToNormal(*cell, source.cellValue);
         break;
+    case Step::MovePassword: {
+        auto moving = sql::moveLegacyPassword(source.connectionStr);
+        const QString text = co_await moving;
+        if (text != source.connectionStr) {
+            table.updateDatabaseLinkValue(*cell, text, source.excelLocalPath);
+        }
+        break;
+    }
     case Step::Nothing:
         break;
     }

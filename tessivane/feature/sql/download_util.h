@@ -28,7 +28,8 @@ using zuno::editor::DataSource;
 /// Visits every data source of the label's text, date, barcode and two-dimensional code
 /// elements and table cells in order, one download at a time: a spreadsheet source is
 /// downloaded and, once its file is complete, bound to it; a binding that names neither a
-/// MySQL server, nor an address, nor a local copy becomes a fixed text of its last value.
+/// MySQL server, nor an address, nor a local copy becomes a fixed text of its last value; a
+/// MySQL text of an older version that holds its password has it moved to the credential store.
 /// Fails with the first failed download; the sources visited before keep their new state.
 TESSIVANE_EXPORT QCoro::Task<>
 downloadExcelAndSetElementDataSource(zuno::editor::LabelEditorConfigController &controller);

@@ -2,7 +2,17 @@
 #include <feature/sql/database_sql_util.h>
 #include <feature/sql/database_util.h>
 #include <feature/sql/sql_connection.h>
+#include <feature/sql/download_util.h>
 #include <feature/sql/sql_notice.h>
+#include <feature/sql/sql_password.h>
+#include <local_store_fixture.h>
+#include <model/local/cache_util.h>
+#include <model/local/credential_store.h>
+
+#include <zuno_editor/editor/label_editor_config_controller.h>
+#include <zuno_editor/element/table/table_element_config.h>
+#include <zuno_editor/element/text/text_element_config.h>
+#include <zuno_editor/utils/timer_utils.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -390,6 +400,69 @@ private Q_SLOTS:
         }
     }
 
+    // A password typed with blanks is saved as typed and found again for the same connection.
+    void savedPasswordConnects()
+    {
+        setPasswordStore(std::make_shared<tessivane::MemoryCredentialStore>());
+        client(QStringLiteral("CREATE USER IF NOT EXISTS 'blank'@'127.0.0.1' IDENTIFIED BY "
+                              "' pass word '; GRANT SELECT ON readers.* TO 'blank'@'127.0.0.1';"));
+        DataBaseModel typed = model(m_database);
+        typed.userId = QStringLiteral("blank");
+        typed.password = QStringLiteral(" pass word ");
+        await(savePassword(typed));
+        const DataBaseModel stored = DataBaseModel::fromConnectionString(typed.toConnectionString());
+        QCOMPARE(stored.password, QString());
+        QCOMPARE(await(Sql::queryData("id", stored, "kinds")), QStringList({"1", "2", "3"}));
+        DataBaseModel trimmed = stored;
+        trimmed.password = QStringLiteral("pass word");
+        QCOMPARE(await(Sql::queryData("id", trimmed, "kinds")), QStringList());
+        QCOMPARE(m_notices, QStringList({"sql_connect_fail"}));
+        setPasswordStore({});
+        QCOMPARE(await(Sql::queryData("id", stored, "kinds")), QStringList()); // nothing to log in with
+        QCOMPARE(m_notices, QStringList({"sql_connect_fail"}));
+    }
+
+    // A label of an older version kept the password in its connection text: opening it moves
+    // the password to the store, and the label still reads its column.
+    void legacyPasswordLeavesTheLabel()
+    {
+        LocalStoreFixture fixture;
+        setPasswordStore(std::make_shared<tessivane::MemoryCredentialStore>());
+        const DataBaseModel m = model(m_database);
+        const QString legacy = QStringLiteral("Data Source=%1;Database=%2;User id =%3;PWD=%4;port=%5")
+                                   .arg(m.host, m_database, m.userId, m.password, m.port);
+        zuno::editor::DataSource source;
+        source.type = zuno::editor::TextDataSourceType::Sql;
+        source.connectionStr = legacy;
+        source.tableName = QStringLiteral("kinds");
+        source.columnName = QStringLiteral("id");
+        auto text = std::make_shared<zuno::editor::TextElementConfig>();
+        text->dataSourceList = {source};
+        auto table = std::make_shared<zuno::editor::TableElementConfig>();
+        auto cell = std::make_shared<zuno::editor::TextElementConfig>();
+        cell->dataSourceList = {source};
+        table->textList = {cell};
+        zuno::editor::LabelEditorConfigController label(
+            std::make_shared<zuno::editor::LabelEditorConfig>(), nullptr, nullptr);
+        label.addConfigList({text, table});
+
+        await(tessivane::DownloadUtil::downloadExcelAndSetElementDataSource(label));
+        const QList<zuno::editor::DataSource> after = label.getEditorAllDataSource();
+        QCOMPARE(after.size(), 2);
+        for (const auto &s : after) {
+            QVERIFY2(!s.connectionStr.contains(m.password), qPrintable(s.connectionStr));
+            QCOMPARE(await(Sql::queryData(s.columnName, DataBaseModel::fromConnectionString(s.connectionStr),
+                                          s.tableName)),
+                     QStringList({"1", "2", "3"}));
+        }
+        // Saved as the data-source dialog saves it: the settings file holds no password.
+        tessivane::CacheUtil::setCurrentUserConnectSql(after);
+        QVERIFY(!LocalStoreFixture::contentsOfFilesUnder(fixture.path(".")).contains(m.password.toUtf8()));
+        QCOMPARE(m_notices, QStringList());
+        setPasswordStore({});
+        zuno::editor::TimerUtils::instance().cancelTimer();
+    }
+
     void cleanupTestCase()
     {
         setSqlNoticeHandler({});
@@ -397,5 +470,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(DatabaseSqlUtilTest)
+QTEST_MAIN(DatabaseSqlUtilTest)
 #include "tst_database_sql_util.moc"

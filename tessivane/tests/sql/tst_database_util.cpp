@@ -2,8 +2,13 @@
 
 #include <await_task.h>
 
+#include <exception/app_exception.h>
 #include <feature/sql/data_base_model.h>
 #include <feature/sql/database_util.h>
+#include <feature/sql/sql_password.h>
+#include <local_store_fixture.h>
+#include <model/local/cache_util.h>
+#include <model/local/credential_store.h>
 
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/element/barcode/barcode_element_config.h>
@@ -40,6 +45,42 @@ DataSource fixed(const QString &text)
 
 const QString kMySql = QStringLiteral(
     "Data Source=db.example;Database=shop;User id =ann;port=3306;Connect Timeout = 10");
+
+/// A store that refuses every access, as a locked keychain does.
+class RefusingStore final : public tessivane::CredentialStore
+{
+public:
+    QCoro::Task<std::optional<QString>> readSecret(QString, QString) override
+    {
+        throw tessivane::StoreException(QStringLiteral("locked"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<> writeSecret(QString, QString, QString) override
+    {
+        throw tessivane::StoreException(QStringLiteral("locked"));
+        co_return;
+    }
+    QCoro::Task<> deleteSecret(QString, QString) override { co_return; }
+};
+
+std::unique_ptr<LabelEditorConfigController> labelWith(QList<DataSource> sources)
+{
+    auto text = std::make_shared<TextElementConfig>();
+    text->dataSourceList = std::move(sources);
+    auto c = std::make_unique<LabelEditorConfigController>(std::make_shared<LabelEditorConfig>(),
+                                                           nullptr, nullptr);
+    c->addConfigList({text});
+    return c;
+}
+
+QStringList connectionsOf(const QList<DataSource> &sources)
+{
+    QStringList out;
+    for (const DataSource &s : sources) {
+        out << s.connectionStr + u'@' + s.cellValue;
+    }
+    return out;
+}
 
 } // namespace
 
@@ -190,6 +231,88 @@ private Q_SLOTS:
         QCOMPARE(seen, QStringList({"https://a/1.xlsx@later", kMySql + "@m2", "https://a/2.xlsx@"}));
     }
 
+    // The saved connections of the current user first, then the label's that are not among them.
+    void connectionsOnOffer()
+    {
+        LocalStoreFixture fixture;
+        auto store = std::make_shared<tessivane::MemoryCredentialStore>();
+        setPasswordStore(store);
+        const auto label = labelWith({bound(kMySql, "", "label"), bound("https://a/1.xlsx", "/x/1", "a"),
+                                      bound("https://a/2.xlsx", "/x/2", "b"),
+                                      bound("https://a/2.xlsx", "/x/3", "c")});
+        QCOMPARE(connectionsOf(await(DatabaseUtil::getAllSqlTypeDataSource(*label))),
+                 QStringList({kMySql + "@label", "https://a/1.xlsx@a", "https://a/2.xlsx@c"}));
+
+        // An older version kept the password in the saved text: it moves to the store, and the
+        // settings are saved again without it.
+        const QString legacy = QStringLiteral(
+            "Data Source=db.example;Database=shop;User id =bob;PWD= s3cret pass ;port=3306");
+        tessivane::CacheUtil::setCurrentUserConnectSql({bound(legacy, "", "saved"),
+                                                        bound("https://a/2.xlsx", "/y/2", "s")});
+        const QList<DataSource> offered = await(DatabaseUtil::getAllSqlTypeDataSource(*label));
+        const QString stripped = QStringLiteral(
+            "Data Source=db.example;Database=shop;User id =bob;port=3306");
+        QCOMPARE(connectionsOf(offered),
+                 QStringList({stripped + "@saved", "https://a/2.xlsx@s", "https://a/1.xlsx@a"}));
+        QCOMPARE(connectionsOf(tessivane::CacheUtil::getCurrentUserConnectSql()),
+                 QStringList({stripped + "@saved", "https://a/2.xlsx@s"}));
+        QVERIFY(!LocalStoreFixture::contentsOfFilesUnder(fixture.path(".")).contains("s3cret"));
+        DataBaseModel bob = DataBaseModel::fromConnectionString(stripped);
+        QCOMPARE(await(passwordFor(bob)), QStringLiteral(" s3cret pass "));
+
+        // A store that refuses keeps the text as it was: the password is not lost.
+        setPasswordStore(std::make_shared<RefusingStore>());
+        tessivane::CacheUtil::setCurrentUserConnectSql({bound(legacy, "", "saved")});
+        QCOMPARE(connectionsOf(await(DatabaseUtil::getAllSqlTypeDataSource(*label))).first(),
+                 legacy + "@saved");
+        QCOMPARE(await(passwordFor(bob)), QString());
+        setPasswordStore({});
+    }
+
+    void passwordStore()
+    {
+        auto store = std::make_shared<tessivane::MemoryCredentialStore>();
+        setPasswordStore(store);
+        DataBaseModel m = DataBaseModel::fromConnectionString(kMySql);
+        m.password = QStringLiteral(" with blanks ");
+        await(savePassword(m));
+        // The text the connect dialog stores holds no password; the store gives it back for the
+        // same user, host and port only.
+        QVERIFY(!m.toConnectionString().contains(u"blanks"));
+        DataBaseModel same = DataBaseModel::fromConnectionString(m.toConnectionString());
+        QCOMPARE(await(passwordFor(same)), QStringLiteral(" with blanks "));
+        DataBaseModel otherPort = same;
+        otherPort.port = QStringLiteral("3307");
+        QCOMPARE(await(passwordFor(otherPort)), QString());
+        DataBaseModel otherUser = same;
+        otherUser.userId = QStringLiteral("bob");
+        QCOMPARE(await(passwordFor(otherUser)), QString());
+        DataBaseModel own = same;
+        own.password = QStringLiteral("typed");
+        QCOMPARE(await(passwordFor(own)), QStringLiteral("typed"));
+        setPasswordStore({});
+        QCOMPARE(await(passwordFor(same)), QString());
+        QVERIFY(failureOf<tessivane::StoreException>(savePassword(m)));
+    }
+
+    void withoutPassword_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stripped");
+        QTest::newRow("none") << kMySql << kMySql;
+        QTest::newRow("between user and port") << "Data Source=h;User id =u;PWD=p;port=1"
+                                               << "Data Source=h;User id =u;port=1";
+        QTest::newRow("blanks around the key") << "Data Source=h; PWD =p" << "Data Source=h";
+        QTest::newRow("twice") << "PWD=a;Data Source=h;PWD=b" << "Data Source=h";
+        QTest::newRow("other pieces kept as written") << " port = 1 ;junk;PWD=x" << " port = 1 ;junk";
+    }
+    void withoutPassword()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stripped);
+        QCOMPARE(tessivane::sql::withoutPassword(text), stripped);
+    }
+
     // The reads dispatched to the spreadsheet reader (the MySQL side is in the MySQL test).
     void spreadsheetDispatch()
     {
@@ -214,5 +337,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(DatabaseUtilTest)
+QTEST_MAIN(DatabaseUtilTest)
 #include "tst_database_util.moc"
