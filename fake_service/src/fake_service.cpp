@@ -297,6 +297,20 @@ void FakeService::addFile(const QString &path,
     });
 }
 
+void FakeService::addSetting(const QString &name, std::function<QString()> value)
+{
+    m_settings.append({name, std::move(value)});
+}
+
+QList<std::pair<QString, QString>> FakeService::settings() const
+{
+    QList<std::pair<QString, QString>> out;
+    for (const auto &[name, value] : m_settings) {
+        out.append({name, value()});
+    }
+    return out;
+}
+
 QList<RecordedRequest> FakeService::requestsTo(const QString &path) const
 {
     QList<RecordedRequest> out;

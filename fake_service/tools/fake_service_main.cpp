@@ -68,6 +68,9 @@ int main(int argc, char *argv[])
         << "export TESSIVANE_ANALYTICS_URL=" << base << "\n"
         << "export TESSIVANE_ANALYTICS_ID=G-FAKE000000\n"
         << "export TESSIVANE_ANALYTICS_SECRET=fakeAnalyticsSecret000\n";
+    for (const auto &[name, value] : service.settings()) {
+        out << "export " << name << '=' << value << '\n';
+    }
     out.flush();
     return QCoreApplication::exec();
 }

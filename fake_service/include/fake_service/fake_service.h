@@ -70,9 +70,17 @@ public:
     /// Adds the routes and sample data of every area's file in src/routes/.
     void addSampleRoutes();
 
+    /// A setting the application needs for what an area added (an address below the base, a
+    /// client id); its value is read once the service listens. The program prints each as an
+    /// export line.
+    void addSetting(const QString &name, std::function<QString()> value);
+    /// The settings added, in order, with their values now.
+    QList<std::pair<QString, QString>> settings() const;
+
     /// Writes one line per request (method, path, `fun`, status; never headers or bodies) to
     /// standard error.
     void setLogRequests(bool on) { m_logRequests = on; }
+    bool logsRequests() const { return m_logRequests; }
 
     QList<RecordedRequest> requests() const { return m_requests; }
     /// The requests to one path (account calls: `accountPath`).
@@ -96,6 +104,7 @@ private:
     QHash<QString, QQueue<FakeReply>> m_queued;
     QHash<QString, QQueue<FakeReply>> m_queuedAccount;
     QList<RecordedRequest> m_requests;
+    QList<std::pair<QString, std::function<QString()>>> m_settings;
 };
 
 } // namespace tessivane::fake

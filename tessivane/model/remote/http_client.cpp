@@ -360,6 +360,16 @@ HttpClient::HttpClient(Options options, QObject *parent)
 
 HttpClient::~HttpClient() = default;
 
+QCoro::Task<HttpResponse> HttpClient::get(QUrl url)
+{
+    auto transfer = std::make_shared<Transfer>();
+    transfer->method = "GET";
+    transfer->url = std::move(url);
+    transfer->timeouts = m_options.timeouts;
+    HttpResponse response = co_await perform(transfer);
+    co_return response;
+}
+
 QCoro::Task<HttpResponse> HttpClient::postJson(QUrl url, QByteArray json)
 {
     auto transfer = std::make_shared<Transfer>();

@@ -61,6 +61,8 @@ public:
     const Options &options() const { return m_options; }
     HeaderInterceptor *interceptor() const { return m_options.interceptor.get(); }
 
+    /// GETs `url` and returns the response with its body (redirects followed as above).
+    QCoro::Task<HttpResponse> get(QUrl url);
     /// POSTs a JSON text as the body (content type application/json).
     QCoro::Task<HttpResponse> postJson(QUrl url, QByteArray json);
     /// POSTs a multipart form: every entry of `fields` as a text part, in order, then the file

@@ -39,6 +39,11 @@ private Q_SLOTS:
         QTest::newRow("phone number") << "13800000000" << false;
         QTest::newRow("non-ASCII letter") << "\u00e9b@c.de" << false;
         QTest::newRow("empty label") << "ab@.de" << false;
+        QTest::newRow("empty label between dots") << "ab@c..de" << false;
+        QTest::newRow("nothing after @") << "ab@" << false;
+        QTest::newRow("hyphen in the final letters") << "ab@c.d-e" << false;
+        QTest::newRow("leading blank") << " ab@c.de" << false;
+        QTest::newRow("full-width @") << "ab\uff20c.de" << false;
     }
 
     void isEmail()
@@ -56,6 +61,25 @@ private Q_SLOTS:
         QVERIFY(!RegExpUtil::isEmail(local + "@" + QString(20000, QLatin1Char('b')) + ".c1"));
         QVERIFY(!RegExpUtil::isEmail(local + "." + local + "@" + local.repeated(2) + "-"));
         QVERIFY(RegExpUtil::isEmail(local + "-" + local + "@" + local + ".cn"));
+    }
+
+    // A megabyte of text on which a backtracking matcher of the same grammar takes exponential
+    // time: the test would hang (and ctest's time limit fail it) unless the scan is linear.
+    void megabyteNearMisses_data()
+    {
+        QTest::addColumn<QString>("text");
+        constexpr int size = 1 << 20;
+        QTest::newRow("local part without @") << QString(size, QLatin1Char('a'));
+        QTest::newRow("runs and separators, then a bad character")
+            << QStringLiteral("a.").repeated(size / 2) + "!";
+        QTest::newRow("labels, then a digit at the end")
+            << "ab@" + QStringLiteral("a-a.").repeated(size / 4) + "1";
+        QTest::newRow("one long label without a dot") << "ab@" + QString(size, QLatin1Char('b'));
+    }
+    void megabyteNearMisses()
+    {
+        QFETCH(QString, text);
+        QVERIFY(!RegExpUtil::isEmail(text));
     }
 
     void codesSent()

@@ -1,0 +1,27 @@
+#include "feature/account/account_hooks.h"
+
+#include "feature/account/third/apple_id_provider.h"
+
+#include <QDebug>
+
+namespace tessivane {
+
+AccountHooks AccountHooks::withDefaults() const
+{
+    AccountHooks hooks = *this;
+    if (!hooks.notice) {
+        hooks.notice = [](NoticeKind, const QString &text) { qInfo().noquote() << text; };
+    }
+    if (!hooks.tickSource) {
+        hooks.tickSource = CountdownTimer::defaultTickSource();
+    }
+    if (!hooks.authWindow) {
+        hooks.authWindow = BrowserAuthWindow::factory();
+    }
+    if (!hooks.appleIdProvider) {
+        hooks.appleIdProvider = std::make_shared<UnavailableAppleIdProvider>();
+    }
+    return hooks;
+}
+
+} // namespace tessivane
