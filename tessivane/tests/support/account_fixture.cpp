@@ -24,6 +24,8 @@ namespace {
 QMutex logMutex;
 QStringList *logLines = nullptr;
 QtMessageHandler previousHandler = nullptr;
+// Fixtures may overlap (a test holding two); the handler goes in once and out with the last.
+int fixturesAlive = 0;
 
 void keepLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
@@ -33,7 +35,7 @@ void keepLine(QtMsgType type, const QMessageLogContext &context, const QString &
             logLines->append(message);
         }
     }
-    if (previousHandler) {
+    if (previousHandler && previousHandler != keepLine) {
         previousHandler(type, context, message);
     }
 }
@@ -84,10 +86,12 @@ AccountFixture::AccountFixture()
 {
     {
         QMutexLocker lock(&logMutex);
-        allLines.clear();
-        logLines = &allLines;
+        if (fixturesAlive++ == 0) {
+            allLines.clear();
+            logLines = &allLines;
+            previousHandler = qInstallMessageHandler(keepLine);
+        }
     }
-    previousHandler = qInstallMessageHandler(keepLine);
     // Every line the application writes, including its debug lines.
     QLoggingCategory::setFilterRules(QStringLiteral("tessivane.*.debug=true"));
 
@@ -103,10 +107,12 @@ AccountFixture::AccountFixture()
 AccountFixture::~AccountFixture()
 {
     route.reset();
-    qInstallMessageHandler(previousHandler);
-    QLoggingCategory::setFilterRules(QString());
     QMutexLocker lock(&logMutex);
-    logLines = nullptr;
+    if (--fixturesAlive == 0) {
+        qInstallMessageHandler(previousHandler);
+        QLoggingCategory::setFilterRules(QString());
+        logLines = nullptr;
+    }
 }
 
 AccountHooks AccountFixture::hooks()
@@ -119,7 +125,7 @@ AccountHooks AccountFixture::hooks()
     hooks.tickSource = clock.factory();
     hooks.authWindow = [this](const QUrl &) {
         auto window = std::make_shared<FakeAuthWindow>(browseWindows);
-        windows.append(window.get());
+        windows.append(window);
         return window;
     };
     return hooks;

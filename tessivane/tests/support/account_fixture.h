@@ -63,8 +63,9 @@ public:
     ManualClock clock;
     /// The notices shown, "warn: text", "success: text", "error: text", in order.
     QStringList notices;
-    /// The sign-in windows made, in order; `browseWindows` makes them load their pages.
-    QList<QPointer<FakeAuthWindow>> windows;
+    /// The sign-in windows made, in order (kept alive here); `browseWindows` makes them load
+    /// their pages.
+    QList<std::shared_ptr<FakeAuthWindow>> windows;
     bool browseWindows = true;
     /// The route the state machines belong to; it provides `CounterBloc`.
     std::unique_ptr<QWidget> route;

@@ -3,6 +3,7 @@
 #include "feature/account/account_enums.h"
 #include "tessivane_export.h"
 
+#include <QMetaType>
 #include <QString>
 
 class QDebug;
@@ -26,3 +27,5 @@ struct TESSIVANE_EXPORT ExternalIdentity
 TESSIVANE_EXPORT QDebug operator<<(QDebug debug, const ExternalIdentity &identity);
 
 } // namespace tessivane
+
+Q_DECLARE_METATYPE(tessivane::ExternalIdentity)
