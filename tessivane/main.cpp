@@ -4,6 +4,8 @@
 #include "common/responsive.h"
 #include "common/window_manager.h"
 #include "ext/error_ext.h"
+#include "feature/sql/sql_notice.h"
+#include "feature/sql/sql_password.h"
 #include "generated/l10n.h"
 #include "model/local/cache_util.h"
 #include "model/local/credential_store.h"
@@ -11,6 +13,7 @@
 #include "tessivane_app.h"
 #include "util/dir_holder.h"
 #include "widget/overlay_dialog.h"
+#include "widget/toast_holder.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -73,6 +76,11 @@ QCoro::Task<TessivaneApp *> main()
     // The system keychain that keeps the sign-in tokens (a memory store where none answers).
     QCoro::Task<std::shared_ptr<CredentialStore>> openingCredentials = openCredentialStore();
     std::shared_ptr<CredentialStore> credentials = co_await openingCredentials;
+    // The same store keeps the MySQL passwords of data sources; the data-source readers' own
+    // notices show as error notices.
+    sql::setPasswordStore(credentials);
+    sql::setSqlNoticeHandler(
+        [](sql::SqlNotice notice) { ToastHolder::error(sql::sqlNoticeText(notice)); });
     // 9. and 10. The saved language and colour theme.
     const std::optional<intl::Locale> locale = CacheUtil::getSelectLocale();
     const std::optional<ColorTheme> theme = CacheUtil::getSelectColorTheme();

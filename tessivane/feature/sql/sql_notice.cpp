@@ -1,5 +1,7 @@
 #include "sql_notice.h"
 
+#include "generated/l10n.h"
+
 #include <log_util/log_util.h>
 
 namespace tessivane::sql {
@@ -18,6 +20,12 @@ QString sqlNoticeKey(SqlNotice notice)
 {
     return notice == SqlNotice::ConnectFail ? QStringLiteral("sql_connect_fail")
                                             : QStringLiteral("sql_connect_query_fail");
+}
+
+QString sqlNoticeText(SqlNotice notice)
+{
+    return notice == SqlNotice::ConnectFail ? S::current().sql_connect_fail()
+                                            : S::current().sql_connect_query_fail();
 }
 
 SqlNoticeHandler setSqlNoticeHandler(SqlNoticeHandler handler)

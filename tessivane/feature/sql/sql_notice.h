@@ -18,6 +18,8 @@ enum class SqlNotice {
 
 /// The key of the notice's localized text.
 TESSIVANE_EXPORT QString sqlNoticeKey(SqlNotice notice);
+/// The notice's text in the current language.
+TESSIVANE_EXPORT QString sqlNoticeText(SqlNotice notice);
 
 using SqlNoticeHandler = std::function<void(SqlNotice)>;
 
