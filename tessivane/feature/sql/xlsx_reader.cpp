@@ -457,6 +457,14 @@ private:
     int m_phonetic = 0;
 };
 
+/// The shared-string index a cell stores; -1 when it is not one.
+qint64 sharedIndex(const std::string &value)
+{
+    bool ok = false;
+    const qint64 index = QByteArray::fromRawData(value.data(), qsizetype(value.size())).toLongLong(&ok);
+    return ok && index >= 0 ? index : -1;
+}
+
 QString directoryOf(const QString &part)
 {
     const qsizetype slash = part.lastIndexOf(u'/');
@@ -689,10 +697,8 @@ struct XlsxReader::Impl
 
     QString sharedAt(const std::string &value) const
     {
-        bool ok = false;
-        const qsizetype index = QByteArray::fromRawData(value.data(), qsizetype(value.size()))
-                                    .toLongLong(&ok);
-        return ok && shared && index >= 0 && index < shared->size() ? shared->at(index) : QString();
+        const qint64 index = sharedIndex(value);
+        return shared && index >= 0 && index < shared->size() ? shared->at(index) : QString();
     }
 
     QString text(const RawCell &cell) const
@@ -793,13 +799,7 @@ QList<QStringList> XlsxReader::rows(const QString &sheet, int rowLimit)
         qint64 wanted = 0;
         SheetHandler handler(rowLimit, [&](const RawCell &cell) {
             if (cell.type == CellType::Shared) {
-                bool ok = false;
-                const qint64 index = QByteArray::fromRawData(cell.value.data(),
-                                                             qsizetype(cell.value.size()))
-                                         .toLongLong(&ok);
-                if (ok && index >= 0) {
-                    wanted = std::max(wanted, index + 1);
-                }
+                wanted = std::max(wanted, sharedIndex(cell.value) + 1);
             }
             cells.push_back(cell);
         });

@@ -1,6 +1,6 @@
 #include "zuno_editor/element/barcode/barcode_config_controller.h"
 
-#include "element/base/data_source_index_p.h"
+#include "element/base/data_source_list_p.h"
 #include "zuno_editor/element/text/text_painter_class.h"
 #include "zuno_editor/utils/text_content_utils.h"
 
@@ -120,17 +120,14 @@ void BarCodeConfigController::updateXYWH(double x, double y, double width, doubl
 void BarCodeConfigController::updateDataSourceToNormal(int index, const QString &text)
 {
     const auto c = config();
-    QList<DataSource> list = c->dataSourceList;
-    if (list.isEmpty()) {
+    if (c->dataSourceList.isEmpty()) {
         return;
     }
-    checkDataSourceIndex(list.size(), index);
-    list[index] = DataSource::initializeDataSource(TextDataSourceType::Normal, text);
     BarCodeElementConfig measured = *c;
-    measured.dataSourceList = list;
+    measured.dataSourceList = withFixedText(c->dataSourceList, index, text);
     const double textWidth = getBarcodeTextSize(measured).width();
     const double width = std::isnan(textWidth) ? c->width : std::max(c->width, textWidth);
-    setValue(c->copyWith({.width = width, .dataSourceList = list}));
+    setValue(c->copyWith({.width = width, .dataSourceList = measured.dataSourceList}));
 }
 
 void BarCodeConfigController::updateDatabaseLinkValue(const QString &connectionStr,
@@ -138,11 +135,8 @@ void BarCodeConfigController::updateDatabaseLinkValue(const QString &connectionS
                                                       int index)
 {
     const auto c = config();
-    QList<DataSource> list = c->dataSourceList;
-    checkDataSourceIndex(list.size(), index);
-    list[index] = list.at(index).copyWith(
-        {.connectionStr = connectionStr, .excelLocalPath = excelLocalPath});
-    setValue(c->copyWith({.dataSourceList = list}));
+    setValue(c->copyWith(
+        {.dataSourceList = withDatabaseLink(c->dataSourceList, connectionStr, excelLocalPath, index)}));
 }
 
 } // namespace zuno::editor

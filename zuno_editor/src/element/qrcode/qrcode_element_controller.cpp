@@ -1,6 +1,6 @@
 #include "zuno_editor/element/qrcode/qrcode_element_controller.h"
 
-#include "element/base/data_source_index_p.h"
+#include "element/base/data_source_list_p.h"
 
 #include <log_util/log_util.h>
 
@@ -54,13 +54,10 @@ void QRCodeElementController::updateXYWH(double, double, double width, double, O
 void QRCodeElementController::updateDataSourceToNormal(int index, const QString &text)
 {
     const auto c = config();
-    QList<DataSource> list = c->dataSourceList;
-    if (list.isEmpty()) {
+    if (c->dataSourceList.isEmpty()) {
         return;
     }
-    checkDataSourceIndex(list.size(), index);
-    list[index] = DataSource::initializeDataSource(TextDataSourceType::Normal, text);
-    setValue(c->copyWith({.dataSourceList = list}));
+    setValue(c->copyWith({.dataSourceList = withFixedText(c->dataSourceList, index, text)}));
 }
 
 void QRCodeElementController::updateDatabaseLinkValue(const QString &connectionStr,
@@ -68,11 +65,8 @@ void QRCodeElementController::updateDatabaseLinkValue(const QString &connectionS
                                                       int index)
 {
     const auto c = config();
-    QList<DataSource> list = c->dataSourceList;
-    checkDataSourceIndex(list.size(), index);
-    list[index] = list.at(index).copyWith(
-        {.connectionStr = connectionStr, .excelLocalPath = excelLocalPath});
-    setValue(c->copyWith({.dataSourceList = list}));
+    setValue(c->copyWith(
+        {.dataSourceList = withDatabaseLink(c->dataSourceList, connectionStr, excelLocalPath, index)}));
 }
 
 } // namespace zuno::editor

@@ -1,6 +1,6 @@
 #include "zuno_editor/element/text/text_element_controller.h"
 
-#include "element/base/data_source_index_p.h"
+#include "element/base/data_source_list_p.h"
 #include "element/text/text_measure_p.h"
 #include "zuno_editor/exception/editor_exception.h"
 #include "zuno_editor/utils/angle_utils.h"
