@@ -296,12 +296,15 @@ private Q_SLOTS:
         source.type = zuno::editor::TextDataSourceType::Sql;
         source.connectionStr = model(m_database).toConnectionString() + QStringLiteral(";PWD=")
                                + m_model.password;
+        // A stored statement is kept with the binding but never run.
+        source.querySql = QStringLiteral("DROP TABLE readers.kinds");
         QCOMPARE(await(DatabaseUtil::getSqlFirstValue(source, "empty_one", "name")),
                  QString());
         QCOMPARE(await(DatabaseUtil::getSheetList(source)).size(), 4); // doomed is gone
         QCOMPARE(await(DatabaseUtil::getColumnList(source, "kinds")).size(), 11);
         QCOMPARE(await(DatabaseUtil::getSqlFirstValue(source, "kinds", "name")),
                  QStringLiteral("绿茶 🍵"));
+        QVERIFY(client(QStringLiteral("SHOW TABLES FROM readers;")).contains(u"kinds"));
         QCOMPARE(m_notices, QStringList());
     }
 
