@@ -1,5 +1,6 @@
 #include "communicate_executor.h"
 
+#include "util/precise_sleep_p.h"
 #include "zuno_protocol_handler/exception/zuno_timeout_exception.h"
 #include "zuno_protocol_handler/exception/zuno_un_connected_exception.h"
 #include "zuno_protocol_handler/protocol/general/handshake/general_handshake_request.h"
@@ -8,7 +9,6 @@
 #include <log_util/log_util.h>
 
 #include <qcoro/qcorosignal.h>
-#include <qcoro/qcorotimer.h>
 
 namespace zuno::protocol::detail {
 
@@ -98,7 +98,7 @@ QCoro::Task<> CommunicateExecutor::receiveLoop(std::shared_ptr<CommunicateExecut
 {
     while (!self->m_disposed) {
         self->handleReceivedData();
-        co_await QCoro::sleepFor(self->m_timings.loopPause);
+        co_await sleepAtLeast(self->m_timings.loopPause);
     }
 }
 

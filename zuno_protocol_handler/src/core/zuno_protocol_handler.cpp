@@ -1,13 +1,12 @@
 #include "zuno_protocol_handler/core/zuno_protocol_handler.h"
 
 #include "communicate_executor.h"
+#include "util/precise_sleep_p.h"
 #include "zuno_protocol_handler/communicator/base_communicator.h"
 #include "zuno_protocol_handler/exception/zuno_un_connected_exception.h"
 #include "zuno_protocol_handler/util/hex_util.h"
 
 #include <log_util/log_util.h>
-
-#include <qcoro/qcorotimer.h>
 
 namespace zuno::protocol {
 
@@ -25,7 +24,7 @@ QCoro::Task<> requestLoop(std::shared_ptr<detail::HandlerState> state)
                 request->completeWithError(std::current_exception());
             }
         }
-        co_await QCoro::sleepFor(state->timings.loopPause);
+        co_await detail::sleepAtLeast(state->timings.loopPause);
     }
 }
 

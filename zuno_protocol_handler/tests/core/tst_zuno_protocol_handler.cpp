@@ -69,19 +69,22 @@ private Q_SLOTS:
         link.setStatus(ConnectionStatus::Connected);
         link.writeDelay = 20ms;
         ZUNOProtocolHandler handler(&link);
-        handler.enqueue(std::make_shared<RawRequest>("A"));
-        handler.enqueue(std::make_shared<RawRequest>("B"));
-        auto last = handler.enqueue(std::make_shared<RawRequest>("C"));
+        // Enough gaps that a pause cut short now and then shows in at least one of them.
+        const QByteArray names("ABCDEFGHIJKL");
+        QFuture<std::shared_ptr<const EmptyResponse>> last;
+        for (char name : names) {
+            last = handler.enqueue(std::make_shared<RawRequest>(QByteArray(1, name)));
+        }
         waitForFuture(last);
 
-        QCOMPARE(link.writes.size(), 3);
-        QCOMPARE(link.writes[0].bytes, QByteArray("A"));
-        QCOMPARE(link.writes[1].bytes, QByteArray("B"));
-        QCOMPARE(link.writes[2].bytes, QByteArray("C"));
-        for (int i = 1; i < 3; ++i) {
-            // Never interleaved, and the loop pauses 50 ms (coarse timers may be a little early).
+        QCOMPARE(link.writes.size(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QCOMPARE(link.writes[i].bytes, QByteArray(1, names[i]));
+        }
+        for (qsizetype i = 1; i < names.size(); ++i) {
+            // Never interleaved, and the loop pauses at least 50 ms between requests.
             const qint64 gap = link.writes[i].startMs - link.writes[i - 1].endMs;
-            QVERIFY2(gap >= 40, qPrintable(QStringLiteral("gap %1 ms").arg(gap)));
+            QVERIFY2(gap >= 50, qPrintable(QStringLiteral("gap %1 ms").arg(gap)));
         }
         handler.dispose();
     }
