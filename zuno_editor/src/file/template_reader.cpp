@@ -14,6 +14,7 @@
 #include "zuno_editor/element/text/text_layout_model.h"
 #include "zuno_editor/file/template_number_format.h"
 #include "zuno_editor/file/template_table_cells.h"
+#include "zuno_editor/utils/angle_utils.h"
 #include "zuno_editor/utils/table_element_utils.h"
 #include "zuno_editor/utils/text_content_utils.h"
 #include "zuno_editor/utils/zuno_data_utils.h"
@@ -277,7 +278,8 @@ private:
         if (e.elementId.isEmpty()) {
             e.elementId = ZunoDataUtils::getElementId();
         }
-        e.rotate = numberOf(node, QStringLiteral("Rotate"));
+        // Any angle may come from a file; the model holds it in [0, 360), as the editor does.
+        e.rotate = AngleUtils::normalizeRotate(numberOf(node, QStringLiteral("Rotate")));
         e.isLock = flagOf(node, QStringLiteral("Lock"));
         e.minWidth = e.minHeight = 5 * m_ratio;
         if (!box) {
@@ -411,7 +413,11 @@ private:
         i->isIcon = false;
         i->isRatioScale = true;
         if (!i->imageData.isEmpty()) {
-            i->uiImage = detail::decodeTemplatePicture(i->imageData, QSize(int(i->width), int(i->height)));
+            // The picture stands upright in the element and is turned with it when drawn: a
+            // turned box holds it sideways, so it is decoded at the box's size exchanged.
+            const bool turned = AngleUtils::isTurned(i->rotate);
+            const QSize own(int(turned ? i->height : i->width), int(turned ? i->width : i->height));
+            i->uiImage = detail::decodeTemplatePicture(i->imageData, own);
         }
         showHandles(*i, false, true);
         return i;
