@@ -40,13 +40,19 @@ bool isCheckElementOpeRect(const LabelEditorConfigController &controller,
                            const BaseElementWidget &view, EditorHandle handle,
                            const QPointF &position)
 {
-    const auto &document = controller.value();
-    const auto box = EditorCanvasGeometry::elementWindowBox(view, document->scale);
+    // The handles are drawn at the canvas zoom (a pinch changes it, the document's scale stays):
+    // they are hit where they are drawn.
+    const CanvasKey *canvas = CanvasKey::mounted();
+    if (!canvas) {
+        return false;
+    }
+    const double zoom = canvas->canvasZoom();
+    const auto box = EditorCanvasGeometry::elementWindowBox(view, zoom);
     if (!box) {
         return false;
     }
-    const QRectF square = EditorCanvasGeometry::handleSquare(*box, handle, document->scale,
-                                                             document->opeTolerance);
+    const QRectF square = EditorCanvasGeometry::handleSquare(*box, handle, zoom,
+                                                             controller.value()->opeTolerance);
     return EditorCanvasGeometry::containsPoint(square, position);
 }
 

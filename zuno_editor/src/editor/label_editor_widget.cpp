@@ -12,17 +12,20 @@
 #include "zuno_editor/element/date/date_element_config.h"
 #include "zuno_editor/element/text/text_element_config.h"
 #include "zuno_editor/element/text/text_element_controller.h"
+#include "zuno_editor/public/image_utils.h"
 #include "zuno_editor/utils/timer_utils.h"
 
 #include <log_util/log_util.h>
 
-#include <QGestureEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
-#include <QPinchGesture>
-#include <QStyleHints>
 #include <QGuiApplication>
+#include <QStyleHints>
+#include <QTouchEvent>
+#include <QUrl>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
 
 #include <algorithm>
 
@@ -53,6 +56,25 @@ bool acceptsTextInput(const BaseElementWidget &view)
                && text->dataSourceList.first().type == TextDataSourceType::Normal);
 }
 
+/// The ground picture from base64 text or from an address through the shared image loader (which
+/// fetches only http and https, checks each redirect, and caps time, size and decoding). A
+/// picture that cannot be had gives a null image and a log line.
+QCoro::Task<QImage> loadCanvasPicture(QString base64, QString address)
+{
+    try {
+        if (!base64.isEmpty()) {
+            auto decoding = ImageUtils::loader().loadImageByUint8List(QByteArray::fromBase64(base64.toLatin1()));
+            co_return co_await decoding;
+        }
+        auto fetching = ImageUtils::loader().networkImageToUIImage(QUrl(address));
+        co_return co_await fetching;
+    } catch (const std::exception &e) {
+        // Kept in release builds too: a missing background is worth a line in the log.
+        qCWarning(lcEditor).noquote() << "canvas picture not shown:" << QString::fromUtf8(e.what());
+    }
+    co_return QImage();
+}
+
 } // namespace
 
 LabelEditorWidget::LabelEditorWidget(LabelEditorConfigController &controller, QWidget *parent)
@@ -63,7 +85,6 @@ LabelEditorWidget::LabelEditorWidget(LabelEditorConfigController &controller, QW
     setMouseTracking(false);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_AcceptTouchEvents);
-    grabGesture(Qt::PinchGesture);
 
     m_verticalRuler = new EditorRulerVerticalWidget(this);
     m_horizontalRuler = new EditorRulerHorizontalWidget(this);
@@ -276,23 +297,43 @@ void LabelEditorWidget::syncTextInput()
 void LabelEditorWidget::loadBackground()
 {
     const auto document = m_controller.value();
-    QString source;
+    BackgroundSource wanted;
     if (!document->background.isEmpty()) {
-        source = document->background;
+        wanted.base64 = document->background;
+    } else {
+        const QStringList &addresses = document->canvasImageUrlList.isEmpty()
+                                           ? document->recordCanvasImageList
+                                           : document->canvasImageUrlList;
+        // An index outside the list shows no picture.
+        if (document->canvasImageIndex >= 0 && document->canvasImageIndex < addresses.size()) {
+            wanted.address = addresses.at(document->canvasImageIndex);
+        }
     }
-    if (source == m_backgroundSource) {
+    if (wanted == m_backgroundSource) {
         return;
     }
-    m_backgroundSource = source;
-    if (source.isEmpty()) {
+    m_backgroundSource = wanted;
+    const quint64 generation = ++m_backgroundGeneration;
+    if (wanted.base64.isEmpty()) {
+        // A picture by address shows once it has arrived; until then, and when it cannot be
+        // had, the label stays white.
         m_backgroundImage = QImage();
+    }
+    if (wanted.base64.isEmpty() && wanted.address.isEmpty()) {
         return;
     }
-    // The previous picture stays when the new one does not decode.
-    const QImage decoded = QImage::fromData(QByteArray::fromBase64(source.toLatin1()));
-    if (!decoded.isNull()) {
-        m_backgroundImage = decoded;
-    }
+    // Fetching and decoding run off the user-interface thread; only the newest request is shown.
+    QCoro::connect(loadCanvasPicture(wanted.base64, wanted.address), this,
+                   [this, generation](const QImage &picture) {
+                       if (generation != m_backgroundGeneration) {
+                           return;
+                       }
+                       // A base64 picture that does not decode keeps the previous one.
+                       if (!picture.isNull() || !m_backgroundSource.address.isEmpty()) {
+                           m_backgroundImage = picture;
+                       }
+                       update();
+                   });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -312,12 +353,10 @@ void LabelEditorWidget::paintEvent(QPaintEvent *)
     painter.save();
     painter.setTransform(m_placement.transform(), true);
     const QRectF labelBox(QPointF(0, 0), canvasBoxSize());
-    const bool hasPicture = !document->background.isEmpty()
-                            || !document->canvasImageUrlList.isEmpty()
-                            || !document->recordCanvasImageList.isEmpty();
-    if (!hasPicture) {
+    // White until a ground picture is shown, also while one loads or when it cannot be had.
+    if (m_backgroundImage.isNull()) {
         painter.fillRect(labelBox, Qt::white);
-    } else if (!m_backgroundImage.isNull()) {
+    } else {
         // Fill the box, cropped to its aspect.
         const QSizeF imageSize = m_backgroundImage.size();
         const QSizeF cover = imageSize.scaled(labelBox.size(), Qt::KeepAspectRatioByExpanding);
@@ -364,11 +403,6 @@ void LabelEditorWidget::paintElement(QPainter &painter, BaseElementWidget &view)
 
 // ---------------------------------------------------------------------------------------------
 // Raw pointer input: selection, the box, table cells, the right button
-
-EditorPointerEvent LabelEditorWidget::pointerEvent(const QMouseEvent &event) const
-{
-    return EditorPointerEvent{event.position(), toWindow(event.position()), event.buttons()};
-}
 
 ElementWidgetPtr LabelEditorWidget::elementUnderPointer(const QPointF &windowPosition) const
 {
@@ -422,17 +456,7 @@ void LabelEditorWidget::pointerUp(const EditorPointerEvent &event)
 
 void LabelEditorWidget::mousePressEvent(QMouseEvent *event)
 {
-    const EditorPointerEvent pointer = pointerEvent(*event);
-    pointerDown(pointer, event->modifiers().testFlag(Qt::ControlModifier));
-    if (event->button() == Qt::LeftButton && !m_pinching) {
-        m_pressed = true;
-        m_dragging = false;
-        m_doubleClickPress = false;
-        m_lastWindowPosition = pointer.windowPosition;
-        LogUtil::d(lcEditor(), QStringLiteral("onTapDown details -> ")
-                                 + QString::number(pointer.windowPosition.x()) + QLatin1Char(',')
-                                 + QString::number(pointer.windowPosition.y()));
-    }
+    pressAt(event->position(), event->buttons(), event->button(), event->modifiers(), false);
     event->accept();
 }
 
@@ -440,21 +464,47 @@ void LabelEditorWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The second press of a double click: the raw handlers see it as a press, the gesture
     // handlers as a double tap, and its release ends no tap.
-    const EditorPointerEvent pointer = pointerEvent(*event);
-    pointerDown(pointer, event->modifiers().testFlag(Qt::ControlModifier));
-    if (event->button() == Qt::LeftButton && !m_pinching) {
-        m_pressed = true;
-        m_dragging = false;
-        m_doubleClickPress = true;
-        m_lastWindowPosition = pointer.windowPosition;
-        doubleTapDown(pointer.windowPosition);
-    }
+    pressAt(event->position(), event->buttons(), event->button(), event->modifiers(), true);
     event->accept();
 }
 
 void LabelEditorWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    const EditorPointerEvent pointer = pointerEvent(*event);
+    moveTo(event->position(), event->buttons());
+}
+
+void LabelEditorWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    releaseAt(event->position(), event->buttons(), event->button());
+}
+
+void LabelEditorWidget::pressAt(const QPointF &position,
+                                Qt::MouseButtons buttons,
+                                Qt::MouseButton button,
+                                Qt::KeyboardModifiers modifiers,
+                                bool secondOfDoubleClick)
+{
+    const EditorPointerEvent pointer{position, toWindow(position), buttons};
+    pointerDown(pointer, modifiers.testFlag(Qt::ControlModifier));
+    if (button != Qt::LeftButton || m_pinching) {
+        return;
+    }
+    m_pressed = true;
+    m_dragging = false;
+    m_doubleClickPress = secondOfDoubleClick;
+    m_lastWindowPosition = pointer.windowPosition;
+    if (secondOfDoubleClick) {
+        doubleTapDown(pointer.windowPosition);
+    } else {
+        LogUtil::d(lcEditor(), QStringLiteral("onTapDown details -> ")
+                                 + QString::number(pointer.windowPosition.x()) + QLatin1Char(',')
+                                 + QString::number(pointer.windowPosition.y()));
+    }
+}
+
+void LabelEditorWidget::moveTo(const QPointF &position, Qt::MouseButtons buttons)
+{
+    const EditorPointerEvent pointer{position, toWindow(position), buttons};
     pointerMove(pointer);
     if (!m_pressed || m_pinching) {
         return;
@@ -472,11 +522,13 @@ void LabelEditorWidget::mouseMoveEvent(QMouseEvent *event)
     dragUpdate(delta, 1, 1);
 }
 
-void LabelEditorWidget::mouseReleaseEvent(QMouseEvent *event)
+void LabelEditorWidget::releaseAt(const QPointF &position,
+                                  Qt::MouseButtons buttons,
+                                  Qt::MouseButton button)
 {
-    const EditorPointerEvent pointer = pointerEvent(*event);
+    const EditorPointerEvent pointer{position, toWindow(position), buttons};
     pointerUp(pointer);
-    if (event->button() != Qt::LeftButton || !m_pressed) {
+    if (button != Qt::LeftButton || !m_pressed) {
         return;
     }
     m_pressed = false;
@@ -685,68 +737,135 @@ void LabelEditorWidget::doubleTapDown(const QPointF &position)
 
 bool LabelEditorWidget::event(QEvent *event)
 {
-    if (event->type() == QEvent::Gesture || event->type() == QEvent::NativeGesture) {
-        if (pinchEvent(event)) {
+    switch (event->type()) {
+    case QEvent::NativeGesture:
+        if (nativeGesture(static_cast<QNativeGestureEvent *>(event))) {
             return true;
         }
+        break;
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        touch(static_cast<QTouchEvent *>(event));
+        return true;
+    default:
+        break;
     }
     return QWidget::event(event);
 }
 
-bool LabelEditorWidget::pinchEvent(QEvent *event)
+void LabelEditorWidget::beginPinch(const QPointF &centre)
 {
-    if (event->type() == QEvent::NativeGesture) {
-        auto *native = static_cast<QNativeGestureEvent *>(event);
-        const QPointF centre = toWindow(native->position());
-        switch (native->gestureType()) {
-        case Qt::ZoomNativeGesture:
-            if (!m_pinching) {
-                m_pinching = true;
-                m_pinchScale = 1;
-                m_lastPinchCentre = centre;
-                dragStart(centre, 2);
-            }
-            m_pinchScale *= 1 + native->value();
-            dragUpdate(centre - m_lastPinchCentre, 2, m_pinchScale);
-            m_lastPinchCentre = centre;
-            return true;
-        case Qt::EndNativeGesture:
-            if (m_pinching) {
-                m_pinching = false;
-                dragEnd();
-            }
-            return true;
-        default:
-            return false;
-        }
+    // A one-finger drag in progress ends before the pinch takes over. The pinch starts with no
+    // press on the selection: what an earlier press hit must not turn the pinch into a move.
+    if (m_pressed && m_dragging) {
+        dragEnd();
     }
-    auto *gestures = static_cast<QGestureEvent *>(event);
-    auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture));
-    if (!pinch) {
+    m_pressed = false;
+    m_dragging = false;
+    m_doubleClickPress = false;
+    m_pressOnSelection = false;
+    m_lockedInSelection = false;
+    m_pinching = true;
+    m_pinchScale = 1;
+    m_lastPinchCentre = centre;
+    dragStart(centre, 2);
+}
+
+bool LabelEditorWidget::nativeGesture(QNativeGestureEvent *event)
+{
+    const QPointF centre = toWindow(event->position());
+    switch (event->gestureType()) {
+    case Qt::ZoomNativeGesture:
+        if (!m_pinching) {
+            beginPinch(centre);
+        }
+        m_pinchScale *= 1 + event->value();
+        dragUpdate(centre - m_lastPinchCentre, 2, m_pinchScale);
+        m_lastPinchCentre = centre;
+        return true;
+    case Qt::EndNativeGesture:
+        if (m_pinching) {
+            m_pinching = false;
+            dragEnd();
+        }
+        return true;
+    default:
         return false;
     }
-    const QPointF centre = toWindow(mapFromGlobal(pinch->centerPoint()));
-    switch (pinch->state()) {
-    case Qt::GestureStarted:
-        m_pinching = true;
+}
+
+void LabelEditorWidget::touch(QTouchEvent *event)
+{
+    // Touches are read here rather than through Qt's pinch recogniser, which may see one touch
+    // sequence more than once and then multiplies its scale steps: the zoom follows the
+    // distance between the first two fingers since the pinch began. One finger acts as the
+    // left mouse button.
+    event->accept();
+    QList<QPointF> down;
+    for (const QEventPoint &point : event->points()) {
+        if (point.state() != QEventPoint::Released) {
+            down.append(point.position());
+        }
+    }
+    const bool ended = event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel;
+    if (!m_pinching && !ended && down.size() >= 2) {
+        m_pinchStartDistance = QLineF(down[0], down[1]).length();
+        beginPinch(toWindow((down[0] + down[1]) / 2));
+        return;
+    }
+    if (m_pinching) {
+        if (down.size() >= 2 && !ended) {
+            const QPointF centre = toWindow((down[0] + down[1]) / 2);
+            const double distance = QLineF(down[0], down[1]).length();
+            const double scale = m_pinchStartDistance > 0 ? distance / m_pinchStartDistance : 1;
+            dragUpdate(centre - m_lastPinchCentre, 2, scale);
+            m_lastPinchCentre = centre;
+        } else if (ended) {
+            // The pinch lasts until the last finger is lifted.
+            m_pinching = false;
+            dragEnd();
+        }
+        return;
+    }
+    if (event->points().isEmpty()) {
+        return;
+    }
+    const QEventPoint &point = event->points().first();
+    switch (event->type()) {
+    case QEvent::TouchBegin: {
+        const QPointF at = point.position();
+        const bool second = m_lastTouchPress.isValid()
+                            && m_lastTouchPress.elapsed()
+                                   < QGuiApplication::styleHints()->mouseDoubleClickInterval()
+                            && (at - m_lastTouchPosition).manhattanLength()
+                                   <= QGuiApplication::styleHints()->mouseDoubleClickDistance();
+        m_lastTouchPosition = at;
+        if (second) {
+            m_lastTouchPress.invalidate();
+        } else {
+            m_lastTouchPress.start();
+        }
+        pressAt(at, Qt::LeftButton, Qt::LeftButton, event->modifiers(), second);
+        break;
+    }
+    case QEvent::TouchUpdate:
+        moveTo(point.position(), Qt::LeftButton);
+        break;
+    case QEvent::TouchEnd:
+        releaseAt(point.position(), Qt::NoButton, Qt::LeftButton);
+        break;
+    case QEvent::TouchCancel:
+        if (m_pressed && m_dragging) {
+            dragEnd();
+        }
         m_pressed = false;
-        m_lastPinchCentre = centre;
-        dragStart(centre, 2);
-        break;
-    case Qt::GestureUpdated:
-        dragUpdate(centre - m_lastPinchCentre, 2, pinch->totalScaleFactor());
-        m_lastPinchCentre = centre;
-        break;
-    case Qt::GestureFinished:
-    case Qt::GestureCanceled:
-        m_pinching = false;
-        dragEnd();
+        m_dragging = false;
         break;
     default:
         break;
     }
-    gestures->accept(pinch);
-    return true;
 }
 
 } // namespace zuno::editor

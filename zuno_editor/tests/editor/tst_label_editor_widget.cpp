@@ -7,8 +7,17 @@
 #include <zuno_editor/element/table/table_element_config.h>
 #include <zuno_editor/element/text/text_element_config.h>
 
+#include <loopback_server.h>
+#include <zuno_editor/public/image_utils.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QNativeGestureEvent>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QTest>
+
+#include <memory>
 
 using namespace zuno::editor;
 
@@ -18,8 +27,11 @@ namespace {
 /// so at zoom 1 a canvas point p lies at p + (20, 20) in the window.
 struct Fixture
 {
-    explicit Fixture(double scale = 1, QSize area = QSize(840, 640), bool canvasCanMove = false)
-        : controller(makeDocument(scale),
+    explicit Fixture(double scale = 1,
+                     QSize area = QSize(840, 640),
+                     bool canvasCanMove = false,
+                     LabelEditorConfigPtr document = {})
+        : controller(document ? document : makeDocument(scale),
                      [](ChoiceMode) {},
                      [](const QList<ElementWidgetPtr> &) {},
                      LabelEditorConfigController::Options{.canvasCanMove = canvasCanMove})
@@ -83,9 +95,79 @@ struct Fixture
         QTest::mouseRelease(canvas.get(), Qt::LeftButton, modifiers, to);
     }
 
+    /// The colour drawn at a canvas point.
+    QColor colorAt(const QPointF &canvasPoint) const
+    {
+        return canvas->grab().toImage().pixelColor(window(canvasPoint));
+    }
+
+    /// A trackpad pinch: one zoom step per value, centred at the window positions given.
+    void nativePinch(const QList<std::pair<QPointF, double>> &steps)
+    {
+        const QPointingDevice *device = QPointingDevice::primaryPointingDevice();
+        for (const auto &[at, value] : steps) {
+            QNativeGestureEvent zoom(Qt::ZoomNativeGesture, device, 2, at, at,
+                                     canvas->mapToGlobal(at), value, QPointF());
+            QApplication::sendEvent(canvas.get(), &zoom);
+        }
+        const QPointF last = steps.last().first;
+        QNativeGestureEvent end(Qt::EndNativeGesture, device, 2, last, last,
+                                canvas->mapToGlobal(last), 0, QPointF());
+        QApplication::sendEvent(canvas.get(), &end);
+    }
+
+    /// A two-finger pinch on a touch screen: the fingers start `spread` pixels either side of
+    /// `centre` and move apart or together to `spread × factor`, then both move by `shift`.
+    void touchPinch(const QPoint &centre, int spread, double factor, const QPoint &shift = {})
+    {
+        static QPointingDevice *screen = QTest::createTouchDevice();
+        auto fingersAt = [&](auto &&sequence, const QPoint &middle, int half,
+                             bool release) {
+            if (release) {
+                sequence.release(0, middle - QPoint(half, 0)).release(1, middle + QPoint(half, 0));
+            } else {
+                sequence.move(0, middle - QPoint(half, 0)).move(1, middle + QPoint(half, 0));
+            }
+        };
+        QTest::touchEvent(canvas.get(), screen)
+            .press(0, centre - QPoint(spread, 0))
+            .press(1, centre + QPoint(spread, 0));
+        // The recogniser measures from its first update on: one update where nothing moved.
+        fingersAt(QTest::touchEvent(canvas.get(), screen), centre, spread, false);
+        const int steps = 5;
+        int half = spread;
+        for (int i = 1; i <= steps; ++i) {
+            half = int(std::lround(spread * (1 + (factor - 1) * i / steps)));
+            fingersAt(QTest::touchEvent(canvas.get(), screen), centre, half, false);
+        }
+        for (int i = 1; i <= 3; ++i) {
+            fingersAt(QTest::touchEvent(canvas.get(), screen), centre + shift * i / 3, half, false);
+        }
+        fingersAt(QTest::touchEvent(canvas.get(), screen), centre + shift, half, true);
+        QCoreApplication::processEvents();
+    }
+
     LabelEditorConfigController controller;
     std::unique_ptr<LabelEditorWidget> canvas;
 };
+
+QByteArray redPng()
+{
+    QImage image(60, 40, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// Lines written to the log while a test runs.
+QStringList g_logLines;
+void collectLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_logLines.append(message);
+}
 
 } // namespace
 
@@ -398,6 +480,177 @@ private Q_SLOTS:
         QTest::mouseClick(f.canvas.get(), Qt::RightButton, {}, f.window(QPointF(400, 400)));
         QCOMPARE(calls, 2);
         QVERIFY(!seen);
+    }
+
+    void backgroundPictureByAddress_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("shown") << 0 << true;
+        QTest::newRow("not found") << 1 << false;
+        QTest::newRow("server never answers") << 2 << false;
+        QTest::newRow("file address") << 3 << false;
+        QTest::newRow("picture over the size cap") << 4 << false;
+        QTest::newRow("second address of the record list") << 5 << true;
+    }
+    void backgroundPictureByAddress()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, shown);
+        // The time-out is long enough that a canvas waiting for the fetch would show.
+        ImageUtils::loader().setNetworkLimits({.timeoutMs = 3000, .maxBytes = 2000});
+        const QByteArray picture = kind == 4 ? redPng() + QByteArray(5000, 'x') : redPng();
+        testsupport::LoopbackServer server([&](const QByteArray &request) -> QByteArray {
+            if (kind == 1 || request.startsWith("GET /missing")) {
+                return "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            }
+            return kind == 2 ? QByteArray() : testsupport::httpOk(picture);
+        });
+        auto document = std::make_shared<LabelEditorConfig>(*Fixture::makeDocument(1));
+        const QString address = server.url(QStringLiteral("/ground.png")).toString();
+        if (kind == 3) {
+            document->canvasImageUrlList = {QStringLiteral("file:///etc/hostname")};
+        } else if (kind == 5) {
+            // No address of its own: the template record's list, at the chosen index.
+            document->recordCanvasImageList = {server.url(QStringLiteral("/missing")).toString(), address};
+            document->canvasImageIndex = 1;
+        } else {
+            document->canvasImageUrlList = {address};
+        }
+        g_logLines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectLog);
+
+        QElapsedTimer clock;
+        clock.start();
+        Fixture f(1, QSize(840, 640), false, document);
+        QCoreApplication::processEvents();
+        // Fetching never holds up the user-interface thread, even when the server hangs.
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        const QPointF middle(400, 240);
+        if (shown) {
+            QTRY_COMPARE_WITH_TIMEOUT(f.colorAt(middle), QColor(Qt::red), 8000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(g_logLines.join(u'\n').contains(u"canvas picture not shown"), 8000);
+            QCOMPARE(f.colorAt(middle), QColor(Qt::white));
+        }
+        qInstallMessageHandler(previous);
+        ImageUtils::loader().setNetworkLimits({});
+    }
+
+    void pinchZoomsWithinLimitsAndPansWithTheFocalPoint_data()
+    {
+        QTest::addColumn<bool>("touch");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<double>("zoom");
+        for (bool touch : {false, true}) {
+            const QByteArray path = touch ? "touch " : "trackpad ";
+            QTest::newRow(path + "in") << touch << 1.5 << 0.75;
+            QTest::newRow(path + "in past the largest zoom") << touch << 3.0 << 1.0;
+            QTest::newRow(path + "out") << touch << 0.5 << 0.25;
+            QTest::newRow(path + "out past the smallest zoom") << touch << 0.1 << 0.1;
+        }
+    }
+    void pinchZoomsWithinLimitsAndPansWithTheFocalPoint()
+    {
+        QFETCH(bool, touch);
+        QFETCH(double, factor);
+        QFETCH(double, zoom);
+        Fixture f(0.5, QSize(840, 640), true);
+        f.addShapes({QRectF(100, 100, 200, 60)});
+        const CanvasPlacement before = f.canvas->placement();
+        const QPoint centre(420, 320);
+        const QPoint shift(30, -12);
+        if (touch) {
+            f.touchPinch(centre, 100, factor, shift);
+        } else {
+            // Zoom first, then the fingers move together: the pan follows at the new zoom.
+            f.nativePinch({{centre, factor - 1}, {centre + shift, 0.0}});
+        }
+        const CanvasPlacement &after = f.canvas->placement();
+        QVERIFY2(qAbs(after.zoom - zoom) < 0.02, qPrintable(QString::number(after.zoom)));
+        // The focal point's movement, divided by the zoom, is the pan's.
+        QVERIFY(qAbs((after.panX - before.panX) * after.zoom - shift.x()) < 2);
+        QVERIFY(qAbs((after.panY - before.panY) * after.zoom - shift.y()) < 2);
+        // Only the view changes: not the document, its scale or its elements.
+        QCOMPARE(f.controller.value()->scale, 0.5);
+        QCOMPARE(f.model(0)->x, 100.0);
+        QCOMPARE(f.model(0)->y, 100.0);
+    }
+
+    void pinchIgnoredWhenTheCanvasCannotMove_data()
+    {
+        QTest::addColumn<bool>("touch");
+        QTest::newRow("trackpad") << false;
+        QTest::newRow("touch") << true;
+    }
+    void pinchIgnoredWhenTheCanvasCannotMove()
+    {
+        QFETCH(bool, touch);
+        Fixture f(0.5, QSize(840, 640), false);
+        f.addShapes({QRectF(100, 100, 200, 60)});
+        // Dragged first, so the last press was on the selection.
+        const QPoint on = f.window(QPointF(200, 130));
+        f.drag(on, on + QPoint(10, 0));
+        const double x = f.model(0)->x;
+        const int records = f.records();
+        const CanvasPlacement before = f.canvas->placement();
+        if (touch) {
+            f.touchPinch(QPoint(420, 320), 100, 1.5, QPoint(30, 10));
+        } else {
+            f.nativePinch({{QPointF(420, 320), 0.5}, {QPointF(450, 330), 0.0}});
+        }
+        QCOMPARE(f.canvas->placement().zoom, before.zoom);
+        QCOMPARE(f.canvas->placement().panX, before.panX);
+        QCOMPARE(f.model(0)->x, x);
+        QCOMPARE(f.model(0)->y, 100.0);
+        QCOMPARE(f.records(), records);
+    }
+
+    // A press on the selection before the pinch must not turn the pinch into a move.
+    void pinchAfterAPressOnTheSelectionZooms()
+    {
+        Fixture f(0.5, QSize(840, 640), true);
+        f.addShapes({QRectF(100, 100, 200, 60)});
+        const QPoint on = f.window(QPointF(200, 130));
+        f.drag(on, on + QPoint(20, 0));
+        const double x = f.model(0)->x;
+        QCOMPARE(x, 100 + 20 / 0.5);
+        f.nativePinch({{QPointF(420, 320), 0.5}, {QPointF(440, 320), 0.0}});
+        QVERIFY(qAbs(f.canvas->placement().zoom - 0.75) < 1e-9);
+        QCOMPARE(f.model(0)->x, x);
+    }
+
+    // The handles are hit where they are drawn, at the canvas zoom, not the document's scale.
+    void handlesAfterPinchAreHitWhereDrawn_data()
+    {
+        QTest::addColumn<int>("handle");
+        QTest::addColumn<QPoint>("move");
+        QTest::addColumn<QRectF>("expected");
+        // Zoom 0.5 after the pinch: a 20-pixel pointer move is 40 canvas pixels.
+        QTest::newRow("bottom-right") << int(EditorHandle::BR) << QPoint(20, 20)
+                                      << QRectF(100, 100, 240, 100);
+        QTest::newRow("right") << int(EditorHandle::R) << QPoint(20, 0) << QRectF(100, 100, 240, 60);
+        QTest::newRow("top-left") << int(EditorHandle::TL) << QPoint(-20, -20)
+                                  << QRectF(60, 60, 240, 100);
+    }
+    void handlesAfterPinchAreHitWhereDrawn()
+    {
+        QFETCH(int, handle);
+        QFETCH(QPoint, move);
+        QFETCH(QRectF, expected);
+        Fixture f(1, QSize(840, 640), true);
+        f.addShapes({QRectF(100, 100, 200, 60)});
+        f.nativePinch({{QPointF(420, 320), -0.5}});
+        QCOMPARE(f.canvas->placement().zoom, 0.5);
+        QCOMPARE(f.controller.value()->scale, 1.0);
+        QTest::mouseClick(f.canvas.get(), Qt::LeftButton, {}, f.window(QPointF(200, 130)));
+        QVERIFY(f.model(0)->isSelected);
+        const QRectF box(100, 100, 200, 60);
+        const QPointF centre = EditorCanvasGeometry::handleCentre(box, EditorHandle(handle));
+        const QPoint from = f.window(centre + (box.center() - centre) * 0.02);
+        f.drag(from, from + move);
+        const ElementConfigPtr m = f.model(0);
+        QCOMPARE(QRectF(m->x, m->y, m->width, m->height), expected);
     }
 };
 

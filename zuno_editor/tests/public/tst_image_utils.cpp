@@ -1,16 +1,18 @@
 #include <zuno_editor/public/image_utils.h>
 
+#include <loopback_server.h>
+
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 
 using namespace zuno::editor;
+using testsupport::httpOk;
+using testsupport::LoopbackServer;
 
 namespace {
 
@@ -79,47 +81,6 @@ QByteArray hugeHeaderPng()
         png[29 + i] = char((crc >> (24 - 8 * i)) & 0xFF);
     }
     return png;
-}
-
-// A loopback web server that answers every request with one fixed reply (or never).
-class TinyServer : public QObject
-{
-public:
-    explicit TinyServer(std::function<QByteArray(const QByteArray &)> reply)
-        : m_reply(std::move(reply))
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    const QByteArray request = socket->readAll();
-                    ++requests;
-                    const QByteArray answer = m_reply(request);
-                    if (!answer.isEmpty()) {
-                        socket->write(answer);
-                        socket->flush();
-                        socket->disconnectFromHost();
-                    }
-                });
-            }
-        });
-    }
-    QUrl url(const QString &path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
-    }
-    int requests = 0;
-
-private:
-    QTcpServer m_server;
-    std::function<QByteArray(const QByteArray &)> m_reply;
-};
-
-QByteArray httpOk(const QByteArray &body, qint64 claimedLength = -1)
-{
-    return "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
-           + QByteArray::number(claimedLength < 0 ? body.size() : claimedLength) + "\r\n\r\n"
-           + body;
 }
 
 } // namespace
@@ -255,7 +216,7 @@ private Q_SLOTS:
     void fetchesFromLoopback()
     {
         const QByteArray body = pngBytes(solid(5, 7, Qt::green));
-        TinyServer server([&](const QByteArray &) { return httpOk(body); });
+        LoopbackServer server([&](const QByteArray &) { return httpOk(body); });
         auto [image, error] = await(ImageUtils::loader().networkImageToUIImage(server.url("/a.png")));
         QVERIFY2(image, qPrintable(error));
         QCOMPARE(image->size(), QSize(5, 7));
@@ -277,7 +238,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         ImageUtils::loader().setNetworkLimits({.timeoutMs = 500, .maxBytes = 1000});
         const QByteArray big = pngBytes(solid(400, 400, Qt::red)) + QByteArray(4000, 'x');
-        TinyServer server([&](const QByteArray &) -> QByteArray {
+        LoopbackServer server([&](const QByteArray &) -> QByteArray {
             switch (kind) {
             case 0: return httpOk(QByteArray(10, 'x'), 50'000'000);
             case 1: return "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big;

@@ -13,8 +13,9 @@ class BaseElementWidget;
 class LabelEditorConfigController;
 
 /// Hit tests of the resize handles of an element on the shown canvas. Positions are window
-/// pixels. The element's box is taken at the document's `scale`, each handle square reaches
-/// 8 × scale to each side of the handle's centre and is grown by the document's `opeTolerance`.
+/// pixels. The element's box is taken at the canvas zoom, the zoom the handles are drawn at;
+/// each handle square reaches 8 × zoom to each side of the handle's centre and is grown by the
+/// document's `opeTolerance`.
 /// Handle flags and the selection are not consulted. No canvas shown: nothing is hit.
 namespace LabelEditorControllerOpeExt {
 

@@ -6,6 +6,7 @@
 #include "zuno_editor/element/base/base_element_widget.h"
 #include "zuno_editor/element/base/element_key.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QPointer>
@@ -13,6 +14,9 @@
 
 #include <memory>
 #include <optional>
+
+class QNativeGestureEvent;
+class QTouchEvent;
 
 namespace zuno::editor {
 
@@ -69,7 +73,6 @@ private:
     void paintElement(QPainter &painter, BaseElementWidget &view);
 
     // Raw pointer input.
-    EditorPointerEvent pointerEvent(const QMouseEvent &event) const;
     ElementWidgetPtr elementUnderPointer(const QPointF &windowPosition) const;
     void pointerDown(const EditorPointerEvent &event, bool ctrlHeld);
     void pointerMove(const EditorPointerEvent &event);
@@ -81,7 +84,14 @@ private:
     void dragEnd();
     void tapUp(const QPointF &position);
     void doubleTapDown(const QPointF &position);
-    bool pinchEvent(QEvent *event);
+    bool nativeGesture(QNativeGestureEvent *event);
+    void touch(QTouchEvent *event);
+    void beginPinch(const QPointF &centre);
+    // The left button or one finger, in widget pixels.
+    void pressAt(const QPointF &position, Qt::MouseButtons buttons, Qt::MouseButton button,
+                 Qt::KeyboardModifiers modifiers, bool secondOfDoubleClick);
+    void moveTo(const QPointF &position, Qt::MouseButtons buttons);
+    void releaseAt(const QPointF &position, Qt::MouseButtons buttons, Qt::MouseButton button);
 
     QPointF toWindow(const QPointF &localPoint) const;
 
@@ -107,7 +117,11 @@ private:
     // Two-pointer gesture.
     bool m_pinching = false;
     double m_pinchScale = 1;
+    double m_pinchStartDistance = 0;
     QPointF m_lastPinchCentre;
+    // The last one-finger touch press, for double taps.
+    QElapsedTimer m_lastTouchPress;
+    QPointF m_lastTouchPosition;
 
     struct WatchedView
     {
@@ -116,7 +130,15 @@ private:
     };
     QHash<ElementKey, WatchedView> m_watched;
 
-    QString m_backgroundSource;
+    // The label's ground picture: base64 text, or an address of the canvas image lists.
+    struct BackgroundSource
+    {
+        QString base64;
+        QString address;
+        friend bool operator==(const BackgroundSource &, const BackgroundSource &) = default;
+    };
+    BackgroundSource m_backgroundSource;
+    quint64 m_backgroundGeneration = 0;
     QImage m_backgroundImage;
 
     EditorRulerVerticalWidget *m_verticalRuler = nullptr;
