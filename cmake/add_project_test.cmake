@@ -4,6 +4,7 @@ function(add_project_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS} project_warnings)
+  reuse_test_precompiled_headers(${name} ${T_LIBS})
   target_compile_definitions(${name} PRIVATE
     TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     TEST_BUILD_DIR="${CMAKE_CURRENT_BINARY_DIR}")

@@ -1,0 +1,39 @@
+# Precompiled headers. Most of the compile time of a small file goes into parsing the Qt and
+# standard headers it includes; each big target parses them once into a precompiled header.
+# Only third-party headers go in: our own headers change too often to be worth it.
+option(TESSIVANE_PCH "Precompile the Qt and standard headers of the big targets" ON)
+
+set(TESSIVANE_PCH_CORE_HEADERS
+  <QByteArray> <QDateTime> <QHash> <QList> <QObject> <QPointF> <QPointer> <QRectF> <QSizeF>
+  <QString> <QStringList> <QTimer>
+  <algorithm> <cmath> <functional> <memory> <optional> <utility> <vector>)
+set(TESSIVANE_PCH_HEADERS ${TESSIVANE_PCH_CORE_HEADERS}
+  <QColor> <QFont> <QImage> <QPainter> <QPainterPath> <QTextLayout> <QWidget>)
+
+# use_qt_precompiled_headers(<target>): the list above for a library.
+function(use_qt_precompiled_headers target)
+  if(TESSIVANE_PCH)
+    target_precompile_headers(${target} PRIVATE ${TESSIVANE_PCH_HEADERS})
+  endif()
+endfunction()
+
+# reuse_test_precompiled_headers(<test> <libs...>): one precompiled header, with Qt Test, for all
+# tests of a folder that link the same libraries. A header is only valid for files compiled with
+# the same macros: Qt Test reads the test folder (QT_TESTCASE_BUILDDIR) and which Qt modules are
+# linked, so the header is made once per folder and library set, in a target of its own.
+function(reuse_test_precompiled_headers test)
+  if(NOT TESSIVANE_PCH)
+    return()
+  endif()
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(MD5 libsHash "${ARGN}")
+  string(SUBSTRING ${libsHash} 0 8 libsHash)
+  string(MAKE_C_IDENTIFIER "test_pch_${folder}_${libsHash}" donor)
+  if(NOT TARGET ${donor})
+    add_library(${donor} OBJECT ${CMAKE_SOURCE_DIR}/cmake/precompiled_headers.cpp)
+    target_link_libraries(${donor} PRIVATE Qt6::Test ${ARGN} project_warnings)
+    # Qt Test brings the Gui and Widgets headers of its own when the tests link those modules.
+    target_precompile_headers(${donor} PRIVATE <QTest> <QSignalSpy> ${TESSIVANE_PCH_CORE_HEADERS})
+  endif()
+  target_precompile_headers(${test} REUSE_FROM ${donor})
+endfunction()
