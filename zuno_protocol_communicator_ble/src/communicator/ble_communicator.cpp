@@ -1,5 +1,6 @@
 #include "zuno_protocol_communicator_ble/communicator/ble_communicator.h"
 
+#include "util/link_wait_p.h"
 #include "zuno_protocol_communicator_ble/exception/ble_exception.h"
 
 #include <log_util/log_util.h>
@@ -8,7 +9,6 @@
 #include <zuno_protocol_handler/util/hex_util.h>
 
 #include <QPointer>
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 namespace zuno::ble {
@@ -137,7 +137,7 @@ QCoro::Task<> BleCommunicator::connect()
     onConnectionState(m_device->isConnected()); // the current state comes first
 
     if (!m_flowReadySignalled) {
-        auto flowReady = qCoro(this, &BleCommunicator::flowControlReady, limit);
+        auto flowReady = detail::waitForSignal<bool>(self, &BleCommunicator::flowControlReady, limit);
         const auto ready = co_await flowReady;
         if (!self) {
             throw ZUNOUnConnectedException(ConnectionStatus::Disconnected);

@@ -1,12 +1,12 @@
 #include "zuno_protocol_communicator_ble/transport/qt_gatt_transport.h"
 
+#include "util/link_wait_p.h"
 #include "zuno_protocol_communicator_ble/exception/ble_exception.h"
 
 #include <QBluetoothUuid>
 #include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <QPointer>
-#include <qcoro/qcorosignal.h>
 
 namespace zuno::ble {
 
@@ -76,7 +76,7 @@ QCoro::Task<> QtGattTransport::connectDevice(std::chrono::milliseconds timeout)
     if (m_controller->error() != QLowEnergyController::NoError) {
         throw BleException(lastError().toStdString());
     }
-    auto finished = qCoro(this, &QtGattTransport::stepFinished, timeout);
+    auto finished = detail::waitForSignal<QString>(self, &QtGattTransport::stepFinished, timeout);
     m_controller->connectToDevice();
     if (m_controller->error() != QLowEnergyController::NoError) {
         throw BleException(lastError().toStdString());
@@ -102,7 +102,9 @@ QCoro::Task<> QtGattTransport::disconnectDevice()
     if (!m_controller || m_controller->state() == QLowEnergyController::UnconnectedState) {
         co_return;
     }
-    auto gone = qCoro(m_controller.data(), &QLowEnergyController::disconnected, disconnectLimit);
+    auto gone = detail::waitForSignal<bool>(QPointer<QLowEnergyController>(m_controller.data()),
+                                            &QLowEnergyController::disconnected,
+                                            disconnectLimit);
     m_controller->disconnectFromDevice();
     if (m_controller && m_controller->state() != QLowEnergyController::UnconnectedState) {
         co_await gone;
@@ -115,7 +117,7 @@ QCoro::Task<QList<GattServiceInfo>> QtGattTransport::discoverServices()
     if (!m_controller || m_controller->state() != QLowEnergyController::ConnectedState) {
         throw BleException("Bluetooth device is not connected");
     }
-    auto finished = qCoro(this, &QtGattTransport::stepFinished, discoveryLimit);
+    auto finished = detail::waitForSignal<QString>(self, &QtGattTransport::stepFinished, discoveryLimit);
     m_controller->discoverServices();
     const auto result = co_await finished;
     if (!self || !m_controller) {
@@ -143,18 +145,21 @@ QCoro::Task<QList<GattServiceInfo>> QtGattTransport::discoverServices()
                          [this](const QLowEnergyCharacteristic &c, const QByteArray &value) {
                              Q_EMIT characteristicChanged(shortId(c.uuid()), value);
                          });
-        auto details = qCoro(service, &QLowEnergyService::stateChanged, discoveryLimit);
+        const QPointer<QLowEnergyService> watched(service);
+        auto details = detail::waitForSignal<QLowEnergyService::ServiceState>(
+            watched, &QLowEnergyService::stateChanged, discoveryLimit);
         service->discoverDetails();
         while (service->state() != QLowEnergyService::RemoteServiceDiscovered
                && service->state() != QLowEnergyService::InvalidService) {
             const auto changed = co_await details;
-            if (!self) {
+            if (!self || !watched) {
                 throw BleException("Bluetooth link closed");
             }
             if (!changed) {
                 break;
             }
-            details = qCoro(service, &QLowEnergyService::stateChanged, discoveryLimit);
+            details = detail::waitForSignal<QLowEnergyService::ServiceState>(
+                watched, &QLowEnergyService::stateChanged, discoveryLimit);
         }
         GattServiceInfo info{id, {}};
         const auto characteristics = service->characteristics();

@@ -6,6 +6,7 @@
 #include <zuno_protocol_handler/exception/zuno_timeout_exception.h>
 #include <zuno_protocol_handler/exception/zuno_un_connected_exception.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace zuno::protocol;
@@ -26,7 +27,7 @@ struct Rig
     FakeGattTransport *device;
     std::unique_ptr<BleCommunicator> link;
 
-    explicit Rig(QList<QByteArray> flowMessages = {hex("0103"), hex("021400")})
+    explicit Rig(QList<QByteArray> flowMessages = {hex("0103"), hex("021400")}, int connectTimeoutInSec = 1)
     {
         auto transport = std::make_unique<FakeGattTransport>();
         device = transport.get();
@@ -37,7 +38,7 @@ struct Rig
                 }
             }
         };
-        link = std::make_unique<BleCommunicator>(std::move(transport), 1);
+        link = std::make_unique<BleCommunicator>(std::move(transport), connectTimeoutInSec);
     }
 };
 
@@ -150,6 +151,22 @@ private Q_SLOTS:
         QCOMPARE(outcome(rig.link->connect()),
                  message.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ble: ") + message);
         QCOMPARE(rig.link->connectionStatus(), ConnectionStatus::Connected);
+    }
+
+    // The owner releases the link while its connect still waits for the printer's flow
+    // control: the connect fails at once instead of staying pending for ever (the wait used to
+    // hang on a timer owned by the destroyed link).
+    void releasedMidConnectFails()
+    {
+        Rig rig({}, 60);
+        auto connecting = rig.link->connect();
+        QTest::qWait(50);
+        QCOMPARE(rig.device->connectCalls, 1);
+        QElapsedTimer clock;
+        clock.start();
+        rig.link.reset();
+        QCOMPARE(outcome(std::move(connecting)), unconnected);
+        QVERIFY(clock.elapsed() < 5000);
     }
 
     void platformConnectErrorLeavesStatus()
