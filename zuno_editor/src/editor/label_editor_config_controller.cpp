@@ -8,6 +8,8 @@
 
 #include <log_util/log_util.h>
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace zuno::editor {
@@ -44,11 +46,15 @@ LabelEditorConfigController::LabelEditorConfigController(LabelEditorConfigPtr co
         if (onSelectChanged) {
             onSelectChanged(selectElementNotifier.value());
         }
+        scheduleSignals();
     });
+    m_document.addListener([this] { markDocumentChanged(); });
 }
 
 LabelEditorConfigController::~LabelEditorConfigController()
 {
+    // Models kept elsewhere (records, a clipboard, a rendering) stop reaching this document.
+    detachDocumentLinks();
     // Views may outlive the controller (someone holds one); their listeners point at us.
     for (const ElementWidgetPtr &view : std::as_const(elementWidgetMap)) {
         view->controller().dispose();
@@ -73,7 +79,7 @@ QList<ElementWidgetPtr> LabelEditorConfigController::getElementList() const
 
 std::optional<QSizeF> LabelEditorConfigController::canvasSize() const
 {
-    if (m_canvas && CanvasKey::mounted() == m_canvas) {
+    if (m_canvas) {
         return m_canvas->canvasBoxSize();
     }
     return std::nullopt;
@@ -174,6 +180,62 @@ void LabelEditorConfigController::dispose()
     *m_alive = false;
 }
 
+void LabelEditorConfigController::beginGesture()
+{
+    ++m_gestureDepth;
+}
+
+void LabelEditorConfigController::endGesture()
+{
+    if (m_gestureDepth > 0 && --m_gestureDepth == 0) {
+        scheduleSignals();
+    }
+}
+
+void LabelEditorConfigController::markDocumentChanged()
+{
+    m_documentDirty = true;
+    scheduleSignals();
+}
+
+void LabelEditorConfigController::scheduleSignals()
+{
+    if (m_flushPosted) {
+        return;
+    }
+    m_flushPosted = true;
+    // A queued call to this object is dropped if it is destroyed first.
+    QMetaObject::invokeMethod(this, [this] { flushSignals(); }, Qt::QueuedConnection);
+}
+
+void LabelEditorConfigController::flushSignals()
+{
+    m_flushPosted = false;
+    QList<ElementKey> selection;
+    for (const ElementWidgetPtr &view : selectElementNotifier.value()) {
+        selection.append(view->controller().value()->key);
+    }
+    const bool selectionMoved = selection != m_toldSelection;
+    m_toldSelection = selection;
+    const bool history = canUndo() != m_toldCanUndo || canRedo() != m_toldCanRedo;
+    m_toldCanUndo = canUndo();
+    m_toldCanRedo = canRedo();
+    const bool document = m_documentDirty && m_gestureDepth == 0;
+    if (document) {
+        m_documentDirty = false;
+    }
+    QPointer<LabelEditorConfigController> self(this);
+    if (document) {
+        Q_EMIT documentChanged();
+    }
+    if (self && selectionMoved) {
+        Q_EMIT selectionChanged();
+    }
+    if (self && history) {
+        Q_EMIT undoRedoChanged();
+    }
+}
+
 void LabelEditorConfigController::setElementList(QList<ElementConfigPtr> list)
 {
     setValue(value()->copyWith({.elementConfigList = std::move(list)}));
@@ -202,6 +264,12 @@ void LabelEditorConfigController::addRecords()
 {
     recordList.append(value()->copyWith({.elementConfigList = value()->elementConfigList}));
     redoList.clear();
+    // The first record is the empty ground every history starts from; the oldest step above it
+    // goes when the history is full.
+    while (recordList.size() > maxUndoSteps + 1) {
+        recordList.removeAt(1);
+    }
+    scheduleSignals();
     QSet<ElementKey> held;
     for (const LabelEditorConfigPtr &record : std::as_const(recordList)) {
         for (const ElementConfigPtr &model : record->elementConfigList) {
@@ -228,6 +296,7 @@ void LabelEditorConfigController::elementConfigChange(const ElementConfigPtr &mo
             // The element's own view repaints through its controller; the document's
             // listeners are not called for an element change.
             m_document.replaceWithoutNotifying(value()->copyWith({.elementConfigList = list}));
+            markDocumentChanged();
             break;
         }
     }
@@ -243,6 +312,7 @@ void LabelEditorConfigController::undo()
     }
     redoList.append(recordList.takeLast());
     restoreRecord(recordList.last());
+    scheduleSignals();
 }
 
 void LabelEditorConfigController::redo()
@@ -253,6 +323,7 @@ void LabelEditorConfigController::redo()
     const LabelEditorConfigPtr record = redoList.takeLast();
     restoreRecord(record);
     recordList.append(record);
+    scheduleSignals();
 }
 
 void LabelEditorConfigController::restoreRecord(const LabelEditorConfigPtr &record)
@@ -293,6 +364,23 @@ void LabelEditorConfigController::restoreRecord(const LabelEditorConfigPtr &reco
     for (const ElementConfigPtr &model : std::as_const(restored)) {
         if (const ElementWidgetPtr view = elementWidgetMap.value(model->key)) {
             view->controller().setValue(model);
+        }
+    }
+    // Dates follow the restored document: a date brought back by undo ticks again, one the
+    // record does not hold stops.
+    QSet<ElementKey> present;
+    for (const ElementConfigPtr &model : std::as_const(restored)) {
+        present.insert(model->key);
+    }
+    for (auto it = elementWidgetMap.cbegin(); it != elementWidgetMap.cend(); ++it) {
+        auto *date = dynamic_cast<DateElementController *>(&it.value()->controller());
+        if (!date) {
+            continue;
+        }
+        if (present.contains(it.key()) && date->dateConfig()->timeType.isSystem()) {
+            date->registerTicker();
+        } else {
+            TimerUtils::instance().removeTimerCallback(it.key());
         }
     }
 }

@@ -55,7 +55,7 @@ TextElementConfigPtr clickedCell(const LabelEditorConfigController &controller,
 {
     const auto *table = dynamic_cast<const TableElementController *>(&view.controller());
     const double zoom = controller.value()->scale;
-    const auto box = EditorCanvasGeometry::elementWindowBox(view, zoom);
+    const auto box = EditorCanvasGeometry::elementWindowBox(controller.canvas(), view, zoom);
     if (!table || !box) {
         return nullptr;
     }
@@ -139,7 +139,7 @@ void updateMouseBoxPointerUp(LabelEditorConfigController &controller,
     if (box.width() > 0 && box.height() > 0) {
         QList<ElementWidgetPtr> taken;
         for (const ElementWidgetPtr &view : controller.getElementList()) {
-            const auto element = EditorCanvasGeometry::elementWindowBox(*view, zoom);
+            const auto element = EditorCanvasGeometry::elementWindowBox(controller.canvas(), *view, zoom);
             if (element && EditorCanvasGeometry::overlapsStrictly(box, *element)) {
                 view->controller().updateSelected(true);
                 taken.append(view);

@@ -14,9 +14,8 @@ bool isTextElementInput(const BaseElementWidget &view)
     return BaseElementWidget::isTextElementInput(view.controller());
 }
 
-std::optional<QRectF> elementWindowBox(const BaseElementWidget &view, double zoom)
+std::optional<QRectF> elementWindowBox(const CanvasKey *canvas, const BaseElementWidget &view, double zoom)
 {
-    const CanvasKey *canvas = CanvasKey::mounted();
     const ElementConfigPtr &model = view.controller().value();
     if (!canvas || !model) {
         return std::nullopt;
@@ -26,9 +25,12 @@ std::optional<QRectF> elementWindowBox(const BaseElementWidget &view, double zoo
                      QSizeF(model->width, height), zoom);
 }
 
-bool elementRectContains(const BaseElementWidget &view, double zoom, const QPointF &position)
+bool elementRectContains(const CanvasKey *canvas,
+                         const BaseElementWidget &view,
+                         double zoom,
+                         const QPointF &position)
 {
-    const auto box = elementWindowBox(view, zoom);
+    const auto box = elementWindowBox(canvas, view, zoom);
     return box && containsPoint(elementRect(*box), position);
 }
 
@@ -42,66 +44,18 @@ bool isCheckElementOpeRect(const LabelEditorConfigController &controller,
 {
     // The handles are drawn at the canvas zoom (a pinch changes it, the document's scale stays):
     // they are hit where they are drawn.
-    const CanvasKey *canvas = CanvasKey::mounted();
+    const CanvasKey *canvas = controller.canvas();
     if (!canvas) {
         return false;
     }
     const double zoom = canvas->canvasZoom();
-    const auto box = EditorCanvasGeometry::elementWindowBox(view, zoom);
+    const auto box = EditorCanvasGeometry::elementWindowBox(canvas, view, zoom);
     if (!box) {
         return false;
     }
     const QRectF square = EditorCanvasGeometry::handleSquare(*box, handle, zoom,
                                                              controller.value()->opeTolerance);
     return EditorCanvasGeometry::containsPoint(square, position);
-}
-
-bool isCheckElementTOpeRect(const LabelEditorConfigController &controller,
-                            const BaseElementWidget &view, const QPointF &position)
-{
-    return isCheckElementOpeRect(controller, view, EditorHandle::T, position);
-}
-
-bool isCheckElementLOpeRect(const LabelEditorConfigController &controller,
-                            const BaseElementWidget &view, const QPointF &position)
-{
-    return isCheckElementOpeRect(controller, view, EditorHandle::L, position);
-}
-
-bool isCheckElementROpeRect(const LabelEditorConfigController &controller,
-                            const BaseElementWidget &view, const QPointF &position)
-{
-    return isCheckElementOpeRect(controller, view, EditorHandle::R, position);
-}
-
-bool isCheckElementBOpeRect(const LabelEditorConfigController &controller,
-                            const BaseElementWidget &view, const QPointF &position)
-{
-    return isCheckElementOpeRect(controller, view, EditorHandle::B, position);
-}
-
-bool isCheckElementTLOpeRect(const LabelEditorConfigController &controller,
-                             const BaseElementWidget &view, const QPointF &position)
-{
-    return isCheckElementOpeRect(controller, view, EditorHandle::TL, position);
-}
-
-bool isCheckElementTROpeRect(const LabelEditorConfigController &controller,
-                             const BaseElementWidget &view, const QPointF &position)
-{
-    return isCheckElementOpeRect(controller, view, EditorHandle::TR, position);
-}
-
-bool isCheckElementBLOpeRect(const LabelEditorConfigController &controller,
-                             const BaseElementWidget &view, const QPointF &position)
-{
-    return isCheckElementOpeRect(controller, view, EditorHandle::BL, position);
-}
-
-bool isCheckElementBROpeRect(const LabelEditorConfigController &controller,
-                             const BaseElementWidget &view, const QPointF &position)
-{
-    return isCheckElementOpeRect(controller, view, EditorHandle::BR, position);
 }
 
 bool isCheckElementAnyOpeRect(const LabelEditorConfigController &controller,

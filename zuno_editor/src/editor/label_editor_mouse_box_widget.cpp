@@ -7,23 +7,28 @@ namespace zuno::editor {
 
 LabelEditorMouseBoxWidget::LabelEditorMouseBoxWidget(BoxValueNotifier &notifier, QWidget *parent)
     : QWidget(parent)
-    , m_notifier(notifier)
+    , m_notifier(&notifier)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
-    m_painted = m_notifier.value();
+    m_painted = m_notifier->value();
     setVisible(m_painted.isShowBox);
-    m_listenerId = m_notifier.addListener([this] { boxChanged(); });
+    m_listenerId = m_notifier->addListener([this] { boxChanged(); });
 }
 
 LabelEditorMouseBoxWidget::~LabelEditorMouseBoxWidget()
 {
-    m_notifier.removeListener(m_listenerId);
+    if (m_notifier) {
+        m_notifier->removeListener(m_listenerId);
+    }
 }
 
 void LabelEditorMouseBoxWidget::boxChanged()
 {
-    const LabelEditorMouseBoxConfig &box = m_notifier.value();
+    if (!m_notifier) {
+        return;
+    }
+    const LabelEditorMouseBoxConfig &box = m_notifier->value();
     setVisible(box.isShowBox);
     // Only moved corners need a new painting; showing or hiding is the layer's visibility.
     const bool moved = box.startX != m_painted.startX || box.startY != m_painted.startY

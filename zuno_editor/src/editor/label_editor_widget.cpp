@@ -79,7 +79,7 @@ QCoro::Task<QImage> loadCanvasPicture(QString base64, QString address)
 
 LabelEditorWidget::LabelEditorWidget(LabelEditorConfigController &controller, QWidget *parent)
     : QWidget(parent)
-    , m_controller(controller)
+    , m_controller(&controller)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMouseTracking(false);
@@ -88,23 +88,55 @@ LabelEditorWidget::LabelEditorWidget(LabelEditorConfigController &controller, QW
 
     m_verticalRuler = new EditorRulerVerticalWidget(this);
     m_horizontalRuler = new EditorRulerHorizontalWidget(this);
-    if (!m_controller.canvasCanMove) {
-        m_boxLayer = new LabelEditorMouseBoxWidget(m_controller.mouseBoxNotifier, this);
+    if (!m_controller->canvasCanMove) {
+        m_boxLayer = new LabelEditorMouseBoxWidget(m_controller->mouseBoxNotifier, this);
     }
 
     TimerUtils::instance().startTimer();
-    m_controllerListener = m_controller.addListener([this] { documentChanged(); });
+    m_controllerListener = m_controller->addListener([this] { documentChanged(); });
+    // Runs once the controller is gone: nothing of it may be touched here.
+    connect(m_controller.data(), &QObject::destroyed, this, [this] { controllerGone(); });
     documentChanged();
 }
 
 LabelEditorWidget::~LabelEditorWidget()
 {
-    TimerUtils::instance().cancelTimer();
-    m_controller.removeListener(m_controllerListener);
-    unwatchElementViews();
     delete m_textInput;
-    m_controller.attachCanvas(nullptr);
-    unmountCanvasKey();
+    if (m_controller) {
+        if (m_inGesture) {
+            m_controller->endGesture();
+        }
+        m_controller->removeListener(m_controllerListener);
+        unwatchElementViews();
+        m_controller->attachCanvas(nullptr);
+        TimerUtils::instance().cancelTimer();
+    }
+}
+
+void LabelEditorWidget::controllerGone()
+{
+    // The controller disposed of its element controllers and listeners; everything this canvas
+    // kept of it is dropped without calling back.
+    m_watched.clear();
+    m_movingElement.reset();
+    m_textInputElement.reset();
+    m_grabbedElement.reset();
+    m_grabbedHandle.reset();
+    m_previousDocument.reset();
+    m_pressed = m_dragging = m_pinching = m_inGesture = false;
+    if (m_textInput) {
+        m_textInput->hide();
+        m_textInput->deleteLater();
+        m_textInput = nullptr;
+    }
+    if (m_boxLayer) {
+        m_boxLayer->detach();
+    }
+    m_fitted = false;
+    m_verticalRuler->hide();
+    m_horizontalRuler->hide();
+    TimerUtils::instance().cancelTimer();
+    update();
 }
 
 QSizeF LabelEditorWidget::canvasBoxSize() const
@@ -131,7 +163,7 @@ QPointF LabelEditorWidget::toWindow(const QPointF &localPoint) const
 
 void LabelEditorWidget::documentChanged()
 {
-    const auto document = m_controller.value();
+    const auto document = m_controller->value();
     LogUtil::d(lcEditor(), QStringLiteral("LabelEditorWidget build -> ")
                              + QString::number(quintptr(document.get()), 16) + QLatin1Char(' ')
                              + document->toString());
@@ -148,7 +180,7 @@ void LabelEditorWidget::documentChanged()
     // element controller holds another model than the document gets the document's model.
     const auto models = document->elementConfigList;
     for (const ElementConfigPtr &model : models) {
-        const ElementWidgetPtr view = m_controller.elementWidgetMap.value(model->key);
+        const ElementWidgetPtr view = m_controller->elementWidgetMap.value(model->key);
         if (view && view->controller().value() != model) {
             view->controller().setValue(model);
         }
@@ -162,21 +194,23 @@ void LabelEditorWidget::documentChanged()
 
 void LabelEditorWidget::fitIfNeeded()
 {
+    if (!m_controller) {
+        return;
+    }
     // The area is known once the widget has been laid out and shown; only then is the label
     // fitted, and later resizes keep the fit until the document's size or scale changes.
     if (m_fitted || !isVisible() || width() <= 2 * EditorCanvasGeometry::canvasPadding
         || height() <= 2 * EditorCanvasGeometry::canvasPadding) {
         return;
     }
-    const auto document = m_controller.value();
+    const auto document = m_controller->value();
     if (!(document->width > 0) || !(document->height > 0)) {
         return;
     }
     m_placement = EditorCanvasGeometry::fit(QSizeF(size()), document->width, document->height,
                                             document->scale);
     m_fitted = true;
-    mountCanvasKey();
-    m_controller.attachCanvas(this);
+    m_controller->attachCanvas(this);
 }
 
 void LabelEditorWidget::resizeEvent(QResizeEvent *event)
@@ -206,7 +240,7 @@ void LabelEditorWidget::watchElementViews()
 {
     // Every view of the document repaints the canvas when its element changes.
     QHash<ElementKey, WatchedView> kept;
-    const auto &map = m_controller.elementWidgetMap;
+    const auto &map = m_controller->elementWidgetMap;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const ElementWidgetPtr &view = it.value();
         auto watched = m_watched.find(it.key());
@@ -240,6 +274,9 @@ void LabelEditorWidget::elementChanged()
 
 void LabelEditorWidget::updateLayers()
 {
+    if (!m_controller) {
+        return;
+    }
     const QRect area = rect();
     m_verticalRuler->setGeometry(area);
     m_horizontalRuler->setGeometry(area);
@@ -251,7 +288,7 @@ void LabelEditorWidget::updateLayers()
     if (!m_fitted) {
         return;
     }
-    const auto document = m_controller.value();
+    const auto document = m_controller->value();
     const QSizeF canvas = canvasBoxSize();
     const double pixelsPerMm = document->width > 0 ? canvas.width() / document->width : 0;
     const QPointF origin = m_placement.rulerOrigin();
@@ -266,7 +303,7 @@ void LabelEditorWidget::syncTextInput()
 {
     ElementWidgetPtr typing;
     if (m_fitted) {
-        for (const ElementWidgetPtr &view : m_controller.getElementList()) {
+        for (const ElementWidgetPtr &view : m_controller->getElementList()) {
             if (EditorCanvasGeometry::isTextElementInput(*view)) {
                 typing = view;
                 break;
@@ -283,7 +320,7 @@ void LabelEditorWidget::syncTextInput()
         return;
     }
     if (!m_textInput) {
-        m_textInput = new TextElementInputWidget(m_controller, typing, this);
+        m_textInput = new TextElementInputWidget(*m_controller, typing, this);
         m_textInput->stackUnder(m_verticalRuler);
     }
     const ElementConfigPtr model = modelOf(*typing);
@@ -296,7 +333,7 @@ void LabelEditorWidget::syncTextInput()
 
 void LabelEditorWidget::loadBackground()
 {
-    const auto document = m_controller.value();
+    const auto document = m_controller->value();
     BackgroundSource wanted;
     if (!document->background.isEmpty()) {
         wanted.base64 = document->background;
@@ -343,12 +380,12 @@ void LabelEditorWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgba(areaColor));
-    if (!m_fitted) {
+    if (!m_fitted || !m_controller) {
         return;
     }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const auto document = m_controller.value();
+    const auto document = m_controller->value();
 
     painter.save();
     painter.setTransform(m_placement.transform(), true);
@@ -368,7 +405,7 @@ void LabelEditorWidget::paintEvent(QPaintEvent *)
         painter.drawImage(labelBox, m_backgroundImage, source);
     }
     for (const ElementConfigPtr &model : document->elementConfigList) {
-        const ElementWidgetPtr view = m_controller.elementWidgetMap.value(model->key);
+        const ElementWidgetPtr view = m_controller->elementWidgetMap.value(model->key);
         if (view) {
             paintElement(painter, *view);
         }
@@ -397,7 +434,7 @@ void LabelEditorWidget::paintElement(QPainter &painter, BaseElementWidget &view)
         return;
     }
     const QSizeF size(model->width, model->height);
-    view.paint(painter, size);
+    view.paint(painter, size, canvasBoxSize());
     painter.restore();
 }
 
@@ -406,9 +443,9 @@ void LabelEditorWidget::paintElement(QPainter &painter, BaseElementWidget &view)
 
 ElementWidgetPtr LabelEditorWidget::elementUnderPointer(const QPointF &windowPosition) const
 {
-    const QList<ElementWidgetPtr> views = m_controller.getElementList();
+    const QList<ElementWidgetPtr> views = m_controller->getElementList();
     for (auto it = views.crbegin(); it != views.crend(); ++it) {
-        if (EditorCanvasGeometry::elementRectContains(**it, m_placement.zoom, windowPosition)) {
+        if (EditorCanvasGeometry::elementRectContains(this, **it, m_placement.zoom, windowPosition)) {
             return *it;
         }
     }
@@ -419,23 +456,23 @@ void LabelEditorWidget::pointerDown(const EditorPointerEvent &event, bool ctrlHe
 {
     LogUtil::d(lcEditor(), QStringLiteral("Mouse onPointerDown"));
     const ElementWidgetPtr element = elementUnderPointer(event.windowPosition);
-    if (ctrlHeld || LabelEditorControllerMouseExt::isPressCtrl(m_controller)) {
+    if (ctrlHeld || LabelEditorControllerMouseExt::isPressCtrl(*m_controller)) {
         if (element) {
-            LabelEditorControllerMouseExt::hotKeySelectElement(m_controller, element);
+            LabelEditorControllerMouseExt::hotKeySelectElement(*m_controller, element);
         }
         return;
     }
     if (event.buttons == Qt::LeftButton) {
         if (element) {
-            LabelEditorControllerMouseExt::mouseChickElementBoxPointerStart(m_controller, event,
+            LabelEditorControllerMouseExt::mouseChickElementBoxPointerStart(*m_controller, event,
                                                                             element);
         } else {
-            m_controller.cleanTableTextSelected();
-            LabelEditorControllerMouseExt::mouseChickCanvasBoxPointerStart(m_controller, event);
+            m_controller->cleanTableTextSelected();
+            LabelEditorControllerMouseExt::mouseChickCanvasBoxPointerStart(*m_controller, event);
         }
     } else if (event.buttons == Qt::RightButton) {
-        if (m_controller.onMouseRightClick) {
-            m_controller.onMouseRightClick(event.windowPosition, element);
+        if (m_controller->onMouseRightClick) {
+            m_controller->onMouseRightClick(event.windowPosition, element);
         }
     }
 }
@@ -443,15 +480,15 @@ void LabelEditorWidget::pointerDown(const EditorPointerEvent &event, bool ctrlHe
 void LabelEditorWidget::pointerMove(const EditorPointerEvent &event)
 {
     LogUtil::d(lcEditor(), QStringLiteral("Mouse onPointerMove"));
-    if (event.buttons == Qt::LeftButton && m_controller.mouseBoxNotifier.value().isShowBox) {
-        LabelEditorControllerMouseExt::updateMouseBoxPointerMove(m_controller, event);
+    if (event.buttons == Qt::LeftButton && m_controller->mouseBoxNotifier.value().isShowBox) {
+        LabelEditorControllerMouseExt::updateMouseBoxPointerMove(*m_controller, event);
     }
 }
 
 void LabelEditorWidget::pointerUp(const EditorPointerEvent &event)
 {
     LogUtil::d(lcEditor(), QStringLiteral("Mouse onPointerUp"));
-    LabelEditorControllerMouseExt::updateMouseBoxPointerUp(m_controller, event, m_placement.zoom);
+    LabelEditorControllerMouseExt::updateMouseBoxPointerUp(*m_controller, event, m_placement.zoom);
 }
 
 void LabelEditorWidget::mousePressEvent(QMouseEvent *event)
@@ -484,6 +521,9 @@ void LabelEditorWidget::pressAt(const QPointF &position,
                                 Qt::KeyboardModifiers modifiers,
                                 bool secondOfDoubleClick)
 {
+    if (!m_controller) {
+        return;
+    }
     const EditorPointerEvent pointer{position, toWindow(position), buttons};
     pointerDown(pointer, modifiers.testFlag(Qt::ControlModifier));
     if (button != Qt::LeftButton || m_pinching) {
@@ -504,6 +544,9 @@ void LabelEditorWidget::pressAt(const QPointF &position,
 
 void LabelEditorWidget::moveTo(const QPointF &position, Qt::MouseButtons buttons)
 {
+    if (!m_controller) {
+        return;
+    }
     const EditorPointerEvent pointer{position, toWindow(position), buttons};
     pointerMove(pointer);
     if (!m_pressed || m_pinching) {
@@ -526,6 +569,9 @@ void LabelEditorWidget::releaseAt(const QPointF &position,
                                   Qt::MouseButtons buttons,
                                   Qt::MouseButton button)
 {
+    if (!m_controller) {
+        return;
+    }
     const EditorPointerEvent pointer{position, toWindow(position), buttons};
     pointerUp(pointer);
     if (button != Qt::LeftButton || !m_pressed) {
@@ -548,6 +594,11 @@ void LabelEditorWidget::releaseAt(const QPointF &position,
 
 void LabelEditorWidget::dragStart(const QPointF &focalPoint, int pointerCount)
 {
+    if (!m_inGesture) {
+        // The many element changes of one drag reach the screen as one document change.
+        m_inGesture = true;
+        m_controller->beginGesture();
+    }
     LogUtil::d(lcEditor(), QStringLiteral("onScaleStart details -> ")
                              + QString::number(focalPoint.x()) + QLatin1Char(',')
                              + QString::number(focalPoint.y()) + QStringLiteral(" pointers ")
@@ -559,7 +610,7 @@ void LabelEditorWidget::dragStart(const QPointF &focalPoint, int pointerCount)
     m_movingElement = nullptr;
     m_grabbedElement = nullptr;
     m_grabbedHandle.reset();
-    const QList<ElementWidgetPtr> views = m_controller.getElementList();
+    const QList<ElementWidgetPtr> views = m_controller->getElementList();
     for (auto it = views.crbegin(); it != views.crend() && !m_movingElement && !m_grabbedHandle;
          ++it) {
         const ElementWidgetPtr &view = *it;
@@ -571,7 +622,7 @@ void LabelEditorWidget::dragStart(const QPointF &focalPoint, int pointerCount)
             for (size_t i = 0; i < EditorCanvasGeometry::dragHandleOrder.size(); ++i) {
                 const EditorHandle handle = EditorCanvasGeometry::dragHandleOrder[i];
                 if (flags[i]
-                    && LabelEditorControllerOpeExt::isCheckElementOpeRect(m_controller, *view,
+                    && LabelEditorControllerOpeExt::isCheckElementOpeRect(*m_controller, *view,
                                                                           handle, focalPoint)) {
                     m_grabbedHandle = handle;
                     m_grabbedElement = view;
@@ -582,23 +633,23 @@ void LabelEditorWidget::dragStart(const QPointF &focalPoint, int pointerCount)
                 break;
             }
         }
-        if (EditorCanvasGeometry::elementRectContains(*view, m_placement.zoom, focalPoint)) {
+        if (EditorCanvasGeometry::elementRectContains(this, *view, m_placement.zoom, focalPoint)) {
             m_movingElement = view;
         }
     }
-    LabelEditorControllerGestureExt::gestureTapDown(m_controller, m_movingElement);
-    const QList<ElementWidgetPtr> selection = m_controller.selectElementList();
+    LabelEditorControllerGestureExt::gestureTapDown(*m_controller, m_movingElement);
+    const QList<ElementWidgetPtr> selection = m_controller->selectElementList();
     m_lockedInSelection = std::any_of(selection.begin(), selection.end(),
                                       [](const ElementWidgetPtr &v) { return modelOf(*v)->isLock; });
     m_pressOnSelection = std::any_of(selection.begin(), selection.end(), [&](const ElementWidgetPtr &v) {
-        return EditorCanvasGeometry::elementRectContains(*v, m_placement.zoom, focalPoint);
+        return EditorCanvasGeometry::elementRectContains(this, *v, m_placement.zoom, focalPoint);
     });
 }
 
 void LabelEditorWidget::dragUpdate(const QPointF &delta, int pointerCount, double gestureScale)
 {
     LogUtil::d(lcEditor(), QStringLiteral("onScaleUpdate"));
-    if (m_controller.canvasCanMove && !m_pressOnSelection) {
+    if (m_controller->canvasCanMove && !m_pressOnSelection) {
         if (pointerCount > 1) {
             m_placement.zoom =
                 std::clamp(m_zoomAtPinchStart * gestureScale, minimumZoom, maximumZoom);
@@ -621,8 +672,8 @@ void LabelEditorWidget::dragUpdate(const QPointF &delta, int pointerCount, doubl
     if (m_textInputElement) {
         m_textInputElement->controller().updateIsInput(false);
     }
-    if (m_controller.choiceMode() == ChoiceMode::Multiple) {
-        const QList<ElementWidgetPtr> selection = m_controller.selectElementList();
+    if (m_controller->choiceMode() == ChoiceMode::Multiple) {
+        const QList<ElementWidgetPtr> selection = m_controller->selectElementList();
         for (const ElementWidgetPtr &view : selection) {
             const ElementConfigPtr model = modelOf(*view);
             if (!model->isLock) {
@@ -677,18 +728,22 @@ void LabelEditorWidget::dragUpdate(const QPointF &delta, int pointerCount, doubl
 void LabelEditorWidget::dragEnd()
 {
     LogUtil::d(lcEditor(), QStringLiteral("onScaleEnd"));
-    m_controller.pendingDeselectList.clear();
+    m_controller->pendingDeselectList.clear();
     // The guide lines go before the record is taken, so that no record (and no undo) brings
     // back an element still showing them.
     if (m_movingElement) {
         m_movingElement->controller().updateShowGuideline(false);
     }
     if (m_movingElement || m_grabbedHandle) {
-        m_controller.addRecords();
+        m_controller->addRecords();
     }
     m_movingElement = nullptr;
     m_grabbedElement = nullptr;
     m_grabbedHandle.reset();
+    if (m_inGesture) {
+        m_inGesture = false;
+        m_controller->endGesture();
+    }
 }
 
 void LabelEditorWidget::tapUp(const QPointF &position)
@@ -696,14 +751,14 @@ void LabelEditorWidget::tapUp(const QPointF &position)
     LogUtil::d(lcEditor(), QStringLiteral("onTapUp details -> ") + QString::number(position.x())
                              + QLatin1Char(',') + QString::number(position.y())
                              + QStringLiteral(" }"));
-    LabelEditorControllerGestureExt::gestureTapUp(m_controller);
-    const QList<ElementWidgetPtr> views = m_controller.getElementList();
+    LabelEditorControllerGestureExt::gestureTapUp(*m_controller);
+    const QList<ElementWidgetPtr> views = m_controller->getElementList();
     for (auto it = views.crbegin(); it != views.crend(); ++it) {
         const ElementWidgetPtr &view = *it;
         if (!view->controller().valueAs<TextElementConfig>() || !modelOf(*view)->isInput) {
             continue;
         }
-        if (!EditorCanvasGeometry::elementRectContains(*view, m_placement.zoom, position)) {
+        if (!EditorCanvasGeometry::elementRectContains(this, *view, m_placement.zoom, position)) {
             view->controller().updateIsInput(false);
         }
     }
@@ -715,14 +770,14 @@ void LabelEditorWidget::doubleTapDown(const QPointF &position)
     LogUtil::d(lcEditor(), QStringLiteral("onDoubleTapDown details -> ")
                              + QString::number(position.x()) + QLatin1Char(',')
                              + QString::number(position.y()));
-    const QList<ElementWidgetPtr> views = m_controller.getElementList();
+    const QList<ElementWidgetPtr> views = m_controller->getElementList();
     for (const ElementWidgetPtr &view : views) {
         if (modelOf(*view)->isInput) {
             view->controller().updateIsInput(false);
         }
     }
     for (auto it = views.crbegin(); it != views.crend(); ++it) {
-        if (EditorCanvasGeometry::elementRectContains(**it, m_placement.zoom, position)) {
+        if (EditorCanvasGeometry::elementRectContains(this, **it, m_placement.zoom, position)) {
             if (acceptsTextInput(**it)) {
                 (*it)->controller().updateIsInput(true);
                 m_textInputElement = *it;
@@ -775,6 +830,9 @@ void LabelEditorWidget::beginPinch(const QPointF &centre)
 
 bool LabelEditorWidget::nativeGesture(QNativeGestureEvent *event)
 {
+    if (!m_controller) {
+        return false;
+    }
     const QPointF centre = toWindow(event->position());
     switch (event->gestureType()) {
     case Qt::ZoomNativeGesture:
@@ -798,6 +856,10 @@ bool LabelEditorWidget::nativeGesture(QNativeGestureEvent *event)
 
 void LabelEditorWidget::touch(QTouchEvent *event)
 {
+    if (!m_controller) {
+        event->ignore();
+        return;
+    }
     // Touches are read here rather than through Qt's pinch recogniser, which may see one touch
     // sequence more than once and then multiplies its scale steps: the zoom follows the
     // distance between the first two fingers since the pinch began. One finger acts as the

@@ -33,7 +33,7 @@ bool styleDiffers(const TextElementConfig &a, const TextElementConfig &b)
 TextElementInputWidget::TextElementInputWidget(LabelEditorConfigController &document,
                                                ElementWidgetPtr view, QWidget *parent)
     : QWidget(parent)
-    , m_document(document)
+    , m_document(&document)
     , m_view(std::move(view))
 {
     const auto model = textOf(m_view);
@@ -117,12 +117,12 @@ void TextElementInputWidget::fieldEdited()
 {
     auto *controller = dynamic_cast<TextElementController *>(&m_view->controller());
     const auto model = textOf(m_view);
-    if (!controller || !model) {
+    if (!controller || !model || !m_document) {
         return;
     }
     const QString text = m_field->toPlainText();
     if (model->dataSourceList.isEmpty()) {
-        m_document.textElementUpdateContent(*controller, text);
+        m_document->textElementUpdateContent(*controller, text);
     } else if (model->dataSourceList.first().type == TextDataSourceType::Normal) {
         controller->updateDataSourceContent(text, 0);
     }

@@ -11,9 +11,8 @@
 #include <log_util/log_util.h>
 
 #include <QBuffer>
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QPainter>
+#include <qcoro/qcorofuture.h>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -21,20 +20,17 @@ namespace zuno::editor::FileReadWriteUtils {
 
 namespace {
 
-// Waits for the shared loader's fetch; the loader completes on this thread's event loop.
-QImage fetchWithImageUtils(const QString &address)
+// Without a fetched picture only a local file can be drawn; the web is never waited for here.
+QImage localPicture(const QString &address)
 {
-    QFuture<QImage> future = ImageUtils::loader().networkImageToUIImage(QUrl(address));
-    if (!future.isFinished()) {
-        QFutureWatcher<QImage> watcher;
-        QEventLoop loop;
-        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(future);
-        if (!future.isFinished()) {
-            loop.exec();
-        }
+    const QUrl url(address);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : (url.scheme().isEmpty() ? address : QString());
+    QImage image;
+    if (path.isEmpty() || !image.load(path)) {
+        throw TemplateReadError(
+            QStringLiteral("canvas picture not fetched: %1").arg(address).toStdString());
     }
-    return future.result(); // rethrows the loader's exception
+    return image;
 }
 
 const QStringList &canvasList(const LoadedTemplate &label)
@@ -48,6 +44,24 @@ QString pngError(const QString &reason)
 }
 
 } // namespace
+
+QCoro::Task<QImage> fetchCanvasPicture(LoadedTemplate label)
+{
+    const QStringList &canvas = canvasList(label);
+    if (label.background.size() > 100 || label.canvasImageIndex < 0
+        || label.canvasImageIndex >= canvas.size()) {
+        co_return QImage();
+    }
+    const QUrl address(canvas.at(label.canvasImageIndex));
+    QFuture<QImage> fetching = ImageUtils::loader().networkImageToUIImage(address);
+    const QImage picture = co_await fetching;
+    co_return picture;
+}
+
+PictureFetcher fetchedPicture(QImage picture)
+{
+    return [picture](const QString &) { return picture; };
+}
 
 QSize offscreenImageSize(const LoadedTemplate &label, double pxPerMm)
 {
@@ -88,7 +102,7 @@ QImage renderLabelImage(const LoadedTemplate &label,
     } else if (!canvas.isEmpty() && label.canvasImageIndex >= 0
                && label.canvasImageIndex < canvas.size()) {
         const QString &address = canvas.at(label.canvasImageIndex);
-        const QImage picture = fetch ? fetch(address) : FileReadWriteUtils::fetchWithImageUtils(address);
+        const QImage picture = fetch ? fetch(address) : FileReadWriteUtils::localPicture(address);
         painter.drawImage(QRectF(0, 0, imageSize.width(), imageSize.height()), picture);
     }
     for (const auto &model : label.elementConfigList) {
@@ -151,24 +165,36 @@ public:
 
 } // namespace
 
-QString uploadTemplateGenerateCanvasImage(const QString &imagePath, const QString &templatePath, QString *error)
+QCoro::Task<QString> uploadTemplateGenerateCanvasImage(QString imagePath, QString templatePath, QString *error)
 {
     LogUtil::d(lcEditor(), QStringLiteral("---->模板文件路径：") + templatePath);
-    ListDocument document;
+    auto document = std::make_shared<ListDocument>();
     LoadedTemplate label;
     try {
         label = DataModelAppUtils::readTemplateFile(
             templatePath,
             [](const LoadedTemplate &) { return printPxPoint; },
-            DataModelAppUtils::defaultReadOptions(&document));
+            DataModelAppUtils::defaultReadOptions(document.get()));
     } catch (const TemplateReadError &e) {
         if (error) {
             *error = QString::fromUtf8(e.what());
         }
-        return {};
+        co_return QString();
     }
-    document.list = label.elementConfigList;
-    return saveCanvasImage(label, offscreenImageSize(label, printPxPoint), imagePath, error);
+    document->list = label.elementConfigList;
+    QImage picture;
+    try {
+        auto fetching = fetchCanvasPicture(label);
+        picture = co_await fetching;
+    } catch (const std::exception &e) {
+        if (error) {
+            *error = pngError(QString::fromUtf8(e.what()));
+        }
+        LogUtil::d(lcEditor(), QStringLiteral("---->保存图片失败：") + QString::fromUtf8(e.what()));
+        co_return QString();
+    }
+    co_return saveCanvasImage(label, offscreenImageSize(label, printPxPoint), imagePath, error,
+                              fetchedPicture(picture));
 }
 
 } // namespace zuno::editor::FileReadWriteUtils

@@ -6,6 +6,7 @@
 #include "canvas_image_p.h"
 #include "zuno_editor/editor/label_editor_config_controller.h"
 #include "zuno_editor/element/table/table_element_config.h"
+#include "zuno_editor/exception/editor_exception.h"
 
 #include <log_util/log_util.h>
 
@@ -48,22 +49,6 @@ QSizeF imageSizeOf(const LabelEditorConfigController &controller)
         }
     }
     return {config.width * controller.printPxPoint, config.height * controller.printPxPoint};
-}
-
-QImage renderWithViews(const LabelEditorConfigController &controller, bool tableHighlights)
-{
-    const LoadedTemplate label = currentLabel(controller);
-    return detail::renderLabelImage(
-        label, imageSizeOf(controller), {}, [&](const BaseElementConfig &model) -> ElementWidgetPtr {
-            // A table is drawn by a view of its own without the selected-cell highlight, so the
-            // document is not touched.
-            if (!tableHighlights) {
-                if (const auto *table = dynamic_cast<const TableElementConfig *>(&model)) {
-                    return table->copyWith({.isShowBackground = false})->toElementWidget();
-                }
-            }
-            return controller.elementWidgetMap.value(model.key);
-        });
 }
 
 QByteArray pngBytes(const QImage &image)
@@ -117,20 +102,40 @@ QString saveTemplateFile(const LabelEditorConfigController &controller, const QS
     return saveTemplateFile(currentLabel(controller), controller.getCanvasRatio(), path, error);
 }
 
-QByteArray generateCanvasImage(const LabelEditorConfigController &controller)
+QCoro::Task<QByteArray> generateCanvasImage(LabelEditorConfigController *controller)
 {
-    return pngBytes(renderWithViews(controller, true));
+    if (!controller) {
+        throw StateError(QStringLiteral("no document to render"));
+    }
+    // Everything the picture shows is taken now: the owner may close the document while the
+    // canvas picture downloads, and the elements are drawn by views of their own.
+    const LoadedTemplate label = currentLabel(*controller);
+    const QSizeF size = imageSizeOf(*controller);
+    auto fetching = fetchCanvasPicture(label);
+    const QImage picture = co_await fetching;
+    co_return pngBytes(renderCanvasImage(label, size, fetchedPicture(picture)));
 }
 
-QString saveCanvasImage(const LabelEditorConfigController &controller, const QString &path, QString *error)
+QCoro::Task<QString> saveCanvasImage(LabelEditorConfigController *controller, QString path, QString *error)
 {
-    QString reason;
-    const QString saved = detail::writeCanvasPng(
-        [&] { return pngBytes(renderWithViews(controller, false)); }, path, reason);
-    if (saved.isEmpty() && error) {
-        *error = reason;
+    if (!controller) {
+        throw StateError(QStringLiteral("no document to render"));
     }
-    return saved;
+    const LoadedTemplate label = currentLabel(*controller);
+    const QSizeF size = imageSizeOf(*controller);
+    QImage picture;
+    try {
+        auto fetching = fetchCanvasPicture(label);
+        picture = co_await fetching;
+    } catch (const std::exception &e) {
+        const QString reason = QString::fromUtf8(e.what());
+        LogUtil::d(lcEditor(), QStringLiteral("---->保存图片失败：") + reason);
+        if (error) {
+            *error = reason;
+        }
+        co_return QString();
+    }
+    co_return saveCanvasImage(label, size, path, error, fetchedPicture(picture));
 }
 
 } // namespace FileReadWriteUtils

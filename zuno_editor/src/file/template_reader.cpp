@@ -272,6 +272,20 @@ private:
     }
 
     // ID, rotation, lock, and (but for lines) the box, swapped for turned kinds that swap.
+    // A length or position in millimetres, refused when it reaches far beyond the label.
+    double placed(const XmlNode &node, const QString &tag) const
+    {
+        const double v = numberOf(node, tag);
+        const double reach = m_options.labelSideMm * TemplateLimits::maxElementReachInLabels;
+        if (reach > 0 && !(std::abs(v) <= reach)) {
+            fail(QStringLiteral("element \"%1\" of %2 mm is too large: it reaches beyond %3 mm of the label")
+                     .arg(tag)
+                     .arg(v)
+                     .arg(reach));
+        }
+        return v;
+    }
+
     void readCommon(const XmlNode &node, BaseElementConfig &e, bool box, bool swaps)
     {
         e.elementId = getValue(node, QStringLiteral("ID"));
@@ -285,10 +299,10 @@ private:
         if (!box) {
             return;
         }
-        e.x = numberOf(node, QStringLiteral("StartX")) * m_ratio;
-        e.y = numberOf(node, QStringLiteral("StartY")) * m_ratio;
-        const double w = numberOf(node, QStringLiteral("Width")) * m_ratio;
-        const double h = numberOf(node, QStringLiteral("Height")) * m_ratio;
+        e.x = placed(node, QStringLiteral("StartX")) * m_ratio;
+        e.y = placed(node, QStringLiteral("StartY")) * m_ratio;
+        const double w = placed(node, QStringLiteral("Width")) * m_ratio;
+        const double h = placed(node, QStringLiteral("Height")) * m_ratio;
         const bool swap = swaps && isTurned(e.rotate);
         e.width = swap ? h : w;
         e.height = swap ? w : h;
@@ -330,6 +344,11 @@ private:
             }
             date->timeFormat = getValue(node, QStringLiteral("TimeFormatString"));
             date->dayOffset = intOf(node, QStringLiteral("DayOffset"));
+            if (std::abs(qint64(date->dayOffset)) > TemplateLimits::maxDayOffset) {
+                fail(QStringLiteral("\"DayOffset\" of %1 days is beyond %2 days")
+                         .arg(date->dayOffset)
+                         .arg(TemplateLimits::maxDayOffset));
+            }
             date->minuteOffset = intOf(node, QStringLiteral("MinuteOffset"));
             t = date;
         } else {
@@ -417,6 +436,11 @@ private:
             // turned box holds it sideways, so it is decoded at the box's size exchanged.
             const bool turned = AngleUtils::isTurned(i->rotate);
             const QSize own(int(turned ? i->height : i->width), int(turned ? i->width : i->height));
+            m_decodedPixels += qint64(std::max(own.width(), 0)) * std::max(own.height(), 0);
+            if (m_decodedPixels > TemplateLimits::maxFilePicturePixels) {
+                fail(QStringLiteral("the pictures of this template need more than %1 pixels")
+                         .arg(TemplateLimits::maxFilePicturePixels));
+            }
             i->uiImage = detail::decodeTemplatePicture(i->imageData, own);
         }
         showHandles(*i, false, true);
@@ -440,11 +464,11 @@ private:
     {
         auto l = std::make_shared<LineElementConfig>();
         readCommon(node, *l, false, false);
-        const double sx = numberOf(node, QStringLiteral("StartX"));
-        const double sy = numberOf(node, QStringLiteral("StartY"));
-        const double ex = numberOf(node, QStringLiteral("EndX"));
-        const double ey = numberOf(node, QStringLiteral("EndY"));
-        const double pen = numberOf(node, QStringLiteral("PenWidth"));
+        const double sx = placed(node, QStringLiteral("StartX"));
+        const double sy = placed(node, QStringLiteral("StartY"));
+        const double ex = placed(node, QStringLiteral("EndX"));
+        const double ey = placed(node, QStringLiteral("EndY"));
+        const double pen = placed(node, QStringLiteral("PenWidth"));
         l->x = std::min(sx, ex) * m_ratio;
         l->y = std::min(sy, ey) * m_ratio;
         l->width = std::max(std::abs(ex - sx) * m_ratio, pen * m_ratio);
@@ -545,6 +569,7 @@ private:
 
     const DataModelAppUtils::ElementReadOptions &m_options;
     const double m_ratio;
+    qint64 m_decodedPixels = 0;
 };
 
 QList<const XmlNode *> objectLists(const XmlNode &root)
@@ -625,7 +650,11 @@ ParsedTemplate parseTemplate(const QByteArray &bytes)
 QList<ElementConfigPtr> getElementList(const ParsedTemplate &parsed, const ElementReadOptions &options)
 {
     Q_ASSERT(parsed.tree && parsed.tree->root);
-    ElementReader reader(options);
+    ElementReadOptions bounded = options;
+    if (bounded.labelSideMm <= 0) {
+        bounded.labelSideMm = std::max(parsed.label.width, parsed.label.height);
+    }
+    ElementReader reader(bounded);
     QList<ElementConfigPtr> out;
     for (const XmlNode *list : objectLists(*parsed.tree->root)) {
         for (const XmlNode *object : list->childrenNamed(QStringLiteral("DrawObject"))) {

@@ -1,5 +1,7 @@
 #include "zuno_editor/utils/timer_utils.h"
 
+#include <log_util/log_util.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTimer>
@@ -35,19 +37,23 @@ void TimerUtils::removeTimerCallback(ElementKey key)
 
 void TimerUtils::startTimer()
 {
-    cancelTimer();
+    ++m_users;
     if (!m_timer) {
         m_timer = new QTimer(QCoreApplication::instance());
         m_timer->setInterval(1000);
         QObject::connect(m_timer, &QTimer::timeout, [this] { tick(); });
     }
-    m_timer->start();
+    if (!m_timer->isActive()) {
+        m_timer->start();
+    }
 }
 
 void TimerUtils::cancelTimer()
 {
-    m_callbacks.clear();
-    if (m_timer) {
+    if (m_users > 0) {
+        --m_users;
+    }
+    if (m_users == 0 && m_timer) {
         m_timer->stop();
     }
 }
@@ -69,7 +75,15 @@ void TimerUtils::tick()
     // while a tick runs. Walk a snapshot anyway so a misbehaving one cannot break the walk.
     const auto snapshot = m_callbacks;
     for (const auto &entry : snapshot) {
-        entry.second(milliseconds);
+        // One element whose time cannot be shown (an offset past the calendar) must not stop
+        // the clock of the others, nor end the program from inside a timer.
+        try {
+            entry.second(milliseconds);
+        } catch (const std::exception &e) {
+            LogUtil::d(lcEditor(), QStringLiteral("date ticker: ") + QString::fromUtf8(e.what()));
+        } catch (...) {
+            LogUtil::d(lcEditor(), QStringLiteral("date ticker: unknown error"));
+        }
     }
 }
 

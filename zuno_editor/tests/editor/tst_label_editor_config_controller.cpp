@@ -100,16 +100,26 @@ class FakeCanvas : public CanvasKey
 public:
     explicit FakeCanvas(QSizeF size)
         : m_size(size)
+    {}
+    // As the editor canvas does, it leaves the controllers it showed when it goes.
+    ~FakeCanvas() override
     {
-        mountCanvasKey();
+        for (LabelEditorConfigController *controller : std::as_const(m_shown)) {
+            controller->attachCanvas(nullptr);
+        }
     }
-    ~FakeCanvas() override { unmountCanvasKey(); }
+    void show(LabelEditorConfigController &controller)
+    {
+        controller.attachCanvas(this);
+        m_shown.append(&controller);
+    }
     QSizeF canvasBoxSize() const override { return m_size; }
     QPointF canvasToWindow(const QPointF &p) const override { return p; }
     double canvasZoom() const override { return 1; }
 
 private:
     QSizeF m_size;
+    QList<LabelEditorConfigController *> m_shown;
 };
 
 } // namespace
@@ -644,8 +654,8 @@ private Q_SLOTS:
         QCOMPARE(preview->getCanvasRatio(), 15.0);
         {
             FakeCanvas canvas(QSizeF(400, 240));
-            editor->attachCanvas(&canvas);
-            thumbnail->attachCanvas(&canvas);
+            canvas.show(*editor);
+            canvas.show(*thumbnail);
             QCOMPARE(editor->getCanvasRatio(), 8.0);
             QCOMPARE(preview->getCanvasRatio(), 15.0);
             QCOMPARE(thumbnail->getCanvasRatio(), 10.0);

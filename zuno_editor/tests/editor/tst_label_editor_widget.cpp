@@ -193,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(qAbs(p.canvasWidth - expected.width()) < 1e-3);
         QVERIFY(qAbs(p.canvasHeight - expected.height()) < 1e-3);
         QCOMPARE(p.zoom, 0.7);
-        QCOMPARE(CanvasKey::mounted(), static_cast<CanvasKey *>(f.canvas.get()));
+        QCOMPARE(f.controller.canvas(), static_cast<const CanvasKey *>(f.canvas.get()));
         QCOMPARE(f.canvas->canvasBoxSize(), QSizeF(p.canvasWidth, p.canvasHeight));
     }
 

@@ -60,7 +60,7 @@ private Q_SLOTS:
         f.write("<KvqLable><FileInfo>" + size + "</FileInfo><ObjectList/></KvqLable>");
         f.close();
         const QString imagePath = dir.filePath(QStringLiteral("t.png"));
-        QCOMPARE(uploadTemplateGenerateCanvasImage(imagePath, templatePath), imagePath);
+        QCOMPARE(QCoro::waitFor(uploadTemplateGenerateCanvasImage(imagePath, templatePath)), imagePath);
         const QImage image(imagePath);
         QCOMPARE(image.size(), pixels);
         QCOMPARE(image.pixelColor(5, 5), QColor(Qt::white));
@@ -70,9 +70,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QString error;
-        QCOMPARE(uploadTemplateGenerateCanvasImage(dir.filePath(QStringLiteral("t.png")),
-                                                   dir.filePath(QStringLiteral("none.tkvq")),
-                                                   &error),
+        QCOMPARE(QCoro::waitFor(uploadTemplateGenerateCanvasImage(dir.filePath(QStringLiteral("t.png")),
+                                                                  dir.filePath(QStringLiteral("none.tkvq")),
+                                                                  &error)),
                  QString());
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("t.png"))));

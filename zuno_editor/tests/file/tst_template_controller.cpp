@@ -55,7 +55,7 @@ private Q_SLOTS:
         QVERIFY(notified >= 1);
         // Element-value sources find their element through the controller.
         const auto text = std::dynamic_pointer_cast<const TextElementConfig>(config.elementConfigList[0]);
-        QCOMPARE(text->editorConfigController, controller.get());
+        QCOMPARE(text->editorConfigController.get(), static_cast<ElementDocument *>(controller.get()));
     }
 
     // Written again, the document reads back with the same kinds and ids.
@@ -120,7 +120,7 @@ private Q_SLOTS:
         // Without the golden label's web canvas pictures: white ground.
         controller->setValue(controller->value()->copyWith({.canvasImageUrlList = QStringList()}));
         QImage image;
-        QVERIFY(image.loadFromData(FileReadWriteUtils::generateCanvasImage(*controller), "PNG"));
+        QVERIFY(image.loadFromData(QCoro::waitFor(FileReadWriteUtils::generateCanvasImage(controller.get())), "PNG"));
         QCOMPARE(image.size(), QSize(320, 240));
         QCOMPARE(image.pixelColor(319, 0), QColor(Qt::white));
         // The locked barcode at 10 mm, 1 mm paints like any other element.
@@ -130,9 +130,11 @@ private Q_SLOTS:
         }
         QVERIFY(ink > 0);
         const QString path = dir.filePath(QStringLiteral("label.png"));
-        QCOMPARE(FileReadWriteUtils::saveCanvasImage(*controller, path), path);
+        QCOMPARE(QCoro::waitFor(FileReadWriteUtils::saveCanvasImage(controller.get(), path)), path);
         QCOMPARE(QImage(path).size(), QSize(320, 240));
-        QCOMPARE(FileReadWriteUtils::saveCanvasImage(*controller, dir.filePath(QStringLiteral("no/dir/x.png"))), QString());
+        QCOMPARE(QCoro::waitFor(FileReadWriteUtils::saveCanvasImage(
+                     controller.get(), dir.filePath(QStringLiteral("no/dir/x.png")))),
+                 QString());
     }
 };
 

@@ -282,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(text->fontSize, 3.0 * ratio);
         QVERIFY(!text->familyName.has_value());
         QVERIFY(text->isBold && !text->isWordWrap);
-        QCOMPARE(text->editorConfigController, &doc);
+        QCOMPARE(text->editorConfigController.get(), static_cast<ElementDocument *>(&doc));
         QCOMPARE(text->dataSourceList.size(), 4);
         QCOMPARE(text->dataSourceList[1].type, TextDataSourceType::SerialNumber);
         QCOMPARE(text->dataSourceList[1].serializeValue, QStringLiteral("001"));
@@ -549,6 +549,17 @@ private Q_SLOTS:
         QTest::newRow("source type not a number") << withSource("<value Type=\"x\"/>") << "Type";
         QTest::newRow("source type out of range") << withSource("<value Type=\"4\"/>") << "range";
         QTest::newRow("date beyond the range of dates") << farDate << "TimeStamp";
+        QByteArray pastCalendar = textObject;
+        pastCalendar.replace("<Data>hi</Data>", "<TimeText>yes</TimeText><DayOffset>2000000000</DayOffset>");
+        QTest::newRow("day offset past the calendar") << pastCalendar << "DayOffset";
+        // Boxes and line ends far beyond a 40 x 30 mm label only make pictures and layouts huge.
+        QTest::newRow("line end far beyond the label")
+            << QByteArray("<DrawObject><Type>Line</Type><EndX>-401</EndX></DrawObject>") << "beyond 400 mm";
+        QTest::newRow("element box far beyond the label")
+            << QByteArray("<DrawObject><Type>Image</Type><Width>100000</Width><Height>1</Height></DrawObject>")
+            << "beyond 400 mm";
+        QTest::newRow("element placed far before the label")
+            << QByteArray("<DrawObject><Type>Image</Type><StartX>401</StartX></DrawObject>") << "StartX";
         QTest::newRow("line end not a number")
             << QByteArray("<DrawObject><Type>Line</Type><EndX>-</EndX></DrawObject>") << "EndX";
         QTest::newRow("picture not base64")

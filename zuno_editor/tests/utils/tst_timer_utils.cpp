@@ -38,22 +38,45 @@ private Q_SLOTS:
         ticker.removeTimerCallback(a);
         QTRY_COMPARE_WITH_TIMEOUT(calls.size(), 3, 3000);
         QCOMPARE(calls.at(2).first, QStringLiteral("B"));
+        ticker.removeTimerCallback(b);
     }
 
-    void startAndCancelForgetRegistrations()
+    // Two canvases share the clock: closing one keeps the other's dates ticking, and neither
+    // start nor cancel drops a registration that its owner still holds.
+    void usersShareTheClock()
     {
         TimerUtils &ticker = TimerUtils::instance();
-        ticker.addTimerCallback(ElementKey::create(), [](qint64) {});
+        const ElementKey key = ElementKey::create();
+        ticker.addTimerCallback(key, [](qint64) {});
         ticker.startTimer();
-        QCOMPARE(ticker.callbackCount(), 0);
-        ticker.addTimerCallback(ElementKey::create(), [](qint64) {});
         ticker.startTimer();
+        QCOMPARE(ticker.callbackCount(), 1);
+        ticker.cancelTimer();
         QVERIFY(ticker.isRunning());
-        QCOMPARE(ticker.callbackCount(), 0);
-        ticker.addTimerCallback(ElementKey::create(), [](qint64) {});
+        QCOMPARE(ticker.callbackCount(), 1);
         ticker.cancelTimer();
         QVERIFY(!ticker.isRunning());
-        QCOMPARE(ticker.callbackCount(), 0);
+        ticker.cancelTimer();
+        QCOMPARE(ticker.userCount(), 0);
+        ticker.startTimer();
+        QVERIFY(ticker.isRunning());
+        QCOMPARE(ticker.callbackCount(), 1);
+        ticker.removeTimerCallback(key);
+    }
+
+    // A function that throws (a date pushed past the calendar) is skipped; the rest still run.
+    void throwingCallbackDoesNotStopOthers()
+    {
+        TimerUtils &ticker = TimerUtils::instance();
+        const ElementKey bad = ElementKey::create();
+        const ElementKey good = ElementKey::create();
+        int calls = 0;
+        ticker.addTimerCallback(bad, [](qint64) { throw RangeError(QStringLiteral("Time out of range")); });
+        ticker.addTimerCallback(good, [&](qint64) { ++calls; });
+        ticker.tickNow();
+        QCOMPARE(calls, 1);
+        ticker.removeTimerCallback(bad);
+        ticker.removeTimerCallback(good);
     }
 
     void extents()

@@ -5,16 +5,13 @@
 
 namespace zuno::editor {
 
-/// The label box of the editor canvas that is on screen. There is one such key for the whole
-/// process, so at most one canvas is shown at a time: the document controller reads the canvas
-/// size (and from it the canvas ratio) through it, and hit tests map element boxes to window
-/// pixels through it. `mounted()` is null while no canvas is shown.
+/// The label box of an editor canvas. Each document controller knows the one canvas attached to
+/// it (`LabelEditorConfigController::attachCanvas`) and reads its canvas size (and from it the
+/// canvas ratio) and maps element boxes to window pixels for hit tests through it; another
+/// canvas on screen (a preview, a thumbnail) never changes what a controller sees.
 class CanvasKey
 {
 public:
-    /// The shown canvas, or nullptr.
-    static CanvasKey *mounted();
-
     /// Size of the label box in unscaled canvas pixels.
     virtual QSizeF canvasBoxSize() const = 0;
     /// Where a canvas point is drawn, in window pixels.
@@ -24,14 +21,9 @@ public:
 
 protected:
     CanvasKey() = default;
-    virtual ~CanvasKey();
+    virtual ~CanvasKey() = default;
     CanvasKey(const CanvasKey &) = delete;
     CanvasKey &operator=(const CanvasKey &) = delete;
-
-    /// Makes this the shown canvas (replacing any other).
-    void mountCanvasKey();
-    /// Forgets this canvas if it is the shown one.
-    void unmountCanvasKey();
 };
 
 } // namespace zuno::editor

@@ -11,6 +11,7 @@
 
 #include <QFuture>
 #include <QHash>
+#include <QObject>
 #include <QPointF>
 #include <QSizeF>
 
@@ -28,9 +29,12 @@ class TextElementController;
 /// choice mode, the whole-document undo and redo records, and the selection-box and ctrl-key
 /// state of the canvas. Operations that the document takes one undo record for say so.
 /// Everything runs on the user-interface thread; listeners are called synchronously, in the
-/// order they were added.
-class LabelEditorConfigController : public ElementDocument
+/// order they were added. It is a QObject so that the views on it (canvas, in-place input,
+/// renderings waiting for a picture) can follow its lifetime: whoever owns it may destroy it
+/// before them, and they detach.
+class LabelEditorConfigController : public QObject, public ElementDocument
 {
+    Q_OBJECT
 public:
     using ChoiceModeCallback = std::function<void(ChoiceMode)>;
     using SelectCallback = std::function<void(const QList<ElementWidgetPtr> &)>;
@@ -71,9 +75,12 @@ public:
     double getCanvasRatio() const;
     /// The label box of this controller's canvas, or nothing while it has none on screen.
     std::optional<QSizeF> canvasSize() const;
-    /// The canvas that shows this document registers itself here (nullptr when it goes).
-    /// A controller without a canvas of its own never reads another controller's canvas.
+    /// The canvas that shows this document registers itself here once it is laid out, and
+    /// detaches (nullptr) when it goes. A controller without a canvas of its own never reads
+    /// another controller's canvas.
     void attachCanvas(CanvasKey *canvas) { m_canvas = canvas; }
+    /// The canvas attached to this controller, or nullptr.
+    const CanvasKey *canvas() const { return m_canvas; }
     void updateEditorScale(double scale);
     void changeEditorConfig(double width, double height, int row, int column, double rowSpace,
                             double columnSpace);
@@ -84,8 +91,16 @@ public:
     ChoiceMode choiceMode() const { return choiceModeNotifier.value(); }
     const QList<ElementWidgetPtr> &selectElementList() const { return selectElementNotifier.value(); }
     void dispose();
+    /// A pointer gesture (a drag of elements or handles) runs: its many element changes are told
+    /// as one `documentChanged` when the last gesture ends. Calls nest.
+    void beginGesture();
+    void endGesture();
 
     // ---- undo and redo
+    /// Undo steps kept; older ones are dropped as new ones come.
+    static constexpr int maxUndoSteps = 100;
+    bool canUndo() const { return recordList.size() >= 3; }
+    bool canRedo() const { return !redoList.isEmpty(); }
     void addRecords();
     void elementConfigChange(const ElementConfigPtr &model);
     void undo();
@@ -209,8 +224,21 @@ public:
     RightClickCallback onMouseRightClick;
     QPointF pointerOffset;
 
+Q_SIGNALS:
+    /// The label, the element list or any element's model changed. Emitted once per turn of the
+    /// event loop at most (and once at the end of a gesture), after the changes of that turn.
+    void documentChanged();
+    /// The set of selected elements changed (not merely a selected element's model). Coalesced
+    /// like documentChanged.
+    void selectionChanged();
+    /// canUndo or canRedo changed. Coalesced like documentChanged.
+    void undoRedoChanged();
+
 private:
     enum class ListenerKind { Added, Copied };
+    void markDocumentChanged();
+    void scheduleSignals();
+    void flushSignals();
     void attachElementListener(const ElementWidgetPtr &view, ListenerKind kind);
     void addElement(const ElementWidgetPtr &view);
     void registerDateTicker(const ElementWidgetPtr &view);
@@ -226,6 +254,12 @@ private:
     ValueNotifier<LabelEditorConfigPtr> m_document;
     CanvasKey *m_canvas = nullptr;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bool m_documentDirty = false;
+    bool m_flushPosted = false;
+    int m_gestureDepth = 0;
+    QList<ElementKey> m_toldSelection;
+    bool m_toldCanUndo = false;
+    bool m_toldCanRedo = false;
 };
 
 } // namespace zuno::editor

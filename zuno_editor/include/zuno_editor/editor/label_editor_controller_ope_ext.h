@@ -10,31 +10,16 @@
 namespace zuno::editor {
 
 class BaseElementWidget;
+class CanvasKey;
 class LabelEditorConfigController;
 
-/// Hit tests of the resize handles of an element on the shown canvas. Positions are window
+/// Hit tests of the resize handles of an element on the canvas attached to the controller. Positions are window
 /// pixels. The element's box is taken at the canvas zoom, the zoom the handles are drawn at;
 /// each handle square reaches 8 × zoom to each side of the handle's centre and is grown by the
 /// document's `opeTolerance`.
-/// Handle flags and the selection are not consulted. No canvas shown: nothing is hit.
+/// Handle flags and the selection are not consulted. No canvas attached: nothing is hit.
 namespace LabelEditorControllerOpeExt {
 
-bool isCheckElementTOpeRect(const LabelEditorConfigController &controller,
-                            const BaseElementWidget &view, const QPointF &position);
-bool isCheckElementLOpeRect(const LabelEditorConfigController &controller,
-                            const BaseElementWidget &view, const QPointF &position);
-bool isCheckElementROpeRect(const LabelEditorConfigController &controller,
-                            const BaseElementWidget &view, const QPointF &position);
-bool isCheckElementBOpeRect(const LabelEditorConfigController &controller,
-                            const BaseElementWidget &view, const QPointF &position);
-bool isCheckElementTLOpeRect(const LabelEditorConfigController &controller,
-                             const BaseElementWidget &view, const QPointF &position);
-bool isCheckElementTROpeRect(const LabelEditorConfigController &controller,
-                             const BaseElementWidget &view, const QPointF &position);
-bool isCheckElementBLOpeRect(const LabelEditorConfigController &controller,
-                             const BaseElementWidget &view, const QPointF &position);
-bool isCheckElementBROpeRect(const LabelEditorConfigController &controller,
-                             const BaseElementWidget &view, const QPointF &position);
 /// Any of the eight, tried in the order B, R, L, T, TL, TR, BL, BR.
 bool isCheckElementAnyOpeRect(const LabelEditorConfigController &controller,
                               const BaseElementWidget &view, const QPointF &position);
@@ -51,12 +36,16 @@ namespace EditorCanvasGeometry {
 /// Whether the view's element is being typed into in place (its box is then 1.3 times as high).
 bool isTextElementInput(const BaseElementWidget &view);
 
-/// The view's box on the shown canvas in window pixels, its laid-out size scaled by `zoom`;
-/// none while no canvas is shown.
-std::optional<QRectF> elementWindowBox(const BaseElementWidget &view, double zoom);
+/// The view's box on `canvas` in window pixels, its laid-out size scaled by `zoom`; none
+/// without a canvas.
+std::optional<QRectF> elementWindowBox(const CanvasKey *canvas, const BaseElementWidget &view, double zoom);
 
-/// Whether a window position hits the element: its box at `zoom`, grown by 10 on every side.
-bool elementRectContains(const BaseElementWidget &view, double zoom, const QPointF &position);
+/// Whether a window position hits the element on `canvas`: its box at `zoom`, grown by 10 on
+/// every side.
+bool elementRectContains(const CanvasKey *canvas,
+                         const BaseElementWidget &view,
+                         double zoom,
+                         const QPointF &position);
 
 } // namespace EditorCanvasGeometry
 

@@ -19,6 +19,8 @@ public:
 
     LabelEditorMouseBoxWidget(BoxValueNotifier &notifier, QWidget *parent = nullptr);
     ~LabelEditorMouseBoxWidget() override;
+    /// The notifier is going away: keep the last box and never touch the notifier again.
+    void detach() { m_notifier = nullptr; }
 
     /// Paints a box as the layer does, onto any painter.
     static void paintBox(QPainter &painter, const LabelEditorMouseBoxConfig &box);
@@ -29,7 +31,7 @@ protected:
 private:
     void boxChanged();
 
-    BoxValueNotifier &m_notifier;
+    BoxValueNotifier *m_notifier;
     BoxValueNotifier::ListenerId m_listenerId = 0;
     LabelEditorMouseBoxConfig m_painted;
 };

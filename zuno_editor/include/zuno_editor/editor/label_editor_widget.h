@@ -32,7 +32,9 @@ struct EditorPointerEvent;
 /// views in document order under the pan and zoom, lays the millimetre rulers and the selection
 /// box over them, and turns presses, drags, double clicks and pinches into selection, moves,
 /// resizes and in-place text input. Each finished drag of an element takes one undo record.
-/// While it exists it keeps the date ticker running, and it is the process's canvas key.
+/// While it exists it keeps the date ticker running, and it is the canvas of its controller.
+/// The controller may be destroyed first (a screen owning it as a member and the canvas as a
+/// child): the canvas then detaches, drops every element it held and paints nothing.
 class LabelEditorWidget final : public QWidget, public CanvasKey
 {
     Q_OBJECT
@@ -40,7 +42,8 @@ public:
     explicit LabelEditorWidget(LabelEditorConfigController &controller, QWidget *parent = nullptr);
     ~LabelEditorWidget() override;
 
-    LabelEditorConfigController &controller() const { return m_controller; }
+    /// The controller shown, or nullptr once it has been destroyed.
+    LabelEditorConfigController *controller() const { return m_controller; }
     /// Label box size, pan and zoom of the canvas.
     const CanvasPlacement &placement() const { return m_placement; }
     /// The in-place text input while an element is being typed into, else nullptr.
@@ -95,8 +98,11 @@ private:
 
     QPointF toWindow(const QPointF &localPoint) const;
 
-    LabelEditorConfigController &m_controller;
+    void controllerGone();
+
+    QPointer<LabelEditorConfigController> m_controller;
     int m_controllerListener = 0;
+    bool m_inGesture = false;
     std::shared_ptr<const LabelEditorConfig> m_previousDocument;
     bool m_fitted = false;
     CanvasPlacement m_placement;

@@ -2,6 +2,7 @@
 
 #include "zuno_editor/element/base/base_element_widget.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -42,7 +43,7 @@ private:
     void fieldEdited();
     void applyStyle(const TextElementConfig &model);
 
-    LabelEditorConfigController &m_document;
+    QPointer<LabelEditorConfigController> m_document;
     ElementWidgetPtr m_view;
     int m_listenerId = 0;
     std::shared_ptr<const TextElementConfig> m_oldConfig;

@@ -36,6 +36,15 @@ inline constexpr int maxTableSpan = 1000;
 inline constexpr qsizetype maxBase64Length = 48 * 1024 * 1024;
 /// Most pixels of a picture, as stored and as drawn.
 inline constexpr qint64 maxImagePixels = 64 * 1024 * 1024;
+/// Most pixels decoded for the pictures of one file together (a 256 MB budget at 4 bytes each).
+inline constexpr qint64 maxFilePicturePixels = 64 * 1024 * 1024;
+/// An element's position, size and line ends (millimetres) lie within this many label sides
+/// (the larger of width and height) of the label's origin, either way: elements may stick out
+/// of the label, but not by a distance that only serves to make pictures and layouts huge.
+inline constexpr double maxElementReachInLabels = 10;
+/// Largest day offset of a date, either way: the shown time stays inside the calendar
+/// (100,000,000 days from 1970) whatever the clock and the minute offset say.
+inline constexpr int maxDayOffset = 90'000'000;
 } // namespace TemplateLimits
 
 /// Writing and reading of the template file. The canvas ratio (canvas pixels per millimetre)
@@ -81,6 +90,8 @@ public:
 struct ElementReadOptions
 {
     double ratio = 10;
+    /// The larger label side in millimetres; element boxes are bounded by it (0: unbounded).
+    double labelSideMm = 0;
     /// Document the models point back to (element-value sources); may be null.
     ElementDocument *document = nullptr;
     /// Natural size of a text laid out on one paragraph (stretch: box width and text height);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -26,8 +27,17 @@ QString saveTemplateFile(const LoadedTemplate &label,
                          QString *error = nullptr,
                          std::optional<qint64> nowMsecs = {});
 
-/// Fetches the picture at a canvas image address; throws on failure.
+/// Gives the picture at a canvas image address; throws on failure. Renderings are synchronous:
+/// a picture from the web is fetched first (`fetchCanvasPicture`) and handed in through this.
+/// Without one, only local files are read (a web address fails with a clear error).
 using PictureFetcher = std::function<QImage(const QString &address)>;
+
+/// The canvas picture a rendering of `label` draws (a null image when it draws none), fetched
+/// and decoded through the shared image loader without blocking. Throws the loader's error.
+QCoro::Task<QImage> fetchCanvasPicture(LoadedTemplate label);
+
+/// A fetcher that gives `picture` for any address.
+PictureFetcher fetchedPicture(QImage picture);
 
 /// Pixels per millimetre of an off-screen rendering (thumbnails, templates opened without a
 /// canvas).
@@ -55,28 +65,32 @@ QString saveCanvasImage(const LoadedTemplate &label,
                         QString *error = nullptr,
                         const PictureFetcher &fetch = {});
 
-/// The thumbnail of a plain template file: read at 10 px/mm and rendered off screen into a PNG
-/// of label size times 10 at `imagePath`. Returns what saveCanvasImage returns; a template that
-/// cannot be read also gives the empty text, with the reader's error.
-QString uploadTemplateGenerateCanvasImage(const QString &imagePath,
-                                          const QString &templatePath,
-                                          QString *error = nullptr);
+/// The thumbnail of a plain template file: read at 10 px/mm, its canvas picture fetched, and
+/// rendered off screen into a PNG of label size times 10 at `imagePath`. Gives what
+/// saveCanvasImage returns; a template that cannot be read, or a canvas picture that cannot be
+/// had, also gives the empty text, with the reason in `error` (which must outlive the task).
+QCoro::Task<QString> uploadTemplateGenerateCanvasImage(QString imagePath,
+                                                       QString templatePath,
+                                                       QString *error = nullptr);
 
 /// saveTemplateFile of the controller's document at its canvas ratio.
 QString saveTemplateFile(const LabelEditorConfigController &controller,
                          const QString &path,
                          QString *error = nullptr);
 
-/// PNG of the controller's label through its own views: label size times `printPxPoint` when it
-/// renders off screen or shows no canvas, else the size of its shown label box. Throws as
-/// renderCanvasImage.
-QByteArray generateCanvasImage(const LabelEditorConfigController &controller);
+/// PNG of the controller's label: label size times `printPxPoint` when it renders off screen or
+/// has no canvas, else the size of its canvas's label box. The document is taken as it is at
+/// the call; then the canvas picture is awaited, and the PNG is rendered from what was taken,
+/// so the owner may destroy the controller meanwhile. Throws as renderCanvasImage, and
+/// StateError without a controller.
+QCoro::Task<QByteArray> generateCanvasImage(LabelEditorConfigController *controller);
 
 /// generateCanvasImage without selected-cell highlights, written to `path`. The document is not
-/// touched. Returns `path`, or the empty text on failure.
-QString saveCanvasImage(const LabelEditorConfigController &controller,
-                        const QString &path,
-                        QString *error = nullptr);
+/// touched. Gives `path`, or the empty text on failure (reason in `error`, which must outlive
+/// the task).
+QCoro::Task<QString> saveCanvasImage(LabelEditorConfigController *controller,
+                                     QString path,
+                                     QString *error = nullptr);
 
 } // namespace FileReadWriteUtils
 } // namespace zuno::editor

@@ -57,7 +57,7 @@ bool BaseElementWidget::isTextElementInput(const BaseElementController &controll
     return text && !std::dynamic_pointer_cast<const DateElementConfig>(text) && text->isInput;
 }
 
-void BaseElementWidget::paint(QPainter &painter, const QSizeF &size)
+void BaseElementWidget::paint(QPainter &painter, const QSizeF &size, std::optional<QSizeF> labelBoxSize)
 {
     const ElementConfigPtr model = controller().value();
     if (isArcText(*model)) {
@@ -66,7 +66,7 @@ void BaseElementWidget::paint(QPainter &painter, const QSizeF &size)
         painter.rotate(model->rotate);
         painter.translate(-size.width() / 2, -size.height() / 2);
         paintContent(painter, size);
-        paintFrame(painter, size);
+        paintFrame(painter, size, labelBoxSize);
         painter.restore();
         return;
     }
@@ -74,7 +74,7 @@ void BaseElementWidget::paint(QPainter &painter, const QSizeF &size)
         return;
     }
     paintContent(painter, size);
-    paintFrame(painter, size);
+    paintFrame(painter, size, labelBoxSize);
 }
 
 void BaseElementWidget::paintContent(QPainter &painter, const QSizeF &size)
@@ -89,9 +89,7 @@ void BaseElementWidget::paintContent(QPainter &painter, const QSizeF &size)
 
 void BaseElementWidget::paintFrame(QPainter &painter, const QSizeF &size)
 {
-    const CanvasKey *canvas = CanvasKey::mounted();
-    paintFrame(painter, size,
-               canvas ? std::optional<QSizeF>(canvas->canvasBoxSize()) : std::nullopt);
+    paintFrame(painter, size, std::nullopt);
 }
 
 void BaseElementWidget::paintFrame(QPainter &painter, const QSizeF &size,

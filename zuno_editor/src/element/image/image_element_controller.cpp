@@ -26,19 +26,30 @@ QFuture<void> ImageElementController::resizeTo(ImageElementPatch patch)
     const double height = patch.height.value_or(c->height);
     // The picture stands upright in the element: a turned box holds it sideways.
     const QSizeF own = AngleUtils::isTurned(c->rotate) ? QSizeF(height, width) : QSizeF(width, height);
+    m_decodedData = c->imageData;
     const quint64 generation = ++m_resizeGeneration;
+    // The box is the user's edit: it is published now, so that the record a drag takes at its
+    // end holds it. The picture keeps being drawn into the box until the sharper one arrives.
+    ImageElementPatch box = patch;
+    box.shouldAddRecords = false;
+    setValue(c->copyWith(box));
     std::weak_ptr<bool> alive = m_alive;
     m_lastResize = ImageUtils::loader()
                        .base64ToUIImageWithSize(c->imageData, own)
-                       .then(QCoreApplication::instance(), [this, alive, generation, patch](const QImage &image) {
+                       .then(QCoreApplication::instance(), [this, alive, generation](const QImage &image) {
                            const auto token = alive.lock();
                            if (!token || !*token || generation != m_resizeGeneration) {
                                return; // gone, or overtaken by a later resize
                            }
-                           ImageElementPatch p = patch;
-                           p.uiImage = image;
-                           p.shouldAddRecords = false;
-                           setValue(config()->copyWith(p));
+                           // Undo or redo may have given the element another box meanwhile.
+                           const ImageElementConfigPtr now = config();
+                           const QSize box = AngleUtils::isTurned(now->rotate)
+                                                 ? QSize(int(now->height), int(now->width))
+                                                 : QSize(int(now->width), int(now->height));
+                           if (now->imageData != m_decodedData || image.size() != box) {
+                               return;
+                           }
+                           setValue(now->copyWith({.uiImage = image}));
                        });
     return m_lastResize;
 }

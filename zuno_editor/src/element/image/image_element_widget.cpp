@@ -2,6 +2,7 @@
 
 #include "zuno_editor/element/image/image_element_config.h"
 #include "zuno_editor/public/rotate_translate.h"
+#include "zuno_editor/utils/angle_utils.h"
 
 #include <QPainter>
 
@@ -16,8 +17,15 @@ void ImageElementWidget::drawContent(QPainter &painter, const QSizeF &)
     painter.save();
     painter.translate(RotateTranslate::translateOffset(model->rotate, model->width, model->height));
     painter.rotate(model->rotate);
-    // Already decoded at the box size: drawn pixel for pixel.
-    painter.drawImage(QPointF(0, 0), model->uiImage);
+    // Decoded at the box size it is drawn pixel for pixel; a picture still on its way to a new
+    // size (or restored by undo) is stretched over the upright box meanwhile.
+    const bool turned = AngleUtils::isTurned(model->rotate);
+    const QSizeF own = turned ? QSizeF(model->height, model->width) : QSizeF(model->width, model->height);
+    if (model->uiImage.size() == QSize(int(own.width()), int(own.height()))) {
+        painter.drawImage(QPointF(0, 0), model->uiImage);
+    } else {
+        painter.drawImage(QRectF(QPointF(0, 0), own), model->uiImage);
+    }
     painter.restore();
 }
 

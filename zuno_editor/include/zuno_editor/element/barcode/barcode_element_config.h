@@ -1,13 +1,13 @@
 #pragma once
 
 #include "zuno_editor/element/base/base_element_config.h"
+#include "zuno_editor/element/base/element_document.h"
 #include "zuno_editor/public/data_source.h"
 
 #include <QList>
 
 namespace zuno::editor {
 
-class ElementDocument;
 class BarCodeElementConfig;
 using BarCodeElementConfigPtr = std::shared_ptr<const BarCodeElementConfig>;
 
@@ -39,7 +39,7 @@ public:
     TextAlignType alignType = TextAlignType::Center;
     QList<DataSource> dataSourceList;
     /// The document that holds the element; not owned.
-    ElementDocument *editorConfigController = nullptr;
+    DocumentRef editorConfigController;
 
     BarCodeElementConfigPtr copyWith(const BarCodeElementPatch &patch) const;
     ElementConfigPtr copyWithBase(const BaseElementPatch &patch) const override;

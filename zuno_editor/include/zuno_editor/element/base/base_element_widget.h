@@ -37,12 +37,13 @@ public:
 
     /// The whole element for the canvas, with the painter origin at the element's top-left
     /// corner: the content layer, then the frame layer; an arc text turns both about the box
-    /// centre. A text being typed into paints neither (the in-place input stands there).
-    void paint(QPainter &painter, const QSizeF &size);
+    /// centre. A text being typed into paints neither (the in-place input stands there). Guide
+    /// lines reach across `labelBoxSize`, the label box of the canvas painting it (none without).
+    void paint(QPainter &painter, const QSizeF &size, std::optional<QSizeF> labelBoxSize = std::nullopt);
     /// The content layer alone (no frame).
     void paintContent(QPainter &painter, const QSizeF &size);
     /// The frame layer alone: frame line outside the box, guide lines while dragged, handles.
-    /// Guide lines reach across the shown label box; none are drawn when no canvas is shown.
+    /// Without a label box no guide lines are drawn.
     void paintFrame(QPainter &painter, const QSizeF &size);
     /// As `paintFrame`, with the label box given (or none).
     void paintFrame(QPainter &painter, const QSizeF &size, std::optional<QSizeF> labelBoxSize);

@@ -11,9 +11,9 @@
 namespace zuno::editor {
 
 /// The controller of one image element: keeps the decoded picture in step with the box. Every
-/// resize decodes the stored picture again at the new size and publishes picture and box
-/// together when decoding ends; a decode overtaken by a later one of the same kind is dropped,
-/// so the last request always wins whatever order the decodes finish in.
+/// resize publishes the new box at once (the picture is drawn into it meanwhile) and decodes the
+/// stored picture again at the new size, swapping it in when decoding ends; a decode overtaken
+/// by a later resize, or finished for a box the element no longer has, is dropped.
 class ImageElementController : public BaseElementController
 {
 public:
@@ -38,7 +38,7 @@ public:
     void updateYH(double y, double height) override;
     void updateXYWH(double x, double y, double width, double height, OpePointType type) override;
 
-    /// Completes when the latest resize has been published (or dropped).
+    /// Completes when the picture of the latest resize has been swapped in (or dropped).
     QFuture<void> lastResize() const { return m_lastResize; }
 
 private:
@@ -49,6 +49,7 @@ private:
 
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     quint64 m_resizeGeneration = 0;
+    QString m_decodedData;
     quint64 m_pictureGeneration = 0;
     QFuture<void> m_lastResize;
 };

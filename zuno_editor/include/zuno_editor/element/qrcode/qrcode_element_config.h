@@ -1,13 +1,13 @@
 #pragma once
 
 #include "zuno_editor/element/base/base_element_config.h"
+#include "zuno_editor/element/base/element_document.h"
 #include "zuno_editor/public/data_source.h"
 
 #include <QList>
 
 namespace zuno::editor {
 
-class ElementDocument;
 class QRCodeElementConfig;
 using QRCodeElementConfigPtr = std::shared_ptr<const QRCodeElementConfig>;
 
@@ -33,7 +33,7 @@ public:
     QRCodeErrorLevel errorCorrectLevel = QRCodeErrorLevel::Low;
     QList<DataSource> dataSourceList;
     /// The document that holds the element; not owned.
-    ElementDocument *editorConfigController = nullptr;
+    DocumentRef editorConfigController;
 
     QRCodeElementConfigPtr copyWith(const QRCodeElementPatch &patch) const;
     ElementConfigPtr copyWithBase(const BaseElementPatch &patch) const override;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "zuno_editor/element/base/base_element_config.h"
+#include "zuno_editor/element/base/element_document.h"
 #include "zuno_editor/element/text/text_element_config.h"
 
 #include <QList>
 
 namespace zuno::editor {
 
-class ElementDocument;
 class TableElementConfig;
 using TableElementConfigPtr = std::shared_ptr<const TableElementConfig>;
 
@@ -33,7 +33,7 @@ public:
     bool isMultiple = false;
     bool isShowBackground = false;
     /// The document that holds the element; not owned.
-    ElementDocument *editorConfigController = nullptr;
+    DocumentRef editorConfigController;
 
     TableElementConfigPtr copyWith(const TableElementPatch &patch) const;
     ElementConfigPtr copyWithBase(const BaseElementPatch &patch) const override;

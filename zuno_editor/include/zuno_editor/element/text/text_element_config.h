@@ -1,13 +1,13 @@
 #pragma once
 
 #include "zuno_editor/element/base/base_element_config.h"
+#include "zuno_editor/element/base/element_document.h"
 #include "zuno_editor/public/data_source.h"
 
 #include <QList>
 
 namespace zuno::editor {
 
-class ElementDocument;
 class TextElementConfig;
 using TextElementConfigPtr = std::shared_ptr<const TextElementConfig>;
 
@@ -67,7 +67,7 @@ public:
     double radian = 180;
     QList<DataSource> dataSourceList;
     /// The document that holds the element; not owned.
-    ElementDocument *editorConfigController = nullptr;
+    DocumentRef editorConfigController;
     bool isShow = true;
     std::optional<QString> locationStart;
     std::optional<QString> locationEnd;

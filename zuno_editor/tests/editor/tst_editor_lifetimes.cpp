@@ -1,0 +1,338 @@
+// Lifetimes, change signals and budgets of the document controller as a screen uses them: the
+// owner may destroy the controller before its views, a second canvas may come and go, and a file
+// may be built to hurt.
+#include <zuno_editor/editor/label_editor_config.h>
+#include <zuno_editor/editor/label_editor_config_controller.h>
+#include <zuno_editor/editor/label_editor_widget.h>
+#include <zuno_editor/editor/text_element_input_widget.h>
+#include <zuno_editor/element/date/date_element_config.h>
+#include <zuno_editor/element/image/image_element_config.h>
+#include <zuno_editor/element/image/image_element_controller.h>
+#include <zuno_editor/element/shape/shape_element_config.h>
+#include <zuno_editor/element/text/text_element_config.h>
+#include <zuno_editor/exception/editor_exception.h>
+#include <zuno_editor/file/data_model_app_utils.h>
+#include <zuno_editor/file/file_read_write_utils.h>
+#include <zuno_editor/utils/timer_utils.h>
+
+#include <loopback_server.h>
+
+#include <QBuffer>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace zuno::editor;
+using testsupport::httpOk;
+using testsupport::LoopbackServer;
+
+namespace {
+
+LabelEditorConfigPtr label(double width = 50, double height = 30, QStringList canvas = {})
+{
+    auto document = std::make_shared<LabelEditorConfig>();
+    document->width = width;
+    document->height = height;
+    document->canvasImageUrlList = std::move(canvas);
+    return document;
+}
+
+std::unique_ptr<LabelEditorConfigController> makeController(LabelEditorConfigPtr document = label())
+{
+    return std::make_unique<LabelEditorConfigController>(std::move(document),
+                                                         nullptr,
+                                                         nullptr,
+                                                         LabelEditorConfigController::Options{
+                                                             .canvasCanMove = false});
+}
+
+ElementConfigPtr shape(const QRectF &box)
+{
+    auto s = std::make_shared<ShapeElementConfig>();
+    s->x = box.x();
+    s->y = box.y();
+    s->width = box.width();
+    s->height = box.height();
+    s->minWidth = s->minHeight = 10;
+    s->showTOpe = s->showLOpe = s->showROpe = s->showBOpe = true;
+    s->showTLOpe = s->showTROpe = s->showBLOpe = s->showBROpe = true;
+    return s;
+}
+
+QByteArray png(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A canvas of 840 x 640 for a 50 x 30 mm label: the label box is 800 x 480 at (20, 20).
+std::unique_ptr<LabelEditorWidget> showCanvas(LabelEditorConfigController &controller,
+                                              QSize area = QSize(840, 640))
+{
+    auto canvas = std::make_unique<LabelEditorWidget>(controller);
+    canvas->resize(area);
+    canvas->show();
+    return canvas;
+}
+
+QPoint at(const LabelEditorWidget &canvas, QPointF canvasPoint)
+{
+    return canvas.placement().toArea(canvasPoint).toPoint();
+}
+
+QByteArray dateTemplate(const QByteArray &dayOffset)
+{
+    return "<KvqLable><FileInfo><Height>30</Height><Width>50</Width></FileInfo><ObjectList>"
+           "<DrawObject><Type>Text</Type><StartX>1</StartX><StartY>2</StartY><Width>30</Width>"
+           "<Height>5</Height><Data>x</Data><TimeText>yes</TimeText><TimeType>0</TimeType>"
+           "<TimeFormatString>yyyy</TimeFormatString><DayOffset>"
+           + dayOffset
+           + "</DayOffset><Font FontSize=\"2\" FontFamily=\"DejaVu Sans\"/></DrawObject>"
+             "</ObjectList></KvqLable>";
+}
+
+} // namespace
+
+class EditorLifetimesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // A screen owning the controller as a member and the canvas as a child destroys the
+    // controller first: the canvas, its selection box and the in-place input detach and no
+    // later paint, click or keystroke reaches the freed controller.
+    void controllerDestroyedBeforeItsCanvas()
+    {
+        QWidget screen;
+        auto controller = makeController();
+        auto *canvas = new LabelEditorWidget(*controller, &screen);
+        canvas->resize(840, 640);
+        screen.resize(840, 640);
+        screen.show();
+        controller->addConfigList({shape(QRectF(100, 100, 80, 40))});
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at(*canvas, QPointF(140, 120)));
+        QCOMPARE(controller->selectElementList().size(), 1);
+        controller->addTextElement();
+        controller->getElementList().last()->controller().updateIsInput(true);
+        QVERIFY(canvas->textInputWidget());
+        auto *field = canvas->textInputWidget()->findChild<QPlainTextEdit *>();
+        QVERIFY(field);
+        const auto kept = std::dynamic_pointer_cast<const TextElementConfig>(
+            controller->value()->elementConfigList.last());
+        QVERIFY(kept && kept->editorConfigController.get());
+
+        controller.reset();
+        QCOMPARE(canvas->controller(), nullptr);
+        // A model kept elsewhere no longer reaches the freed document.
+        QCOMPARE(kept->editorConfigController.get(), nullptr);
+        QTest::keyClicks(field, QStringLiteral("ab"));
+        canvas->grab();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(150, 130));
+        QTest::mouseMove(canvas, QPoint(250, 230));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(250, 230));
+        canvas->resize(600, 400);
+        QTest::qWait(20);
+        QVERIFY(!canvas->textInputWidget());
+    }
+
+    // The editor closes while the label picture waits for its canvas picture: the rendering
+    // ends from what it took at the start, and nothing waits in a nested event loop.
+    void editorClosedDuringCanvasImage()
+    {
+        LoopbackServer server([](const QByteArray &) { return httpOk(png(QSize(20, 10), Qt::red)); });
+        auto controller = makeController(label(50, 30, {server.url(QStringLiteral("/ground.png")).toString()}));
+        controller->addConfigList({shape(QRectF(100, 100, 80, 40))});
+        auto rendering = FileReadWriteUtils::generateCanvasImage(controller.get());
+        QCOMPARE(server.requests, 0);
+        controller.reset();
+        QImage image;
+        QVERIFY(image.loadFromData(QCoro::waitFor(std::move(rendering)), "PNG"));
+        QCOMPARE(server.requests, 1);
+        QCOMPARE(image.size(), QSize(500, 300));
+        QCOMPARE(image.pixelColor(250, 20), QColor(Qt::red));
+    }
+
+    // A date read with an offset past the calendar used to throw inside the one-second clock and
+    // end the program; the reader refuses it with a clear error, and the largest offset it takes
+    // ticks on a shown canvas.
+    void farDayOffsetOnAShownCanvas()
+    {
+        auto controller = makeController();
+        const auto canvas = showCanvas(*controller);
+        try {
+            DataModelAppUtils::initEditorConfigController(*controller, dateTemplate("2000000000"));
+            QFAIL("the offset was read");
+        } catch (const TemplateReadError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("\"DayOffset\" of 2000000000 days")), e.what());
+        }
+        QVERIFY(controller->value()->elementConfigList.isEmpty());
+
+        DataModelAppUtils::initEditorConfigController(
+            *controller, dateTemplate(QByteArray::number(TemplateLimits::maxDayOffset)));
+        QCOMPARE(TimerUtils::instance().callbackCount(), 1);
+        TimerUtils::instance().tickNow();
+        const auto date = std::dynamic_pointer_cast<const DateElementConfig>(
+            controller->value()->elementConfigList.value(0));
+        QVERIFY(date);
+        QVERIFY2(date->content.toLongLong() > 240000, qPrintable(date->content));
+    }
+
+    // A preview canvas on another controller comes and goes: the editor keeps its ratio, its
+    // hit tests and its ticking dates.
+    void secondCanvasLeavesTheFirstAlone()
+    {
+        auto editor = makeController();
+        const auto canvas = showCanvas(*editor);
+        editor->addConfigList({shape(QRectF(600, 380, 80, 40))});
+        editor->addDateElement();
+        QCOMPARE(editor->getCanvasRatio(), 16.0);
+        {
+            auto preview = makeController(label(100, 20));
+            const auto second = showCanvas(*preview, QSize(340, 200));
+            QCOMPARE(preview->getCanvasRatio(), 3.0);
+            QCOMPARE(editor->getCanvasRatio(), 16.0);
+            QCOMPARE(TimerUtils::instance().userCount(), 2);
+        }
+        QCOMPARE(editor->getCanvasRatio(), 16.0);
+        QVERIFY(TimerUtils::instance().isRunning());
+        QCOMPARE(TimerUtils::instance().callbackCount(), 1);
+        QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, at(*canvas, QPointF(640, 400)));
+        QCOMPARE(editor->selectElementList().size(), 1);
+        QVERIFY(editor->selectElementList().first()->controller().valueAs<ShapeElementConfig>());
+    }
+
+    // Undo brings a deleted date back ticking; redo takes it away again.
+    void undoneDeleteTicksAgain()
+    {
+        auto controller = makeController();
+        controller->addDateElement();
+        QCOMPARE(TimerUtils::instance().callbackCount(), 1);
+        controller->removeSelected();
+        QCOMPARE(TimerUtils::instance().callbackCount(), 0);
+        controller->undo();
+        QCOMPARE(TimerUtils::instance().callbackCount(), 1);
+        controller->redo();
+        QCOMPARE(TimerUtils::instance().callbackCount(), 0);
+    }
+
+    // The clock changes a selected date every second: the document changes, the selection not.
+    void idleClockChangesNoSelection()
+    {
+        auto controller = makeController();
+        const auto canvas = showCanvas(*controller);
+        controller->addDateElement();
+        QCoreApplication::processEvents();
+        QSignalSpy selection(controller.get(), &LabelEditorConfigController::selectionChanged);
+        QSignalSpy document(controller.get(), &LabelEditorConfigController::documentChanged);
+        for (int i = 0; i < 5; ++i) {
+            TimerUtils::instance().tickNow();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(selection.count(), 0);
+        QCOMPARE(document.count(), 5);
+    }
+
+    // A drag changes the element at every step; the screen hears of it once, at its end, and the
+    // undo availability once.
+    void oneDragOneDocumentChange()
+    {
+        auto controller = makeController();
+        const auto canvas = showCanvas(*controller);
+        controller->addConfigList({shape(QRectF(100, 100, 80, 40))});
+        QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, at(*canvas, QPointF(140, 120)));
+        QCoreApplication::processEvents();
+        QSignalSpy document(controller.get(), &LabelEditorConfigController::documentChanged);
+        QSignalSpy selection(controller.get(), &LabelEditorConfigController::selectionChanged);
+        QSignalSpy history(controller.get(), &LabelEditorConfigController::undoRedoChanged);
+        QPoint pointer = at(*canvas, QPointF(140, 120));
+        QTest::mousePress(canvas.get(), Qt::LeftButton, {}, pointer);
+        for (int i = 0; i < 10; ++i) {
+            pointer += QPoint(8, 4);
+            QTest::mouseMove(canvas.get(), pointer);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(document.count(), 0);
+        QTest::mouseRelease(canvas.get(), Qt::LeftButton, {}, pointer);
+        QCoreApplication::processEvents();
+        QCOMPARE(document.count(), 1);
+        QCOMPARE(selection.count(), 0);
+        QVERIFY(history.count() <= 1);
+        QVERIFY(controller->canUndo());
+        QVERIFY(controller->getElementList().first()->controller().value()->x > 150);
+    }
+
+    // The box of an image resize is the user's edit: the record taken right after it holds it,
+    // whenever the sharper picture arrives.
+    void undoKeepsAnImageResize()
+    {
+        auto controller = makeController();
+        auto image = std::make_shared<ImageElementConfig>();
+        image->imageData = QString::fromLatin1(png(QSize(40, 20), Qt::blue).toBase64());
+        image->uiImage = QImage::fromData(png(QSize(40, 20), Qt::blue));
+        image->x = 10;
+        image->y = 10;
+        image->width = 40;
+        image->height = 20;
+        image->minWidth = image->minHeight = 5;
+        controller->addConfigList({image});
+        auto *element = dynamic_cast<ImageElementController *>(
+            &controller->getElementList().first()->controller());
+        QVERIFY(element);
+        element->updateWidth(80);
+        controller->addRecords(); // as the end of the drag does
+        QCOMPARE(element->config()->width, 80.0);
+        controller->undo();
+        QCOMPARE(element->config()->width, 40.0);
+        controller->redo();
+        QCOMPARE(element->config()->width, 80.0);
+        QTRY_COMPARE(element->config()->uiImage.size(), QSize(80, 20));
+        QCOMPARE(element->config()->width, 80.0);
+    }
+
+    void historyKeepsItsCap()
+    {
+        auto controller = makeController();
+        controller->addConfigList({shape(QRectF(10, 10, 40, 40))});
+        for (int i = 0; i < 1000; ++i) {
+            controller->updateCanvasImageIndex(i % 2);
+        }
+        QCOMPARE(int(controller->recordList.size()), LabelEditorConfigController::maxUndoSteps + 1);
+        int undone = 0;
+        while (controller->canUndo()) {
+            controller->undo();
+            ++undone;
+        }
+        QCOMPARE(undone, LabelEditorConfigController::maxUndoSteps - 1);
+        QCOMPARE(controller->value()->elementConfigList.size(), 1);
+    }
+
+    // Pictures stretched over large boxes of a large label: the decoded pixels of one file stay
+    // within its budget, with a clear error.
+    void picturesBeyondTheFileBudget()
+    {
+        const QByteArray data = png(QSize(4, 4), Qt::green).toBase64();
+        QByteArray objects;
+        for (int i = 0; i < 3; ++i) {
+            objects += "<DrawObject><Type>Image</Type><Width>600</Width><Height>600</Height><Data>" + data
+                       + "</Data></DrawObject>";
+        }
+        const auto parsed = DataModelAppUtils::parseTemplate(
+            "<KvqLable><FileInfo><Height>1000</Height><Width>1000</Width></FileInfo><ObjectList>" + objects
+            + "</ObjectList></KvqLable>");
+        try {
+            DataModelAppUtils::getElementList(parsed, {.ratio = 10});
+            QFAIL("the pictures were read");
+        } catch (const TemplateReadError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("more than 67108864 pixels")), e.what());
+        }
+    }
+};
+
+QTEST_MAIN(EditorLifetimesTest)
+#include "tst_editor_lifetimes.moc"
