@@ -24,10 +24,12 @@
 #include <QStyleHints>
 #include <QTouchEvent>
 #include <QUrl>
+#include <QtMath>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zuno::editor {
 
@@ -118,6 +120,7 @@ void LabelEditorWidget::controllerGone()
     // The controller disposed of its element controllers and listeners; everything this canvas
     // kept of it is dropped without calling back.
     m_watched.clear();
+    m_recordedContent.clear();
     m_movingElement.reset();
     m_textInputElement.reset();
     m_grabbedElement.reset();
@@ -254,6 +257,9 @@ void LabelEditorWidget::watchElementViews()
     }
     unwatchElementViews();
     m_watched = std::move(kept);
+    for (auto it = m_recordedContent.begin(); it != m_recordedContent.end();) {
+        it = map.contains(it.key()) ? std::next(it) : m_recordedContent.erase(it);
+    }
 }
 
 void LabelEditorWidget::unwatchElementViews()
@@ -434,7 +440,67 @@ void LabelEditorWidget::paintElement(QPainter &painter, BaseElementWidget &view)
         return;
     }
     const QSizeF size(model->width, model->height);
-    view.paint(painter, size, canvasBoxSize());
+    const auto text = std::dynamic_pointer_cast<const TextElementConfig>(model);
+    if (text && text->textArrangeType == TextArrangeType::Arc) {
+        // Content and frame of an arc text turn together about its centre.
+        view.paint(painter, size, canvasBoxSize());
+    } else {
+        paintRecordedContent(painter, view, model, size);
+        view.paintFrame(painter, size, canvasBoxSize());
+    }
+    painter.restore();
+}
+
+void LabelEditorWidget::paintRecordedContent(QPainter &painter,
+                                             BaseElementWidget &view,
+                                             const ElementConfigPtr &model,
+                                             const QSizeF &size)
+{
+    // The content is drawn once into a picture at the pixels it is shown at and reused until
+    // its repaint check asks for a new drawing (or the zoom changes): a repaint after a move, a
+    // selection or another element's change encodes no symbol and lays out no text again.
+    const QTransform world = painter.worldTransform();
+    const double scale = std::hypot(world.m11(), world.m12()) * devicePixelRatioF();
+    // Room around the box for what a content draws past it (strokes, a barcode's text), and
+    // for the whole turn of a content at an angle that is no multiple of 90 degrees.
+    const bool upright = std::fmod(model->rotate, 90.0) == 0;
+    const double margin = upright ? std::max(size.width(), size.height()) / 10 + 4
+                                  : std::hypot(size.width(), size.height()) + 4;
+    const QRectF area(-margin, -margin, size.width() + 2 * margin, size.height() + 2 * margin);
+    const QSize pixels(qCeil(area.width() * scale), qCeil(area.height() * scale));
+    if (!(scale > 0) || qint64(pixels.width()) * pixels.height() > 16 * 1024 * 1024) {
+        m_recordedContent.remove(model->key);
+        view.paintContent(painter, size);
+        return;
+    }
+    // The drawing keeps the content's place within a device pixel, so that it shows exactly
+    // where a direct drawing would.
+    const QPointF origin = world.map(area.topLeft()) * devicePixelRatioF();
+    const QPoint whole(qFloor(origin.x()), qFloor(origin.y()));
+    const QPointF fraction = origin - QPointF(whole);
+    RecordedContent &recorded = m_recordedContent[model->key];
+    if (!recorded.model || recorded.size != size || recorded.scale != scale || recorded.fraction != fraction
+        || (recorded.model != model && view.shouldRepaintContent(recorded.model))) {
+        QImage picture(pixels + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter recorder(&picture);
+        recorder.translate(fraction);
+        recorder.scale(scale, scale);
+        recorder.translate(margin, margin);
+        view.paintContent(recorder, size);
+        recorder.end();
+        recorded.picture = picture;
+        recorded.size = size;
+        recorded.scale = scale;
+        recorded.fraction = fraction;
+    }
+    // The next check compares with the model last shown, as a layer with the one it replaces.
+    recorded.model = model;
+    // Drawn pixel for pixel: no scaling pass per frame.
+    painter.save();
+    painter.resetTransform();
+    painter.scale(1 / devicePixelRatioF(), 1 / devicePixelRatioF());
+    painter.drawImage(whole, recorded.picture);
     painter.restore();
 }
 

@@ -15,6 +15,7 @@
 #include <zuno_editor/file/file_read_write_utils.h>
 #include <zuno_editor/utils/timer_utils.h>
 
+#include <log_util/log_util.h>
 #include <loopback_server.h>
 
 #include <QBuffer>
@@ -97,6 +98,31 @@ QByteArray dateTemplate(const QByteArray &dayOffset)
            + "</DayOffset><Font FontSize=\"2\" FontFamily=\"DejaVu Sans\"/></DrawObject>"
              "</ObjectList></KvqLable>";
 }
+
+// Counts the content paintings of element views while it lives.
+struct ContentPaints
+{
+    static inline int count = 0;
+    QtMessageHandler previous;
+    bool wasEnabled;
+
+    ContentPaints()
+        : previous(qInstallMessageHandler(&ContentPaints::handle))
+        , wasEnabled(lcEditor().isDebugEnabled())
+    {
+        count = 0;
+        const_cast<QLoggingCategory &>(lcEditor()).setEnabled(QtDebugMsg, true);
+    }
+    ~ContentPaints()
+    {
+        qInstallMessageHandler(previous);
+        const_cast<QLoggingCategory &>(lcEditor()).setEnabled(QtDebugMsg, wasEnabled);
+    }
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        count += message.contains(QStringLiteral("_ElementContentCustomPainter paint"));
+    }
+};
 
 } // namespace
 
@@ -293,6 +319,27 @@ private Q_SLOTS:
         QCOMPARE(element->config()->width, 80.0);
         QTRY_COMPARE(element->config()->uiImage.size(), QSize(80, 20));
         QCOMPARE(element->config()->width, 80.0);
+    }
+
+    // The canvas keeps what each element drew: a repaint, a move or a selection draws no content
+    // again (no symbol encoded, no text laid out); a new size draws that one element once.
+    void repaintsReuseDrawnContent()
+    {
+        auto controller = makeController();
+        const auto canvas = showCanvas(*controller);
+        controller->addConfigList({shape(QRectF(100, 100, 80, 40)), shape(QRectF(300, 100, 80, 40))});
+        canvas->grab();
+        ContentPaints paints;
+        canvas->grab();
+        QCOMPARE(ContentPaints::count, 0);
+        BaseElementController &first = controller->getElementList().first()->controller();
+        first.updateXY(120, 110);
+        QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, at(*canvas, QPointF(340, 120)));
+        canvas->grab();
+        QCOMPARE(ContentPaints::count, 0);
+        first.updateWidth(120);
+        canvas->grab();
+        QCOMPARE(ContentPaints::count, 1);
     }
 
     void historyKeepsItsCap()

@@ -74,6 +74,10 @@ private:
     void syncTextInput();
     void loadBackground();
     void paintElement(QPainter &painter, BaseElementWidget &view);
+    void paintRecordedContent(QPainter &painter,
+                              BaseElementWidget &view,
+                              const ElementConfigPtr &model,
+                              const QSizeF &size);
 
     // Raw pointer input.
     ElementWidgetPtr elementUnderPointer(const QPointF &windowPosition) const;
@@ -135,6 +139,18 @@ private:
         int listenerId = 0;
     };
     QHash<ElementKey, WatchedView> m_watched;
+
+    // The content layer of each element as last drawn, with the model, size and pixels per
+    // canvas pixel it was drawn for.
+    struct RecordedContent
+    {
+        QImage picture;
+        ElementConfigPtr model;
+        QSizeF size;
+        double scale = 0;
+        QPointF fraction;
+    };
+    QHash<ElementKey, RecordedContent> m_recordedContent;
 
     // The label's ground picture: base64 text, or an address of the canvas image lists.
     struct BackgroundSource
