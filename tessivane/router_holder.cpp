@@ -2,6 +2,7 @@
 
 #include "common/navigator.h"
 #include "common/provider.h"
+#include "feature/account/account_routes.h"
 #include "feature/app/app_bloc.h"
 #include "feature/splash/splash_bloc.h"
 #include "feature/splash/splash_page.h"
@@ -35,6 +36,7 @@ void splashRoute(PageRoute *route, const std::any &, const QDateTime &startTime)
 
 void portalRoute(PageRoute *route, const std::any &, const QDateTime &)
 {
+    AccountRoutes::provideAccountBlocs(route);
     auto *page = new QLabel(route);
     page->setAlignment(Qt::AlignCenter);
     page->setText(QStringLiteral("Tessivane"));
@@ -50,6 +52,7 @@ struct RouteEntry
 const RouteEntry routeTable[] = {
     {"/portal", portalRoute},
     {"/splash", splashRoute},
+    {"/resetPassword", [](PageRoute *route, const std::any &, const QDateTime &) { AccountRoutes::buildResetPasswordRoute(route); }},
 };
 
 } // namespace
