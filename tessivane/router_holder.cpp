@@ -4,12 +4,16 @@
 #include "common/provider.h"
 #include "feature/account/account_routes.h"
 #include "feature/app/app_bloc.h"
+#include "feature/home/home_bloc.h"
+#include "feature/portal/placeholder_page.h"
+#include "feature/portal/portal_bloc.h"
+#include "feature/portal/portal_page.h"
 #include "feature/splash/splash_bloc.h"
 #include "feature/splash/splash_page.h"
+#include "generated/l10n.h"
+#include "model/entity/template_data.h"
 #include "model/repository/client_repository.h"
 #include "model/repository/resource_repository.h"
-
-#include <QLabel>
 
 #include <functional>
 
@@ -36,11 +40,37 @@ void splashRoute(PageRoute *route, const std::any &, const QDateTime &startTime)
 
 void portalRoute(PageRoute *route, const std::any &, const QDateTime &)
 {
+    provideBloc<PortalBloc, ClientRepository, ResourceRepository>(route);
+    provideBloc<HomeBloc, ResourceRepository>(route);
     AccountRoutes::provideAccountBlocs(route);
-    auto *page = new QLabel(route);
-    page->setAlignment(Qt::AlignCenter);
-    page->setText(QStringLiteral("Tessivane"));
-    route->setPage(page);
+    route->setPage(new PortalPage(route));
+}
+
+/// A route whose page is not in the application yet: a stand-in page with a way back.
+void placeholderRoute(PageRoute *route, const QString &icon, const QString &title)
+{
+    QPointer<PageRoute> self(route);
+    route->setPage(new PlaceholderPage(icon, title, [self] {
+        if (self) {
+            RouterHolder::pop(self);
+        }
+    }, route));
+}
+
+void editorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
+{
+    const auto *templateData = std::any_cast<TemplateData>(&arguments);
+    if (templateData == nullptr) {
+        throw RouteException(QStringLiteral("/editor needs the template to open"));
+    }
+    placeholderRoute(route,
+                     QStringLiteral("portal_document"),
+                     templateData->name.isEmpty() ? S::current().home_create_label() : templateData->name);
+}
+
+void pdfRoute(PageRoute *route, const std::any &, const QDateTime &)
+{
+    placeholderRoute(route, QStringLiteral("portal_document"), S::current().portal_document_print());
 }
 
 struct RouteEntry
@@ -53,6 +83,8 @@ const RouteEntry routeTable[] = {
     {"/portal", portalRoute},
     {"/splash", splashRoute},
     {"/resetPassword", [](PageRoute *route, const std::any &, const QDateTime &) { AccountRoutes::buildResetPasswordRoute(route); }},
+    {"/editor", editorRoute},
+    {"/pdf", pdfRoute},
 };
 
 } // namespace

@@ -67,7 +67,9 @@ int main(int argc, char *argv[])
         << "export TESSIVANE_ACCOUNT_KEY=" << credentials.accountKey << "\n"
         << "export TESSIVANE_ANALYTICS_URL=" << base << "\n"
         << "export TESSIVANE_ANALYTICS_ID=G-FAKE000000\n"
-        << "export TESSIVANE_ANALYTICS_SECRET=fakeAnalyticsSecret000\n";
+        << "export TESSIVANE_ANALYTICS_SECRET=fakeAnalyticsSecret000\n"
+        << "export TESSIVANE_WEBSITE_URL=" << base << "site\n"
+        << "export TESSIVANE_SHOP_URL=" << base << "shop/\n";
     for (const auto &[name, value] : service.settings()) {
         out << "export " << name << '=' << value << '\n';
     }

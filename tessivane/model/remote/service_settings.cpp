@@ -8,6 +8,14 @@ namespace tessivane {
 
 namespace {
 
+QString withoutTrailingSlash(QString url)
+{
+    while (url.endsWith(QLatin1Char('/'))) {
+        url.chop(1);
+    }
+    return url;
+}
+
 QString withTrailingSlash(QString url)
 {
     if (!url.isEmpty() && !url.endsWith(QLatin1Char('/'))) {
@@ -21,6 +29,15 @@ void overrideFrom(const char *variable, QString &value)
     if (qEnvironmentVariableIsSet(variable)) {
         value = qEnvironmentVariable(variable);
     }
+}
+
+ServiceSettings normalized(ServiceSettings settings)
+{
+    settings.serviceUrl = withTrailingSlash(settings.serviceUrl);
+    settings.analyticsUrl = withTrailingSlash(settings.analyticsUrl);
+    settings.websiteUrl = withoutTrailingSlash(settings.websiteUrl);
+    settings.shopUrl = withTrailingSlash(settings.shopUrl);
+    return settings;
 }
 
 ServiceSettings &runSettings()
@@ -43,6 +60,8 @@ ServiceSettings ServiceSettings::fromBuild()
     s.analyticsUrl = withTrailingSlash(QStringLiteral(TESSIVANE_BUILD_ANALYTICS_URL));
     s.analyticsMeasurementId = QStringLiteral(TESSIVANE_BUILD_ANALYTICS_ID);
     s.analyticsSecret = QStringLiteral(TESSIVANE_BUILD_ANALYTICS_SECRET);
+    s.websiteUrl = withoutTrailingSlash(QStringLiteral(TESSIVANE_BUILD_WEBSITE_URL));
+    s.shopUrl = withTrailingSlash(QStringLiteral(TESSIVANE_BUILD_SHOP_URL));
     return s;
 }
 
@@ -56,9 +75,9 @@ ServiceSettings ServiceSettings::overriddenByEnvironment(ServiceSettings base)
     overrideFrom("TESSIVANE_ANALYTICS_URL", base.analyticsUrl);
     overrideFrom("TESSIVANE_ANALYTICS_ID", base.analyticsMeasurementId);
     overrideFrom("TESSIVANE_ANALYTICS_SECRET", base.analyticsSecret);
-    base.serviceUrl = withTrailingSlash(base.serviceUrl);
-    base.analyticsUrl = withTrailingSlash(base.analyticsUrl);
-    return base;
+    overrideFrom("TESSIVANE_WEBSITE_URL", base.websiteUrl);
+    overrideFrom("TESSIVANE_SHOP_URL", base.shopUrl);
+    return normalized(std::move(base));
 }
 
 const ServiceSettings &ServiceSettings::current()
@@ -68,9 +87,7 @@ const ServiceSettings &ServiceSettings::current()
 
 void ServiceSettings::setCurrent(ServiceSettings settings)
 {
-    settings.serviceUrl = withTrailingSlash(settings.serviceUrl);
-    settings.analyticsUrl = withTrailingSlash(settings.analyticsUrl);
-    runSettings() = std::move(settings);
+    runSettings() = normalized(std::move(settings));
 }
 
 } // namespace tessivane

@@ -7,8 +7,8 @@
 namespace tessivane {
 
 /// The addresses and credentials of the maker's services: the business base address (also the
-/// account calls' and the document conversion's), the two signing credentials and the analytics
-/// endpoint. They are build settings, empty unless the build was configured with them; an
+/// account calls' and the document conversion's), the two signing credentials, the analytics
+/// endpoint, and the web site and shop opened in the browser. They are build settings, empty unless the build was configured with them; an
 /// environment variable of the same name replaces each one when it is first read, so a build
 /// can be pointed at another service (the fake service, for instance) without rebuilding. None
 /// of them is ever logged or shown.
@@ -22,6 +22,8 @@ struct TESSIVANE_EXPORT ServiceSettings
     QString analyticsUrl;           ///< TESSIVANE_ANALYTICS_URL, the collection endpoint's base
     QString analyticsMeasurementId; ///< TESSIVANE_ANALYTICS_ID
     QString analyticsSecret;        ///< TESSIVANE_ANALYTICS_SECRET
+    QString websiteUrl;             ///< TESSIVANE_WEBSITE_URL, the maker's web site, no trailing "/"
+    QString shopUrl;                ///< TESSIVANE_SHOP_URL, the online shop, always ending in "/"
 
     /// The values the build was configured with.
     static ServiceSettings fromBuild();

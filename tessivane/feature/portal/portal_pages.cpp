@@ -1,0 +1,81 @@
+#include "feature/portal/portal_pages.h"
+
+#include "common/error_hooks.h"
+#include "feature/home/home_page.h"
+#include "feature/portal/placeholder_page.h"
+#include "generated/l10n.h"
+#include "router_holder.h"
+
+#include <QPointer>
+
+namespace tessivane {
+
+namespace {
+
+QCoro::Task<> pushAndForget(QPointer<QWidget> context, QString name, std::any arguments)
+{
+    if (!context) {
+        co_return;
+    }
+    try {
+        QCoro::Task<QVariant> pushing = RouterExtension::push(context, name, arguments);
+        co_await pushing;
+    } catch (...) {
+        ErrorHooks::uncaughtError(ErrorHooks::describe(std::current_exception()));
+    }
+}
+
+} // namespace
+
+QWidget *PortalPages::pageFor(PortalType type, QWidget *parent)
+{
+    const S &s = S::current();
+    switch (type) {
+    case PortalType::Shared:
+        return new PlaceholderPage(QStringLiteral("portal_share"), s.portal_share_template(), {}, parent);
+    case PortalType::Local:
+        return new PlaceholderPage(QStringLiteral("portal_cloud"), s.portal_local_template(), {}, parent);
+    case PortalType::Cloud:
+        return new PlaceholderPage(QStringLiteral("portal_cloud"), s.portal_cloud_template(), {}, parent);
+    case PortalType::CloudData:
+        return new PlaceholderPage(QStringLiteral("portal_cloud_data"), s.portal_cloud_data(), {}, parent);
+    case PortalType::User:
+        return new PlaceholderPage(QStringLiteral("portal_home"), s.personal_center(), {}, parent);
+    case PortalType::Home:
+    case PortalType::Document:
+    case PortalType::Store:
+    case PortalType::Help:
+    case PortalType::Set:
+        break;
+    }
+    return new HomePage(parent);
+}
+
+void PortalPages::pushRoute(QWidget *context, const QString &name, const std::any &arguments)
+{
+    pushAndForget(context, name, arguments);
+}
+
+void PortalPages::openFeedback(QWidget *context)
+{
+    PlaceholderDialog::show(context, S::current().portal_feedback(), QStringLiteral("portal_help"));
+}
+
+void PortalPages::openCreateLabel(QWidget *context)
+{
+    PlaceholderDialog::show(context, S::current().home_create_label(), QStringLiteral("portal_document"));
+}
+
+void PortalPages::openCopy(QWidget *context,
+                           const QString &,
+                           std::function<void(const QString &, const FolderData &)>)
+{
+    PlaceholderDialog::show(context, S::current().item_action_copy_label(), QStringLiteral("portal_cloud"));
+}
+
+void PortalPages::openPrintPreview(QWidget *context, const TemplateData &)
+{
+    PlaceholderDialog::show(context, S::current().print_preview(), QStringLiteral("portal_document"));
+}
+
+} // namespace tessivane

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "../widget/widget_test_util.h"
+#include "fake_backend.h"
+#include "local_store_fixture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <common/navigator.h>
+#include <common/provider.h>
+#include <feature/app/app_bloc.h>
+#include <feature/portal/portal_page.h>
+#include <model/entity/client_entity.h>
+#include <model/local/credential_store.h>
+#include <tessivane_app.h>
+#include <util/launch_url_util.h>
+
+/// The application started on the main window against a fake web service, in an empty data
+/// folder and settings file of its own, with links recorded instead of opened.
+class PortalAppFixture
+{
+public:
+    PortalAppFixture()
+    {
+        qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
+        qputenv("XDG_CACHE_HOME", m_data.filePath("cache").toUtf8());
+        m_backend.showFirstScreen();
+        tessivane::LaunchUrlUtil::setOpenerForTesting([this](const QString &link) {
+            opened.append(link);
+            return true;
+        });
+    }
+
+    ~PortalAppFixture()
+    {
+        widget_test::closeAllOverlays();
+        app.reset();
+        tessivane::LaunchUrlUtil::setOpenerForTesting({});
+        tessivane::OverlayDialog::setHostWindow(nullptr);
+    }
+
+    tessivane::fake::FakeService &service() { return m_backend.service(); }
+    LocalStoreFixture &settings() { return m_settings; }
+
+    /// Starts the application on "/portal" in English (or Chinese).
+    void start(const QString &language = QStringLiteral("en"))
+    {
+        tessivane::TessivaneApp::Options options;
+        options.startTime = QDateTime::currentDateTime();
+        options.store = m_settings.openStore();
+        options.credentials = std::make_shared<tessivane::MemoryCredentialStore>();
+        options.savedLocale = tessivane::intl::Locale(language);
+        options.initialRoute = QStringLiteral("/portal");
+        app = std::make_unique<tessivane::TessivaneApp>(options);
+        app->resize(tessivane::PortalPage::kWindowSize);
+        app->move(30, 30);
+        app->show();
+        tessivane::OverlayDialog::setHostWindow(app.get());
+        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+    }
+
+    tessivane::AppBloc &appBloc() { return tessivane::read<tessivane::AppBloc>(app.get()); }
+
+    /// The main window on top of the navigator (nullptr when another route is on top).
+    tessivane::PortalPage *page() const
+    {
+        return qobject_cast<tessivane::PortalPage *>(app->navigator()->currentRoute()->page());
+    }
+
+    /// Signs `user` in through the app state, as the sign-in dialog does.
+    void signIn(std::shared_ptr<const tessivane::ClientEntity> user)
+    {
+        appBloc().add(tessivane::AppEvent::loginStatusChange(std::move(user)));
+    }
+
+    static std::shared_ptr<const tessivane::ClientEntity> user(qint64 id = 5)
+    {
+        auto entity = std::make_shared<tessivane::ClientEntity>();
+        entity->clientId = id;
+        entity->userId = QStringLiteral("u%1").arg(id);
+        entity->username = QStringLiteral("user%1").arg(id);
+        entity->phone = QStringLiteral("1380000000%1").arg(id);
+        entity->token = QStringLiteral("token%1").arg(id);
+        return entity;
+    }
+
+    std::unique_ptr<tessivane::TessivaneApp> app;
+    QStringList opened;
+
+private:
+    QTemporaryDir m_data;
+    tessivane::test::FakeBackend m_backend;
+    LocalStoreFixture m_settings;
+};

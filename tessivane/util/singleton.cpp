@@ -1,0 +1,11 @@
+#include "util/singleton.h"
+
+namespace tessivane {
+
+Singleton &Singleton::instance()
+{
+    static Singleton holder;
+    return holder;
+}
+
+} // namespace tessivane
