@@ -93,6 +93,9 @@ public:
     {
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &ReplyWatch::timedOut);
+        // A reply can go before its watch (its manager was deleted under a waiting request):
+        // its clock must not run on into it.
+        connect(reply, &QObject::destroyed, this, [this] { m_timer.stop(); });
         connect(reply, &QNetworkReply::encrypted, this, [this] { reached(Phase::Sending); });
         // Qt says "request sent" once the head is out; a body is out when its last byte is.
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
@@ -194,7 +197,9 @@ private:
             m_failure = kind;
             m_failureMessage = message;
         }
-        m_reply->abort();
+        if (m_reply) {
+            m_reply->abort();
+        }
     }
 
     bool successStatus() const { return isSuccess(statusOf(m_reply)); }
@@ -244,7 +249,7 @@ private:
         m_downloadProgress(static_cast<double>(received) / static_cast<double>(total));
     }
 
-    QNetworkReply *m_reply;
+    QPointer<QNetworkReply> m_reply;
     HttpTimeouts m_timeouts;
     QSaveFile *m_file;
     HttpClient::UploadProgress m_uploadProgress;
