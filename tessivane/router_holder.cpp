@@ -73,6 +73,24 @@ void pdfRoute(PageRoute *route, const std::any &, const QDateTime &)
     placeholderRoute(route, QStringLiteral("portal_document"), S::current().portal_document_print());
 }
 
+void pdfEditorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
+{
+    if (std::any_cast<QList<QByteArray>>(&arguments) == nullptr) {
+        throw RouteException(QStringLiteral("/pdfEditor needs the page images to edit"));
+    }
+    placeholderRoute(route, QStringLiteral("portal_document"), S::current().portal_document_print());
+}
+
+void feedbackRoute(PageRoute *route, const std::any &, const QDateTime &)
+{
+    placeholderRoute(route, QStringLiteral("portal_help"), S::current().portal_feedback());
+}
+
+void cloudTemplateRoute(PageRoute *route, const std::any &, const QDateTime &)
+{
+    placeholderRoute(route, QStringLiteral("portal_cloud"), S::current().portal_cloud_template());
+}
+
 struct RouteEntry
 {
     const char *name;
@@ -84,7 +102,10 @@ const RouteEntry routeTable[] = {
     {"/splash", splashRoute},
     {"/resetPassword", [](PageRoute *route, const std::any &, const QDateTime &) { AccountRoutes::buildResetPasswordRoute(route); }},
     {"/editor", editorRoute},
+    {"/feedBackPage", feedbackRoute},
+    {"/cloud/template/main", cloudTemplateRoute},
     {"/pdf", pdfRoute},
+    {"/pdfEditor", pdfEditorRoute},
 };
 
 } // namespace

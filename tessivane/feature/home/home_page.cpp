@@ -5,6 +5,7 @@
 #include "feature/home/banner_widget.h"
 #include "feature/home/home_bloc.h"
 #include "feature/portal/portal_pages.h"
+#include "feature/portal/state_messages.h"
 #include "generated/l10n.h"
 #include "util/file_assets.h"
 #include "widget/action_dialog.h"
@@ -183,19 +184,7 @@ void HomePage::onState(const HomeState &previous, const HomeState &current)
         && previous.userRecentTemList == current.userRecentTemList) {
         return;
     }
-    if (current.loadMsg) {
-        m_progress->setText(current.loadMsg);
-        m_progress->show();
-    } else {
-        m_progress->dismiss();
-    }
-    if (current.errorMsg) {
-        m_tip->setText(*current.errorMsg);
-        m_tip->setOperation(S::current().i_got_it());
-        m_tip->show();
-    } else {
-        m_tip->dismiss();
-    }
+    showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
 }
 
 void HomePage::showHeader(const HomeState &state)

@@ -8,6 +8,7 @@
 #include "feature/portal/portal_pages.h"
 #include "feature/portal/portal_select_item_widget.h"
 #include "feature/portal/portal_user_box.h"
+#include "feature/portal/state_messages.h"
 #include "feature/portal/update/introduce_dialog.h"
 #include "feature/portal/user_center_dialog.h"
 #include "generated/l10n.h"
@@ -147,19 +148,7 @@ void PortalPage::onState(const PortalState &previous, const PortalState &current
         && previous.upgradeAppData == current.upgradeAppData) {
         return;
     }
-    if (current.loadMsg) {
-        m_progress->setText(current.loadMsg);
-        m_progress->show();
-    } else {
-        m_progress->dismiss();
-    }
-    if (current.errorMsg) {
-        m_tip->setText(*current.errorMsg);
-        m_tip->setOperation(S::current().i_got_it());
-        m_tip->show();
-    } else {
-        m_tip->dismiss();
-    }
+    showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
     if (current.upgradeAppData && previous.upgradeAppData != current.upgradeAppData
         && IntroduceDialog::shouldShow(*current.upgradeAppData,
                                        current.isUserAction,

@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include <feature/home/home_page.h>
+#include <common/navigator.h>
+#include <feature/portal/login_gate.h>
 #include <feature/portal/placeholder_page.h>
 #include <feature/portal/portal_bloc.h>
 #include <feature/portal/portal_menu_panel.h>
@@ -12,6 +14,7 @@
 #include <feature/portal/portal_user_box.h>
 #include <feature/portal/update/introduce_dialog.h>
 #include <generated/l10n.h>
+#include <model/entity/template_data.h>
 #include <model/local/cache_util.h>
 #include <model/remote/service_settings.h>
 #include <router_holder.h>
@@ -337,6 +340,69 @@ private Q_SLOTS:
         QTRY_COMPARE(f().service().requestsTo(fake::FakeService::accountPath).size(), 2);
         QTest::qWait(300);
         QVERIFY(!OverlayDialog::isShowing(tag));
+    }
+
+    void anInstalledSignInDialogTakesOverFromTheStandIn()
+    {
+        QList<QWidget *> asked;
+        LoginGate::setOpener([&asked](QWidget *context) { asked.append(context); });
+        f().start();
+        pressRow(f().page(), 3);
+        LoginGate::setOpener({});
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked.first() != nullptr);
+        QCOMPARE(openPlaceholderDialogs(), QStringList{});
+        QCOMPARE(toString(read<PortalBloc>(f().page()).state().portalType), toString(PortalType::Home));
+    }
+
+    // Routes of screens still to come stand in with their titles; their arguments are checked
+    // as the real screens will need them. An empty title: no such route; "refused": the
+    // argument is wrong and no route is made.
+    void standInRoutes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("feedback") << "/feedBackPage" << "" << "Feedback";
+        QTest::newRow("cloud templates") << "/cloud/template/main" << "" << "Cloud templates";
+        QTest::newRow("document printing") << "/pdf" << "" << "document printing";
+        QTest::newRow("page editor") << "/pdfEditor" << "pages" << "document printing";
+        QTest::newRow("page editor without pages") << "/pdfEditor" << "" << "refused";
+        QTest::newRow("page editor given a template") << "/pdfEditor" << "template" << "refused";
+        QTest::newRow("editor") << "/editor" << "template" << "Shelf tag";
+        QTest::newRow("editor without a template") << "/editor" << "" << "refused";
+        QTest::newRow("editor given pages") << "/editor" << "pages" << "refused";
+        QTest::newRow("other letter case") << "/feedbackPage" << "" << "";
+        QTest::newRow("capital P") << "/Portal" << "" << "";
+    }
+    void standInRoutes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, argument);
+        QFETCH(QString, title);
+        std::any given;
+        if (argument == QLatin1String("pages")) {
+            given = QList<QByteArray>{QByteArray("\x89PNG")};
+        } else if (argument == QLatin1String("template")) {
+            TemplateData templateData;
+            templateData.name = QStringLiteral("Shelf tag");
+            given = templateData;
+        }
+        QWidget host;
+        if (title == QLatin1String("refused")) {
+            QVERIFY_THROWS_EXCEPTION(RouteException, RouterHolder::generateRoutes(name, given, {}, &host));
+            QVERIFY(host.findChildren<PageRoute *>().isEmpty());
+            return;
+        }
+        PageRoute *route = RouterHolder::generateRoutes(name, given, {}, &host);
+        if (title.isEmpty()) {
+            QVERIFY(route == nullptr);
+            return;
+        }
+        QVERIFY(route != nullptr);
+        auto *page = qobject_cast<PlaceholderPage *>(route->page());
+        QVERIFY(page != nullptr);
+        QCOMPARE(page->title(), title);
     }
 };
 

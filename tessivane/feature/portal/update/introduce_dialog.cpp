@@ -151,7 +151,6 @@ QFuture<std::any> IntroduceDialog::showUpdateDialog(QWidget *context,
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *item = new QWidget;
-    item->setAutoFillBackground(false);
     auto *itemRow = new QHBoxLayout(item);
     itemRow->setContentsMargins(kPadding, 0, kPadding, 0);
     itemRow->setSpacing(8);
@@ -166,6 +165,8 @@ QFuture<std::any> IntroduceDialog::showUpdateDialog(QWidget *context,
     message->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     itemRow->addWidget(message, 1, Qt::AlignTop);
     scroll->setWidget(item);
+    // The scroll area fills its widget with the window colour; the box is white below it.
+    item->setAutoFillBackground(false);
     column->addWidget(scroll);
     column->addSpacing(16);
 
