@@ -2,6 +2,8 @@
 // characters, PDF417 symbols, wrapped Chinese text, barcodes, shapes and lines) on a 100 x 80 mm
 // label shown in a 1200 x 900 canvas. One iteration is one full paint of the canvas, as a repaint
 // after a click or a clock tick; "after a move" first moves one element, as every step of a drag.
+#include "qt_benchmark_main.h"
+
 #include <zuno_editor/editor/label_editor_config.h>
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/editor/label_editor_widget.h>
@@ -144,13 +146,5 @@ BENCHMARK(BM_CanvasRepaintAfterAMove)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks<QApplication>(argc, argv);
 }

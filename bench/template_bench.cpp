@@ -1,5 +1,7 @@
 // Template file benchmarks: reading and rendering a reference label, and writing and reading a
 // large template. Labels per second on one core are reported as items per second.
+#include "qt_benchmark_main.h"
+
 #include <zuno_editor/element/base/base_element_config.h>
 #include <zuno_editor/element/base/element_document.h>
 #include <zuno_editor/file/data_model_app_utils.h>
@@ -137,13 +139,5 @@ BENCHMARK(BM_WriteAndRead200Elements)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks<QGuiApplication>(argc, argv);
 }
