@@ -4,6 +4,8 @@
 #include "common/responsive.h"
 #include "common/window_manager.h"
 #include "ext/error_ext.h"
+#include "feature/account/login/account_login_dialog.h"
+#include "feature/portal/login_gate.h"
 #include "feature/sql/sql_notice.h"
 #include "feature/sql/sql_password.h"
 #include "generated/l10n.h"
@@ -95,6 +97,8 @@ QCoro::Task<TessivaneApp *> main()
                                   .packageInfo = packageInfo,
                                   .savedLocale = locale,
                                   .savedColorTheme = theme});
+    // Screens that need a signed-in user open the sign-in dialog through the gate.
+    LoginGate::setOpener([](QWidget *context) { AccountLoginDialog::open(context); });
     if (window != nullptr) {
         window->setContent(app);
         // Dialogs and notices opened from code without a view go over this window.
