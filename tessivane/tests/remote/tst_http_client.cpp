@@ -215,7 +215,8 @@ private Q_SLOTS:
 
         FakeReply pieces = FakeReply::bytes(body, "application/octet-stream");
         pieces.pieceSize = 16 * 1024;
-        pieces.piecePause = 30ms;
+        // Long enough that a busy test machine does not read the pieces as one.
+        pieces.piecePause = 250ms;
         QTest::newRow("known length, in pieces")
             << pieces << normal << true << std::optional<HttpErrorKind>();
 
