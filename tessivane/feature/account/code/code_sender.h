@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ext/error_ext.h"
 #include "feature/account/account_enums.h"
 #include "feature/account/account_hooks.h"
+
+#include <zuno_optional/optional.h>
 
 #include <QPointer>
 #include <QString>
@@ -31,6 +34,38 @@ QCoro::Task<> send(std::shared_ptr<ClientRepository> repository,
 /// `context`. The counter shows the full wait at once, so the code link stays closed from the
 /// moment the code is sent; the count-down then reports 59 down to 0.
 void codeSent(const AccountHooks &hooks, QPointer<QWidget> context);
+
+/// A screen's get-code step once its own checks have passed: nothing while a request is on its
+/// way; the last error cleared as it starts (so a repeated one shows again); then `send`,
+/// `codeSent`, and `sendingCode` back to false, with the error's text when it failed. `read`
+/// gives the state machine's current state and `publish` emits the next one.
+template<typename Read, typename Publish>
+QCoro::Task<> sendOnce(Read read,
+                       Publish publish,
+                       std::shared_ptr<ClientRepository> repository,
+                       CodeType type,
+                       QString account,
+                       bool byEmail,
+                       QString verifyCode,
+                       QString sessionId,
+                       AccountHooks hooks,
+                       QPointer<QWidget> context)
+{
+    const auto current = read();
+    if (current.sendingCode) {
+        co_return;
+    }
+    publish(current.copyWith({.errorMsg = zuno::Optional<QString>(), .sendingCode = true}));
+    try {
+        auto sending = send(repository, type, account, byEmail, verifyCode, sessionId);
+        co_await sending;
+        codeSent(hooks, context);
+        publish(read().copyWith({.sendingCode = false}));
+    } catch (...) {
+        const auto text = ErrorExt::dispatchExceptionMsg(std::current_exception());
+        publish(read().errorMsgState(text).copyWith({.sendingCode = false}));
+    }
+}
 
 } // namespace CodeSender
 

@@ -119,21 +119,17 @@ QCoro::Task<> AccountLoginBloc::on(const SendCodeEvent &event)
         warn(S::current().account_phone_input_hint());
         co_return;
     }
-    if (current.sendingCode) {
-        co_return;
-    }
-    emitState(current.copyWith({.errorMsg = zuno::Optional<QString>(), .sendingCode = true}));
-    try {
-        const bool byEmail = RegExpUtil::isEmail(current.account);
-        auto sending = CodeSender::send(m_repository, CodeType::Login, current.account, byEmail,
-                                        event.verifyCode, event.sessionId);
-        co_await sending;
-        CodeSender::codeSent(m_hooks, event.context);
-        emitState(state().copyWith({.sendingCode = false}));
-    } catch (...) {
-        const auto text = ErrorExt::dispatchExceptionMsg(std::current_exception());
-        emitState(state().errorMsgState(text).copyWith({.sendingCode = false}));
-    }
+    auto sending = CodeSender::sendOnce([this] { return state(); },
+                                        [this](auto next) { emitState(std::move(next)); },
+                                        m_repository,
+                                        CodeType::Login,
+                                        current.account,
+                                        RegExpUtil::isEmail(current.account),
+                                        event.verifyCode,
+                                        event.sessionId,
+                                        m_hooks,
+                                        event.context);
+    co_await sending;
 }
 
 QCoro::Task<> AccountLoginBloc::on(const SaveClientEvent &event)

@@ -69,21 +69,18 @@ QCoro::Task<> AccountRegisterBloc::on(const SendCodeEvent &event)
                        byEmail ? s.account_email_input_hint() : s.account_phone_input_hint());
         co_return;
     }
-    if (current.sendingCode) {
-        co_return;
-    }
-    emitState(current.copyWith({.errorMsg = zuno::Optional<QString>(), .sendingCode = true}));
-    try {
-        // By the chosen kind, not by the e-mail test.
-        auto sending = CodeSender::send(m_repository, CodeType::Register, current.account, byEmail,
-                                        event.verifyCode, event.sessionId);
-        co_await sending;
-        CodeSender::codeSent(m_hooks, event.context);
-        emitState(state().copyWith({.sendingCode = false}));
-    } catch (...) {
-        const auto text = ErrorExt::dispatchExceptionMsg(std::current_exception());
-        emitState(state().errorMsgState(text).copyWith({.sendingCode = false}));
-    }
+    // By the chosen kind, not by the e-mail test.
+    auto sending = CodeSender::sendOnce([this] { return state(); },
+                                        [this](auto next) { emitState(std::move(next)); },
+                                        m_repository,
+                                        CodeType::Register,
+                                        current.account,
+                                        byEmail,
+                                        event.verifyCode,
+                                        event.sessionId,
+                                        m_hooks,
+                                        event.context);
+    co_await sending;
 }
 
 QCoro::Task<> AccountRegisterBloc::on(const RegisterEvent &)
@@ -123,8 +120,11 @@ QCoro::Task<> AccountRegisterBloc::on(const RegisterEvent &)
     }
     emitState(state().loadingMsgState(s.registering()));
     try {
-        auto call = m_repository->registerLogin(current.account, current.accountType, current.code,
-                                                current.password, current.username);
+        auto call = m_repository->registerLogin(current.account,
+                                                current.accountType,
+                                                current.code,
+                                                current.password,
+                                                current.username);
         const ClientEntity user = co_await call;
         emitState(state().loadingMsgState(s.saving()));
         auto saving = m_repository->saveClient(user);

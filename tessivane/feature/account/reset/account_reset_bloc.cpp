@@ -47,21 +47,17 @@ QCoro::Task<> AccountResetBloc::on(const SendCodeEvent &event)
         m_hooks.notice(NoticeKind::Warn, S::current().login_account_hint());
         co_return;
     }
-    if (current.sendingCode) {
-        co_return;
-    }
-    emitState(current.copyWith({.errorMsg = zuno::Optional<QString>(), .sendingCode = true}));
-    try {
-        auto sending = CodeSender::send(m_repository, CodeType::Reset, current.account,
-                                        RegExpUtil::isEmail(current.account), event.verifyCode,
-                                        event.sessionId);
-        co_await sending;
-        CodeSender::codeSent(m_hooks, event.context);
-        emitState(state().copyWith({.sendingCode = false}));
-    } catch (...) {
-        const auto text = ErrorExt::dispatchExceptionMsg(std::current_exception());
-        emitState(state().errorMsgState(text).copyWith({.sendingCode = false}));
-    }
+    auto sending = CodeSender::sendOnce([this] { return state(); },
+                                        [this](auto next) { emitState(std::move(next)); },
+                                        m_repository,
+                                        CodeType::Reset,
+                                        current.account,
+                                        RegExpUtil::isEmail(current.account),
+                                        event.verifyCode,
+                                        event.sessionId,
+                                        m_hooks,
+                                        event.context);
+    co_await sending;
 }
 
 QCoro::Task<> AccountResetBloc::on(const ResetPasswordEvent &)
@@ -92,9 +88,11 @@ QCoro::Task<> AccountResetBloc::on(const ResetPasswordEvent &)
     // A new attempt clears the last error and success, so that either shows again.
     emitState(current.copyWith({.errorMsg = zuno::Optional<QString>(), .resetSuccess = false}));
     const AccountType type = RegExpUtil::isEmail(current.account) ? AccountType::Email
-                                                                   : AccountType::Phone;
+                                                                  : AccountType::Phone;
     try {
-        auto call = m_repository->forgetPassword(current.account, type, current.msgCode,
+        auto call = m_repository->forgetPassword(current.account,
+                                                 type,
+                                                 current.msgCode,
                                                  current.password);
         co_await call;
         emitState(state().copyWith({.resetSuccess = true}));
