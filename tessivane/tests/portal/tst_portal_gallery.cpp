@@ -15,6 +15,7 @@
 #include <feature/portal/portal_user_box.h>
 #include <feature/portal/update/introduce_dialog.h>
 #include <generated/l10n.h>
+#include <overlay_capture.h>
 #include <widget/template_list_widget.h>
 
 using namespace tessivane;
@@ -29,19 +30,6 @@ QString galleryDir()
     return dir;
 }
 
-/// The window with every overlay over it, as the user sees it.
-QImage composite(QWidget *host)
-{
-    QImage image = host->grab().toImage();
-    QPainter painter(&image);
-    const QPoint origin = host->mapToGlobal(QPoint(0, 0));
-    for (const QString &tag : OverlayDialog::openTags()) {
-        if (QWidget *view = OverlayDialog::view(tag)) {
-            painter.drawPixmap(view->window()->mapToGlobal(QPoint(0, 0)) - origin, view->window()->grab());
-        }
-    }
-    return image;
-}
 
 void tapMenuRow(PortalMenuPanel *menu, int row)
 {
@@ -76,7 +64,7 @@ class PortalGalleryTest : public QObject
     {
         QApplication::processEvents();
         const QString path = galleryDir() + QStringLiteral("/%1_%2.png").arg(scene, m_language);
-        QVERIFY(composite(f().app.get()).save(path));
+        QVERIFY(test::captureWithOverlays(f().app.get()).save(path));
     }
 
     /// Every navigation title fits its place (two lines at most) and nothing of the user box or

@@ -32,6 +32,8 @@
 #include "widget/text_editing_controller.h"
 #include "widget/tip_dialog.h"
 #include "widget/toast_holder.h"
+
+#include <overlay_capture.h>
 #include "widget/widget_colors.h"
 #include "widget/formatted_line_edit.h"
 #include "widget_test_util.h"
@@ -62,24 +64,6 @@ QString galleryDir()
     return dir;
 }
 
-/// The window with every overlay and notice over it, as the user sees it.
-QImage composite(QWidget *host)
-{
-    QImage image = host->grab().toImage();
-    QPainter painter(&image);
-    const QPoint origin = host->mapToGlobal(QPoint(0, 0));
-    QList<QWidget *> layers;
-    for (const QString &tag : OverlayDialog::openTags()) {
-        if (QWidget *view = OverlayDialog::view(tag)) {
-            layers.append(view->window());
-        }
-    }
-    layers.append(OverlayDialog::floatingWindows());
-    for (QWidget *layer : layers) {
-        painter.drawPixmap(layer->mapToGlobal(QPoint(0, 0)) - origin, layer->grab());
-    }
-    return image;
-}
 
 /// A plain application-like backdrop for the dialogs.
 QWidget *backdrop()
@@ -363,13 +347,13 @@ private Q_SLOTS:
         tip.setOperation(S::current().i_got_it());
         tip.show();
         verifyLabelsWhole(OverlayDialog::view(tip.tag()));
-        save(composite(host.get()), language, QStringLiteral("tip_dialog"));
+        save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("tip_dialog"));
         tip.dismiss();
 
         ProgressDialog progress(host.get());
         progress.setText(S::current().uploading());
         progress.show();
-        save(composite(host.get()), language, QStringLiteral("progress_dialog"));
+        save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("progress_dialog"));
         progress.dismiss();
 
         OperationDialog operation(host.get());
@@ -377,7 +361,7 @@ private Q_SLOTS:
         operation.setOperationL(S::current().exit(), {});
         operation.setOperationR(S::current().retry(), {});
         operation.show();
-        save(composite(host.get()), language, QStringLiteral("operation_dialog"));
+        save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("operation_dialog"));
     }
 
     void questionDialogs()
@@ -386,32 +370,32 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> host(backdrop());
         HintConfirmDialog(OverlayDialog::newTag(), S::current().template_cover_confirm(), std::nullopt, {}, {})
             .show(host.get());
-        save(composite(host.get()), language, QStringLiteral("hint_confirm_dialog"));
+        save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("hint_confirm_dialog"));
         closeAllOverlays();
 
         LabelDeleteDialog(OverlayDialog::newTag(), S::current().label_delete_confirm(), {}).show(host.get());
-        save(composite(host.get()), language, QStringLiteral("label_delete_dialog"));
+        save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("label_delete_dialog"));
         closeAllOverlays();
 
         TextEditingController name(QStringLiteral("Shelf label"));
         InputTextDialog(&name, S::current().label_input_hint(), {}, S::current().label_rename_edit_save(),
                         S::current().item_action_rename())
             .show(host.get());
-        save(composite(host.get()), language, QStringLiteral("input_text_dialog"));
+        save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("input_text_dialog"));
         closeAllOverlays();
 
         TextEditingController folder;
         InputTextDialog(&folder, S::current().folder_input_hint(), {}, S::current().folder_name(),
                         S::current().folder_create())
             .show(host.get());
-        save(composite(host.get()), language, QStringLiteral("input_text_dialog_empty"));
+        save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("input_text_dialog_empty"));
         closeAllOverlays();
 
         MoveFileDialog<Folder>({{QStringLiteral("Labels 2024")}, {QStringLiteral("Warehouse")}, {QStringLiteral("Kitchen")},
                                 {QStringLiteral("Archive")}},
                                {}, OverlayDialog::newTag())
             .show(host.get());
-        save(composite(host.get()), language, QStringLiteral("move_file_dialog"));
+        save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("move_file_dialog"));
     }
 
     void popups()
@@ -430,7 +414,7 @@ private Q_SLOTS:
         auto *menu = OverlayDialog::view(menuTag);
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QApplication::sendEvent(menu->findChild<QWidget *>(QStringLiteral("row1")), &enter);
-        save(composite(host.get()), language, QStringLiteral("action_dialog"));
+        save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("action_dialog"));
         closeAllOverlays();
 
         auto *anchor = new ButtonIconTextWidget(QStringLiteral("add.svg"), S::current().sort_default(), Qt::white, [] {},
@@ -438,11 +422,11 @@ private Q_SLOTS:
         anchor->move(400, 80);
         anchor->show();
         SortDialog(OverlayDialog::newTag(), SortDialogType::Template, SortType::SizeDesc, {}).show(anchor);
-        save(composite(host.get()), language, QStringLiteral("sort_dialog"));
+        save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("sort_dialog"));
         closeAllOverlays();
 
         TemplateUnitDialog(OverlayDialog::newTag(), TemplateUnit::Inch, {}).show(anchor);
-        save(composite(host.get()), language, QStringLiteral("template_unit_dialog"));
+        save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("template_unit_dialog"));
     }
 
     void notices()
@@ -450,11 +434,11 @@ private Q_SLOTS:
         QFETCH_GLOBAL(QString, language);
         std::unique_ptr<QWidget> host(backdrop());
         ToastHolder::success(S::current().save_success());
-        save(composite(host.get()), language, QStringLiteral("notice_success"));
+        save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("notice_success"));
         ToastHolder::warn(S::current().label_input_hint());
         ToastHolder::error(S::current().upload_fail());
         OverlayDialog::showToast(S::current().mine_set_no_new_version());
-        save(composite(host.get()), language, QStringLiteral("notices"));
+        save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("notices"));
         for (QWidget *window : OverlayDialog::floatingWindows()) {
             window->hide();
         }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QImage>
+
+class QWidget;
+
+namespace tessivane::test {
+
+/// The window `host` with every open dialog, pop-up and notice painted over it where it stands
+/// on the screen: what the user sees, for the screenshot galleries.
+QImage captureWithOverlays(QWidget *host);
+
+} // namespace tessivane::test
