@@ -27,24 +27,24 @@ LabelEditorConfigController::LabelEditorConfigController(LabelEditorConfigPtr co
                                                          ChoiceModeCallback onChoiceModeChanged,
                                                          SelectCallback onSelect,
                                                          Options options)
-    : canvasCanMove(options.canvasCanMove)
-    , isUploadTemplate(options.isUploadTemplate)
-    , printPxPoint(options.printPxPoint)
-    , onSelectChanged(std::move(onSelect))
-    , onMouseRightClick(std::move(options.onMouseRightClick))
+    : m_canvasCanMove(options.canvasCanMove)
+    , m_isUploadTemplate(options.isUploadTemplate)
+    , m_printPxPoint(options.printPxPoint)
+    , m_onSelectChanged(std::move(onSelect))
+    , m_onMouseRightClick(std::move(options.onMouseRightClick))
     , m_document(config)
 {
     // The first record never holds elements, whatever the document holds.
-    recordList.append(config->copyWith({.elementConfigList = QList<ElementConfigPtr>{}}));
-    choiceModeNotifier.setValue(ChoiceMode::Single);
-    choiceModeNotifier.addListener([this, cb = std::move(onChoiceModeChanged)] {
+    m_recordList.append(config->copyWith({.elementConfigList = QList<ElementConfigPtr>{}}));
+    m_choiceModeNotifier.setValue(ChoiceMode::Single);
+    m_choiceModeNotifier.addListener([this, cb = std::move(onChoiceModeChanged)] {
         if (cb) {
-            cb(choiceModeNotifier.value());
+            cb(m_choiceModeNotifier.value());
         }
     });
-    selectElementNotifier.addListener([this] {
-        if (onSelectChanged) {
-            onSelectChanged(selectElementNotifier.value());
+    m_selectElementNotifier.addListener([this] {
+        if (m_onSelectChanged) {
+            m_onSelectChanged(m_selectElementNotifier.value());
         }
         scheduleSignals();
     });
@@ -56,7 +56,7 @@ LabelEditorConfigController::~LabelEditorConfigController()
     // Models kept elsewhere (records, a clipboard, a rendering) stop reaching this document.
     detachDocumentLinks();
     // Views may outlive the controller (someone holds one); their listeners point at us.
-    for (const ElementWidgetPtr &view : std::as_const(elementWidgetMap)) {
+    for (const ElementWidgetPtr &view : std::as_const(m_elementWidgetMap)) {
         view->controller().dispose();
     }
 }
@@ -70,7 +70,7 @@ QList<ElementWidgetPtr> LabelEditorConfigController::getElementList() const
 {
     QList<ElementWidgetPtr> views;
     for (const ElementConfigPtr &model : documentElementList()) {
-        if (const ElementWidgetPtr view = elementWidgetMap.value(model->key)) {
+        if (const ElementWidgetPtr view = m_elementWidgetMap.value(model->key)) {
             views.append(view);
         }
     }
@@ -87,14 +87,14 @@ std::optional<QSizeF> LabelEditorConfigController::canvasSize() const
 
 double LabelEditorConfigController::getCanvasRatio() const
 {
-    if (isUploadTemplate) {
-        return printPxPoint;
+    if (m_isUploadTemplate) {
+        return m_printPxPoint;
     }
     // Only this controller's own canvas counts: a print preview or a thumbnail must not take
     // its resolution from whatever editor happens to be on screen.
     const std::optional<QSizeF> size = canvasSize();
     if (!size || !(value()->width > 0)) {
-        return printPxPoint;
+        return m_printPxPoint;
     }
     return size->width() / value()->width;
 }
@@ -130,13 +130,13 @@ void LabelEditorConfigController::updateCanvasImageIndex(int index)
 void LabelEditorConfigController::selectAllElement()
 {
     LogUtil::d(lcEditor(), QStringLiteral("selectAllElement"));
-    choiceModeNotifier.setValue(ChoiceMode::Multiple);
+    m_choiceModeNotifier.setValue(ChoiceMode::Multiple);
     for (const ElementConfigPtr &model : documentElementList()) {
-        if (const ElementWidgetPtr view = elementWidgetMap.value(model->key)) {
+        if (const ElementWidgetPtr view = m_elementWidgetMap.value(model->key)) {
             view->controller().updateSelected(true);
         }
     }
-    selectElementNotifier.setValue(getElementList());
+    m_selectElementNotifier.setValue(getElementList());
     addRecords();
 }
 
@@ -146,7 +146,7 @@ void LabelEditorConfigController::cancelSelectAllElement()
     for (const ElementWidgetPtr &view : getElementList()) {
         view->controller().updateSelected(false);
     }
-    selectElementNotifier.setValue({});
+    m_selectElementNotifier.setValue({});
 }
 
 void LabelEditorConfigController::cleanTableTextSelected()
@@ -168,14 +168,14 @@ void LabelEditorConfigController::cleanTableTextSelected()
 
 void LabelEditorConfigController::dispose()
 {
-    for (const ElementWidgetPtr &view : std::as_const(elementWidgetMap)) {
+    for (const ElementWidgetPtr &view : std::as_const(m_elementWidgetMap)) {
         view->controller().dispose();
         TimerUtils::instance().removeTimerCallback(view->controller().value()->key);
     }
-    elementWidgetMap.clear();
-    choiceModeNotifier.dispose();
-    selectElementNotifier.dispose();
-    isPressCtrlNotifier.dispose();
+    m_elementWidgetMap.clear();
+    m_choiceModeNotifier.dispose();
+    m_selectElementNotifier.dispose();
+    m_isPressCtrlNotifier.dispose();
     m_document.dispose();
     *m_alive = false;
 }
@@ -212,7 +212,7 @@ void LabelEditorConfigController::flushSignals()
 {
     m_flushPosted = false;
     QList<ElementKey> selection;
-    for (const ElementWidgetPtr &view : selectElementNotifier.value()) {
+    for (const ElementWidgetPtr &view : m_selectElementNotifier.value()) {
         selection.append(view->controller().value()->key);
     }
     const bool selectionMoved = selection != m_toldSelection;
@@ -243,16 +243,16 @@ void LabelEditorConfigController::setElementList(QList<ElementConfigPtr> list)
 
 void LabelEditorConfigController::forEachSelected(const std::function<void(const ElementWidgetPtr &)> &op)
 {
-    const QList<ElementWidgetPtr> &selection = selectElementNotifier.value();
+    const QList<ElementWidgetPtr> &selection = m_selectElementNotifier.value();
     const qsizetype length = selection.size();
     for (qsizetype i = 0; i < length; ++i) {
-        if (selectElementNotifier.value().size() != length) {
+        if (m_selectElementNotifier.value().size() != length) {
             throw StateError(QStringLiteral("Concurrent modification during iteration"));
         }
-        const ElementWidgetPtr view = selectElementNotifier.value().at(i);
+        const ElementWidgetPtr view = m_selectElementNotifier.value().at(i);
         op(view);
     }
-    if (selectElementNotifier.value().size() != length) {
+    if (m_selectElementNotifier.value().size() != length) {
         throw StateError(QStringLiteral("Concurrent modification during iteration"));
     }
     addRecords();
@@ -262,28 +262,28 @@ void LabelEditorConfigController::forEachSelected(const std::function<void(const
 
 void LabelEditorConfigController::addRecords()
 {
-    recordList.append(value()->copyWith({.elementConfigList = value()->elementConfigList}));
-    redoList.clear();
+    m_recordList.append(value()->copyWith({.elementConfigList = value()->elementConfigList}));
+    m_redoList.clear();
     // The first record is the empty ground every history starts from; the oldest step above it
     // goes when the history is full.
-    while (recordList.size() > maxUndoSteps + 1) {
-        recordList.removeAt(1);
+    while (m_recordList.size() > maxUndoSteps + 1) {
+        m_recordList.removeAt(1);
     }
     scheduleSignals();
     QSet<ElementKey> held;
-    for (const LabelEditorConfigPtr &record : std::as_const(recordList)) {
+    for (const LabelEditorConfigPtr &record : std::as_const(m_recordList)) {
         for (const ElementConfigPtr &model : record->elementConfigList) {
             held.insert(model->key);
         }
     }
-    for (auto it = elementWidgetMap.begin(); it != elementWidgetMap.end();) {
+    for (auto it = m_elementWidgetMap.begin(); it != m_elementWidgetMap.end();) {
         if (held.contains(it.key())) {
             ++it;
             continue;
         }
         it.value()->controller().dispose();
         TimerUtils::instance().removeTimerCallback(it.key());
-        it = elementWidgetMap.erase(it);
+        it = m_elementWidgetMap.erase(it);
     }
 }
 
@@ -307,22 +307,22 @@ void LabelEditorConfigController::elementConfigChange(const ElementConfigPtr &mo
 
 void LabelEditorConfigController::undo()
 {
-    if (recordList.size() < 3) {
+    if (m_recordList.size() < 3) {
         return;
     }
-    redoList.append(recordList.takeLast());
-    restoreRecord(recordList.last());
+    m_redoList.append(m_recordList.takeLast());
+    restoreRecord(m_recordList.last());
     scheduleSignals();
 }
 
 void LabelEditorConfigController::redo()
 {
-    if (redoList.isEmpty()) {
+    if (m_redoList.isEmpty()) {
         return;
     }
-    const LabelEditorConfigPtr record = redoList.takeLast();
+    const LabelEditorConfigPtr record = m_redoList.takeLast();
     restoreRecord(record);
-    recordList.append(record);
+    m_recordList.append(record);
     scheduleSignals();
 }
 
@@ -332,7 +332,7 @@ void LabelEditorConfigController::restoreRecord(const LabelEditorConfigPtr &reco
     QList<ElementWidgetPtr> selection;
     if (mode == ChoiceMode::Single) {
         for (auto it = record->elementConfigList.crbegin(); it != record->elementConfigList.crend(); ++it) {
-            const ElementWidgetPtr view = elementWidgetMap.value((*it)->key);
+            const ElementWidgetPtr view = m_elementWidgetMap.value((*it)->key);
             if (view && view->isSelectedCache()) {
                 selection.append(view);
                 break;
@@ -340,13 +340,13 @@ void LabelEditorConfigController::restoreRecord(const LabelEditorConfigPtr &reco
         }
     } else {
         for (const ElementConfigPtr &model : record->elementConfigList) {
-            const ElementWidgetPtr view = elementWidgetMap.value(model->key);
+            const ElementWidgetPtr view = m_elementWidgetMap.value(model->key);
             if (view && view->isSelectedCache()) {
                 selection.append(view);
             }
         }
     }
-    selectElementNotifier.setValue(selection);
+    m_selectElementNotifier.setValue(selection);
 
     QSet<ElementKey> selectedKeys;
     for (const ElementWidgetPtr &view : std::as_const(selection)) {
@@ -362,7 +362,7 @@ void LabelEditorConfigController::restoreRecord(const LabelEditorConfigPtr &reco
     // Give every restored model back to its controller, so that the element controllers hold
     // the document's models also where no canvas rebuilds them (print preview, tests).
     for (const ElementConfigPtr &model : std::as_const(restored)) {
-        if (const ElementWidgetPtr view = elementWidgetMap.value(model->key)) {
+        if (const ElementWidgetPtr view = m_elementWidgetMap.value(model->key)) {
             view->controller().setValue(model);
         }
     }
@@ -372,7 +372,7 @@ void LabelEditorConfigController::restoreRecord(const LabelEditorConfigPtr &reco
     for (const ElementConfigPtr &model : std::as_const(restored)) {
         present.insert(model->key);
     }
-    for (auto it = elementWidgetMap.cbegin(); it != elementWidgetMap.cend(); ++it) {
+    for (auto it = m_elementWidgetMap.cbegin(); it != m_elementWidgetMap.cend(); ++it) {
         auto *date = dynamic_cast<DateElementController *>(&it.value()->controller());
         if (!date) {
             continue;

@@ -74,8 +74,8 @@ void LabelEditorConfigController::attachElementListener(const ElementWidgetPtr &
 {
     BaseElementController *controller = &view->controller();
     controller->addListener([this, controller, kind] {
-        if (kind == ListenerKind::Added && onSelectChanged) {
-            onSelectChanged(selectElementList());
+        if (kind == ListenerKind::Added && m_onSelectChanged) {
+            m_onSelectChanged(selectElementList());
         }
         elementConfigChange(controller->value());
     });
@@ -85,15 +85,15 @@ void LabelEditorConfigController::addElement(const ElementWidgetPtr &view)
 {
     cleanTableTextSelected();
     const ElementConfigPtr model = view->controller().value();
-    elementWidgetMap.insert(model->key, view);
+    m_elementWidgetMap.insert(model->key, view);
     attachElementListener(view, ListenerKind::Added);
     if (choiceMode() == ChoiceMode::Single) {
         for (const ElementWidgetPtr &selected : QList<ElementWidgetPtr>(selectElementList())) {
             selected->controller().updateSelected(false);
         }
-        selectElementNotifier.setValue({view});
+        m_selectElementNotifier.setValue({view});
     } else {
-        selectElementNotifier.setValue(selectElementList() + QList<ElementWidgetPtr>{view});
+        m_selectElementNotifier.setValue(selectElementList() + QList<ElementWidgetPtr>{view});
     }
     setElementList(value()->elementConfigList + QList<ElementConfigPtr>{model});
     addRecords();
@@ -307,7 +307,7 @@ void LabelEditorConfigController::addConfigList(const QList<ElementConfigPtr> &l
         }
         models.append(m);
         const ElementWidgetPtr view = m->toElementWidget();
-        elementWidgetMap.insert(m->key, view);
+        m_elementWidgetMap.insert(m->key, view);
         attachElementListener(view, ListenerKind::Added);
         setElementList(models);
     }

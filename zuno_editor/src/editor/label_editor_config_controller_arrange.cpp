@@ -55,11 +55,11 @@ void LabelEditorConfigController::updateChoiceMode(ChoiceMode mode)
                 view->controller().updateSelected(false);
             }
         }
-        selectElementNotifier.setValue({kept});
+        m_selectElementNotifier.setValue({kept});
     }
-    choiceModeNotifier.setValue(mode);
+    m_choiceModeNotifier.setValue(mode);
     for (const ElementConfigPtr &model : documentElementList()) {
-        if (const ElementWidgetPtr view = elementWidgetMap.value(model->key)) {
+        if (const ElementWidgetPtr view = m_elementWidgetMap.value(model->key)) {
             view->controller().updateChoiceMode(mode);
         }
     }
@@ -92,11 +92,11 @@ void LabelEditorConfigController::updateCopyElement()
         const ElementWidgetPtr copyView = copy->toElementWidget();
         registerDateTicker(copyView);
         attachElementListener(copyView, ListenerKind::Copied);
-        elementWidgetMap.insert(copy->key, copyView);
+        m_elementWidgetMap.insert(copy->key, copyView);
         copies.append(copyView);
         models.append(copy);
     }
-    selectElementNotifier.setValue(copies);
+    m_selectElementNotifier.setValue(copies);
     setElementList(value()->elementConfigList + models);
     addRecords();
 }
@@ -144,7 +144,7 @@ void LabelEditorConfigController::removeSelected()
             TimerUtils::instance().removeTimerCallback(model->key);
         }
     }
-    selectElementNotifier.setValue({});
+    m_selectElementNotifier.setValue({});
     setElementList(kept);
     addRecords();
 }

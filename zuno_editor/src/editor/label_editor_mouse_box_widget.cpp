@@ -5,7 +5,7 @@
 
 namespace zuno::editor {
 
-LabelEditorMouseBoxWidget::LabelEditorMouseBoxWidget(BoxValueNotifier &notifier, QWidget *parent)
+LabelEditorMouseBoxWidget::LabelEditorMouseBoxWidget(const BoxValueNotifier &notifier, QWidget *parent)
     : QWidget(parent)
     , m_notifier(&notifier)
 {

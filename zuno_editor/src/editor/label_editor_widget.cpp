@@ -2,7 +2,6 @@
 
 #include "zuno_editor/editor/label_editor_config.h"
 #include "zuno_editor/editor/label_editor_config_controller.h"
-#include "zuno_editor/editor/label_editor_controller_gesture_ext.h"
 #include "zuno_editor/editor/label_editor_controller_mouse_ext.h"
 #include "zuno_editor/editor/label_editor_controller_ope_ext.h"
 #include "zuno_editor/editor/label_editor_mouse_box_widget.h"
@@ -90,8 +89,8 @@ LabelEditorWidget::LabelEditorWidget(LabelEditorConfigController &controller, QW
 
     m_verticalRuler = new EditorRulerVerticalWidget(this);
     m_horizontalRuler = new EditorRulerHorizontalWidget(this);
-    if (!m_controller->canvasCanMove) {
-        m_boxLayer = new LabelEditorMouseBoxWidget(m_controller->mouseBoxNotifier, this);
+    if (!m_controller->canvasCanMove()) {
+        m_boxLayer = new LabelEditorMouseBoxWidget(m_controller->mouseBoxNotifier(), this);
     }
 
     TimerUtils::instance().startTimer();
@@ -183,7 +182,7 @@ void LabelEditorWidget::documentChanged()
     // element controller holds another model than the document gets the document's model.
     const auto models = document->elementConfigList;
     for (const ElementConfigPtr &model : models) {
-        const ElementWidgetPtr view = m_controller->elementWidgetMap.value(model->key);
+        const ElementWidgetPtr view = m_controller->elementWidgetMap().value(model->key);
         if (view && view->controller().value() != model) {
             view->controller().setValue(model);
         }
@@ -243,7 +242,7 @@ void LabelEditorWidget::watchElementViews()
 {
     // Every view of the document repaints the canvas when its element changes.
     QHash<ElementKey, WatchedView> kept;
-    const auto &map = m_controller->elementWidgetMap;
+    const auto &map = m_controller->elementWidgetMap();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const ElementWidgetPtr &view = it.value();
         auto watched = m_watched.find(it.key());
@@ -411,7 +410,7 @@ void LabelEditorWidget::paintEvent(QPaintEvent *)
         painter.drawImage(labelBox, m_backgroundImage, source);
     }
     for (const ElementConfigPtr &model : document->elementConfigList) {
-        const ElementWidgetPtr view = m_controller->elementWidgetMap.value(model->key);
+        const ElementWidgetPtr view = m_controller->elementWidgetMap().value(model->key);
         if (view) {
             paintElement(painter, *view);
         }
@@ -522,39 +521,36 @@ void LabelEditorWidget::pointerDown(const EditorPointerEvent &event, bool ctrlHe
 {
     LogUtil::d(lcEditor(), QStringLiteral("Mouse onPointerDown"));
     const ElementWidgetPtr element = elementUnderPointer(event.windowPosition);
-    if (ctrlHeld || LabelEditorControllerMouseExt::isPressCtrl(*m_controller)) {
+    if (ctrlHeld || m_controller->isPressCtrl()) {
         if (element) {
-            LabelEditorControllerMouseExt::hotKeySelectElement(*m_controller, element);
+            m_controller->hotKeySelectElement(element);
         }
         return;
     }
     if (event.buttons == Qt::LeftButton) {
         if (element) {
-            LabelEditorControllerMouseExt::mouseChickElementBoxPointerStart(*m_controller, event,
-                                                                            element);
+            m_controller->mouseChickElementBoxPointerStart(event, element);
         } else {
             m_controller->cleanTableTextSelected();
-            LabelEditorControllerMouseExt::mouseChickCanvasBoxPointerStart(*m_controller, event);
+            m_controller->mouseChickCanvasBoxPointerStart(event);
         }
     } else if (event.buttons == Qt::RightButton) {
-        if (m_controller->onMouseRightClick) {
-            m_controller->onMouseRightClick(event.windowPosition, element);
-        }
+        m_controller->mouseRightClick(event.windowPosition, element);
     }
 }
 
 void LabelEditorWidget::pointerMove(const EditorPointerEvent &event)
 {
     LogUtil::d(lcEditor(), QStringLiteral("Mouse onPointerMove"));
-    if (event.buttons == Qt::LeftButton && m_controller->mouseBoxNotifier.value().isShowBox) {
-        LabelEditorControllerMouseExt::updateMouseBoxPointerMove(*m_controller, event);
+    if (event.buttons == Qt::LeftButton && m_controller->mouseBoxNotifier().value().isShowBox) {
+        m_controller->updateMouseBoxPointerMove(event);
     }
 }
 
 void LabelEditorWidget::pointerUp(const EditorPointerEvent &event)
 {
     LogUtil::d(lcEditor(), QStringLiteral("Mouse onPointerUp"));
-    LabelEditorControllerMouseExt::updateMouseBoxPointerUp(*m_controller, event, m_placement.zoom);
+    m_controller->updateMouseBoxPointerUp(event, m_placement.zoom);
 }
 
 void LabelEditorWidget::mousePressEvent(QMouseEvent *event)
@@ -703,7 +699,7 @@ void LabelEditorWidget::dragStart(const QPointF &focalPoint, int pointerCount)
             m_movingElement = view;
         }
     }
-    LabelEditorControllerGestureExt::gestureTapDown(*m_controller, m_movingElement);
+    m_controller->gestureTapDown(m_movingElement);
     const QList<ElementWidgetPtr> selection = m_controller->selectElementList();
     m_lockedInSelection = std::any_of(selection.begin(), selection.end(),
                                       [](const ElementWidgetPtr &v) { return modelOf(*v)->isLock; });
@@ -715,7 +711,7 @@ void LabelEditorWidget::dragStart(const QPointF &focalPoint, int pointerCount)
 void LabelEditorWidget::dragUpdate(const QPointF &delta, int pointerCount, double gestureScale)
 {
     LogUtil::d(lcEditor(), QStringLiteral("onScaleUpdate"));
-    if (m_controller->canvasCanMove && !m_pressOnSelection) {
+    if (m_controller->canvasCanMove() && !m_pressOnSelection) {
         if (pointerCount > 1) {
             m_placement.zoom =
                 std::clamp(m_zoomAtPinchStart * gestureScale, minimumZoom, maximumZoom);
@@ -794,7 +790,7 @@ void LabelEditorWidget::dragUpdate(const QPointF &delta, int pointerCount, doubl
 void LabelEditorWidget::dragEnd()
 {
     LogUtil::d(lcEditor(), QStringLiteral("onScaleEnd"));
-    m_controller->pendingDeselectList.clear();
+    m_controller->gestureDragEnd();
     // The guide lines go before the record is taken, so that no record (and no undo) brings
     // back an element still showing them.
     if (m_movingElement) {
@@ -817,7 +813,7 @@ void LabelEditorWidget::tapUp(const QPointF &position)
     LogUtil::d(lcEditor(), QStringLiteral("onTapUp details -> ") + QString::number(position.x())
                              + QLatin1Char(',') + QString::number(position.y())
                              + QStringLiteral(" }"));
-    LabelEditorControllerGestureExt::gestureTapUp(*m_controller);
+    m_controller->gestureTapUp();
     const QList<ElementWidgetPtr> views = m_controller->getElementList();
     for (auto it = views.crbegin(); it != views.crend(); ++it) {
         const ElementWidgetPtr &view = *it;

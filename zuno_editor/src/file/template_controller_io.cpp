@@ -43,12 +43,12 @@ LoadedTemplate currentLabel(const LabelEditorConfigController &controller)
 QSizeF imageSizeOf(const LabelEditorConfigController &controller)
 {
     const LabelEditorConfig &config = *controller.value();
-    if (!controller.isUploadTemplate) {
+    if (!controller.isUploadTemplate()) {
         if (const auto shown = controller.canvasSize()) {
             return *shown;
         }
     }
-    return {config.width * controller.printPxPoint, config.height * controller.printPxPoint};
+    return {config.width * controller.printPxPoint(), config.height * controller.printPxPoint()};
 }
 
 QByteArray pngBytes(const QImage &image)

@@ -208,7 +208,7 @@ void BarcodeControllersTest::selectionSettersPublishOnlyTheirField()
     QVERIFY(c);
     const double width = c->config()->width;
 
-    auto records = [&document] { return document.recordList.size(); };
+    auto records = [&document] { return document.recordList().size(); };
     auto count = records();
     // A much longer text would not fit, but the type change does not measure.
     c->setValue(c->config()->copyWith({.content = QStringLiteral("A much longer content than the box")}));

@@ -349,7 +349,7 @@ private Q_SLOTS:
         for (int i = 0; i < 1000; ++i) {
             controller->updateCanvasImageIndex(i % 2);
         }
-        QCOMPARE(int(controller->recordList.size()), LabelEditorConfigController::maxUndoSteps + 1);
+        QCOMPARE(int(controller->recordList().size()), LabelEditorConfigController::maxUndoSteps + 1);
         int undone = 0;
         while (controller->canUndo()) {
             controller->undo();

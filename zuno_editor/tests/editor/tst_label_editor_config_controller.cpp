@@ -13,6 +13,7 @@
 #include <zuno_editor/utils/zuno_data_utils.h>
 
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace zuno::editor;
@@ -79,14 +80,14 @@ QList<ElementKey> selectedKeys(const LabelEditorConfigController &c)
     return keys;
 }
 
-// Selects exactly `views`, in that order, in multiple mode.
+// Selects exactly `views`, in that order, in multiple mode: a press on each in turn.
 void select(LabelEditorConfigController &c, const QList<ElementWidgetPtr> &views)
 {
     c.updateChoiceMode(ChoiceMode::Multiple);
-    for (const ElementWidgetPtr &v : c.getElementList()) {
-        v->controller().updateSelected(views.contains(v));
+    c.cancelSelectAllElement();
+    for (const ElementWidgetPtr &v : views) {
+        c.gestureTapDown(v);
     }
-    c.selectElementNotifier.setValue(views);
 }
 
 QList<ElementWidgetPtr> load(LabelEditorConfigController &c, const QList<ElementConfigPtr> &models)
@@ -136,19 +137,19 @@ private Q_SLOTS:
         doc->elementConfigList = {shape(0, 0, 10, 10)};
         int choiceCalls = 0;
         LabelEditorConfigController c(doc, [&](ChoiceMode) { ++choiceCalls; }, nullptr);
-        QCOMPARE(c.recordList.size(), 1);
-        QVERIFY(c.recordList.first()->elementConfigList.isEmpty());
+        QCOMPARE(c.recordList().size(), 1);
+        QVERIFY(c.recordList().first()->elementConfigList.isEmpty());
         QCOMPARE(c.choiceMode(), ChoiceMode::Single);
         QCOMPARE(choiceCalls, 0);
         c.updateEditorScale(0.05);
         QCOMPARE(c.value()->scale, 0.1);
         c.updateEditorScale(2);
         QCOMPARE(c.value()->scale, 1.0);
-        QCOMPARE(c.recordList.size(), 1);
+        QCOMPARE(c.recordList().size(), 1);
         c.selectAllElement();
         QCOMPARE(c.choiceMode(), ChoiceMode::Multiple);
         QCOMPARE(choiceCalls, 1);
-        QCOMPARE(c.recordList.size(), 2);
+        QCOMPARE(c.recordList().size(), 2);
     }
 
     // After any sequence of recorded operations the last record holds the document's models,
@@ -183,35 +184,35 @@ private Q_SLOTS:
         };
         for (int step = 0; step < 120; ++step) {
             const int pick = random.bounded(int(std::size(operations)));
-            const int recordsBefore = int(c->recordList.size());
+            const int recordsBefore = int(c->recordList().size());
             operations[pick]();
-            if (int(c->recordList.size()) > recordsBefore && pick < 11) {
-                QCOMPARE(c->recordList.last()->elementConfigList, c->value()->elementConfigList);
+            if (int(c->recordList().size()) > recordsBefore && pick < 11) {
+                QCOMPARE(c->recordList().last()->elementConfigList, c->value()->elementConfigList);
             }
             QSet<ElementKey> held;
-            for (const auto &list : {c->recordList, c->redoList}) {
+            for (const auto &list : {c->recordList(), c->redoList()}) {
                 for (const LabelEditorConfigPtr &record : list) {
                     for (const ElementConfigPtr &m : record->elementConfigList) {
                         held.insert(m->key);
-                        QVERIFY2(c->elementWidgetMap.contains(m->key), "a record's element has no view");
+                        QVERIFY2(c->elementWidgetMap().contains(m->key), "a record's element has no view");
                     }
                 }
             }
             for (const ElementConfigPtr &m : c->value()->elementConfigList) {
-                QVERIFY(c->elementWidgetMap.contains(m->key));
+                QVERIFY(c->elementWidgetMap().contains(m->key));
                 // The element's controller holds the document's model.
-                QCOMPARE(c->elementWidgetMap.value(m->key)->controller().value(), m);
+                QCOMPARE(c->elementWidgetMap().value(m->key)->controller().value(), m);
             }
-            for (auto it = c->elementWidgetMap.cbegin(); it != c->elementWidgetMap.cend(); ++it) {
+            for (auto it = c->elementWidgetMap().cbegin(); it != c->elementWidgetMap().cend(); ++it) {
                 QVERIFY2(held.contains(it.key()), "a view outlived every record");
             }
-            if (c->recordList.size() >= 3) {
+            if (c->recordList().size() >= 3) {
                 const QList<ElementKey> keys = keysOf(c->value()->elementConfigList);
                 QStringList geometry;
                 for (const ElementConfigPtr &m : c->value()->elementConfigList) {
                     geometry << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(m->x).arg(m->y).arg(m->width).arg(m->height).arg(m->rotate).arg(m->isLock);
                 }
-                if (c->redoList.isEmpty()) {
+                if (c->redoList().isEmpty()) {
                     c->undo();
                     c->redo();
                     QCOMPARE(keysOf(c->value()->elementConfigList), keys);
@@ -229,9 +230,9 @@ private Q_SLOTS:
     {
         auto c = makeController();
         const auto views = load(*c, {shape(0, 0, 60, 60), shape(100, 0, 60, 60)});
-        QCOMPARE(c->recordList.size(), 2);
+        QCOMPARE(c->recordList().size(), 2);
         c->undo();
-        QCOMPARE(c->redoList.size(), 0);
+        QCOMPARE(c->redoList().size(), 0);
         select(*c, {views.at(1)});
         c->leftAlign();
         QCOMPARE(c->value()->elementConfigList.at(1)->x, 0.0);
@@ -244,11 +245,42 @@ private Q_SLOTS:
         QCOMPARE(c->value()->elementConfigList.at(1)->x, 0.0);
     }
 
+    // What an operation bar reads and listens to: the lengths of the two lists, the availability
+    // they give and one coalesced signal whenever that availability moves.
+    void historyAsScreensSeeIt()
+    {
+        auto c = makeController();
+        const auto views = load(*c, {shape(0, 0, 60, 60), shape(100, 0, 60, 60)});
+        select(*c, {views.at(1)});
+        c->leftAlign();
+        QCoreApplication::processEvents();
+        QSignalSpy history(c.get(), &LabelEditorConfigController::undoRedoChanged);
+        auto expect = [&](qsizetype records, qsizetype redos, int told) {
+            QCoreApplication::processEvents();
+            QCOMPARE(c->recordList().size(), records);
+            QCOMPARE(c->redoList().size(), redos);
+            QCOMPARE(c->canUndo(), records >= 3);
+            QCOMPARE(c->canRedo(), redos > 0);
+            QCOMPARE(history.count(), told);
+        };
+        expect(3, 0, 0);
+        c->undo();
+        expect(2, 1, 1);
+        c->redo();
+        expect(3, 0, 2);
+        c->undo();
+        c->updateCanvasImageIndex(1);
+        // Undo then a new change in one turn: availability ends where it began, nothing is told.
+        expect(3, 0, 2);
+        c->undo();
+        expect(2, 1, 3);
+    }
+
     void firstChangeOfEmptyDocumentIsNotUndone()
     {
         auto c = makeController();
         c->addTextElement();
-        QCOMPARE(c->recordList.size(), 2);
+        QCOMPARE(c->recordList().size(), 2);
         c->undo();
         QCOMPARE(c->value()->elementConfigList.size(), 1);
         c->addShapeElement(ShapeType::Rect);
@@ -282,7 +314,7 @@ private Q_SLOTS:
             QCOMPARE(c->selectElementList(), QList<ElementWidgetPtr>{views.at(2)});
         }
         for (const ElementConfigPtr &m : c->value()->elementConfigList) {
-            QCOMPARE(m->isSelected, c->selectElementList().contains(c->elementWidgetMap.value(m->key)));
+            QCOMPARE(m->isSelected, c->selectElementList().contains(c->elementWidgetMap().value(m->key)));
             QCOMPARE(m->choiceMode, c->choiceMode());
         }
     }
@@ -295,12 +327,12 @@ private Q_SLOTS:
         c->addDateElement();
         const ElementKey date = c->value()->elementConfigList.last()->key;
         QCOMPARE(TimerUtils::instance().callbackCount(), 1);
-        std::weak_ptr<BaseElementWidget> dateView = c->elementWidgetMap.value(date);
+        std::weak_ptr<BaseElementWidget> dateView = c->elementWidgetMap().value(date);
         c->undo();
-        QVERIFY(c->elementWidgetMap.contains(date));
+        QVERIFY(c->elementWidgetMap().contains(date));
         c->addLineElement(LineDirection::Vertical);
-        QVERIFY(c->redoList.isEmpty());
-        QVERIFY(!c->elementWidgetMap.contains(date));
+        QVERIFY(c->redoList().isEmpty());
+        QVERIFY(!c->elementWidgetMap().contains(date));
         QVERIFY(dateView.expired());
         QCOMPARE(TimerUtils::instance().callbackCount(), 0);
     }
@@ -323,13 +355,13 @@ private Q_SLOTS:
     {
         auto c = makeController();
         c->addShapeElement(ShapeType::Rect);
-        const int records = int(c->recordList.size());
+        const int records = int(c->recordList().size());
         BaseElementController &s = c->selectElementList().first()->controller();
         s.updateXY(5, 6);
         QCOMPARE(c->value()->elementConfigList.first()->x, 5.0);
-        QCOMPARE(int(c->recordList.size()), records);
+        QCOMPARE(int(c->recordList().size()), records);
         s.setValue(s.value()->copyWithBase({.x = 7, .shouldAddRecords = true}));
-        QCOMPARE(int(c->recordList.size()), records + 1);
+        QCOMPARE(int(c->recordList().size()), records + 1);
     }
 
     void addedElements_data()
@@ -362,7 +394,7 @@ private Q_SLOTS:
         case 5: c->addShapeElement(ShapeType::RoundRect); break;
         default: c->addTableElement(); break;
         }
-        QCOMPARE(c->recordList.size(), 2);
+        QCOMPARE(c->recordList().size(), 2);
         const ElementConfigPtr m = c->value()->elementConfigList.last();
         QCOMPARE(QSizeF(m->width, m->height), size);
         QCOMPARE(QPointF(m->x, m->y), position);
@@ -424,11 +456,11 @@ private Q_SLOTS:
     {
         auto c = makeController();
         c->addShapeElement(ShapeType::Rect);
-        const int before = int(c->recordList.size());
+        const int before = int(c->recordList().size());
         const LabelEditorConfigPtr doc = c->value();
         c->addConfigList({});
         QCOMPARE(c->value(), doc);
-        QCOMPARE(int(c->recordList.size()), before + 1);
+        QCOMPARE(int(c->recordList().size()), before + 1);
         const auto s = shape(1, 2, 30, 30);
         c->addConfigList({s});
         QCOMPARE(keysOf(c->value()->elementConfigList), QList<ElementKey>{s->key});
@@ -477,10 +509,10 @@ private Q_SLOTS:
         auto c = makeController();
         const auto views = load(*c, {shape(0, 0, 60, 60, true)});
         select(*c, views);
-        const int records = int(c->recordList.size());
+        const int records = int(c->recordList().size());
         c->rotateSelected();
         QCOMPARE(c->value()->elementConfigList.first()->rotate, 0.0);
-        QCOMPARE(int(c->recordList.size()), records + 1);
+        QCOMPARE(int(c->recordList().size()), records + 1);
     }
 
     void copyKeepsIdAndLiesOnTop()
@@ -556,7 +588,7 @@ private Q_SLOTS:
         }
         const auto views = load(*c, models);
         select(*c, views);
-        const int records = int(c->recordList.size());
+        const int records = int(c->recordList().size());
         switch (op) {
         case 0: c->leftAlign(); break;
         case 1: c->rightAlign(); break;
@@ -566,7 +598,7 @@ private Q_SLOTS:
         for (int i = 0; i < xs.size(); ++i) {
             QCOMPARE(c->value()->elementConfigList.at(i)->x, expected.at(i));
         }
-        QCOMPARE(int(c->recordList.size()), records + (xs.size() == 2 && op == 3 ? 0 : 1));
+        QCOMPARE(int(c->recordList().size()), records + (xs.size() == 2 && op == 3 ? 0 : 1));
     }
 
     void lockTwoTakesOneRecord()
@@ -574,10 +606,10 @@ private Q_SLOTS:
         auto c = makeController();
         const auto views = load(*c, {shape(0, 0, 60, 60), shape(0, 0, 60, 60)});
         select(*c, views);
-        const int records = int(c->recordList.size());
+        const int records = int(c->recordList().size());
         c->lockForSelected(true);
         QVERIFY(c->value()->elementConfigList.at(0)->isLock && c->value()->elementConfigList.at(1)->isLock);
-        QCOMPARE(int(c->recordList.size()), records + 1);
+        QCOMPARE(int(c->recordList().size()), records + 1);
     }
 
     void links()
@@ -695,7 +727,7 @@ private Q_SLOTS:
         QTRY_VERIFY(added.isFinished());
         QVERIFY_THROWS_EXCEPTION(ArgumentError, added.waitForFinished());
         QVERIFY(c->value()->elementConfigList.isEmpty());
-        QCOMPARE(c->recordList.size(), 1);
+        QCOMPARE(c->recordList().size(), 1);
     }
 
     // Elements showing another element's value are measured again when it changes.
@@ -711,7 +743,7 @@ private Q_SLOTS:
         const auto views = load(*c, {target, linked, other});
         const ElementConfigPtr before = views.at(1)->controller().value();
         const ElementConfigPtr untouched = views.at(2)->controller().value();
-        const int records = int(c->recordList.size());
+        const int records = int(c->recordList().size());
         auto &controller = dynamic_cast<TextElementController &>(views.at(0)->controller());
         c->textElementUpdateContent(controller, QStringLiteral("a much longer text than before"));
         const auto after = views.at(1)->controller().valueAs<TextElementConfig>();
@@ -720,18 +752,18 @@ private Q_SLOTS:
         QCOMPARE(QSizeF(after->width, after->height),
                  dynamic_cast<TextElementController &>(views.at(1)->controller()).getTextSize(*after));
         QCOMPARE(views.at(2)->controller().value(), untouched);
-        QCOMPARE(int(c->recordList.size()), records);
+        QCOMPARE(int(c->recordList().size()), records);
     }
 
     void selectionWideSetterWithoutTextsStillRecords()
     {
         auto c = makeController();
         c->addBarCodeElement();
-        const int records = int(c->recordList.size());
+        const int records = int(c->recordList().size());
         c->updateTextElementFontSize(40);
-        QCOMPARE(int(c->recordList.size()), records + 1);
+        QCOMPARE(int(c->recordList().size()), records + 1);
         c->updateDateElementDayOffset(2);
-        QCOMPARE(int(c->recordList.size()), records + 2);
+        QCOMPARE(int(c->recordList().size()), records + 2);
     }
 };
 

@@ -34,7 +34,14 @@ struct Fixture
         : controller(document ? document : makeDocument(scale),
                      [](ChoiceMode) {},
                      [](const QList<ElementWidgetPtr> &) {},
-                     LabelEditorConfigController::Options{.canvasCanMove = canvasCanMove})
+                     LabelEditorConfigController::Options{
+                         .canvasCanMove = canvasCanMove,
+                         .onMouseRightClick =
+                             [this](const QPointF &at, const ElementWidgetPtr &view) {
+                                 if (rightClick) {
+                                     rightClick(at, view);
+                                 }
+                             }})
     {
         canvas = std::make_unique<LabelEditorWidget>(controller);
         canvas->resize(area);
@@ -80,7 +87,7 @@ struct Fixture
         return controller.getElementList().at(index)->controller().value();
     }
 
-    int records() const { return int(controller.recordList.size()); }
+    int records() const { return int(controller.recordList().size()); }
 
     void drag(const QPoint &from, const QPoint &to, Qt::KeyboardModifiers modifiers = {})
     {
@@ -147,6 +154,8 @@ struct Fixture
         QCoreApplication::processEvents();
     }
 
+    /// Called on each right click on the canvas, when set.
+    std::function<void(const QPointF &, const ElementWidgetPtr &)> rightClick;
     LabelEditorConfigController controller;
     std::unique_ptr<LabelEditorWidget> canvas;
 };
@@ -231,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(!f.model(0)->showGuideline);
         QCOMPARE(f.records(), before + 1);
         // The record holds the moved element without its guide lines.
-        const auto recorded = f.controller.recordList.last()->elementConfigList.first();
+        const auto recorded = f.controller.recordList().last()->elementConfigList.first();
         QCOMPARE(recorded->x, 100 + 40 / scale);
         QVERIFY(!recorded->showGuideline);
     }
@@ -315,7 +324,7 @@ private Q_SLOTS:
             QCOMPARE(f.model(i)->choiceMode, ChoiceMode::Multiple);
         }
         // The box is gone after the release.
-        QVERIFY(!f.controller.mouseBoxNotifier.value().isShowBox);
+        QVERIFY(!f.controller.mouseBoxNotifier().value().isShowBox);
     }
 
     void rubberBandWithoutHeightSelectsNothing()
@@ -470,7 +479,7 @@ private Q_SLOTS:
         f.addShapes({QRectF(60, 60, 20, 20)});
         ElementWidgetPtr seen;
         int calls = 0;
-        f.controller.onMouseRightClick = [&](const QPointF &, const ElementWidgetPtr &view) {
+        f.rightClick = [&](const QPointF &, const ElementWidgetPtr &view) {
             ++calls;
             seen = view;
         };

@@ -434,14 +434,14 @@ private Q_SLOTS:
         LabelEditorConfigController document(std::make_shared<LabelEditorConfig>(), nullptr, nullptr);
         document.addTextElement();
         auto &c = dynamic_cast<TextElementController &>(document.getElementList().first()->controller());
-        const int records = int(document.recordList.size());
+        const int records = int(document.recordList().size());
         document.textElementMoveDataSource(c, 0, 0); // empty list: publishes, still records
-        QCOMPARE(int(document.recordList.size()), records + 1);
+        QCOMPARE(int(document.recordList().size()), records + 1);
         document.textElementUpdateDataSourceContent(c, QStringLiteral("a"), 0);
-        QCOMPARE(int(document.recordList.size()), records + 1);
+        QCOMPARE(int(document.recordList().size()), records + 1);
         document.textElementAddDataSource(c, DataSource{});
         QVERIFY_THROWS_EXCEPTION(RangeError, document.textElementDeleteDataSource(c, 3));
-        QCOMPARE(int(document.recordList.size()), records + 2);
+        QCOMPARE(int(document.recordList().size()), records + 2);
     }
 
     void lineAndShapeClamps()
@@ -525,13 +525,13 @@ private Q_SLOTS:
         image->height = 100;
         image->rotate = 90;
         document.addConfigList({image});
-        document.selectElementNotifier.setValue(document.getElementList());
-        const int records = int(document.recordList.size());
+        document.selectAllElement();
+        const int records = int(document.recordList().size());
         QFuture<void> done = document.updateImageElementLocalImagePath(path);
         QTRY_VERIFY(done.isFinished());
-        QCOMPARE(int(document.recordList.size()), records + 1);
+        QCOMPARE(int(document.recordList().size()), records + 1);
         const auto recorded = std::dynamic_pointer_cast<const ImageElementConfig>(
-            document.recordList.last()->elementConfigList.first());
+            document.recordList().last()->elementConfigList.first());
         QVERIFY(recorded->imageData != image->imageData);
         QCOMPARE(recorded->uiImage.size(), QSize(200, 100));
     }

@@ -67,15 +67,15 @@ private Q_SLOTS:
     {
         auto document = documentWithTables(1);
         TableElementController &table = tableAt(*document, 0);
-        const auto records = document->recordList.size();
+        const auto records = document->recordList().size();
         table.updateFontSize(40);
         table.mergeCell();
         table.updateLineWidth(2);
-        QCOMPARE(document->recordList.size(), records);
+        QCOMPARE(document->recordList().size(), records);
         table.updateTextAlign(TextAlignType::Right);
-        QCOMPARE(document->recordList.size(), records + 1);
+        QCOMPARE(document->recordList().size(), records + 1);
         table.updateFontFamily(QStringLiteral("Serif"), true);
-        QCOMPARE(document->recordList.size(), records + 2);
+        QCOMPARE(document->recordList().size(), records + 2);
         document->undo();
         QCOMPARE(tableAt(*document, 0).config()->textList.first()->fontFamily, defaultFontFamily());
     }
@@ -90,7 +90,7 @@ private Q_SLOTS:
         for (int i : {0, 1}) {
             selected.append(tableAt(*document, i).config()->getSelectTextElement());
         }
-        const auto records = document->recordList.size();
+        const auto records = document->recordList().size();
         LabelEditorControllerTableExt::changeTableTextShowBackground(*document, false);
         for (int i : {0, 1}) {
             QVERIFY(!tableAt(*document, i).config()->isShowBackground);
@@ -101,7 +101,7 @@ private Q_SLOTS:
             QVERIFY(table->isShowBackground);
             QCOMPARE(table->getSelectTextElement().size(), selected[i].size());
         }
-        QCOMPARE(document->recordList.size(), records);
+        QCOMPARE(document->recordList().size(), records);
     }
 };
 

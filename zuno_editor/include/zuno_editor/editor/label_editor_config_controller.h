@@ -23,11 +23,14 @@ namespace zuno::editor {
 
 class CanvasKey;
 class TextElementController;
+struct EditorPointerEvent;
 
 /// The document controller: holds the current label document and everything editing it needs:
 /// one element view per element (each owning the element's controller), the selection and the
 /// choice mode, the whole-document undo and redo records, and the selection-box and ctrl-key
-/// state of the canvas. Operations that the document takes one undo record for say so.
+/// state of the canvas. Operations that the document takes one undo record for say so. Its state
+/// is read through const accessors and changed only through its operations; screens listen to
+/// `documentChanged`, `selectionChanged` and `undoRedoChanged`.
 /// Everything runs on the user-interface thread; listeners are called synchronously, in the
 /// order they were added. It is a QObject so that the views on it (canvas, in-place input,
 /// renderings waiting for a picture) can follow its lifetime: whoever owns it may destroy it
@@ -88,8 +91,13 @@ public:
     void selectAllElement();
     void cancelSelectAllElement();
     void cleanTableTextSelected();
-    ChoiceMode choiceMode() const { return choiceModeNotifier.value(); }
-    const QList<ElementWidgetPtr> &selectElementList() const { return selectElementNotifier.value(); }
+    ChoiceMode choiceMode() const { return m_choiceModeNotifier.value(); }
+    const QList<ElementWidgetPtr> &selectElementList() const { return m_selectElementNotifier.value(); }
+    /// The view of every element that the document or any undo or redo record holds, by key.
+    const QHash<ElementKey, ElementWidgetPtr> &elementWidgetMap() const { return m_elementWidgetMap; }
+    bool canvasCanMove() const { return m_canvasCanMove; }
+    bool isUploadTemplate() const { return m_isUploadTemplate; }
+    double printPxPoint() const { return m_printPxPoint; }
     void dispose();
     /// A pointer gesture (a drag of elements or handles) runs: its many element changes are told
     /// as one `documentChanged` when the last gesture ends. Calls nest.
@@ -99,8 +107,12 @@ public:
     // ---- undo and redo
     /// Undo steps kept; older ones are dropped as new ones come.
     static constexpr int maxUndoSteps = 100;
-    bool canUndo() const { return recordList.size() >= 3; }
-    bool canRedo() const { return !redoList.isEmpty(); }
+    bool canUndo() const { return m_recordList.size() >= 3; }
+    bool canRedo() const { return !m_redoList.isEmpty(); }
+    /// The undo history, oldest first; the last record is the document as last recorded.
+    const QList<LabelEditorConfigPtr> &recordList() const { return m_recordList; }
+    /// The records undone since the last recorded change; the last is redone first.
+    const QList<LabelEditorConfigPtr> &redoList() const { return m_redoList; }
     void addRecords();
     void elementConfigChange(const ElementConfigPtr &model);
     void undo();
@@ -208,21 +220,31 @@ public:
     void updateShapeElementRadius(double radius);
     void updateShapeElementLineType(const LineType &type);
 
-    // ---- state (read by the canvas, the panels and the print preview)
-    QHash<ElementKey, ElementWidgetPtr> elementWidgetMap;
-    ValueNotifier<QList<ElementWidgetPtr>, true> selectElementNotifier;
-    ValueNotifier<ChoiceMode> choiceModeNotifier{ChoiceMode::Multiple};
-    QList<ElementWidgetPtr> pendingDeselectList;
-    QList<LabelEditorConfigPtr> redoList;
-    QList<LabelEditorConfigPtr> recordList;
-    bool canvasCanMove = true;
-    bool isUploadTemplate = false;
-    double printPxPoint = 10;
-    SelectCallback onSelectChanged;
-    BoxValueNotifier mouseBoxNotifier;
-    ValueNotifier<bool> isPressCtrlNotifier{false};
-    RightClickCallback onMouseRightClick;
-    QPointF pointerOffset;
+    // ---- selection by pointer on the canvas (no undo record)
+    /// A press that may start a drag, on `view` (null: on no element). Deselecting an element
+    /// pressed again waits for the tap's end, so that a drag of a multiple selection keeps it.
+    void gestureTapDown(const ElementWidgetPtr &view);
+    /// The end of a tap: the deselections waiting since the press are applied.
+    void gestureTapUp();
+    /// The end of a drag: the deselections waiting since the press are dropped.
+    void gestureDragEnd();
+    /// Left press on an element.
+    void mouseChickElementBoxPointerStart(const EditorPointerEvent &event, const ElementWidgetPtr &view);
+    /// Left press on empty canvas: starts the selection box.
+    void mouseChickCanvasBoxPointerStart(const EditorPointerEvent &event);
+    /// The box's end follows the pointer.
+    void updateMouseBoxPointerMove(const EditorPointerEvent &event);
+    /// Ends the box and selects what it overlaps with a positive area at the canvas zoom `zoom`.
+    void updateMouseBoxPointerUp(const EditorPointerEvent &event, double zoom);
+    /// Ctrl press on an element: takes it into or out of a multiple selection.
+    void hotKeySelectElement(const ElementWidgetPtr &view);
+    void updateHotKeyIsCtrl(bool isCtrl);
+    bool isPressCtrl() const { return m_isPressCtrlNotifier.value(); }
+    /// The right mouse button went down at a window position, on `view` or on no element: tells
+    /// the right-click callback, when there is one. The selection is not changed.
+    void mouseRightClick(const QPointF &windowPosition, const ElementWidgetPtr &view) const;
+    /// The selection box, for the layer that draws it (it may listen, not set).
+    const BoxValueNotifier &mouseBoxNotifier() const { return m_mouseBoxNotifier; }
 
 Q_SIGNALS:
     /// The label, the element list or any element's model changed. Emitted once per turn of the
@@ -251,6 +273,23 @@ private:
     void distributeSelected(bool horizontal);
     ElementConfigPtr stampNew(const std::shared_ptr<BaseElementConfig> &model) const;
 
+    void hideMouseBox();
+
+    // Declared before the document: the views and records are destroyed after it.
+    QHash<ElementKey, ElementWidgetPtr> m_elementWidgetMap;
+    ValueNotifier<QList<ElementWidgetPtr>, true> m_selectElementNotifier;
+    ValueNotifier<ChoiceMode> m_choiceModeNotifier{ChoiceMode::Multiple};
+    QList<ElementWidgetPtr> m_pendingDeselectList;
+    QList<LabelEditorConfigPtr> m_redoList;
+    QList<LabelEditorConfigPtr> m_recordList;
+    bool m_canvasCanMove = true;
+    bool m_isUploadTemplate = false;
+    double m_printPxPoint = 10;
+    SelectCallback m_onSelectChanged;
+    BoxValueNotifier m_mouseBoxNotifier;
+    ValueNotifier<bool> m_isPressCtrlNotifier{false};
+    RightClickCallback m_onMouseRightClick;
+    QPointF m_pointerOffset;
     ValueNotifier<LabelEditorConfigPtr> m_document;
     CanvasKey *m_canvas = nullptr;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
@@ -261,5 +300,8 @@ private:
     bool m_toldCanUndo = false;
     bool m_toldCanRedo = false;
 };
+
+/// Two views show the same element when their models' keys are equal.
+bool isSameElement(const BaseElementWidget *a, const BaseElementWidget *b);
 
 } // namespace zuno::editor

@@ -9,38 +9,14 @@ namespace zuno::editor {
 class LabelEditorConfigController;
 
 /// One raw pointer event of the canvas: its position in the canvas area (where the selection box
-/// is drawn), its position in the window (where every hit test happens) and the buttons held.
+/// is drawn), its position in the window (where every hit test happens) and the buttons held. The
+/// document controller's mouse operations take it.
 struct EditorPointerEvent
 {
     QPointF position;
     QPointF windowPosition;
     Qt::MouseButtons buttons = Qt::NoButton;
 };
-
-/// Mouse selection on the desktop: a left press on an element selects it, a left press on empty
-/// canvas starts the rubber-band box, which on release selects every element it overlaps, and a
-/// press with ctrl held toggles one element in a multiple selection. Selection takes no undo
-/// record.
-namespace LabelEditorControllerMouseExt {
-
-/// Left press on an element.
-void mouseChickElementBoxPointerStart(LabelEditorConfigController &controller,
-                                      const EditorPointerEvent &event, const ElementWidgetPtr &view);
-/// Left press on empty canvas: starts the box.
-void mouseChickCanvasBoxPointerStart(LabelEditorConfigController &controller,
-                                     const EditorPointerEvent &event);
-/// The box's end follows the pointer.
-void updateMouseBoxPointerMove(LabelEditorConfigController &controller,
-                               const EditorPointerEvent &event);
-/// Ends the box and selects what it overlaps with a positive area at the canvas zoom `zoom`.
-void updateMouseBoxPointerUp(LabelEditorConfigController &controller,
-                             const EditorPointerEvent &event, double zoom);
-/// Ctrl press on an element: takes it into or out of a multiple selection.
-void hotKeySelectElement(LabelEditorConfigController &controller, const ElementWidgetPtr &view);
-void updateHotKeyIsCtrl(LabelEditorConfigController &controller, bool isCtrl);
-bool isPressCtrl(const LabelEditorConfigController &controller);
-
-} // namespace LabelEditorControllerMouseExt
 
 namespace LabelEditorControllerTableExt {
 

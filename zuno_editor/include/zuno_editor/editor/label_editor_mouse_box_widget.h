@@ -17,7 +17,7 @@ class LabelEditorMouseBoxWidget final : public QWidget
 public:
     static QColor boxColor() { return QColor::fromRgba(0xFF003591); }
 
-    LabelEditorMouseBoxWidget(BoxValueNotifier &notifier, QWidget *parent = nullptr);
+    LabelEditorMouseBoxWidget(const BoxValueNotifier &notifier, QWidget *parent = nullptr);
     ~LabelEditorMouseBoxWidget() override;
     /// The notifier is going away: keep the last box and never touch the notifier again.
     void detach() { m_notifier = nullptr; }
@@ -31,7 +31,7 @@ protected:
 private:
     void boxChanged();
 
-    BoxValueNotifier *m_notifier;
+    const BoxValueNotifier *m_notifier;
     BoxValueNotifier::ListenerId m_listenerId = 0;
     LabelEditorMouseBoxConfig m_painted;
 };

@@ -35,15 +35,17 @@ public:
     /// Replaces the value without notifying anybody.
     void replaceWithoutNotifying(T value) { m_value = std::move(value); }
 
-    ListenerId addListener(Listener listener) { return m_listeners.add(std::move(listener)); }
-    void removeListener(ListenerId id) { m_listeners.remove(id); }
+    // Listening does not change the value: a holder that hands out a const notifier lets views
+    // follow it without letting them set it.
+    ListenerId addListener(Listener listener) const { return m_listeners.add(std::move(listener)); }
+    void removeListener(ListenerId id) const { m_listeners.remove(id); }
     void dispose() { m_listeners.clear(); }
 
 private:
     void notifyListeners() { m_listeners.notify(); }
 
     T m_value;
-    ListenerList m_listeners;
+    mutable ListenerList m_listeners;
 };
 
 } // namespace zuno::editor

@@ -1,8 +1,11 @@
-#include "zuno_editor/editor/label_editor_controller_mouse_ext.h"
+// Mouse selection on the desktop: a left press on an element selects it, a left press on empty
+// canvas starts the rubber-band box, which on release selects every element it overlaps, and a
+// press with ctrl held toggles one element in a multiple selection. Selection takes no undo
+// record.
+#include "zuno_editor/editor/label_editor_config_controller.h"
 
 #include "zuno_editor/editor/editor_canvas_geometry.h"
-#include "zuno_editor/editor/label_editor_config_controller.h"
-#include "zuno_editor/editor/label_editor_controller_gesture_ext.h"
+#include "zuno_editor/editor/label_editor_controller_mouse_ext.h"
 #include "zuno_editor/editor/label_editor_controller_ope_ext.h"
 #include "zuno_editor/element/table/table_element_config.h"
 #include "zuno_editor/element/table/table_element_controller.h"
@@ -13,12 +16,6 @@
 namespace zuno::editor {
 
 namespace {
-
-void hideBox(LabelEditorConfigController &controller)
-{
-    controller.mouseBoxNotifier.setValue(
-        controller.mouseBoxNotifier.value().copyWith({.isShowBox = false}));
-}
 
 QString pointText(const QPointF &point)
 {
@@ -76,21 +73,19 @@ void replaceCells(BaseElementWidget &view, const QList<TextElementConfigPtr> &ce
 
 } // namespace
 
-namespace LabelEditorControllerMouseExt {
-
-void mouseChickElementBoxPointerStart(LabelEditorConfigController &controller,
-                                      const EditorPointerEvent &event, const ElementWidgetPtr &view)
+void LabelEditorConfigController::mouseChickElementBoxPointerStart(const EditorPointerEvent &event,
+                                                                   const ElementWidgetPtr &view)
 {
     Q_UNUSED(event)
     LogUtil::d(lcEditor(), QStringLiteral("mouseChickElementBoxPointerStart element -> ")
                              + view->controller().value()->toString());
-    hideBox(controller);
+    hideMouseBox();
     if (tableOf(*view)) {
-        LabelEditorControllerTableExt::changeTableTextState(controller, event, view);
+        LabelEditorControllerTableExt::changeTableTextState(*this, event, view);
     } else {
-        controller.cleanTableTextSelected();
+        cleanTableTextSelected();
     }
-    QList<ElementWidgetPtr> selection = controller.selectElementList();
+    QList<ElementWidgetPtr> selection = selectElementList();
     const auto it = std::find_if(selection.begin(), selection.end(), [&](const ElementWidgetPtr &e) {
         return isSameElement(e.get(), view.get());
     });
@@ -100,63 +95,59 @@ void mouseChickElementBoxPointerStart(LabelEditorConfigController &controller,
         ElementWidgetPtr pressed = *it;
         selection.erase(it);
         selection.prepend(pressed);
-        controller.selectElementNotifier.replaceWithoutNotifying(selection);
+        m_selectElementNotifier.replaceWithoutNotifying(selection);
         return;
     }
-    controller.cancelSelectAllElement();
-    controller.updateChoiceMode(ChoiceMode::Single);
+    cancelSelectAllElement();
+    updateChoiceMode(ChoiceMode::Single);
     view->controller().updateSelected(true);
-    controller.selectElementNotifier.setValue({view});
+    m_selectElementNotifier.setValue({view});
 }
 
-void mouseChickCanvasBoxPointerStart(LabelEditorConfigController &controller,
-                                     const EditorPointerEvent &event)
+void LabelEditorConfigController::mouseChickCanvasBoxPointerStart(const EditorPointerEvent &event)
 {
     LogUtil::d(lcEditor(), QStringLiteral("mouseChickCanvasBoxPointerStart event -> ")
                              + eventText(event) + QStringLiteral(" event.position.dx -> ")
                              + QString::number(event.windowPosition.x()));
-    controller.pointerOffset = event.position - event.windowPosition;
-    controller.cancelSelectAllElement();
-    controller.mouseBoxNotifier.setValue(LabelEditorMouseBoxConfig{
+    m_pointerOffset = event.position - event.windowPosition;
+    cancelSelectAllElement();
+    m_mouseBoxNotifier.setValue(LabelEditorMouseBoxConfig{
         event.position.x(), event.position.y(), event.position.x(), event.position.y(), true});
-    controller.updateChoiceMode(ChoiceMode::Single);
+    updateChoiceMode(ChoiceMode::Single);
 }
 
-void updateMouseBoxPointerMove(LabelEditorConfigController &controller,
-                               const EditorPointerEvent &event)
+void LabelEditorConfigController::updateMouseBoxPointerMove(const EditorPointerEvent &event)
 {
     LogUtil::d(lcEditor(), QStringLiteral("updateMouseBoxPointerMove event -> ") + eventText(event));
-    controller.mouseBoxNotifier.setValue(controller.mouseBoxNotifier.value().copyWith(
+    m_mouseBoxNotifier.setValue(m_mouseBoxNotifier.value().copyWith(
         {.endX = event.position.x(), .endY = event.position.y()}));
 }
 
-void updateMouseBoxPointerUp(LabelEditorConfigController &controller,
-                             const EditorPointerEvent &event, double zoom)
+void LabelEditorConfigController::updateMouseBoxPointerUp(const EditorPointerEvent &event, double zoom)
 {
     LogUtil::d(lcEditor(), QStringLiteral("updateMouseBoxPointerUp event -> ") + eventText(event));
-    const QRectF box =
-        controller.mouseBoxNotifier.value().normalizedRect().translated(-controller.pointerOffset);
+    const QRectF box = m_mouseBoxNotifier.value().normalizedRect().translated(-m_pointerOffset);
     if (box.width() > 0 && box.height() > 0) {
         QList<ElementWidgetPtr> taken;
-        for (const ElementWidgetPtr &view : controller.getElementList()) {
-            const auto element = EditorCanvasGeometry::elementWindowBox(controller.canvas(), *view, zoom);
+        for (const ElementWidgetPtr &view : getElementList()) {
+            const auto element = EditorCanvasGeometry::elementWindowBox(canvas(), *view, zoom);
             if (element && EditorCanvasGeometry::overlapsStrictly(box, *element)) {
                 view->controller().updateSelected(true);
                 taken.append(view);
             }
         }
-        controller.selectElementNotifier.setValue(taken);
+        m_selectElementNotifier.setValue(taken);
         if (!taken.isEmpty()) {
-            controller.updateChoiceMode(ChoiceMode::Multiple);
+            updateChoiceMode(ChoiceMode::Multiple);
         }
     }
-    controller.mouseBoxNotifier.setValue(LabelEditorMouseBoxConfig{});
+    m_mouseBoxNotifier.setValue(LabelEditorMouseBoxConfig{});
 }
 
-void hotKeySelectElement(LabelEditorConfigController &controller, const ElementWidgetPtr &view)
+void LabelEditorConfigController::hotKeySelectElement(const ElementWidgetPtr &view)
 {
-    controller.updateChoiceMode(ChoiceMode::Multiple);
-    hideBox(controller);
+    updateChoiceMode(ChoiceMode::Multiple);
+    hideMouseBox();
     BaseElementController &element = view->controller();
     if (element.value()->isSelected) {
         element.updateChoiceMode(ChoiceMode::Single);
@@ -166,25 +157,31 @@ void hotKeySelectElement(LabelEditorConfigController &controller, const ElementW
         element.updateSelected(true);
     }
     QList<ElementWidgetPtr> selection;
-    for (const ElementWidgetPtr &candidate : controller.getElementList()) {
+    for (const ElementWidgetPtr &candidate : getElementList()) {
         if (candidate->controller().value()->isSelected) {
             selection.append(candidate);
         }
     }
-    controller.selectElementNotifier.setValue(selection);
+    m_selectElementNotifier.setValue(selection);
 }
 
-void updateHotKeyIsCtrl(LabelEditorConfigController &controller, bool isCtrl)
+void LabelEditorConfigController::updateHotKeyIsCtrl(bool isCtrl)
 {
-    controller.isPressCtrlNotifier.setValue(isCtrl);
+    m_isPressCtrlNotifier.setValue(isCtrl);
 }
 
-bool isPressCtrl(const LabelEditorConfigController &controller)
+void LabelEditorConfigController::mouseRightClick(const QPointF &windowPosition,
+                                                  const ElementWidgetPtr &view) const
 {
-    return controller.isPressCtrlNotifier.value();
+    if (m_onMouseRightClick) {
+        m_onMouseRightClick(windowPosition, view);
+    }
 }
 
-} // namespace LabelEditorControllerMouseExt
+void LabelEditorConfigController::hideMouseBox()
+{
+    m_mouseBoxNotifier.setValue(m_mouseBoxNotifier.value().copyWith({.isShowBox = false}));
+}
 
 namespace LabelEditorControllerTableExt {
 

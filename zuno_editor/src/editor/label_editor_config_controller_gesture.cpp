@@ -1,6 +1,7 @@
-#include "zuno_editor/editor/label_editor_controller_gesture_ext.h"
-
+// Selection by touch: what a press that starts a drag does to the selection, and what the end of
+// a tap or a drag does. None of these takes an undo record.
 #include "zuno_editor/editor/label_editor_config_controller.h"
+
 #include "zuno_editor/element/base/base_element_config.h"
 
 #include <log_util/log_util.h>
@@ -32,47 +33,45 @@ QString selectionText(const QList<ElementWidgetPtr> &list)
 
 } // namespace
 
-namespace LabelEditorControllerGestureExt {
-
-void gestureTapDown(LabelEditorConfigController &controller, const ElementWidgetPtr &view)
+void LabelEditorConfigController::gestureTapDown(const ElementWidgetPtr &view)
 {
-    const QList<ElementWidgetPtr> selection = controller.selectElementList();
-    if (controller.choiceMode() == ChoiceMode::Single) {
+    const QList<ElementWidgetPtr> selection = selectElementList();
+    if (choiceMode() == ChoiceMode::Single) {
         if (!view) {
-            controller.pendingDeselectList.append(selection);
+            m_pendingDeselectList.append(selection);
         } else if (!listHolds(selection, view)) {
             for (const ElementWidgetPtr &selected : selection) {
                 selected->controller().updateSelected(false);
             }
             view->controller().updateSelected(true);
-            controller.selectElementNotifier.setValue({view});
+            m_selectElementNotifier.setValue({view});
         }
     } else if (!view) {
         // Only the controller's mode: the element models keep their own.
-        controller.choiceModeNotifier.setValue(ChoiceMode::Single);
+        m_choiceModeNotifier.setValue(ChoiceMode::Single);
         for (const ElementWidgetPtr &selected : selection) {
             selected->controller().updateSelected(false);
         }
-        controller.selectElementNotifier.setValue({});
+        m_selectElementNotifier.setValue({});
     } else if (!view->controller().value()->isSelected) {
         if (!listHolds(selection, view)) {
             QList<ElementWidgetPtr> extended = selection;
             view->controller().updateSelected(true);
             extended.append(view);
-            controller.selectElementNotifier.setValue(extended);
+            m_selectElementNotifier.setValue(extended);
         }
     } else {
-        controller.pendingDeselectList.append(view);
+        m_pendingDeselectList.append(view);
     }
     LogUtil::d(lcEditor(), QStringLiteral("tapDown result selectElementList: ")
-                             + selectionText(controller.selectElementList()));
+                             + selectionText(selectElementList()));
 }
 
-void gestureTapUp(LabelEditorConfigController &controller)
+void LabelEditorConfigController::gestureTapUp()
 {
-    if (!controller.pendingDeselectList.isEmpty()) {
-        QList<ElementWidgetPtr> selection = controller.selectElementList();
-        const QList<ElementWidgetPtr> pending = controller.pendingDeselectList;
+    if (!m_pendingDeselectList.isEmpty()) {
+        QList<ElementWidgetPtr> selection = selectElementList();
+        const QList<ElementWidgetPtr> pending = m_pendingDeselectList;
         for (const ElementWidgetPtr &view : pending) {
             view->controller().updateSelected(false);
             const auto it = std::find_if(selection.begin(), selection.end(),
@@ -83,13 +82,16 @@ void gestureTapUp(LabelEditorConfigController &controller)
                 selection.erase(it);
             }
         }
-        controller.pendingDeselectList.clear();
-        controller.selectElementNotifier.setValue(selection);
+        m_pendingDeselectList.clear();
+        m_selectElementNotifier.setValue(selection);
     }
     LogUtil::d(lcEditor(), QStringLiteral("tapUp result selectElementList: ")
-                             + selectionText(controller.selectElementList()));
+                             + selectionText(selectElementList()));
 }
 
-} // namespace LabelEditorControllerGestureExt
+void LabelEditorConfigController::gestureDragEnd()
+{
+    m_pendingDeselectList.clear();
+}
 
 } // namespace zuno::editor
