@@ -177,7 +177,7 @@ void LabelEditorConfigController::dispose()
     m_selectElementNotifier.dispose();
     m_isPressCtrlNotifier.dispose();
     m_document.dispose();
-    *m_alive = false;
+    m_disposed = true;
 }
 
 void LabelEditorConfigController::beginGesture()

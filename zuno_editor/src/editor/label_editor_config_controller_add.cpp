@@ -18,10 +18,11 @@
 #include "zuno_editor/utils/timer_utils.h"
 #include "zuno_editor/utils/zuno_data_utils.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QPromise>
+#include <QPointer>
 #include <QUrl>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
 
 namespace zuno::editor {
 
@@ -148,7 +149,7 @@ void LabelEditorConfigController::addBarCodeElement()
     addElement(b->toElementWidget());
 }
 
-QFuture<void> LabelEditorConfigController::addQRCodeElement()
+QCoro::Task<> LabelEditorConfigController::addQRCodeElement()
 {
     auto q = std::make_shared<QRCodeElementConfig>();
     stampNew(q);
@@ -162,54 +163,39 @@ QFuture<void> LabelEditorConfigController::addQRCodeElement()
     q->errorCorrectLevel = QRCodeErrorLevel::Low;
     q->editorConfigController = this;
     addElement(q->toElementWidget());
-    QPromise<void> done;
-    done.start();
-    done.finish();
-    return done.future();
+    co_return;
 }
 
-QFuture<void> LabelEditorConfigController::addImageElement(bool isIcon, const QString &asset, const QString &imageUrl)
+QCoro::Task<> LabelEditorConfigController::addImageElement(bool isIcon,
+                                                           QString asset,
+                                                           QString imageUrl)
 {
     if (asset.isEmpty() && imageUrl.isEmpty()) {
-        QPromise<void> failed;
-        failed.start();
-        failed.setException(std::make_exception_ptr(
-            ArgumentError(QStringLiteral("An image element needs an asset or an image address"))));
-        failed.finish();
-        return failed.future();
+        throw ArgumentError(QStringLiteral("An image element needs an asset or an image address"));
     }
-    ImageUtils &loader = ImageUtils::loader();
-    QObject *context = QCoreApplication::instance();
-    QFuture<QImage> loading = asset.isEmpty() ? loader.networkImageToUIImage(QUrl(imageUrl))
-                                              : loader.imagePathToUIImage(asset);
-    std::weak_ptr<bool> alive = m_alive;
-    return loading
-        .then(context, [](const QImage &image) { return ImageUtils::loader().resizeImage(image, QSizeF(100, 100)); })
-        .unwrap()
-        .then(context, [](const QImage &image) {
-            return ImageUtils::loader().uiImageToBase64(image).then(
-                [image](const QString &data) { return std::make_pair(image, data); });
-        })
-        .unwrap()
-        .then(context, [this, alive, isIcon](const std::pair<QImage, QString> &picture) {
-            const auto token = alive.lock();
-            if (!token || !*token) {
-                return;
-            }
-            // Id and choice mode as they are now that the picture is ready.
-            auto i = std::make_shared<ImageElementConfig>();
-            stampNew(i);
-            i->width = 100;
-            i->height = 100;
-            i->minWidth = 50;
-            i->minHeight = 50;
-            setHandles(*i, false, true);
-            i->imageData = picture.second;
-            i->uiImage = picture.first;
-            i->isIcon = isIcon;
-            i->isRatioScale = true;
-            addElement(i->toElementWidget());
-        });
+    QPointer<LabelEditorConfigController> self(this);
+    ImageUtils &images = ImageUtils::loader();
+    QFuture<QImage> loading = asset.isEmpty() ? images.networkImageToUIImage(QUrl(imageUrl))
+                                              : images.imagePathToUIImage(asset);
+    const QImage loaded = co_await loading;
+    QCoro::Task<DecodedPicture> storing = DecodedPicture::fromImage(loaded, QSizeF(100, 100));
+    const DecodedPicture picture = co_await storing;
+    if (!self || m_disposed) {
+        co_return;
+    }
+    // Id and choice mode as they are now that the picture is ready.
+    auto i = std::make_shared<ImageElementConfig>();
+    stampNew(i);
+    i->width = 100;
+    i->height = 100;
+    i->minWidth = 50;
+    i->minHeight = 50;
+    setHandles(*i, false, true);
+    i->imageData = picture.data();
+    i->uiImage = picture;
+    i->isIcon = isIcon;
+    i->isRatioScale = true;
+    addElement(i->toElementWidget());
 }
 
 void LabelEditorConfigController::addLineElement(LineDirection direction)

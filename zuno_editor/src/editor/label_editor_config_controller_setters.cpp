@@ -7,8 +7,8 @@
 #include "zuno_editor/element/line/line_element_controller.h"
 #include "zuno_editor/element/shape/shape_element_controller.h"
 
-#include <QCoreApplication>
-#include <QPromise>
+#include <QPointer>
+#include <qcoro/qcorotask.h>
 
 #include <algorithm>
 
@@ -137,48 +137,48 @@ void LabelEditorConfigController::batchUpdateSheetColumnValue(TextElementControl
     updateAssociatedElement(c.config()->elementId);
 }
 
-// ---- images: the record is taken once every started picture operation has published, so
-// that it holds the new pictures and boxes.
+// ---- images: the record is taken once every started picture operation has ended, so that it
+// holds the new pictures and boxes.
 
-namespace {
-
-QFuture<void> whenAllDone(const QList<QFuture<void>> &futures)
+QCoro::Task<> LabelEditorConfigController::eachImageThenRecord(
+    std::function<QCoro::Task<>(ImageElementController &)> start)
 {
-    // Waits for every operation in turn (they already run side by side); a failed one has
-    // published nothing and does not keep the others from being recorded.
-    QPromise<void> ready;
-    ready.start();
-    ready.finish();
-    QFuture<void> chain = ready.future();
-    for (const QFuture<void> &future : futures) {
-        chain = chain
-                    .then([future] {
-                        QFuture<void> f = future;
-                        return f.onFailed([] {});
-                    })
-                    .unwrap();
+    // The operations run side by side; each has published its picture (or nothing, when it
+    // could not be had) before the one record is taken. The first failure is handed on after it.
+    QPointer<LabelEditorConfigController> self(this);
+    std::vector<QCoro::Task<>> started;
+    {
+        // Holds no view across the waits: a view going with this controller goes at once.
+        const QList<ElementWidgetPtr> selection = selectElementList();
+        for (const ElementWidgetPtr &view : selection) {
+            if (auto *image = as<ImageElementController>(view)) {
+                started.push_back(start(*image));
+            }
+        }
     }
-    return chain;
+    std::exception_ptr failure;
+    for (QCoro::Task<> &task : started) {
+        try {
+            co_await task;
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+            }
+        }
+    }
+    if (self && !m_disposed) {
+        addRecords();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
-} // namespace
-
-QFuture<void> LabelEditorConfigController::updateImageElementFitCanvas()
+QCoro::Task<> LabelEditorConfigController::updateImageElementFitCanvas()
 {
     const QSizeF canvas = canvasSize().value_or(QSizeF(value()->width, value()->height) * getCanvasRatio());
-    QList<QFuture<void>> started;
-    const QList<ElementWidgetPtr> selection = selectElementList();
-    for (const ElementWidgetPtr &view : selection) {
-        if (auto *image = as<ImageElementController>(view)) {
-            started.append(image->updateIsFit(canvas));
-        }
-    }
-    std::weak_ptr<bool> alive = m_alive;
-    return whenAllDone(started).then(QCoreApplication::instance(), [this, alive] {
-        if (const auto token = alive.lock(); token && *token) {
-            addRecords();
-        }
-    });
+    return eachImageThenRecord(
+        [canvas](ImageElementController &c) { return c.updateIsFit(canvas); });
 }
 
 void LabelEditorConfigController::updateImageElementIsRatioScale(bool v)
@@ -190,38 +190,16 @@ void LabelEditorConfigController::updateImageElementIsRatioScale(bool v)
     });
 }
 
-namespace {
-
-template<typename Start>
-QFuture<void> eachImageThenRecord(LabelEditorConfigController &document,
-                                  const std::shared_ptr<bool> &aliveToken,
-                                  Start start)
+QCoro::Task<> LabelEditorConfigController::updateImageElementLocalImagePath(QString path)
 {
-    QList<QFuture<void>> started;
-    const QList<ElementWidgetPtr> selection = document.selectElementList();
-    for (const ElementWidgetPtr &view : selection) {
-        if (auto *image = as<ImageElementController>(view)) {
-            started.append(start(*image));
-        }
-    }
-    std::weak_ptr<bool> alive = aliveToken;
-    return whenAllDone(started).then(QCoreApplication::instance(), [&document, alive] {
-        if (const auto token = alive.lock(); token && *token) {
-            document.addRecords();
-        }
-    });
+    return eachImageThenRecord(
+        [path](ImageElementController &c) { return c.updateLocalImagePath(path); });
 }
 
-} // namespace
-
-QFuture<void> LabelEditorConfigController::updateImageElementLocalImagePath(const QString &path)
+QCoro::Task<> LabelEditorConfigController::updateImageElementCloudImagePath(QString url)
 {
-    return eachImageThenRecord(*this, m_alive, [&](ImageElementController &c) { return c.updateLocalImagePath(path); });
-}
-
-QFuture<void> LabelEditorConfigController::updateImageElementCloudImagePath(const QString &url)
-{
-    return eachImageThenRecord(*this, m_alive, [&](ImageElementController &c) { return c.updateCloudImagePath(url); });
+    return eachImageThenRecord(
+        [url](ImageElementController &c) { return c.updateCloudImagePath(url); });
 }
 
 // ---- lines and shapes

@@ -1,6 +1,7 @@
 #include "template_picture_p.h"
 
 #include "zuno_editor/file/data_model_app_utils.h"
+#include "zuno_editor/public/image_utils.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -14,9 +15,7 @@ namespace {
     throw TemplateReadError(message.toStdString());
 }
 
-} // namespace
-
-QImage decodeTemplatePicture(const QString &base64, QSize size)
+QByteArray pictureBytes(const QString &base64)
 {
     if (base64.size() > TemplateLimits::maxBase64Length) {
         fail(QStringLiteral("picture data longer than %1 characters").arg(TemplateLimits::maxBase64Length));
@@ -26,25 +25,70 @@ QImage decodeTemplatePicture(const QString &base64, QSize size)
     if (!decoded) {
         fail(QStringLiteral("picture data is not base64"));
     }
-    QByteArray bytes = *decoded;
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
+    return *decoded;
+}
+
+// Refuses a picture whose header tells a stored size past the limits.
+void checkStoredSize(QImageReader &reader)
+{
     reader.setAllocationLimit(int(TemplateLimits::maxImagePixels * 4 / (1024 * 1024)));
     const QSize stored = reader.size();
     if (stored.isValid() && qint64(stored.width()) * stored.height() > TemplateLimits::maxImagePixels) {
         fail(QStringLiteral("picture of %1 x %2 pixels is too large").arg(stored.width()).arg(stored.height()));
     }
+}
+
+void checkBox(QSize size)
+{
+    if (qint64(size.width()) * size.height() > TemplateLimits::maxImagePixels) {
+        fail(QStringLiteral("picture box of %1 x %2 pixels is too large")
+                 .arg(size.width())
+                 .arg(size.height()));
+    }
+}
+
+} // namespace
+
+QImage decodeTemplatePicture(const QString &base64, QSize size)
+{
+    QByteArray bytes = pictureBytes(base64);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    checkStoredSize(reader);
     QImage image = reader.read();
     if (image.isNull()) {
         fail(QStringLiteral("picture cannot be decoded: %1").arg(reader.errorString()));
     }
     if (size.width() > 0 && size.height() > 0 && size != image.size()) {
-        if (qint64(size.width()) * size.height() > TemplateLimits::maxImagePixels) {
-            fail(QStringLiteral("picture box of %1 x %2 pixels is too large").arg(size.width()).arg(size.height()));
-        }
+        checkBox(size);
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return image;
+}
+
+DecodedPicture decodeElementPicture(const QString &base64, QSize size)
+{
+    QByteArray bytes = pictureBytes(base64);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    checkStoredSize(reader);
+    if (!reader.canRead()) {
+        fail(QStringLiteral("picture cannot be decoded: %1").arg(reader.errorString()));
+    }
+    if (size.isEmpty()) {
+        return {};
+    }
+    checkBox(size);
+    DecodedPictureCache &cache = DecodedPictureCache::shared();
+    if (!cache.find(base64, size)) {
+        try {
+            cache.insert(base64, ImageUtils::decodeBase64WithSize(base64, size));
+        } catch (const ImageLoadException &e) {
+            fail(QStringLiteral("picture cannot be decoded: %1")
+                     .arg(QString::fromStdString(e.what())));
+        }
+    }
+    return DecodedPicture(base64, size);
 }
 
 } // namespace zuno::editor::detail

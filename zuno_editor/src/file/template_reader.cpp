@@ -441,7 +441,7 @@ private:
                 fail(QStringLiteral("the pictures of this template need more than %1 pixels")
                          .arg(TemplateLimits::maxFilePicturePixels));
             }
-            i->uiImage = detail::decodeTemplatePicture(i->imageData, own);
+            i->uiImage = detail::decodeElementPicture(i->imageData, own);
         }
         showHandles(*i, false, true);
         return i;

@@ -135,21 +135,32 @@ QFuture<QImage> ImageUtils::loadImageByProvider(const ImageSource &source)
         source.source);
 }
 
-QFuture<QImage> ImageUtils::base64ToUIImageWithSize(const QString &base64, const QSizeF &size)
+QImage ImageUtils::decodeBase64WithSize(const QString &base64, QSize size)
 {
+    // Sets the process-wide allocation limit before the first decode.
+    (void)loader();
+    if (!(size.width() >= 1 && size.height() >= 1 && size.width() <= 1e6 && size.height() <= 1e6)) {
+        fail(QStringLiteral("image size out of range: %1x%2").arg(size.width()).arg(size.height()));
+    }
     const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
-        return failedFuture(QStringLiteral("invalid base64 image text"));
+        fail(QStringLiteral("invalid base64 image text"));
     }
+    return decodeBytes(*decoded, size);
+}
+
+QFuture<QImage> ImageUtils::base64ToUIImageWithSize(const QString &base64, const QSizeF &size)
+{
     // Truncated toward zero, as the stored box sizes are fractional canvas pixels.
     const double w = std::trunc(size.width());
     const double h = std::trunc(size.height());
     if (!(w >= 1 && h >= 1 && w <= 1e6 && h <= 1e6)) {
         return failedFuture(QStringLiteral("image size out of range: %1x%2").arg(w).arg(h));
     }
-    return loadImageByProvider(
-        {ImageSource::ResizedBytes{*decoded, static_cast<int>(w), static_cast<int>(h)}});
+    return runDecode([base64, pixels = QSize(int(w), int(h))] {
+        return decodeBase64WithSize(base64, pixels);
+    });
 }
 
 QFuture<QImage> ImageUtils::fileImageToUIImage(const QString &path)

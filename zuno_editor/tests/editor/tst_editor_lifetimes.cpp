@@ -13,16 +13,25 @@
 #include <zuno_editor/exception/editor_exception.h>
 #include <zuno_editor/file/data_model_app_utils.h>
 #include <zuno_editor/file/file_read_write_utils.h>
+#include <zuno_editor/public/decoded_picture_cache.h>
+#include <zuno_editor/public/image_utils.h>
 #include <zuno_editor/utils/timer_utils.h>
 
+#include <coroutine_wait.h>
 #include <log_util/log_util.h>
 #include <loopback_server.h>
+#include <picture_fixture.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 
 using namespace zuno::editor;
@@ -81,6 +90,18 @@ std::unique_ptr<LabelEditorWidget> showCanvas(LabelEditorConfigController &contr
     canvas->resize(area);
     canvas->show();
     return canvas;
+}
+
+// A picture whose every pixel differs from its neighbours, so that decodes at other sizes show.
+QImage detailedPicture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            image.setPixel(x, y, qRgb(x * 6 % 256, y * 12 % 256, (x * y) % 256));
+        }
+    }
+    return image;
 }
 
 QPoint at(const LabelEditorWidget &canvas, QPointF canvasPoint)
@@ -300,7 +321,7 @@ private Q_SLOTS:
         auto controller = makeController();
         auto image = std::make_shared<ImageElementConfig>();
         image->imageData = QString::fromLatin1(png(QSize(40, 20), Qt::blue).toBase64());
-        image->uiImage = QImage::fromData(png(QSize(40, 20), Qt::blue));
+        image->uiImage = DecodedPicture(image->imageData, QSize(40, 20));
         image->x = 10;
         image->y = 10;
         image->width = 40;
@@ -319,6 +340,105 @@ private Q_SLOTS:
         QCOMPARE(element->config()->width, 80.0);
         QTRY_COMPARE(element->config()->uiImage.size(), QSize(80, 20));
         QCOMPARE(element->config()->width, 80.0);
+    }
+
+    // Undo and redo after resizes give back each box with its picture; a picture the cache has
+    // let go is decoded again, pixel for pixel, and one still held is not.
+    void undoRedoBringBackPicturesAfterEviction()
+    {
+        auto controller = makeController();
+        auto image = std::make_shared<ImageElementConfig>();
+        image->imageData = PictureFixture::pngBase64(detailedPicture(QSize(40, 20)));
+        image->uiImage = DecodedPicture(image->imageData, QSize(40, 20));
+        image->width = 40;
+        image->height = 20;
+        image->minWidth = image->minHeight = 5;
+        controller->addConfigList({image});
+        const ElementWidgetPtr view = controller->getElementList().first();
+        auto &element = dynamic_cast<ImageElementController &>(view->controller());
+        for (double width : {80.0, 120.0}) {
+            element.updateWidth(width);
+            testsupport::await(element.lastResize());
+            controller->addRecords();
+        }
+        QCOMPARE(element.config()->uiImage.size(), QSize(120, 20));
+
+        DecodedPictureCache &cache = DecodedPictureCache::shared();
+        cache.clear();
+        const int decodes = cache.decodeCount();
+        struct Step
+        {
+            bool undo;
+            int width;
+            int decodes;
+        };
+        for (const Step step : {Step{true, 80, 1}, Step{true, 40, 2}, Step{false, 80, 2}, Step{false, 120, 3}}) {
+            step.undo ? controller->undo() : controller->redo();
+            const ImageElementConfigPtr model = element.config();
+            QCOMPARE(model->width, double(step.width));
+            QCOMPARE(model->uiImage.size(), QSize(step.width, 20));
+            QImage drawn(step.width, 20, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            view->drawContent(painter, QSizeF(step.width, 20));
+            painter.end();
+            const QImage decoded = ImageUtils::decodeBase64WithSize(model->imageData, QSize(step.width, 20));
+            QCOMPARE(drawn, decoded.convertToFormat(drawn.format()));
+            QCOMPARE(cache.decodeCount(), decodes + step.decodes);
+        }
+    }
+
+    // Picture work still running when the document controller goes (and the element controllers
+    // with it) ends without touching them: nothing freed is used, nothing is added or recorded.
+    void pictureWorkOutlivesItsController_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("add image from address") << QStringLiteral("add") << 1;
+        QTest::newRow("local image path") << QStringLiteral("local") << 0;
+        QTest::newRow("cloud image path") << QStringLiteral("cloud") << 1;
+        QTest::newRow("fit canvas") << QStringLiteral("fit") << 0;
+        QTest::newRow("element resize") << QStringLiteral("resize") << 0;
+    }
+
+    void pictureWorkOutlivesItsController()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, requests);
+        // Large enough that decoding it outlasts the start of the operation.
+        const QByteArray picture = png(QSize(1600, 1600), Qt::darkGreen);
+        LoopbackServer server([picture](const QByteArray &) { return httpOk(picture); });
+        const QString address = server.url(QStringLiteral("/picture.png")).toString();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("picture.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(picture) == picture.size());
+        file.close();
+
+        auto controller = makeController();
+        auto image = std::make_shared<ImageElementConfig>();
+        image->imageData = QString::fromLatin1(picture.toBase64());
+        image->width = image->height = 40;
+        image->minWidth = image->minHeight = 5;
+        controller->addConfigList({image});
+        controller->selectAllElement();
+        auto &element = dynamic_cast<ImageElementController &>(controller->getElementList().first()->controller());
+
+        const QHash<QString, std::function<QCoro::Task<>()>> operations{
+            {QStringLiteral("add"), [&] { return controller->addImageElement(false, {}, address); }},
+            {QStringLiteral("local"), [&] { return controller->updateImageElementLocalImagePath(path); }},
+            {QStringLiteral("cloud"), [&] { return controller->updateImageElementCloudImagePath(address); }},
+            {QStringLiteral("fit"), [&] { return controller->updateImageElementFitCanvas(); }},
+            {QStringLiteral("resize"), [&] {
+                 element.updateWidth(1200);
+                 return element.lastResize();
+             }},
+        };
+        QCoro::Task<> running = operations.value(operation)();
+        QVERIFY(!running.isReady());
+        controller.reset();
+        testsupport::await(std::move(running));
+        QCOMPARE(server.requests, requests);
     }
 
     // The canvas keeps what each element drew: a repaint, a move or a selection draws no content

@@ -2,15 +2,21 @@
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/element/barcode/barcode_element_config.h>
 #include <zuno_editor/element/date/date_element_config.h>
+#include <zuno_editor/element/image/image_element_config.h>
 #include <zuno_editor/element/line/line_element_config.h>
 #include <zuno_editor/element/qrcode/qrcode_element_config.h>
 #include <zuno_editor/element/shape/shape_element_config.h>
 #include <zuno_editor/element/table/table_element_config.h>
 #include <zuno_editor/element/text/text_element_controller.h>
 #include <zuno_editor/exception/editor_exception.h>
+#include <zuno_editor/public/image_utils.h>
 #include <zuno_editor/utils/text_content_utils.h>
 #include <zuno_editor/utils/timer_utils.h>
 #include <zuno_editor/utils/zuno_data_utils.h>
+
+#include <coroutine_wait.h>
+#include <loopback_server.h>
+#include <picture_fixture.h>
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -723,11 +729,29 @@ private Q_SLOTS:
     void imageWithoutSourceAddsNothing()
     {
         auto c = makeController();
-        QFuture<void> added = c->addImageElement(false);
-        QTRY_VERIFY(added.isFinished());
-        QVERIFY_THROWS_EXCEPTION(ArgumentError, added.waitForFinished());
+        QVERIFY(testsupport::failureOf<ArgumentError>(c->addImageElement(false)));
         QVERIFY(c->value()->elementConfigList.isEmpty());
         QCOMPARE(c->recordList().size(), 1);
+    }
+
+    // A picture from an address becomes a selected 100 x 100 element holding it as PNG text,
+    // drawn from what that text decodes to; one record.
+    void imageFromAnAddress()
+    {
+        const QImage source = PictureFixture::solid(QSize(30, 60), Qt::magenta);
+        testsupport::LoopbackServer server([&](const QByteArray &) {
+            return testsupport::httpOk(QByteArray::fromBase64(PictureFixture::pngBase64(source).toLatin1()));
+        });
+        auto c = makeController();
+        testsupport::await(c->addImageElement(true, {}, server.url(QStringLiteral("/p.png")).toString()));
+        QCOMPARE(c->recordList().size(), 2);
+        const auto image = c->getElementList().first()->controller().valueAs<ImageElementConfig>();
+        QVERIFY(image->isIcon && image->isRatioScale && image->isSelected);
+        QCOMPARE(QSizeF(image->width, image->height), QSizeF(100, 100));
+        QCOMPARE(image->uiImage.size(), QSize(100, 100));
+        QCOMPARE(image->uiImage.data(), image->imageData);
+        QCOMPARE(image->uiImage.image(), ImageUtils::decodeBase64WithSize(image->imageData, QSize(100, 100)));
+        QCOMPARE(image->uiImage.image().pixelColor(50, 50), QColor(Qt::magenta));
     }
 
     // Elements showing another element's value are measured again when it changes.

@@ -175,7 +175,7 @@ ElementConfigPtr makeKind(const QString &kind)
         auto i = std::make_shared<ImageElementConfig>();
         fillShared(*i);
         i->imageData = QStringLiteral("iVBOR");
-        i->uiImage = QImage(7, 7, QImage::Format_ARGB32);
+        i->uiImage = DecodedPicture(i->imageData, QSize(7, 7));
         i->isIcon = true;
         i->isRatioScale = true;
         return i;

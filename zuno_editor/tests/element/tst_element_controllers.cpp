@@ -6,11 +6,14 @@
 #include <zuno_editor/element/shape/shape_element_controller.h>
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/exception/editor_exception.h>
+#include <zuno_editor/public/image_utils.h>
 #include <zuno_editor/utils/date_format_utils.h>
 #include <zuno_editor/utils/text_content_utils.h>
 #include <zuno_editor/utils/timer_utils.h>
 
-#include <QBuffer>
+#include <coroutine_wait.h>
+#include <picture_fixture.h>
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,13 +60,7 @@ QString handles(const BaseElementConfig &m)
 
 QString pngBase64(int w, int h)
 {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
+    return PictureFixture::pngBase64(PictureFixture::solid(QSize(w, h), Qt::red));
 }
 
 } // namespace
@@ -499,7 +496,7 @@ private Q_SLOTS:
             c.updateSize(150, 0);
             c.updateSize(300, 0);
             c.updateSize(60 + round, 0);
-            QTRY_VERIFY(c.lastResize().isFinished());
+            testsupport::await(c.lastResize());
             QTest::qWait(20);
             QCOMPARE(c.config()->width, 60.0 + round);
             QCOMPARE(c.config()->uiImage.width(), 60 + round);
@@ -507,7 +504,7 @@ private Q_SLOTS:
         // Corner drag keeps proportions.
         c.setValue(c.config()->copyWith({.width = 100, .height = 50}));
         c.updateSize(150, 999);
-        QTRY_VERIFY(c.lastResize().isFinished());
+        testsupport::await(c.lastResize());
         QTest::qWait(20);
         QCOMPARE(QSizeF(c.config()->width, c.config()->height), QSizeF(150, 75));
     }
@@ -527,13 +524,33 @@ private Q_SLOTS:
         document.addConfigList({image});
         document.selectAllElement();
         const int records = int(document.recordList().size());
-        QFuture<void> done = document.updateImageElementLocalImagePath(path);
-        QTRY_VERIFY(done.isFinished());
+        testsupport::await(document.updateImageElementLocalImagePath(path));
         QCOMPARE(int(document.recordList().size()), records + 1);
         const auto recorded = std::dynamic_pointer_cast<const ImageElementConfig>(
             document.recordList().last()->elementConfigList.first());
         QVERIFY(recorded->imageData != image->imageData);
         QCOMPARE(recorded->uiImage.size(), QSize(200, 100));
+    }
+
+    // A picture that cannot be had is reported once the others are in and recorded; its element
+    // keeps the picture it had.
+    void imageSetterReportsAMissingPicture()
+    {
+        QTemporaryDir dir;
+        LabelEditorConfigController document(std::make_shared<LabelEditorConfig>(), nullptr, nullptr);
+        auto image = std::make_shared<ImageElementConfig>();
+        image->imageData = pngBase64(10, 10);
+        image->uiImage = DecodedPicture(image->imageData, QSize(10, 10));
+        image->width = image->height = 10;
+        document.addConfigList({image});
+        document.selectAllElement();
+        const int records = int(document.recordList().size());
+        QVERIFY(testsupport::failureOf<ImageLoadException>(
+            document.updateImageElementLocalImagePath(dir.filePath(QStringLiteral("none.png")))));
+        QCOMPARE(int(document.recordList().size()), records + 1);
+        const auto kept = document.getElementList().first()->controller().valueAs<ImageElementConfig>();
+        QCOMPARE(kept->imageData, image->imageData);
+        QCOMPARE(kept->uiImage, image->uiImage);
     }
 };
 

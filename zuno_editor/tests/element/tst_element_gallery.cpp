@@ -12,6 +12,8 @@
 #include <zuno_editor/element/text/text_horizontal_class.h>
 #include <zuno_editor/element/text/text_vertical_class.h>
 
+#include <picture_fixture.h>
+
 #include <QDir>
 #include <QLinearGradient>
 #include <QLoggingCategory>
@@ -268,10 +270,12 @@ QList<Entry> gallery()
     }
 
     auto image = make<ImageElementConfig>(160, 100);
-    image->uiImage = picture(160, 100);
+    image->uiImage = PictureFixture::pictureOf(picture(160, 100));
+    image->imageData = image->uiImage.data();
     add(QStringLiteral("image"), image);
     auto imageTurned = make<ImageElementConfig>(100, 160);
-    imageTurned->uiImage = picture(160, 100);
+    imageTurned->uiImage = image->uiImage;
+    imageTurned->imageData = image->imageData;
     imageTurned->rotate = 90;
     add(QStringLiteral("image_rotate_90"), imageTurned);
 

@@ -10,6 +10,8 @@
 #include <zuno_editor/element/text/text_element_config.h>
 #include <zuno_editor/element/text/text_painter_class.h>
 
+#include <picture_fixture.h>
+
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QTest>
@@ -271,7 +273,8 @@ private Q_SLOTS:
             }
         }
         auto m = make<ImageElementConfig>(10, 20);
-        m->uiImage = picture;
+        m->uiImage = PictureFixture::pictureOf(picture);
+        m->imageData = m->uiImage.data();
         m->rotate = 90;
         const QImage image = content(m, QSize(30, 30));
         QCOMPARE(QColor(image.pixel(5, 5)), QColor(Qt::red));

@@ -1,7 +1,8 @@
 #include <zuno_editor/file/data_model_app_utils.h>
 #include <zuno_editor/file/file_read_write_utils.h>
 
-#include <QBuffer>
+#include <picture_fixture.h>
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -11,15 +12,6 @@ using namespace zuno::editor;
 using namespace zuno::editor::FileReadWriteUtils;
 
 namespace {
-
-QString pngBase64(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
-}
 
 QImage filled(QSize size, QColor color)
 {
@@ -104,7 +96,7 @@ private Q_SLOTS:
         QTest::newRow("negative index") << QString() << two << QStringList() << -1 << QColor(Qt::transparent)
                                          << QStringList();
         QTest::newRow("background picture")
-            << pngBase64(filled(QSize(60, 30), Qt::green)) << two << QStringList() << 0 << QColor(Qt::green)
+            << PictureFixture::pngBase64(filled(QSize(60, 30), Qt::green)) << two << QStringList() << 0 << QColor(Qt::green)
             << QStringList();
     }
     void ground()

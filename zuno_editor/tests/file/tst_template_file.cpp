@@ -316,7 +316,7 @@ private Q_SLOTS:
         const auto image = as<ImageElementConfig>(list[4]);
         QVERIFY(image && image->isRatioScale);
         QCOMPARE(image->uiImage.size(), QSize(16, 8));
-        QCOMPARE(image->uiImage.pixelColor(0, 4), QColor(255, 0, 0));
+        QCOMPARE(image->uiImage.image().pixelColor(0, 4), QColor(255, 0, 0));
 
         const auto shape = as<ShapeElementConfig>(list[5]);
         QVERIFY(shape && shape->isFill && shape->lineType.isDashed());

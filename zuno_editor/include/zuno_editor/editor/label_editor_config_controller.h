@@ -9,11 +9,11 @@
 #include "zuno_editor/public/date_time_type.h"
 #include "zuno_editor/public/line_type.h"
 
-#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QPointF>
 #include <QSizeF>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
@@ -22,6 +22,7 @@
 namespace zuno::editor {
 
 class CanvasKey;
+class ImageElementController;
 class TextElementController;
 struct EditorPointerEvent;
 
@@ -122,10 +123,11 @@ public:
     void addTextElement();
     void addDateElement();
     void addBarCodeElement();
-    QFuture<void> addQRCodeElement();
+    QCoro::Task<> addQRCodeElement();
     /// Loads the packaged picture `asset`, else the picture at `imageUrl`; fails with
-    /// ArgumentError when both are empty and with the loader's error when loading fails.
-    QFuture<void> addImageElement(bool isIcon, const QString &asset = {}, const QString &imageUrl = {});
+    /// ArgumentError when both are empty and with the loader's ImageLoadException when loading
+    /// fails. Adds nothing when this controller is destroyed before the picture is ready.
+    QCoro::Task<> addImageElement(bool isIcon, QString asset = {}, QString imageUrl = {});
     void addLineElement(LineDirection direction);
     void addShapeElement(ShapeType type);
     void addTableElement();
@@ -209,11 +211,13 @@ public:
                                      const QString &querySql, int index);
 
     // ---- image, line and shape elements of the selection (one record each). The image
-    // setters finish their picture work first and take the record after it is published.
-    QFuture<void> updateImageElementFitCanvas();
+    // setters finish their picture work first and take the record after it is published (none
+    // when this controller is destroyed meanwhile); a picture that could not be had publishes
+    // nothing, and its error is thrown after the others are recorded.
+    QCoro::Task<> updateImageElementFitCanvas();
     void updateImageElementIsRatioScale(bool value);
-    QFuture<void> updateImageElementLocalImagePath(const QString &path);
-    QFuture<void> updateImageElementCloudImagePath(const QString &url);
+    QCoro::Task<> updateImageElementLocalImagePath(QString path);
+    QCoro::Task<> updateImageElementCloudImagePath(QString url);
     void updateLineElementLineWidth(double width);
     void updateLineElementLineType(const LineType &type);
     void updateShapeElementLineWidth(double width);
@@ -272,6 +276,8 @@ private:
     void alignSelected(int which);
     void distributeSelected(bool horizontal);
     ElementConfigPtr stampNew(const std::shared_ptr<BaseElementConfig> &model) const;
+    /// Runs `start` on every selected image element side by side, then takes one record.
+    QCoro::Task<> eachImageThenRecord(std::function<QCoro::Task<>(ImageElementController &)> start);
 
     void hideMouseBox();
 
@@ -292,7 +298,7 @@ private:
     QPointF m_pointerOffset;
     ValueNotifier<LabelEditorConfigPtr> m_document;
     CanvasKey *m_canvas = nullptr;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bool m_disposed = false;
     bool m_documentDirty = false;
     bool m_flushPosted = false;
     int m_gestureDepth = 0;

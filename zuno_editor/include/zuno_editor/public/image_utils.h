@@ -79,6 +79,10 @@ public:
     QFuture<QImage> resizeImage(const QImage &image, const QSizeF &size);
     QFuture<QString> uiImageToBase64(const QImage &image);
 
+    /// The decoding behind `base64ToUIImageWithSize`, on the calling thread: the picture of the
+    /// base64 text decoded to exactly `size`. Throws ImageLoadException.
+    static QImage decodeBase64WithSize(const QString &base64, QSize size);
+
     const NetworkLimits &networkLimits() const { return m_limits; }
     void setNetworkLimits(const NetworkLimits &limits) { m_limits = limits; }
 

@@ -3,58 +3,89 @@
 #include "zuno_editor/public/image_utils.h"
 #include "zuno_editor/utils/angle_utils.h"
 
-#include <QCoreApplication>
+#include <QPointer>
+#include <QPromise>
+#include <QScopeGuard>
 #include <QUrl>
+#include <qcoro/qcorofuture.h>
 
 #include <cmath>
 
 namespace zuno::editor {
 
-ImageElementController::ImageElementController(ElementConfigPtr value)
-    : BaseElementController(std::move(value))
-{}
+namespace {
 
-ImageElementController::~ImageElementController()
+// The picture stands upright in the element: a turned box holds it sideways.
+QSizeF ownSize(double rotate, double width, double height)
 {
-    *m_alive = false;
+    return AngleUtils::isTurned(rotate) ? QSizeF(height, width) : QSizeF(width, height);
 }
 
-QFuture<void> ImageElementController::resizeTo(ImageElementPatch patch)
+QFuture<void> finishedFuture()
+{
+    QPromise<void> done;
+    done.start();
+    done.finish();
+    return done.future();
+}
+
+} // namespace
+
+ImageElementController::ImageElementController(ElementConfigPtr value)
+    : BaseElementController(std::move(value))
+    , m_lastResize(finishedFuture())
+{}
+
+ImageElementController::~ImageElementController() = default;
+
+QCoro::Task<> ImageElementController::resizeTo(ImageElementPatch patch)
 {
     const ImageElementConfigPtr c = config();
-    const double width = patch.width.value_or(c->width);
-    const double height = patch.height.value_or(c->height);
-    // The picture stands upright in the element: a turned box holds it sideways.
-    const QSizeF own = AngleUtils::isTurned(c->rotate) ? QSizeF(height, width) : QSizeF(width, height);
-    m_decodedData = c->imageData;
+    const QSizeF own = ownSize(c->rotate,
+                               patch.width.value_or(c->width),
+                               patch.height.value_or(c->height));
+    const QString data = c->imageData;
     const quint64 generation = ++m_resizeGeneration;
     // The box is the user's edit: it is published now, so that the record a drag takes at its
     // end holds it. The picture keeps being drawn into the box until the sharper one arrives.
-    ImageElementPatch box = patch;
-    box.shouldAddRecords = false;
-    setValue(c->copyWith(box));
-    std::weak_ptr<bool> alive = m_alive;
-    m_lastResize = ImageUtils::loader()
-                       .base64ToUIImageWithSize(c->imageData, own)
-                       .then(QCoreApplication::instance(), [this, alive, generation](const QImage &image) {
-                           const auto token = alive.lock();
-                           if (!token || !*token || generation != m_resizeGeneration) {
-                               return; // gone, or overtaken by a later resize
-                           }
-                           // Undo or redo may have given the element another box meanwhile.
-                           const ImageElementConfigPtr now = config();
-                           const QSize box = AngleUtils::isTurned(now->rotate)
-                                                 ? QSize(int(now->height), int(now->width))
-                                                 : QSize(int(now->width), int(now->height));
-                           if (now->imageData != m_decodedData || image.size() != box) {
-                               return;
-                           }
-                           setValue(now->copyWith({.uiImage = image}));
-                       });
-    return m_lastResize;
+    patch.shouldAddRecords = false;
+    setValue(c->copyWith(patch));
+
+    // Whatever happens below (also when this controller goes meanwhile), lastResize() ends.
+    auto settled = std::make_shared<QPromise<void>>();
+    settled->start();
+    m_lastResize = settled->future();
+    const auto finish = qScopeGuard([settled] { settled->finish(); });
+
+    QPointer<ImageElementController> self(this);
+    QFuture<QImage> decoding = ImageUtils::loader().base64ToUIImageWithSize(data, own);
+    QImage image;
+    try {
+        image = co_await decoding;
+    } catch (const ImageLoadException &) {
+        co_return; // an undecodable picture keeps being drawn as it is
+    }
+    if (!self || generation != m_resizeGeneration) {
+        co_return; // gone, or overtaken by a later resize
+    }
+    // Undo or redo may have given the element another box or picture meanwhile.
+    const ImageElementConfigPtr now = config();
+    const QSizeF box = ownSize(now->rotate, now->width, now->height);
+    if (now->imageData != data || image.size() != QSize(int(box.width()), int(box.height()))) {
+        co_return;
+    }
+    DecodedPictureCache::shared().insert(data, image);
+    setValue(now->copyWith({.uiImage = DecodedPicture(data, image.size())}));
 }
 
-QFuture<void> ImageElementController::updateIsFit(const QSizeF &canvasSize)
+QCoro::Task<> ImageElementController::lastResize() const
+{
+    // Read before suspending: this controller may be gone when the resize ends.
+    QFuture<void> settled = m_lastResize;
+    co_await settled;
+}
+
+QCoro::Task<> ImageElementController::updateIsFit(QSizeF canvasSize)
 {
     return resizeTo({.x = 0, .y = 0, .width = canvasSize.width(), .height = canvasSize.height()});
 }
@@ -72,41 +103,30 @@ void ImageElementController::updateRatioScale(bool on)
                                  .isRatioScale = on}));
 }
 
-QFuture<void> ImageElementController::replacePicture(QFuture<QImage> loading)
+QCoro::Task<> ImageElementController::replacePicture(QFuture<QImage> loading)
 {
     const quint64 generation = ++m_pictureGeneration;
-    std::weak_ptr<bool> alive = m_alive;
-    QObject *context = QCoreApplication::instance();
-    auto resized = loading
-                       .then(context, [this, alive](const QImage &image) {
-                           const auto token = alive.lock();
-                           const QSizeF box = token && *token ? QSizeF(config()->width, config()->height)
-                                                              : QSizeF(1, 1);
-                           return ImageUtils::loader().resizeImage(image, box);
-                       })
-                       .unwrap();
-    return resized
-        .then(context, [](const QImage &image) {
-            return ImageUtils::loader().uiImageToBase64(image).then([image](const QString &data) {
-                return std::make_pair(image, data);
-            });
-        })
-        .unwrap()
-        .then(context, [this, alive, generation](const std::pair<QImage, QString> &picture) {
-            const auto token = alive.lock();
-            if (!token || !*token || generation != m_pictureGeneration) {
-                return;
-            }
-            setValue(config()->copyWith({.imageData = picture.second, .uiImage = picture.first}));
-        });
+    QPointer<ImageElementController> self(this);
+    const QImage loaded = co_await loading;
+    if (!self) {
+        co_return;
+    }
+    // Resized to the box as it is now that the picture is here.
+    QCoro::Task<DecodedPicture> storing
+        = DecodedPicture::fromImage(loaded, QSizeF(config()->width, config()->height));
+    const DecodedPicture picture = co_await storing;
+    if (!self || generation != m_pictureGeneration) {
+        co_return;
+    }
+    setValue(config()->copyWith({.imageData = picture.data(), .uiImage = picture}));
 }
 
-QFuture<void> ImageElementController::updateLocalImagePath(const QString &path)
+QCoro::Task<> ImageElementController::updateLocalImagePath(QString path)
 {
     return replacePicture(ImageUtils::loader().fileImageToUIImage(path));
 }
 
-QFuture<void> ImageElementController::updateCloudImagePath(const QString &url)
+QCoro::Task<> ImageElementController::updateCloudImagePath(QString url)
 {
     return replacePicture(ImageUtils::loader().networkImageToUIImage(QUrl(url)));
 }

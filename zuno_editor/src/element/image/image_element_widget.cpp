@@ -14,6 +14,10 @@ void ImageElementWidget::drawContent(QPainter &painter, const QSizeF &)
     if (!model || model->uiImage.isNull()) {
         return;
     }
+    const QImage picture = model->uiImage.image();
+    if (picture.isNull()) {
+        return;
+    }
     painter.save();
     painter.translate(RotateTranslate::translateOffset(model->rotate, model->width, model->height));
     painter.rotate(model->rotate);
@@ -21,10 +25,10 @@ void ImageElementWidget::drawContent(QPainter &painter, const QSizeF &)
     // size (or restored by undo) is stretched over the upright box meanwhile.
     const bool turned = AngleUtils::isTurned(model->rotate);
     const QSizeF own = turned ? QSizeF(model->height, model->width) : QSizeF(model->width, model->height);
-    if (model->uiImage.size() == QSize(int(own.width()), int(own.height()))) {
-        painter.drawImage(QPointF(0, 0), model->uiImage);
+    if (picture.size() == QSize(int(own.width()), int(own.height()))) {
+        painter.drawImage(QPointF(0, 0), picture);
     } else {
-        painter.drawImage(QRectF(QPointF(0, 0), own), model->uiImage);
+        painter.drawImage(QRectF(QPointF(0, 0), own), picture);
     }
     painter.restore();
 }
@@ -36,8 +40,7 @@ bool ImageElementWidget::shouldRepaint(const ElementConfigPtr &oldModel)
     if (!o || !n) {
         return true;
     }
-    return o->imageData != n->imageData || o->uiImage.cacheKey() != n->uiImage.cacheKey()
-           || o->rotate != n->rotate;
+    return o->imageData != n->imageData || o->uiImage != n->uiImage || o->rotate != n->rotate;
 }
 
 } // namespace zuno::editor

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "zuno_editor/element/base/base_element_config.h"
-
-#include <QImage>
+#include "zuno_editor/public/decoded_picture_cache.h"
 
 namespace zuno::editor {
 
@@ -15,7 +14,7 @@ struct ImageElementPatch
     ZUNO_ELEMENT_PATCH_COMMON_FIELDS
     std::optional<bool> isInput;
     std::optional<QString> imageData;
-    std::optional<QImage> uiImage;
+    std::optional<DecodedPicture> uiImage;
     std::optional<bool> isRatioScale;
 };
 
@@ -27,8 +26,10 @@ public:
 
     /// The picture's encoded bytes in base64 (PNG for pictures added in the editor).
     QString imageData;
-    /// The decoded picture scaled to the box, held for drawing.
-    QImage uiImage;
+    /// The picture drawn in the box: the encoded text and the size it is decoded at (the box's
+    /// own size once the image controller has caught up with a resize). Its pixels live in the
+    /// shared decoded-picture cache, not in the model.
+    DecodedPicture uiImage;
     /// Added from the icon library; fixed when the element is built.
     bool isIcon = false;
     bool isRatioScale = false;

@@ -4,18 +4,24 @@
 #include "zuno_editor/element/image/image_element_config.h"
 
 #include <QFuture>
+#include <QImage>
+#include <QObject>
 #include <QSizeF>
-
-#include <memory>
+#include <qcoro/qcorotask.h>
 
 namespace zuno::editor {
 
-/// The controller of one image element: keeps the decoded picture in step with the box. Every
-/// resize publishes the new box at once (the picture is drawn into it meanwhile) and decodes the
-/// stored picture again at the new size, swapping it in when decoding ends; a decode overtaken
-/// by a later resize, or finished for a box the element no longer has, is dropped.
-class ImageElementController : public BaseElementController
+/// The controller of one image element: keeps the picture in step with the box. Every resize
+/// publishes the new box at once (the picture is drawn into it meanwhile) and decodes the stored
+/// picture again at the new size in the background, swapping it in when decoding ends; a decode
+/// overtaken by a later resize, or finished for a box the element no longer has, is dropped.
+/// Decoded pixels go to the shared `DecodedPictureCache`; the model holds only their key.
+///
+/// It is a QObject so that its picture work can follow its lifetime: a task still decoding when
+/// the element's view goes ends without touching it.
+class ImageElementController : public QObject, public BaseElementController
 {
+    Q_OBJECT
 public:
     explicit ImageElementController(ElementConfigPtr value);
     ~ImageElementController() override;
@@ -23,13 +29,15 @@ public:
     /// The current model as its kind.
     ImageElementConfigPtr config() const { return valueAs<ImageElementConfig>(); }
 
-    /// Fills the canvas of `canvasSize`: x = y = 0, the box the canvas size.
-    QFuture<void> updateIsFit(const QSizeF &canvasSize);
+    /// Fills the canvas of `canvasSize`: x = y = 0, the box the canvas size (published at
+    /// once); completes when the picture for it is in (or dropped).
+    QCoro::Task<> updateIsFit(QSizeF canvasSize);
     void updateRatioScale(bool isRatioScale);
-    /// A new picture from a file or a web address, resized to the box as it is now. Fails with
-    /// the loader's error and publishes nothing when the picture cannot be had.
-    QFuture<void> updateLocalImagePath(const QString &path);
-    QFuture<void> updateCloudImagePath(const QString &url);
+    /// A new picture from a file or a web address, resized to the box as it is when it has
+    /// arrived. Fails with the loader's ImageLoadException and publishes nothing when the picture
+    /// cannot be had.
+    QCoro::Task<> updateLocalImagePath(QString path);
+    QCoro::Task<> updateCloudImagePath(QString url);
 
     void updateSize(double width, double height) override;
     void updateWidth(double width) override;
@@ -38,19 +46,19 @@ public:
     void updateYH(double y, double height) override;
     void updateXYWH(double x, double y, double width, double height, OpePointType type) override;
 
-    /// Completes when the picture of the latest resize has been swapped in (or dropped).
-    QFuture<void> lastResize() const { return m_lastResize; }
+    /// Completes when the picture of the latest resize started so far has been swapped in (or
+    /// dropped), also when this controller is destroyed meanwhile.
+    QCoro::Task<> lastResize() const;
 
 private:
-    /// Decodes the stored picture for a box of `width` × `height` and then publishes `patch`
-    /// with it, unless a later resize started meanwhile.
-    QFuture<void> resizeTo(ImageElementPatch patch);
-    QFuture<void> replacePicture(QFuture<QImage> loading);
+    /// Publishes `patch` (a new box) at once, then decodes the stored picture for that box and
+    /// swaps it in, unless a later resize started or the box or picture changed meanwhile.
+    QCoro::Task<> resizeTo(ImageElementPatch patch);
+    QCoro::Task<> replacePicture(QFuture<QImage> loading);
 
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     quint64 m_resizeGeneration = 0;
-    QString m_decodedData;
     quint64 m_pictureGeneration = 0;
+    /// Finished by the latest resize task when its picture is in or dropped.
     QFuture<void> m_lastResize;
 };
 

@@ -4,7 +4,8 @@
 
 namespace zuno::editor {
 
-/// The view of a picture: the decoded picture at its own pixel size, turned with the element.
+/// The view of a picture: the decoded picture at its own pixel size, turned with the element. The
+/// pixels come from the shared decoded-picture cache (decoded again there when it let them go).
 class ImageElementWidget : public BaseElementWidget
 {
 public:
