@@ -31,9 +31,14 @@ function(reuse_test_precompiled_headers test)
   string(MAKE_C_IDENTIFIER "test_pch_${folder}_${libsHash}" donor)
   if(NOT TARGET ${donor})
     add_library(${donor} OBJECT ${CMAKE_SOURCE_DIR}/cmake/precompiled_headers.cpp)
+    set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
     target_link_libraries(${donor} PRIVATE Qt6::Test ${ARGN} project_warnings)
     # Qt Test brings the Gui and Widgets headers of its own when the tests link those modules.
     target_precompile_headers(${donor} PRIVATE <QTest> <QSignalSpy> ${TESSIVANE_PCH_CORE_HEADERS})
   endif()
   target_precompile_headers(${test} REUSE_FROM ${donor})
+  # The moc file of a test is most often empty: loading the header would cost it seconds for
+  # nothing, and the few with content build fine from their own includes.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${test}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
