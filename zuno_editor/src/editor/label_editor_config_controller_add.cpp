@@ -36,6 +36,16 @@ void setHandles(BaseElementConfig &m, bool edges, bool corners)
     m.showTLOpe = m.showTROpe = m.showBLOpe = m.showBROpe = corners;
 }
 
+// The box a new element starts with; none of these can be made smaller than 50 × 50.
+void setNewBox(BaseElementConfig &m, double width, double height, bool edges, bool corners)
+{
+    m.width = width;
+    m.height = height;
+    m.minWidth = 50;
+    m.minHeight = 50;
+    setHandles(m, edges, corners);
+}
+
 void fillNewText(TextElementConfig &t, LabelEditorConfigController *document)
 {
     t.width = 0;
@@ -134,11 +144,7 @@ void LabelEditorConfigController::addBarCodeElement()
 {
     auto b = std::make_shared<BarCodeElementConfig>();
     stampNew(b);
-    b->width = 140;
-    b->height = 80;
-    b->minWidth = 50;
-    b->minHeight = 50;
-    setHandles(*b, true, true);
+    setNewBox(*b, 140, 80, true, true);
     b->content = QStringLiteral("1234567890");
     b->barCodeType = BarCodeEnumType::Code128;
     b->fontSize = 16;
@@ -153,11 +159,7 @@ QCoro::Task<> LabelEditorConfigController::addQRCodeElement()
 {
     auto q = std::make_shared<QRCodeElementConfig>();
     stampNew(q);
-    q->width = 100;
-    q->height = 100;
-    q->minWidth = 50;
-    q->minHeight = 50;
-    setHandles(*q, false, true);
+    setNewBox(*q, 100, 100, false, true);
     q->content = QStringLiteral("KVQ");
     q->qrCodeType = QRCodeType::QrCode;
     q->errorCorrectLevel = QRCodeErrorLevel::Low;
@@ -186,11 +188,7 @@ QCoro::Task<> LabelEditorConfigController::addImageElement(bool isIcon,
     // Id and choice mode as they are now that the picture is ready.
     auto i = std::make_shared<ImageElementConfig>();
     stampNew(i);
-    i->width = 100;
-    i->height = 100;
-    i->minWidth = 50;
-    i->minHeight = 50;
-    setHandles(*i, false, true);
+    setNewBox(*i, 100, 100, false, true);
     i->imageData = picture.data();
     i->uiImage = picture;
     i->isIcon = isIcon;
@@ -234,11 +232,7 @@ void LabelEditorConfigController::addShapeElement(ShapeType type)
     stampNew(s);
     s->x = 200;
     s->y = 200;
-    s->width = 100;
-    s->height = 50;
-    s->minWidth = 50;
-    s->minHeight = 50;
-    setHandles(*s, true, true);
+    setNewBox(*s, 100, 50, true, true);
     s->lineWidth = 1;
     s->isFill = false;
     s->shapeType = type;
@@ -253,11 +247,7 @@ void LabelEditorConfigController::addTableElement()
     stampNew(t);
     t->x = 200.5;
     t->y = 200.5;
-    t->width = 400;
-    t->height = 400;
-    t->minWidth = 50;
-    t->minHeight = 50;
-    setHandles(*t, true, true);
+    setNewBox(*t, 400, 400, true, true);
     t->lineWidth = 1;
     t->isMultiple = false;
     t->isShowBackground = true;
