@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
+#include <QWidget>
 
 /// The fixed colours of the shared widgets. Screens take the same values from here so that a
 /// button, a field and a menu look alike everywhere.
@@ -53,6 +55,21 @@ inline QColor hint()
 inline QColor readOnlyFill()
 {
     return QColor(0xFFF2F3F5u);
+}
+
+/// Background of whole pages (splash, portal, the pages behind the portal's menu).
+inline QColor pageBackground()
+{
+    return QColor(0xFFF1F2F7u);
+}
+
+/// Fills `widget` with `color` behind its children.
+inline void fillBackground(QWidget &widget, const QColor &color)
+{
+    widget.setAutoFillBackground(true);
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, color);
+    widget.setPalette(palette);
 }
 
 } // namespace tessivane::WidgetColors

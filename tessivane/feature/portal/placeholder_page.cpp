@@ -61,10 +61,7 @@ PlaceholderPage::PlaceholderPage(const QString &icon,
 {
     setObjectName(QStringLiteral("placeholderPage"));
     setAccessibleName(title);
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(0xFFF1F2F7u));
-    setPalette(background);
+    WidgetColors::fillBackground(*this, WidgetColors::pageBackground());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -73,10 +70,7 @@ PlaceholderPage::PlaceholderPage(const QString &icon,
         auto *bar = new QWidget(this);
         bar->setObjectName(QStringLiteral("backBar"));
         bar->setFixedHeight(48);
-        bar->setAutoFillBackground(true);
-        QPalette white = bar->palette();
-        white.setColor(QPalette::Window, Qt::white);
-        bar->setPalette(white);
+        WidgetColors::fillBackground(*bar, Qt::white);
         auto *row = new QHBoxLayout(bar);
         row->setContentsMargins(16, 0, 16, 0);
         row->setSpacing(8);

@@ -17,6 +17,7 @@
 #include "widget/progress_dialog.h"
 #include "widget/svg_icon.h"
 #include "widget/tip_dialog.h"
+#include "widget/widget_colors.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -71,10 +72,7 @@ PortalPage::PortalPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("portalPage"));
     setMinimumSize(860, 620);
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(0xFFF1F2F7u));
-    setPalette(background);
+    WidgetColors::fillBackground(*this, WidgetColors::pageBackground());
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

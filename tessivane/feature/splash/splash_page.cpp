@@ -6,6 +6,7 @@
 #include "generated/l10n.h"
 #include "model/entity/client_entity.h"
 #include "router_holder.h"
+#include "widget/widget_colors.h"
 
 #include <log_util/log_util.h>
 
@@ -19,10 +20,7 @@ SplashPage::SplashPage(QDateTime startTime, QWidget *parent)
     : BaseStatefulState(parent)
     , m_startTime(std::move(startTime))
 {
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor::fromRgba(0xFFF1F2F7));
-    setPalette(background);
+    WidgetColors::fillBackground(*this, WidgetColors::pageBackground());
 
     SplashBloc &bloc = read<SplashBloc>(parent);
     bloc.listen(this, [this](const SplashState &previous, const SplashState &current) {
