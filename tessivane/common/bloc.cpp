@@ -6,7 +6,11 @@ namespace tessivane {
 
 void BlocBase::close()
 {
+    if (m_closed) {
+        return;
+    }
     m_closed = true;
+    Q_EMIT closed();
 }
 
 void BlocBase::handlerFailed(const QObject *bloc, const char *what)

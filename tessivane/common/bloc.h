@@ -29,6 +29,9 @@ public:
 Q_SIGNALS:
     /// A new state was emitted (after the listeners of `Bloc::listen` ran).
     void stateChanged();
+    /// Emitted once, when `close` ends the state machine: a handler waiting on something that
+    /// may never come (an adapter turning on, a stalled transfer) stops waiting on it.
+    void closed();
 
 protected:
     BlocBase() = default;
