@@ -9,6 +9,7 @@
 #include <feature/home/home_bloc.h>
 #include <feature/home/home_page.h>
 #include <feature/portal/placeholder_page.h>
+#include <feature/portal/portal_select_item_widget.h>
 #include <generated/l10n.h>
 #include <router_holder.h>
 #include <widget/template_list_widget.h>
@@ -63,15 +64,13 @@ class HomePageTest : public QObject
     PortalAppFixture &f() { return *m_fixture; }
     HomePage *home() { return qobject_cast<HomePage *>(f().page()->content()); }
 
-    /// Signed in with the sample data of the fake service: five recent templates, three ads.
+    /// Signed in with the sample data of the fake service: the sample user, five recent
+    /// templates, three ads.
     void startSignedIn()
     {
         f().service().addSampleRoutes();
-        f().service().accountRoute("qvUserInfo", [](const fake::RecordedRequest &) {
-            return FakeReply::envelope(500, "later");
-        });
         f().start();
-        f().signIn(PortalAppFixture::user());
+        f().signIn(f().sampleUser());
         QTRY_VERIFY(home()->grid());
         QTRY_COMPARE(home()->grid()->templates().size(), 5);
         widget_test::closeAllOverlays();
@@ -127,6 +126,37 @@ private Q_SLOTS:
         RouterHolder::pop(editor);
         QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), QStringLiteral("/portal"));
         QTRY_COMPARE(int(f().service().requestsTo(recentPath).size()), before + 1);
+    }
+
+    // Back from a stand-in page (its back arrow, as a person goes back), the list is loaded
+    // again, once.
+    void comingBackReloadsOnce_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("label editor") << "/editor";
+        QTest::newRow("document printing") << "/pdf";
+    }
+    void comingBackReloadsOnce()
+    {
+        QFETCH(QString, route);
+        startSignedIn();
+        QTest::qWait(700);
+        const int before = int(f().service().requestsTo(recentPath).size());
+        if (route == QLatin1String("/editor")) {
+            QWidget *card = home()->grid()->card(0);
+            QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+        } else {
+            QWidget *row = f().page()->navigation()->row(5);
+            QTest::mousePress(row, Qt::LeftButton, {}, row->rect().center());
+        }
+        QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), route);
+        QWidget *back = f().app->navigator()->currentRoute()->page()->findChild<QWidget *>(QStringLiteral("back"));
+        QVERIFY(back != nullptr);
+        widget_test::click(back);
+        QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), QStringLiteral("/portal"));
+        QTRY_COMPARE(int(f().service().requestsTo(recentPath).size()), before + 1);
+        QTest::qWait(800);
+        QCOMPARE(int(f().service().requestsTo(recentPath).size()), before + 1);
     }
 
     void renameFromTheCardMenu()
