@@ -53,13 +53,6 @@ quint16 freePort()
     return probe.serverPort();
 }
 
-/// The view of the top-most entry.
-QWidget *topView()
-{
-    const QStringList tags = OverlayDialog::openTags();
-    return tags.isEmpty() ? nullptr : OverlayDialog::view(tags.last());
-}
-
 /// The views open now, by name.
 QStringList openViews()
 {

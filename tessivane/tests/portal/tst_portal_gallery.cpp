@@ -55,25 +55,6 @@ QList<PortalMenuPanel *> openMenus()
     return menus;
 }
 
-/// The view of the top-most entry.
-QWidget *topView()
-{
-    const QStringList tags = OverlayDialog::openTags();
-    return tags.isEmpty() ? nullptr : OverlayDialog::view(tags.last());
-}
-
-/// The windows on screen.
-QList<QWidget *> visibleWindows()
-{
-    QList<QWidget *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible()) {
-            windows.append(widget);
-        }
-    }
-    return windows;
-}
-
 } // namespace
 
 class PortalGalleryTest : public QObject
@@ -118,7 +99,7 @@ class PortalGalleryTest : public QObject
         for (PortalMenuPanel *menu : openMenus()) {
             QCOMPARE(menu->box().width(), PortalMenuPanel::kWidth);
         }
-        QCOMPARE(visibleWindows(), QList<QWidget *>{f().app.get()});
+        QCOMPARE(widget_test::visibleWindows(), QList<QWidget *>{f().app.get()});
         for (const QString &tag : OverlayDialog::openTags()) {
             QCOMPARE(OverlayDialog::view(tag)->window(), f().app.get());
         }
@@ -183,14 +164,14 @@ private Q_SLOTS:
 
         // Signing in as a person does: the user box, then the dialog.
         QTest::mousePress(f().page()->userBox(), Qt::LeftButton, {}, f().page()->userBox()->rect().center());
-        QTRY_VERIFY(topView() != nullptr && topView()->objectName() == QStringLiteral("account_login_dialog"));
-        QWidget *login = topView();
+        QTRY_VERIFY(widget_test::topView() != nullptr && widget_test::topView()->objectName() == QStringLiteral("account_login_dialog"));
+        QWidget *login = widget_test::topView();
         scene("sign_in");
         AccountRegisterDialog(OverlayDialog::newTag()).show(login);
-        QTRY_VERIFY(topView()->objectName() == QStringLiteral("account_register_dialog"));
+        QTRY_VERIFY(widget_test::topView()->objectName() == QStringLiteral("account_register_dialog"));
         scene("register");
-        widget_test::click(topView()->findChild<QWidget *>(QStringLiteral("close")));
-        QTRY_COMPARE(topView(), login);
+        widget_test::click(widget_test::topView()->findChild<QWidget *>(QStringLiteral("close")));
+        QTRY_COMPARE(widget_test::topView(), login);
         AccountResetDialog(OverlayDialog::newTag()).show(login);
         scene("reset_password");
         widget_test::closeAllOverlays();

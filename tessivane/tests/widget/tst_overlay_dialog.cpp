@@ -36,17 +36,6 @@ QWidget *formView()
     return view;
 }
 
-QList<QWidget *> visibleWindows()
-{
-    QList<QWidget *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible()) {
-            windows.append(widget);
-        }
-    }
-    return windows;
-}
-
 /// Something a screen provides to the dialogs it opens.
 struct Provided
 {

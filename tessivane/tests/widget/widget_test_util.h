@@ -56,6 +56,25 @@ inline void closeAllOverlays()
     QApplication::processEvents();
 }
 
+/// The view of the top-most entry, or nullptr.
+inline QWidget *topView()
+{
+    const QStringList tags = tessivane::OverlayDialog::openTags();
+    return tags.isEmpty() ? nullptr : tessivane::OverlayDialog::view(tags.last());
+}
+
+/// The windows on screen.
+inline QList<QWidget *> visibleWindows()
+{
+    QList<QWidget *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) {
+            windows.append(widget);
+        }
+    }
+    return windows;
+}
+
 /// A visible window the dialogs open over.
 inline QWidget *makeHostWindow(QSize size = QSize(900, 640))
 {
