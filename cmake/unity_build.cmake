@@ -16,7 +16,9 @@
 # unity_batches reports the quiet cases): running cmake again makes the batches anew. Two things
 # the batching cannot see: a .cpp file's macros and `using namespace` lines reach the files after
 # it in its batch, so undefine such macros at the end of the file and keep `using namespace`
-# inside functions or namespaces. A file that cannot follow this can leave the batches:
+# inside functions or namespaces; and a file sees the headers its neighbours include, where a
+# function of our own namespace can hide Qt's of the same name (write `::qHash(n)`). A file that
+# cannot follow this can leave the batches:
 #   set_source_files_properties(file.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # -DTESSIVANE_UNITY=OFF compiles every file alone (slower, same result).
 option(TESSIVANE_UNITY "Compile the files of each library area together" ON)
