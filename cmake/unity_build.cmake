@@ -11,14 +11,14 @@
 # `kPadding` constants would not compile, and two `format` functions with different parameters
 # would quietly become overloads of each other. So CMake makes the batches with unity_names.py,
 # which reads each file's file-local names and never puts two files that share one into the same
-# batch: new files need no care. After editing, a name that now meets a neighbour's shows as a
-# "redefinition" error in CMakeFiles/<target>.dir/Unity/*.cxx naming both files (the test
-# unity_batches reports the quiet cases): running cmake again makes the batches anew. Two things
-# the batching cannot see: a .cpp file's macros and `using namespace` lines reach the files after
-# it in its batch, so undefine such macros at the end of the file and keep `using namespace`
-# inside functions or namespaces; and a file sees the headers its neighbours include, where a
-# function of our own namespace can hide Qt's of the same name (write `::qHash(n)`). A file that
-# cannot follow this can leave the batches:
+# batch: new files need no care. A file with a `using namespace` outside functions is compiled
+# alone, since the directive would reach the files after it. After an edit, a name that now meets
+# a neighbour's shows as a "redefinition" error in CMakeFiles/<target>.dir/Unity/*.cxx naming both
+# files (the test unity_batches reports the quiet cases): running cmake again makes the batches
+# anew. Two things the batching cannot see: a .cpp file's macros reach the files after it in its
+# batch, so undefine them at the end of the file; and a file sees the headers its neighbours
+# include, where a function of our own namespace can hide Qt's of the same name (write
+# `::qHash(n)`). A file that cannot follow this can leave the batches:
 #   set_source_files_properties(file.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # -DTESSIVANE_UNITY=OFF compiles every file alone (slower, same result).
 option(TESSIVANE_UNITY "Compile the files of each library area together" ON)

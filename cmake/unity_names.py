@@ -9,7 +9,8 @@ Files of a unity batch are compiled as one translation unit, so their `namespace
 with different parameters are overloads: a call in one file could then quietly pick the other
 file's function. So the batches are made such that no two files of one batch share such a name
 (--batches; LIST has one "area<TAB>path" line per file, and files of one area are batched
-together, at most SIZE to a batch). --check reads the batches CMake wrote
+together, at most SIZE to a batch). A file with a `using namespace` outside functions is left out
+of the batches: the directive would reach the files after it. --check reads the batches CMake wrote
 (CMakeFiles/*/Unity/*.cxx) and reports names that two of their files share, which happens when a
 file got a new name after CMake last made the batches.
 """
@@ -27,6 +28,14 @@ KEYWORDS = {
     'thread_local', 'mutable', 'using', 'namespace', 'return', 'decltype', 'consteval',
     'constinit', 'explicit', 'friend', 'virtual',
 }
+
+
+# A `using namespace` outside functions reaches every file after it in a batch, where its names
+# can make others ambiguous: such a file is compiled alone. Literal namespaces bring only
+# operators and are harmless.
+USING = '(using namespace)'
+LITERALS = {'chrono_literals', 'literals', 'string_literals', 'string_view_literals',
+            'StringLiterals', 'Literals'}
 
 
 def strip(text):
@@ -146,7 +155,11 @@ def file_local_names(path):
                     start = j
                     continue
             elif c == ';':
-                if at_namespace_scope:
+                directive = re.match(r'\s*using\s+namespace\s+([\w:]+)\s*$', statement)
+                if at_namespace_scope and directive:
+                    if directive.group(1).split('::')[-1] not in LITERALS:
+                        names.add(USING)
+                elif at_namespace_scope:
                     local = 'anon' in stack or re.match(r'\s*static\b', statement)
                     if local:
                         name = declared_name(statement + ';')
@@ -173,6 +186,8 @@ def batches(list_file, size):
         made = []  # (names, paths) of each batch
         for path in paths:
             names = file_local_names(path)
+            if USING in names:
+                continue
             for batch_names, batch_paths in made:
                 if len(batch_paths) < cap and not (names & batch_names):
                     break
@@ -200,13 +215,21 @@ def main():
         members = INCLUDE.findall(open(batch, encoding='utf-8').read())
         seen = {}
         for member in members:
-            for name in sorted(file_local_names(member)):
+            names = file_local_names(member)
+            if USING in names:
+                clashes.append((USING, member, member, batch))
+            for name in sorted(names - {USING}):
                 if name in seen and seen[name] != member:
                     clashes.append((name, seen[name], member, batch))
                 else:
                     seen.setdefault(name, member)
     root = os.path.commonpath([m for _, a, b, _ in clashes for m in (a, b)]) if clashes else ''
     for name, first, second, batch in clashes:
+        if name == USING:
+            print(f"{os.path.relpath(first, root)} has a `using namespace` outside functions but "
+                  f"is compiled with others ({os.path.basename(batch)}): run cmake on the build "
+                  f"folder again, which compiles it alone")
+            continue
         print(f"`{name}` is a file-local name of both {os.path.relpath(first, root)} and "
               f"{os.path.relpath(second, root)}, which are compiled together "
               f"({os.path.basename(batch)}): run cmake on the build folder again, which makes "
