@@ -50,7 +50,8 @@ protected:
 /// `std::variant`), reachable from this base (public, or private with `friend Bloc`), and
 /// publishes with `emitState`:
 ///
-///     class SplashBloc final : public Bloc<SplashBloc, SplashEvent, SplashState> { ... };
+///     class SplashBloc final
+///         : public Bloc<SplashBloc, splash::SplashEvent, splash::SplashState> { ... };
 template<typename Derived, typename Event, typename State>
 class Bloc : public BlocBase
 {

@@ -71,7 +71,7 @@ public:
     /// Signs `user` in through the app state, as the sign-in dialog does.
     void signIn(std::shared_ptr<const tessivane::ClientEntity> user)
     {
-        appBloc().add(tessivane::AppEvent::loginStatusChange(std::move(user)));
+        appBloc().add(tessivane::app::AppEvent::loginStatusChange(std::move(user)));
     }
 
     static std::shared_ptr<const tessivane::ClientEntity> user(qint64 id = 5)
