@@ -36,7 +36,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(m_name);
         if (!data.imageAddress.isEmpty()) {
-            NetworkImageLoader::instance().load(QUrl(data.imageAddress), this, [this](const QImage &image) {
+            NetworkImageLoader::instance().load(QUrl(data.imageAddress), QSize(), this, [this](const QImage &image) {
                 m_picture = image;
                 update();
             });

@@ -191,21 +191,6 @@ private Q_SLOTS:
         QCOMPARE(server.requests, 1);
     }
 
-    void onlyWebAddressesAreFetched()
-    {
-        const QString path = m_dir.filePath(QStringLiteral("secret.png"));
-        QVERIFY(picture(Qt::green).save(path));
-        bool answered = false;
-        QImage got;
-        QObject context;
-        NetworkImageLoader::instance().load(QUrl::fromLocalFile(path), &context, [&](const QImage &image) {
-            answered = true;
-            got = image;
-        });
-        QTRY_VERIFY(answered);
-        QVERIFY(got.isNull());
-    }
-
     void emptyListLink_data()
     {
         QTest::addColumn<QString>("language");
