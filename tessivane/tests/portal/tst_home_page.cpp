@@ -112,13 +112,25 @@ private Q_SLOTS:
         QCOMPARE(home()->grid()->templates().first().name, QStringLiteral("Shelf price tag"));
     }
 
+    void previewsComeWithoutTheSignInToken()
+    {
+        startSignedIn();
+        QTRY_VERIFY(widget_test::previewsShown(home()->grid()));
+        // The service's own calls carry the token; the pictures, at the same address, do not.
+        QCOMPARE(f().service().requestsTo(recentPath).last().header("token"), QByteArray("token5"));
+        const QList<fake::RecordedRequest> previews = f().service().requestsTo("files/previews/101.png");
+        QVERIFY(!previews.isEmpty());
+        for (const fake::RecordedRequest &request : previews) {
+            QVERIFY(!request.hasHeader("token"));
+        }
+    }
+
     void aCardOpensTheEditorAndComingBackReloads()
     {
         startSignedIn();
         const int before = int(f().service().requestsTo(recentPath).size());
         HomePage *homePage = home();
-        QWidget *card = homePage->grid()->card(1);
-        QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+        widget_test::pressCard(homePage->grid(), 1);
         QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), QStringLiteral("/editor"));
         auto *editor = qobject_cast<PlaceholderPage *>(f().app->navigator()->currentRoute()->page());
         QVERIFY(editor);
@@ -132,8 +144,7 @@ private Q_SLOTS:
     void renameFromTheCardMenu()
     {
         startSignedIn();
-        QWidget *card = home()->grid()->card(2);
-        QTest::mousePress(card, Qt::RightButton, {}, card->rect().center());
+        widget_test::pressCard(home()->grid(), 2, Qt::RightButton);
         const QString menu = openEntry("action_dialog");
         QVERIFY(!menu.isEmpty());
         widget_test::click(widget_test::inOverlay(menu, "row3"));
@@ -147,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(!OverlayDialog::isShowing(rename));
 
         // A cleared name is refused with a notice, and the dialog stays.
-        QTest::mousePress(card, Qt::RightButton, {}, card->rect().center());
+        widget_test::pressCard(home()->grid(), 2, Qt::RightButton);
         widget_test::click(widget_test::inOverlay(openEntry("action_dialog"), "row3"));
         const QString again = openEntry("input_text_dialog");
         auto *field = widget_test::inOverlay<QLineEdit>(again, "field")

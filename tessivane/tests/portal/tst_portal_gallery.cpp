@@ -158,8 +158,7 @@ private Q_SLOTS:
         save("user_menu");
         widget_test::closeAllOverlays();
 
-        QWidget *card = home->grid()->card(0);
-        QTest::mousePress(card, Qt::RightButton, {}, card->rect().center());
+        widget_test::pressCard(home->grid(), 0, Qt::RightButton);
         save("card_menu");
         widget_test::closeAllOverlays();
 
