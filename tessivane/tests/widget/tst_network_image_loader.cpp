@@ -2,13 +2,13 @@
 
 #include <zuno_editor/public/image_utils.h>
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <fake_service/fake_service.h>
+#include <png_bytes.h>
 
 using namespace tessivane;
 using fake::FakeReply;
@@ -21,53 +21,8 @@ QByteArray png(QSize size)
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testsupport::pngBytes(image);
 }
-
-quint32 crc32(const QByteArray &data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (char c : data) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-/// A small PNG whose header claims 60,000 × 60,000 pixels (with a valid checksum).
-QByteArray hugeHeaderPng()
-{
-    QByteArray bytes = png(QSize(2, 2));
-    QByteArray ihdr = bytes.mid(12, 17); // "IHDR" and its 13 bytes
-    for (int at : {4, 8}) {
-        for (int i = 0; i < 4; ++i) {
-            ihdr[at + i] = char((60000u >> (24 - 8 * i)) & 0xFF);
-        }
-    }
-    bytes.replace(12, 17, ihdr);
-    const quint32 crc = crc32(ihdr);
-    for (int i = 0; i < 4; ++i) {
-        bytes[29 + i] = char((crc >> (24 - 8 * i)) & 0xFF);
-    }
-    return bytes;
-}
-
-enum class Reply {
-    Wide,  // a 400 × 200 picture
-    Small, // a 40 × 20 picture
-    NotFound,
-    Never,
-    RedirectToFile,
-    RedirectToPicture,
-    OverCap,
-    HugeHeader,
-};
 
 struct Outcome
 {
@@ -95,7 +50,7 @@ private Q_SLOTS:
         QVERIFY(m_service.start() != 0);
         m_service.addFile(QStringLiteral("files/wide.png"), png(QSize(400, 200)), "image/png");
         m_service.addFile(QStringLiteral("files/small.png"), png(QSize(40, 20)), "image/png");
-        m_service.addFile(QStringLiteral("files/huge.png"), hugeHeaderPng(), "image/png");
+        m_service.addFile(QStringLiteral("files/huge.png"), testsupport::pngClaiming(QSize(60000, 60000)), "image/png");
         m_service.addFile(QStringLiteral("files/big.png"),
                           png(QSize(40, 20)) + QByteArray(kMaxBytes * 2, 'x'),
                           "image/png");

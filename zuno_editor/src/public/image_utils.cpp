@@ -333,9 +333,15 @@ QFuture<QImage> ImageUtils::fetch(const ImageSource::Network &source)
 
     // A caller that no longer wants the picture cancels the future: the transfer stops.
     auto *watcher = new QFutureWatcher<QImage>(reply);
-    QObject::connect(watcher, &QFutureWatcher<QImage>::canceled, reply, [reply, failWith] {
+    // (A failure reported below cancels the future too; its transfer has already ended.)
+    QObject::connect(watcher, &QFutureWatcher<QImage>::canceled, reply, [reply, failWith, done] {
+        if (done->load()) {
+            return;
+        }
         failWith(QStringLiteral("image download cancelled"));
-        reply->abort();
+        if (!reply->isFinished()) {
+            reply->abort();
+        }
     });
     watcher->setFuture(future);
 
