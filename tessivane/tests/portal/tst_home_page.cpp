@@ -90,6 +90,22 @@ private Q_SLOTS:
         LaunchUrlUtil::setOpenerForTesting({});
     }
 
+    // First of all: the application's shared HTTP client stamps the token only on calls to the
+    // service it was first made for, which is this test's.
+    void previewsComeWithoutTheSignInToken()
+    {
+        f().backend().showFirstScreen(QStringLiteral("token5"));
+        startSignedIn();
+        QTRY_VERIFY(widget_test::previewsShown(home()->grid()));
+        // The service's own calls carry the token; the pictures, at the same address, do not.
+        QCOMPARE(f().service().requestsTo(recentPath).last().header("token"), QByteArray("token5"));
+        const QList<fake::RecordedRequest> previews = f().service().requestsTo("files/previews/101.png");
+        QVERIFY(!previews.isEmpty());
+        for (const fake::RecordedRequest &request : previews) {
+            QVERIFY(!request.hasHeader("token"));
+        }
+    }
+
     void nobodySignedInSeesTheHeaderAndTheEmptyView()
     {
         f().start();
@@ -110,19 +126,6 @@ private Q_SLOTS:
         QCOMPARE(home()->banner()->data().advertise.size(), 3);
         QVERIFY(home()->banner()->isAutoPlaying());
         QCOMPARE(home()->grid()->templates().first().name, QStringLiteral("Shelf price tag"));
-    }
-
-    void previewsComeWithoutTheSignInToken()
-    {
-        startSignedIn();
-        QTRY_VERIFY(widget_test::previewsShown(home()->grid()));
-        // The service's own calls carry the token; the pictures, at the same address, do not.
-        QCOMPARE(f().service().requestsTo(recentPath).last().header("token"), QByteArray("token5"));
-        const QList<fake::RecordedRequest> previews = f().service().requestsTo("files/previews/101.png");
-        QVERIFY(!previews.isEmpty());
-        for (const fake::RecordedRequest &request : previews) {
-            QVERIFY(!request.hasHeader("token"));
-        }
     }
 
     void aCardOpensTheEditorAndComingBackReloads()

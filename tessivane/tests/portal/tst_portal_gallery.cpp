@@ -150,6 +150,7 @@ private Q_SLOTS:
         auto *home = qobject_cast<HomePage *>(f().page()->content());
         QTRY_VERIFY(home->grid());
         QTRY_VERIFY(f().page()->userBox()->showsPicture());
+        QTRY_VERIFY(widget_test::previewsShown(home->grid()));
         QTest::qWait(800);
         save("home_signed_in");
 
