@@ -38,7 +38,8 @@ public:
     explicit HomePage(QWidget *parent = nullptr);
     ~HomePage() override;
 
-    /// The banner, or nullptr while the header picture shows.
+    /// The banner, or nullptr while the header picture shows (also while the banner waits for
+    /// its first picture).
     BannerWidget *banner() const;
     /// The card grid, or nullptr while the empty view shows.
     TemplateListWidget *grid() const;
@@ -56,6 +57,7 @@ private:
     void onState(const home::HomeState &previous, const home::HomeState &current);
     void onAppState(const app::AppState &previous, const app::AppState &current);
     void showHeader(const home::HomeState &state);
+    void setHeader(QWidget *header);
     void showList(const home::HomeState &state);
     void openCard(const TemplateData &templateData);
     void openCardMenu(const TemplateData &templateData, QPoint globalPosition);
@@ -66,6 +68,7 @@ private:
     TextEditingController *m_renameController = nullptr;
     QWidget *m_headerHost = nullptr;
     QPointer<QWidget> m_header;
+    QPointer<BannerWidget> m_pendingBanner;
     QWidget *m_listHost = nullptr;
     QPointer<TemplateListWidget> m_grid;
     QPointer<QWidget> m_empty;
