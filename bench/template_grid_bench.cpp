@@ -204,6 +204,20 @@ void reportMemory(benchmark::State &state, double before)
     state.counters["growth_MB"] = after - before;
 }
 
+/// Steps through the list once per iteration, then reports the steps and the memory it took.
+void walkThrough(benchmark::State &state, QAbstractScrollArea &view)
+{
+    const double before = residentMb();
+    std::vector<qint64> steps;
+    for (auto _ : state) {
+        const qint64 took = step(view);
+        state.SetIterationTime(double(took) / 1e9);
+        steps.push_back(took);
+    }
+    reportSteps(state, steps);
+    reportMemory(state, before);
+}
+
 int heldPreviews(TemplateListWidget &grid)
 {
     int held = 0;
@@ -311,15 +325,7 @@ void BM_Grid_ScrollStep(benchmark::State &state)
     while (!previewsShown(*grid) && clock.elapsed() < 10000) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
-    const double before = residentMb();
-    std::vector<qint64> steps;
-    for (auto _ : state) {
-        const qint64 took = step(*grid);
-        state.SetIterationTime(double(took) / 1e9);
-        steps.push_back(took);
-    }
-    reportSteps(state, steps);
-    reportMemory(state, before);
+    walkThrough(state, *grid);
     state.counters["previews_held"] = heldPreviews(*grid);
 }
 // One pass through the whole list: 5,000 cards in 5 columns, 1,000 rows of about 290 pixels.
@@ -336,15 +342,7 @@ void BM_ListView_ScrollStep(benchmark::State &state)
     view->setModel(&model);
     window.show();
     QApplication::processEvents();
-    const double before = residentMb();
-    std::vector<qint64> steps;
-    for (auto _ : state) {
-        const qint64 took = step(*view);
-        state.SetIterationTime(double(took) / 1e9);
-        steps.push_back(took);
-    }
-    reportSteps(state, steps);
-    reportMemory(state, before);
+    walkThrough(state, *view);
 }
 BENCHMARK(BM_ListView_ScrollStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2400);
 
