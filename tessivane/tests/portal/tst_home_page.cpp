@@ -100,7 +100,7 @@ private Q_SLOTS:
         startSignedIn();
         QTRY_VERIFY(widget_test::previewsShown(home()->grid()));
         // The service's own calls carry the token; the pictures, at the same address, do not.
-        QCOMPARE(f().service().requestsTo(recentPath).last().header("token"), QByteArray("token5"));
+        QCOMPARE(f().service().requestsTo(recentPath).last().header("token"), f().sampleUser()->token.toUtf8());
         const QList<fake::RecordedRequest> previews = f().service().requestsTo("files/previews/101.png");
         QVERIFY(!previews.isEmpty());
         for (const fake::RecordedRequest &request : previews) {

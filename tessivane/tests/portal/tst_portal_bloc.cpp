@@ -340,7 +340,7 @@ private Q_SLOTS:
         m_effects.installFailure = QStringLiteral("xdg-open ended with code 3");
         auto bloc = make();
         receiveUpdate(*bloc, updateData(service().url("files/p.dmg").toString(), md5Hex(packageBytes)));
-        bloc->add(PortalEvent::downloadUpdate());
+        bloc->add(portal::PortalEvent::downloadUpdate());
         QTRY_VERIFY(bloc->state().errorMsg);
         const QString folder = QDir::toNativeSeparators(QFileInfo(PortalBloc::packagePath()).absolutePath());
         QCOMPARE(*bloc->state().errorMsg,
