@@ -25,18 +25,18 @@ std::optional<QJsonArray> readModelList(const QString &path)
 } // namespace
 
 PrinterManageBloc::PrinterManageBloc(std::shared_ptr<PrinterRepository> repository)
-    : Bloc(PrinterManageState{})
+    : Bloc(print::PrinterManageState{})
     , m_repository(std::move(repository))
 {}
 
-QCoro::Task<> PrinterManageBloc::on(const PrinterManageInitEvent &)
+QCoro::Task<> PrinterManageBloc::on(const print::PrinterManageInitEvent &)
 {
     // The details saved from the last catalogue, else the ones the application ships.
     std::optional<QJsonArray> models = readModelList(DirHolder::getPrinterModelsDetailFile());
     if (!models) {
         models = readModelList(QStringLiteral(":/assets/config/printer_models_detail.json"));
     }
-    PrinterManageState next = state();
+    print::PrinterManageState next = state();
     next.printerModels = models.value_or(QJsonArray());
     emitState(next);
     co_return;

@@ -6,7 +6,7 @@
 
 #include <QJsonArray>
 
-namespace tessivane {
+namespace tessivane::print {
 
 /// The app-wide print settings and printer: connection kind, paper, density, direction,
 /// position, system printing, copies, and the printer models the application knows.
@@ -24,4 +24,4 @@ struct PrinterManageState
     QJsonArray printerModels;
 };
 
-} // namespace tessivane
+} // namespace tessivane::print

@@ -24,8 +24,8 @@ Ask signIn()
 {
     return [](AccountFixture &f, QString account, QString answer, QString session) {
         auto bloc = makeBloc<AccountLoginBloc>(f.repository, f.hooks());
-        bloc->add(AccountLoginEvent::accountChange(account));
-        bloc->add(AccountLoginEvent::sendCode(f.route.get(), answer, session));
+        bloc->add(account::AccountLoginEvent::accountChange(account));
+        bloc->add(account::AccountLoginEvent::sendCode(f.route.get(), answer, session));
     };
 }
 
@@ -33,8 +33,8 @@ Ask binding()
 {
     return [](AccountFixture &f, QString account, QString answer, QString session) {
         auto bloc = makeBloc<AccountBindBloc>(f.repository, f.hooks());
-        bloc->add(AccountBindEvent::accountChange(account));
-        bloc->add(AccountBindEvent::sendCode(answer, session, f.route.get()));
+        bloc->add(account::AccountBindEvent::accountChange(account));
+        bloc->add(account::AccountBindEvent::sendCode(answer, session, f.route.get()));
     };
 }
 
@@ -42,9 +42,9 @@ Ask registration(AccountType type)
 {
     return [type](AccountFixture &f, QString account, QString answer, QString session) {
         auto bloc = makeBloc<AccountRegisterBloc>(f.repository, f.hooks());
-        bloc->add(AccountRegisterEvent::accountTypeChange(type));
-        bloc->add(AccountRegisterEvent::accountChange(account));
-        bloc->add(AccountRegisterEvent::sendCode(f.route.get(), answer, session));
+        bloc->add(account::AccountRegisterEvent::accountTypeChange(type));
+        bloc->add(account::AccountRegisterEvent::accountChange(account));
+        bloc->add(account::AccountRegisterEvent::sendCode(f.route.get(), answer, session));
     };
 }
 
@@ -52,8 +52,8 @@ Ask reset()
 {
     return [](AccountFixture &f, QString account, QString answer, QString session) {
         auto bloc = makeBloc<AccountResetBloc>(f.repository, f.hooks());
-        bloc->add(AccountResetEvent::accountChange(account));
-        bloc->add(AccountResetEvent::sendCode(f.route.get(), answer, session));
+        bloc->add(account::AccountResetEvent::accountChange(account));
+        bloc->add(account::AccountResetEvent::sendCode(f.route.get(), answer, session));
     };
 }
 
@@ -160,7 +160,7 @@ private Q_SLOTS:
     {
         AccountFixture f;
         auto bloc = makeBloc<AccountSmsCodeBloc>(f.repository, f.hooks());
-        bloc->add(AccountSmsCodeEvent::getSmsCodeImageVerify(CodeType::Login));
+        bloc->add(account::AccountSmsCodeEvent::getSmsCodeImageVerify(CodeType::Login));
         QVERIFY(bloc->state().loading);
         QTRY_VERIFY(bloc->state().verifyData.has_value());
         QVERIFY(!bloc->state().loading);
@@ -172,12 +172,12 @@ private Q_SLOTS:
         QVERIFY(request.value("smsType").isDouble());
 
         f.backend.service().queueAccountReply("getCodeVerify", FakeReply::envelope(500, "Busy"));
-        bloc->add(AccountSmsCodeEvent::getSmsCodeImageVerify(CodeType::Login));
+        bloc->add(account::AccountSmsCodeEvent::getSmsCodeImageVerify(CodeType::Login));
         QTRY_VERIFY(!bloc->state().loading);
         QCOMPARE(bloc->state().verifyData, std::optional(first));
         QCOMPARE(f.notices, QStringList{"error: Busy"});
 
-        bloc->add(AccountSmsCodeEvent::getSmsCodeImageVerify(CodeType::Register));
+        bloc->add(account::AccountSmsCodeEvent::getSmsCodeImageVerify(CodeType::Register));
         QTRY_VERIFY(bloc->state().verifyData->sessionId != first.sessionId);
     }
 };

@@ -371,7 +371,7 @@ private Q_SLOTS:
         QVERIFY(OverlayDialog::isShowing(tag));
         ClientEntity user;
         user.clientId = 42;
-        screen.app().add(AppEvent::loginStatusChange(std::make_shared<const ClientEntity>(user)));
+        screen.app().add(app::AppEvent::loginStatusChange(std::make_shared<const ClientEntity>(user)));
         QTRY_VERIFY(!OverlayDialog::isShowing(tag));
     }
 

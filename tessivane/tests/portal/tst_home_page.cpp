@@ -92,6 +92,22 @@ private Q_SLOTS:
         LaunchUrlUtil::setOpenerForTesting({});
     }
 
+    // First of all: the application's shared HTTP client stamps the token only on calls to the
+    // service it was first made for, which is this test's.
+    void previewsComeWithoutTheSignInToken()
+    {
+        f().backend().showFirstScreen(QStringLiteral("token5"));
+        startSignedIn();
+        QTRY_VERIFY(widget_test::previewsShown(home()->grid()));
+        // The service's own calls carry the token; the pictures, at the same address, do not.
+        QCOMPARE(f().service().requestsTo(recentPath).last().header("token"), f().sampleUser()->token.toUtf8());
+        const QList<fake::RecordedRequest> previews = f().service().requestsTo("files/previews/101.png");
+        QVERIFY(!previews.isEmpty());
+        for (const fake::RecordedRequest &request : previews) {
+            QVERIFY(!request.hasHeader("token"));
+        }
+    }
+
     void nobodySignedInSeesTheHeaderAndTheEmptyView()
     {
         f().start();
@@ -119,8 +135,7 @@ private Q_SLOTS:
         startSignedIn();
         const int before = int(f().service().requestsTo(recentPath).size());
         HomePage *homePage = home();
-        QWidget *card = homePage->grid()->card(1);
-        QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+        widget_test::pressCard(homePage->grid(), 1);
         QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), QStringLiteral("/editor"));
         auto *editor = qobject_cast<PlaceholderPage *>(f().app->navigator()->currentRoute()->page());
         QVERIFY(editor);
@@ -146,8 +161,7 @@ private Q_SLOTS:
         QTest::qWait(700);
         const int before = int(f().service().requestsTo(recentPath).size());
         if (route == QLatin1String("/editor")) {
-            QWidget *card = home()->grid()->card(0);
-            QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+            widget_test::pressCard(home()->grid(), 0);
         } else {
             QWidget *row = f().page()->navigation()->row(5);
             QTest::mousePress(row, Qt::LeftButton, {}, row->rect().center());
@@ -223,8 +237,7 @@ private Q_SLOTS:
     void renameFromTheCardMenu()
     {
         startSignedIn();
-        QWidget *card = home()->grid()->card(2);
-        QTest::mousePress(card, Qt::RightButton, {}, card->rect().center());
+        widget_test::pressCard(home()->grid(), 2, Qt::RightButton);
         const QString menu = openEntry("action_dialog");
         QVERIFY(!menu.isEmpty());
         widget_test::click(widget_test::inOverlay(menu, "row3"));
@@ -238,7 +251,7 @@ private Q_SLOTS:
         QVERIFY(!OverlayDialog::isShowing(rename));
 
         // A cleared name is refused with a notice, and the dialog stays.
-        QTest::mousePress(card, Qt::RightButton, {}, card->rect().center());
+        widget_test::pressCard(home()->grid(), 2, Qt::RightButton);
         widget_test::click(widget_test::inOverlay(openEntry("action_dialog"), "row3"));
         const QString again = openEntry("input_text_dialog");
         auto *field = widget_test::inOverlay<QLineEdit>(again, "field")
