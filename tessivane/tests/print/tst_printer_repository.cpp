@@ -2,8 +2,11 @@
 #include "fake_backend.h"
 #include "local_store_fixture.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -179,6 +182,27 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json.value("page").toInteger(), 1);
         QCOMPARE(sent.first().json.value("size").toInteger(), 10000);
+    }
+
+    // What a trial run against the fake service gets: the shipped models, each with a picture
+    // the service serves.
+    void fakeServiceAnswersWithTheShippedModels()
+    {
+        m_backend->service().addSampleRoutes();
+        const QList<PrinterModelData> models = await(m_repository->getPrinterModels());
+        QCOMPARE(models.size(), 6);
+        QCOMPARE(models.first().modelName, QStringLiteral("ZT-410"));
+        for (const PrinterModelData &model : models) {
+            const QUrl picture(model.printerPreview);
+            QVERIFY2(picture.toString().startsWith(m_backend->service().baseUrl().toString()),
+                     qPrintable(picture.toString()));
+            QNetworkAccessManager network;
+            QNetworkReply *reply = network.get(QNetworkRequest(picture));
+            QTRY_VERIFY(reply->isFinished());
+            QCOMPARE(reply->error(), QNetworkReply::NoError);
+            QVERIFY(!QImage::fromData(reply->readAll(), "PNG").isNull());
+            delete reply;
+        }
     }
 };
 
