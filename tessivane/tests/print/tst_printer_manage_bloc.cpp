@@ -389,6 +389,19 @@ private Q_SLOTS:
         QCOMPARE(device.transport()->connectCalls, 2);
     }
 
+    // A broken cache does not stop start-up: the shipped catalogue serves the reconnection.
+    void brokenCacheStillReconnects()
+    {
+        Rig rig;
+        rig.writeCache("[{\"model_id\": 1,");
+        rig.central->addDevice("AA:09", "ZC58_09", reporting("ZC-58"));
+        rig.rememberPrinter("AA:09");
+        rig.start();
+        QTRY_VERIFY(rig.state().blePrinter
+                    && rig.state().blePrinter->status() == PrinterConnectStatus::Connected);
+        QCOMPARE(rig.state().blePrinter->modelDetail()->modelId, 103);
+    }
+
     // `expected`: what start-up leaves as the current printer.
     void startUpReconnection_data()
     {
