@@ -17,6 +17,8 @@
 #include "model/repository/resource_repository.h"
 #include "router_holder.h"
 
+#include <zuno_protocol_communicator_ble/central/ble_central.h>
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -105,12 +107,15 @@ void TessivaneApp::provideRootObjects()
             co_return;
         });
     });
-    QWidget *self = this;
-    scope->provide<PrinterManageBloc>([self] {
-        auto bloc = makeBloc<PrinterManageBloc>(readShared<PrinterRepository>(self));
-        bloc->add(print::PrinterManageInitEvent{});
-        return bloc;
-    });
+    // The print dispatcher starts with the application: it loads the printer models and
+    // reconnects the last printer whether or not a screen has asked for it yet.
+    if (o.bleCentral) {
+        scope->provideValue(o.bleCentral);
+    }
+    const auto printers = makeBloc<PrinterManageBloc>(readShared<PrinterRepository>(this),
+                                                      o.bleCentral);
+    scope->provideValue(printers);
+    printers->add(print::manage::Init{});
 }
 
 void TessivaneApp::applyAppearance(const app::AppState &state)

@@ -11,6 +11,10 @@
 #include <memory>
 #include <optional>
 
+namespace zuno::ble {
+class BleCentral;
+}
+
 namespace tessivane {
 
 class AppBloc;
@@ -39,6 +43,9 @@ public:
         PackageInfo packageInfo;
         std::optional<intl::Locale> savedLocale;
         std::optional<ColorTheme> savedColorTheme;
+        /// The computer's Bluetooth LE central; none: no Bluetooth (printers cannot be reached,
+        /// and the print dispatcher's start-up waits quietly for an adapter that never comes).
+        std::shared_ptr<zuno::ble::BleCentral> bleCentral;
         /// The first route ("/splash" in the application; tests may start elsewhere).
         QString initialRoute = QStringLiteral("/splash");
     };
