@@ -8,11 +8,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessivane {
 
 namespace {
 
 constexpr int kBox = 120;
+/// A longer text widens the box up to this, so a percentage at its end stays readable.
+constexpr int kWidestBox = 280;
 
 /// The turning loading mark: an arc that runs round a faint ring.
 class LoadingMark final : public QWidget
@@ -97,9 +101,12 @@ private:
     void setText(const QString &text)
     {
         m_full = text;
-        // One line, cut with an ellipsis; only a non-empty text shows under the mark.
+        // One line, the box as wide as it needs up to its widest, cut with an ellipsis beyond;
+        // only a non-empty text shows under the mark.
         m_label->setVisible(!text.isEmpty());
-        m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, kBox - 16));
+        const int width = std::clamp(m_label->fontMetrics().horizontalAdvance(text) + 24, kBox, kWidestBox);
+        setFixedSize(width, kBox);
+        m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, width - 16));
         m_label->setToolTip(text);
     }
 
