@@ -297,7 +297,7 @@ private Q_SLOTS:
         slow.delay = std::chrono::milliseconds(1500);
         service.queueReply(conversionPath, slow);
         const QString firstPath = first.endsWith(QLatin1String(".pdf"))
-                                      ? writeTextPdf(m_files.filePath(first), 40, QSizeF(210, 297))
+                                      ? writeTextPdf(m_files.filePath(first), 20, QSizeF(210, 297))
                                       : writeFile(m_files.filePath(first), "office");
         const QString second = writeFile(m_files.filePath("second.png"), encoded(withDot()));
         m.drop(firstPath);
