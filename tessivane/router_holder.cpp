@@ -4,6 +4,10 @@
 #include "common/provider.h"
 #include "feature/account/account_routes.h"
 #include "feature/app/app_bloc.h"
+#include "feature/document/crop/document_crop_bloc.h"
+#include "feature/document/pdf/document_pdf_bloc.h"
+#include "feature/document/pdf/document_pdf_page.h"
+#include "feature/document/split/document_pdf_split_bloc.h"
 #include "feature/home/home_bloc.h"
 #include "feature/portal/placeholder_page.h"
 #include "feature/portal/portal_bloc.h"
@@ -70,7 +74,10 @@ void editorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
 
 void pdfRoute(PageRoute *route, const std::any &, const QDateTime &)
 {
-    placeholderRoute(route, QStringLiteral("portal_document"), S::current().portal_document_print());
+    provideBloc<document::DocumentPdfBloc, ResourceRepository>(route);
+    provideBloc<document::DocumentPdfSplitBloc>(route);
+    provideBloc<document::DocumentCropBloc>(route);
+    route->setPage(new document::DocumentPdfPage(route));
 }
 
 void pdfEditorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
