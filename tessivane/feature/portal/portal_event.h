@@ -75,6 +75,7 @@ struct PortalEvent
         return detail::ClientEntityChange{std::move(user)};
     }
     static PortalEvent checkUpdate(bool isUserAction) { return detail::CheckUpdateEvent{isUserAction}; }
+    static PortalEvent getUserInfo() { return detail::GetUserInfoEvent{}; }
     static PortalEvent getFontList() { return detail::GetFontListEvent{}; }
     static PortalEvent downloadCenter() { return detail::DownloadCenterEvent{}; }
     static PortalEvent helpCenter() { return detail::HelpCenterEvent{}; }
