@@ -177,7 +177,8 @@ private Q_SLOTS:
             QTRY_COMPARE(feedback.state().imageList.size(), i + 1);
             QTRY_VERIFY(!feedback.state().loadMsg);
         }
-        QTest::keyClicks(widget_test::topView()->findChild<QWidget *>("description")->findChild<QPlainTextEdit *>(),
+        // Typed as a whole: the test keyboard knows only ASCII keys.
+        widget_test::topView()->findChild<QWidget *>("description")->findChild<QPlainTextEdit *>()->insertPlainText(
                          language == QLatin1String("zh") ? QStringLiteral("\u6807\u7b7e\u5de6\u8fb9\u6253\u5370\u592a\u6de1")
                                                          : QStringLiteral("The left edge of the labels prints too light"));
         feedback.add(FeedbackEvent::selectFeedbackType(FeedbackType::ProductSuggestion));

@@ -77,7 +77,7 @@ class AccountUserDialogsTest : public QObject
             return nullptr;
         }
         const AccountUserBloc &bloc = read<AccountUserBloc>(page);
-        QTest::qWaitFor([&bloc] { return bloc.state().tradeName == QLatin1String("Retail") && !bloc.state().loadingMsg; }, 5000);
+        (void)QTest::qWaitFor([&bloc] { return bloc.state().tradeName == QLatin1String("Retail") && !bloc.state().loadingMsg; }, 5000);
         return page;
     }
 
@@ -202,16 +202,18 @@ private Q_SLOTS:
         QFETCH(QString, fun);
         AccountUserPage *page = openPage();
         QVERIFY(page);
-        const auto open = [&] {
+        // The dialog on top once it has opened (the caller compares its name).
+        const auto open = [&]() -> QWidget * {
             if (modify.isEmpty()) {
                 AccountLogoutDialog(OverlayDialog::newTag()).show(page);
             } else {
-                tap(page, qPrintable(modify));
+                widget_test::click(page->findChild<QWidget *>(modify));
             }
-            QTRY_COMPARE(widget_test::topView()->objectName(), dialog);
+            (void)QTest::qWaitFor([&] { return widget_test::topView() && widget_test::topView()->objectName() == dialog; });
             return widget_test::topView();
         };
         QWidget *first = open();
+        QVERIFY(first && first->objectName() == dialog);
         widget_test::typeInto(first, "code", "123456");
         if (modify == QLatin1String("modify_password")) {
             widget_test::typeInto(first, "new_password", "Secret-1");
@@ -220,6 +222,7 @@ private Q_SLOTS:
         tap(first, "cancel");
         QTRY_VERIFY(widget_test::topView() == nullptr);
         QWidget *second = open();
+        QVERIFY(second && second->objectName() == dialog);
         QCOMPARE(widget_test::editorIn(second, "code")->text(), QString());
         if (modify == QLatin1String("modify_password")) {
             widget_test::typeInto(second, "code", "654321");

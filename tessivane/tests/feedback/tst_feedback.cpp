@@ -440,6 +440,8 @@ private Q_SLOTS:
         std::unique_ptr<PageRoute> route(RouterHolder::generateRoutes("/feedBackPage", {}, QDateTime::currentDateTime(), &root));
         QVERIFY(route);
         QVERIFY(qobject_cast<FeedbackRoutePage *>(route->page()));
+        // The page builds its form once it is on screen.
+        root.show();
         route->show();
         QTRY_VERIFY(route->findChild<QWidget *>("feedback_form"));
         QCOMPARE(read<FeedbackBloc>(route->page()).state().contact, QStringLiteral("13800000000"));
