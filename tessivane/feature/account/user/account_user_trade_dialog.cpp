@@ -44,14 +44,15 @@ public:
         setObjectName(QStringLiteral("trade_select"));
         setFixedSize(335, 25);
         setCursor(Qt::PointingHandCursor);
-        FieldBox::fill(this);
-        auto *row = new QHBoxLayout(this);
+        // The name and the arrow lie in the frame, which holds the widget's own layout.
+        FieldBox *box = FieldBox::fill(this);
+        auto *row = new QHBoxLayout(box);
         row->setContentsMargins(8, 0, 6, 0);
-        m_name = new QLabel(this);
+        m_name = new QLabel(box);
         m_name->setTextFormat(Qt::PlainText);
         TextStyleBuilder::instance().build(10, {.color = WidgetColors::text()}).applyTo(m_name);
         row->addWidget(m_name, 1);
-        row->addWidget(new SvgIcon(QStringLiteral("arrow_down.svg"), QSize(15, 15), this));
+        row->addWidget(new SvgIcon(QStringLiteral("arrow_down.svg"), QSize(15, 15), box));
     }
     void setName(const QString &name)
     {
