@@ -139,11 +139,11 @@ private Q_SLOTS:
         QVERIFY(!bloc().state().isShowLogoutDialog);
         QWidget *dialog = widget_test::topView();
         QCOMPARE(widget_test::editorIn(dialog, "account")->text(), QStringLiteral("13800000000"));
-        widget_test::typeInto(dialog, "account", sampleEmail);
+        widget_test::typeText(dialog, "account", sampleEmail);
         dialog->findChild<AccountCodeWidget *>()->pressGetCode();
         auto *samples = fake::AccountSamples::of(f().service());
         QTRY_VERIFY(samples->lastCode(sampleEmail, 4).has_value());
-        widget_test::typeInto(dialog, "code", *samples->lastCode(sampleEmail, 4));
+        widget_test::typeText(dialog, "code", *samples->lastCode(sampleEmail, 4));
         tap(dialog, "confirm");
 
         QTRY_VERIFY(f().page() != nullptr && f().page() != portal);
@@ -170,7 +170,7 @@ private Q_SLOTS:
         AccountLogoutDialog dialog(OverlayDialog::newTag());
         dialog.show(page);
         QWidget *view = OverlayDialog::view(dialog.tag());
-        widget_test::typeInto(view, "code", "000000");
+        widget_test::typeText(view, "code", "000000");
         tap(view, "confirm");
         QTRY_COMPARE(calls("accountLogout").size(), 1);
         QTRY_VERIFY(m_notices.contains("warn: Wrong or expired verification code"));
@@ -214,10 +214,10 @@ private Q_SLOTS:
         };
         QWidget *first = open();
         QVERIFY(first && first->objectName() == dialog);
-        widget_test::typeInto(first, "code", "123456");
+        widget_test::typeText(first, "code", "123456");
         if (modify == QLatin1String("modify_password")) {
-            widget_test::typeInto(first, "new_password", "Secret-1");
-            widget_test::typeInto(first, "confirm_password", "Secret-1");
+            widget_test::typeText(first, "new_password", "Secret-1");
+            widget_test::typeText(first, "confirm_password", "Secret-1");
         }
         tap(first, "cancel");
         QTRY_VERIFY(widget_test::topView() == nullptr);
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(second && second->objectName() == dialog);
         QCOMPARE(widget_test::editorIn(second, "code")->text(), QString());
         if (modify == QLatin1String("modify_password")) {
-            widget_test::typeInto(second, "code", "654321");
+            widget_test::typeText(second, "code", "654321");
         }
         tap(second, qPrintable(action));
         QTRY_COMPARE(m_notices, QStringList{warning});
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(page);
         tap(page, "modify_password");
         QWidget *dialog = widget_test::topView();
-        widget_test::typeInto(dialog, "account", account);
+        widget_test::typeText(dialog, "account", account);
         QCOMPARE(bloc().state().account, account);
         dialog->findChild<AccountCodeWidget *>()->pressGetCode();
         if (fun.isEmpty()) {
@@ -304,7 +304,7 @@ private Q_SLOTS:
         tap(dialog, "save");
         QCOMPARE(m_notices, QStringList{"warn: Please enter your industry"});
         QVERIFY(OverlayDialog::isShowing(tag));
-        widget_test::typeInto(dialog, "own_trade", "Bakery");
+        widget_test::typeText(dialog, "own_trade", "Bakery");
         tap(dialog, "save");
         QTRY_VERIFY(!OverlayDialog::isShowing(tag));
         QTRY_COMPARE(calls("editQvUserInfo").size(), 1);
@@ -332,7 +332,7 @@ private Q_SLOTS:
 
         tap(page, "modify_nickname");
         dialog = widget_test::topView();
-        widget_test::typeInto(dialog, "nickname", "A name of twenty long");
+        widget_test::typeText(dialog, "nickname", "A name of twenty long");
         tap(dialog, "save");
         QTRY_COMPARE(shown->text(), QStringLiteral("A name of twenty long"));
         QCOMPARE(shown->counterText(), QStringLiteral("21/16"));

@@ -33,7 +33,7 @@ inline QLineEdit *editorIn(QWidget *view, const char *name)
 }
 
 /// Replaces the text of the field named `name` in `view` by typing `text`.
-inline void typeInto(QWidget *view, const char *name, const QString &text)
+inline void typeText(QWidget *view, const char *name, const QString &text)
 {
     QLineEdit *edit = editorIn(view, name);
     QVERIFY2(edit != nullptr, name);
