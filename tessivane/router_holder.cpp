@@ -47,6 +47,7 @@ void portalRoute(PageRoute *route, const std::any &, const QDateTime &)
     provideBloc<PortalBloc, ClientRepository, ResourceRepository>(route);
     provideBloc<HomeBloc, ResourceRepository>(route);
     AccountRoutes::provideAccountBlocs(route);
+    AccountRoutes::provideUserBlocs(route);
     route->setPage(new PortalPage(route));
 }
 
@@ -88,11 +89,6 @@ void pdfEditorRoute(PageRoute *route, const std::any &arguments, const QDateTime
     placeholderRoute(route, QStringLiteral("portal_document"), S::current().portal_document_print());
 }
 
-void feedbackRoute(PageRoute *route, const std::any &, const QDateTime &)
-{
-    placeholderRoute(route, QStringLiteral("portal_help"), S::current().portal_feedback());
-}
-
 void cloudTemplateRoute(PageRoute *route, const std::any &, const QDateTime &)
 {
     placeholderRoute(route, QStringLiteral("portal_cloud"), S::current().portal_cloud_template());
@@ -109,7 +105,7 @@ const RouteEntry routeTable[] = {
     {"/splash", splashRoute},
     {"/resetPassword", [](PageRoute *route, const std::any &, const QDateTime &) { AccountRoutes::buildResetPasswordRoute(route); }},
     {"/editor", editorRoute},
-    {"/feedBackPage", feedbackRoute},
+    {"/feedBackPage", [](PageRoute *route, const std::any &, const QDateTime &) { AccountRoutes::buildFeedbackRoute(route); }},
     {"/cloud/template/main", cloudTemplateRoute},
     {"/pdf", pdfRoute},
     {"/pdfEditor", pdfEditorRoute},

@@ -73,6 +73,7 @@ struct PortalEvent
         return ClientEntityChange{std::move(user)};
     }
     static PortalEvent checkUpdate(bool isUserAction) { return CheckUpdateEvent{isUserAction}; }
+    static PortalEvent getUserInfo() { return GetUserInfoEvent{}; }
     static PortalEvent getFontList() { return GetFontListEvent{}; }
     static PortalEvent downloadCenter() { return DownloadCenterEvent{}; }
     static PortalEvent helpCenter() { return HelpCenterEvent{}; }

@@ -5,6 +5,8 @@
 #include <feature/account/login/account_login_bloc.h>
 #include <feature/account/register/account_register_bloc.h>
 #include <feature/account/reset/account_reset_bloc.h>
+#include <feature/account/user/account_user_bloc.h>
+#include <model/repository/resource_repository.h>
 #include <generated/l10n.h>
 
 #include <QJsonObject>
@@ -54,6 +56,17 @@ Ask reset()
         auto bloc = makeBloc<AccountResetBloc>(f.repository, f.hooks());
         bloc->add(account::AccountResetEvent::accountChange(account));
         bloc->add(account::AccountResetEvent::sendCode(f.route.get(), answer, session));
+    };
+}
+
+/// The account page's password change (a reset code) or cancellation.
+Ask accountPage(CodeType type)
+{
+    return [type](AccountFixture &f, QString account, QString answer, QString session) {
+        auto bloc = makeBloc<AccountUserBloc>(nullptr, f.repository,
+                                              std::make_shared<ResourceRepository>(f.backend.businessService()), f.hooks());
+        bloc->add(AccountUserEvent::accountChanged(account));
+        bloc->add(AccountUserEvent::sendCode(answer, session, type, f.route.get()));
     };
 }
 
@@ -116,6 +129,10 @@ private Q_SLOTS:
             << "phone=t: email=t:" + email + " smsType=t: event=n:2 verify_code=t: session_id=t:";
         QTest::newRow("reset, phone") << reset() << phone << true << "newSmsValidate"
             << "phone=t:" + phone + " email=t: smsType=n:2 event=t: verify_code=t:ANSWER session_id=t:SESSION";
+        QTest::newRow("password change, e-mail") << accountPage(CodeType::Reset) << email << false << "sendEmail"
+            << "phone=t: email=t:" + email + " smsType=t: event=n:2 verify_code=t: session_id=t:";
+        QTest::newRow("cancellation, phone") << accountPage(CodeType::Cancellation) << phone << true << "newSmsValidate"
+            << "phone=t:" + phone + " email=t: smsType=n:4 event=t: verify_code=t:ANSWER session_id=t:SESSION";
     }
     void codeRequests()
     {

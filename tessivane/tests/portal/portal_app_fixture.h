@@ -54,7 +54,7 @@ public:
         tessivane::TessivaneApp::Options options;
         options.startTime = QDateTime::currentDateTime();
         options.store = m_settings.openStore();
-        options.credentials = std::make_shared<tessivane::MemoryCredentialStore>();
+        options.credentials = credentials;
         options.savedLocale = tessivane::intl::Locale(language);
         options.initialRoute = QStringLiteral("/portal");
         app = std::make_unique<tessivane::TessivaneApp>(options);
@@ -111,6 +111,8 @@ public:
 
     std::unique_ptr<tessivane::TessivaneApp> app;
     QStringList opened;
+    /// Where the application keeps the sign-in tokens.
+    std::shared_ptr<tessivane::CredentialStore> credentials = std::make_shared<tessivane::MemoryCredentialStore>();
 
 private:
     QTemporaryDir m_data;

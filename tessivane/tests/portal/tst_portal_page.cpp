@@ -378,13 +378,14 @@ private Q_SLOTS:
 
     // Routes of screens still to come stand in with their titles; their arguments are checked
     // as the real screens will need them. An empty title: no such route; "refused": the
-    // argument is wrong and no route is made; "document page": the route has its real screen.
+    // argument is wrong (or, for feedback, nobody is signed in) and no route is made; "document
+    // page": the route has its real screen.
     void standInRoutes_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("title");
-        QTest::newRow("feedback") << "/feedBackPage" << "" << "Feedback";
+        QTest::newRow("feedback, nobody signed in") << "/feedBackPage" << "" << "refused";
         QTest::newRow("cloud templates") << "/cloud/template/main" << "" << "Cloud templates";
         QTest::newRow("document printing") << "/pdf" << "" << "document page";
         QTest::newRow("page editor") << "/pdfEditor" << "pages" << "document printing";

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -20,6 +21,29 @@ T *inOverlay(const QString &tag, const QString &name)
 {
     QWidget *view = tessivane::OverlayDialog::view(tag);
     return view != nullptr ? view->findChild<T *>(name) : nullptr;
+}
+
+/// The line editor of the field named `name` in `view` (the field itself or the one inside it),
+/// or nullptr.
+inline QLineEdit *editorIn(QWidget *view, const char *name)
+{
+    auto *field = view->findChild<QWidget *>(QString::fromLatin1(name));
+    if (field == nullptr) {
+        return nullptr;
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        return edit;
+    }
+    return field->findChild<QLineEdit *>();
+}
+
+/// Replaces the text of the field named `name` in `view` by typing `text`.
+inline void typeText(QWidget *view, const char *name, const QString &text)
+{
+    QLineEdit *edit = editorIn(view, name);
+    QVERIFY2(edit != nullptr, name);
+    edit->clear();
+    QTest::keyClicks(edit, text);
 }
 
 /// A left click in the middle of `widget`.
