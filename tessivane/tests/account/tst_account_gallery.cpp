@@ -121,7 +121,7 @@ private Q_SLOTS:
         f().service().addSampleRoutes();
         f().start(language);
         f().signIn(f().sampleUser());
-        PortalEvent::changePortalType(PortalType::User).send(f().page());
+        portal::PortalEvent::changePortalType(PortalType::User).send(f().page());
         auto *page = qobject_cast<AccountUserPage *>(f().page()->content());
         QVERIFY(page);
         AccountUserBloc &bloc = read<AccountUserBloc>(page);

@@ -431,7 +431,7 @@ private Q_SLOTS:
         scope->provideValue(std::make_shared<ResourceRepository>(f.backend.businessService()));
         std::shared_ptr<const ClientEntity> user = signedIn ? sampleUser(f) : nullptr;
         scope->provide<AppBloc>([] { return makeBloc<AppBloc>(std::nullopt, std::nullopt, PackageInfo{}); });
-        read<AppBloc>(&root).add(AppEvent::loginStatusChange(user));
+        read<AppBloc>(&root).add(app::AppEvent::loginStatusChange(user));
         if (!signedIn) {
             QVERIFY_THROWS_EXCEPTION(RouteException,
                                      RouterHolder::generateRoutes("/feedBackPage", {}, QDateTime::currentDateTime(), &root));

@@ -344,7 +344,7 @@ QCoro::Task<> AccountUserBloc::on(const LogoutAccountEvent &event)
     m_hooks.notice(NoticeKind::Success, S::current().account_logout_success());
     emitState(state().overlayCleared().copyWith({.isLogout = true}));
     if (event.context) {
-        read<AppBloc>(event.context).add(AppEvent::loginStatusChange(nullptr));
+        read<AppBloc>(event.context).add(app::AppEvent::loginStatusChange(nullptr));
         RouterExtension::pushReplacement(event.context);
     }
     try {
