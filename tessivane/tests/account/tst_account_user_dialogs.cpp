@@ -18,7 +18,9 @@
 #include <model/local/cache_util.h>
 #include <model/local/local_client_store.h>
 #include <model/repository/client_repository.h>
+#include <widget/dialog_panel.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -71,7 +73,7 @@ class AccountUserDialogsTest : public QObject
     {
         f().start();
         f().signIn(f().sampleUser());
-        PortalEvent::changePortalType(PortalType::User).send(f().page());
+        portal::PortalEvent::changePortalType(PortalType::User).send(f().page());
         auto *page = qobject_cast<AccountUserPage *>(f().page()->content());
         if (page == nullptr) {
             return nullptr;
@@ -281,6 +283,9 @@ private Q_SLOTS:
     {
         AccountUserPage *page = openPage();
         QVERIFY(page);
+        // The page opens with no shown value selected in a focus frame.
+        const auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(!focused || !focused->isReadOnly());
         tap(page, "modify_trade");
         QWidget *dialog = widget_test::topView();
         const QString tag = OverlayDialog::openTags().last();
@@ -289,6 +294,8 @@ private Q_SLOTS:
         QVERIFY(!dialog->findChild<QWidget *>("own_trade")->isVisible());
         QTest::mousePress(dialog->findChild<QWidget *>("trade_select"), Qt::LeftButton);
         QTRY_VERIFY(list->isVisible());
+        // The open list lies whole inside the dialog, not cut at its lower edge.
+        QVERIFY(list->geometry().bottom() < dialog->height() - DialogPanel::kShadow);
         widget_test::clickMask(tag);
         QTRY_VERIFY(!list->isVisible());
         QVERIFY(OverlayDialog::isShowing(tag));

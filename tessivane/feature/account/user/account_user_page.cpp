@@ -108,6 +108,9 @@ AccountUserNicknameWidget::AccountUserNicknameWidget(QSize size, int maxLength, 
     m_edit = new QLineEdit(box);
     m_edit->setObjectName(QStringLiteral("nickname_text"));
     m_edit->setReadOnly(readOnly);
+    if (readOnly) {
+        m_edit->setFocusPolicy(Qt::NoFocus);
+    }
     m_edit->setPlaceholderText(S::current().account_nickname_input_hint());
     FieldBox::styleEditor(m_edit, TextStyleBuilder::instance().build(10, {.color = WidgetColors::text()}));
     m_counter = new QLabel(box);
@@ -192,12 +195,19 @@ void AccountUserAvatar::setAddress(const QString &address)
     if (address.isEmpty() || !isFetchable(url)) {
         return;
     }
-    NetworkImageLoader::instance().load(url, this, [this, address](const QImage &image) {
-        if (address == m_address) {
-            m_picture = image;
-            update();
-        }
-    });
+    // Decoded for the circle it covers, at this screen's pixels.
+    const QSize drawn = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    NetworkImageLoader::instance().load(
+        url,
+        drawn,
+        this,
+        [this, address](const QImage &image) {
+            if (address == m_address) {
+                m_picture = image;
+                update();
+            }
+        },
+        Qt::KeepAspectRatioByExpanding);
 }
 
 void AccountUserAvatar::setCovered(bool covered)
@@ -331,6 +341,11 @@ AccountUserPage::AccountUserPage(QWidget *parent)
     }, card);
     cancel->setObjectName(QStringLiteral("cancel_account"));
     column->addWidget(cancel, 0, Qt::AlignLeft);
+    // Every field of the page only shows a value (changes go through the dialogs): none takes
+    // the focus, so the page never opens with a value selected in a focus frame.
+    for (QLineEdit *edit : card->findChildren<QLineEdit *>()) {
+        edit->setFocusPolicy(Qt::NoFocus);
+    }
 
     render(bloc->state(), bloc->state(), true);
     bloc->listen(this, [this](const AccountUserState &previous, const AccountUserState &current) {
@@ -383,7 +398,7 @@ void AccountUserPage::listen(const AccountUserState &previous, const AccountUser
     if (profileReplaced) {
         // The main window's user box shows the new picture and nickname.
         try {
-            PortalEvent::getUserInfo().send(this);
+            portal::PortalEvent::getUserInfo().send(this);
         } catch (const ProviderNotFoundException &) {
             // A page shown outside the main window has no user box to refresh.
         }

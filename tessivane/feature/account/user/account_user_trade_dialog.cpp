@@ -240,7 +240,8 @@ void AccountUserTradeDialog::show(QWidget *context) const
     const auto bloc = readShared<AccountUserBloc>(context);
     const auto send = AccountUserForm::sender(bloc);
     const QString tag = m_tag;
-    AccountDialogPanel *view = AccountUserForm::dialog(tag, 375, 0, s.account_trade_modify());
+    // Tall enough for the open list, which lies over the dialog below the selection box.
+    AccountDialogPanel *view = AccountUserForm::dialog(tag, 375, kListTop + kListHeight + 20, s.account_trade_modify());
     view->setObjectName(QStringLiteral("account_trade_dialog"));
     auto *column = view->column();
     column->addSpacing(15);
@@ -257,6 +258,7 @@ void AccountUserTradeDialog::show(QWidget *context) const
                                     QSize(333, 25), ownText, {}, view);
     own->setObjectName(QStringLiteral("own_trade"));
     column->addWidget(own);
+    column->addStretch(1);
     std::weak_ptr<AccountUserBloc> weak = bloc;
     AccountUserForm::addButtons(view, tag, s.save(), QStringLiteral("save"), [weak, ownText, tag] {
         const auto b = weak.lock();
@@ -278,8 +280,8 @@ void AccountUserTradeDialog::show(QWidget *context) const
             send(AccountUserEvent::tradeChanged(index));
         },
         view);
-    // Just below the selection box: 110 from the dialog's top, 20 from its left.
-    list->move(DialogPanel::kShadow + 20, DialogPanel::kShadow + 110);
+    // Just below the selection box: kListTop from the dialog's top, 20 from its left.
+    list->move(DialogPanel::kShadow + 20, DialogPanel::kShadow + kListTop);
 
     const auto render = [selection, own, ownText, list](const AccountUserState &state) {
         const TradeData *chosen = selectedTrade(state);

@@ -24,6 +24,7 @@ public:
     /// Size and place of the open list in the dialog's box.
     static constexpr int kListWidth = 335;
     static constexpr int kListHeight = 120;
+    static constexpr int kListTop = 110;
     static constexpr int kRowHeight = 25;
 
 private:
