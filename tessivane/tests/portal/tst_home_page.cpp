@@ -146,17 +146,19 @@ private Q_SLOTS:
         QTRY_COMPARE(int(f().service().requestsTo(recentPath).size()), before + 1);
     }
 
-    // Back from a stand-in page (its back arrow, as a person goes back), the list is loaded
-    // again, once.
+    // Back from a page the home page leads to (its back arrow or exit, as a person goes back),
+    // the list is loaded again, once.
     void comingBackReloadsOnce_data()
     {
         QTest::addColumn<QString>("route");
-        QTest::newRow("label editor") << "/editor";
-        QTest::newRow("document printing") << "/pdf";
+        QTest::addColumn<QString>("backName");
+        QTest::newRow("label editor") << "/editor" << "back";
+        QTest::newRow("document printing") << "/pdf" << "exit";
     }
     void comingBackReloadsOnce()
     {
         QFETCH(QString, route);
+        QFETCH(QString, backName);
         startSignedIn();
         QTest::qWait(700);
         const int before = int(f().service().requestsTo(recentPath).size());
@@ -167,7 +169,7 @@ private Q_SLOTS:
             QTest::mousePress(row, Qt::LeftButton, {}, row->rect().center());
         }
         QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), route);
-        QWidget *back = f().app->navigator()->currentRoute()->page()->findChild<QWidget *>(QStringLiteral("back"));
+        QWidget *back = f().app->navigator()->currentRoute()->page()->findChild<QWidget *>(backName);
         QVERIFY(back != nullptr);
         widget_test::click(back);
         QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), QStringLiteral("/portal"));

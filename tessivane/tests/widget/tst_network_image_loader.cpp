@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTest>
 
 #include <fake_service/fake_service.h>
@@ -220,11 +221,18 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(m_service.requestsTo(QStringLiteral("files/queued.png")).size(),
                  NetworkImageLoader::kParallel);
+        // The first few started are the first few asked for (they reach the server over
+        // connections of their own, so in any order among themselves).
+        QSet<QString> started;
+        for (const fake::RecordedRequest &request : m_service.requestsTo(QStringLiteral("files/queued.png"))) {
+            started.insert(request.query.queryItemValue("n"));
+        }
+        QSet<QString> firstAsked;
+        for (int i = 0; i < NetworkImageLoader::kParallel; ++i) {
+            firstAsked.insert(QString::number(i));
+        }
+        QCOMPARE(started, firstAsked);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), count, 10000);
-        QCOMPARE(m_service.requestsTo(QStringLiteral("files/queued.png"))
-                     .first()
-                     .query.queryItemValue("n"),
-                 QStringLiteral("0"));
     }
 
     void localFileAtDrawnSize()
