@@ -4,7 +4,6 @@
 #include "fake_service/account_samples.h"
 #include "fake_service/fake_service.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
@@ -73,11 +72,7 @@ QString checkPicture(const QString &answer)
             }
         }
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngBytes(image).toBase64());
 }
 
 /// A profile picture: a head and shoulders on a coloured round (shapes only, so no fonts are
@@ -98,11 +93,7 @@ QByteArray avatarPicture(QColor ground)
     painter.drawEllipse(QRectF(38, 22, 44, 44));
     painter.drawEllipse(QRectF(18, 74, 84, 80));
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return pngBytes(image);
 }
 
 QJsonObject userJson(const AccountSamples::User &user, int thirdType = 1)
