@@ -67,6 +67,9 @@ Ask accountPage(CodeType type)
                                               std::make_shared<ResourceRepository>(f.backend.businessService()), f.hooks());
         bloc->add(AccountUserEvent::accountChanged(account));
         bloc->add(AccountUserEvent::sendCode(answer, session, type, f.route.get()));
+        // The page's state machine closes with its page, as the route closes it; a request
+        // still under way then reports to nobody.
+        QObject::connect(f.route.get(), &QObject::destroyed, [bloc] { bloc->close(); });
     };
 }
 

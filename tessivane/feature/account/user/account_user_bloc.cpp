@@ -125,7 +125,7 @@ QCoro::Task<> AccountUserBloc::on(const SaveNicknameEvent &)
         auto saving = m_clientRepository->editQvUserInfo(nickname, userId());
         co_await saving;
         add(GetUserInfoEvent{});
-        m_hooks.notice(NoticeKind::Plain, S::current().modify_success());
+        notice(NoticeKind::Plain, S::current().modify_success());
     } catch (...) {
         emitState(state().errorMsgState(errorText()));
     }
@@ -174,10 +174,12 @@ QCoro::Task<> AccountUserBloc::on(const SendCodeEvent &event)
                                         event.verifyCode,
                                         event.sessionId);
         co_await sending;
-        CodeSender::codeSent(m_hooks, event.context);
+        if (!isClosed()) {
+            CodeSender::codeSent(m_hooks, event.context);
+        }
     } catch (...) {
         if (const auto text = errorText()) {
-            m_hooks.notice(NoticeKind::Error, *text);
+            notice(NoticeKind::Error, *text);
         }
     }
     emitState(state().copyWith({.sendingCode = false}));
@@ -214,7 +216,7 @@ QCoro::Task<> AccountUserBloc::on(const SavePasswordEvent &)
     try {
         auto changing = m_clientRepository->forgetPassword(current.account, type, current.code, current.newPassword);
         co_await changing;
-        m_hooks.notice(NoticeKind::Success, s.reset_password_success());
+        notice(NoticeKind::Success, s.reset_password_success());
         add(GetUserInfoEvent{});
     } catch (...) {
         emitState(state().errorMsgState(errorText()));
@@ -244,7 +246,7 @@ QCoro::Task<> AccountUserBloc::on(const SaveTradeEvent &event)
     try {
         auto saving = m_clientRepository->editTrade(id == 0 ? event.customTrade : QString(), id, userId());
         co_await saving;
-        m_hooks.notice(NoticeKind::Success, S::current().modify_success());
+        notice(NoticeKind::Success, S::current().modify_success());
         add(GetUserInfoEvent{});
     } catch (...) {
         emitState(state().errorMsgState(errorText()));
@@ -300,7 +302,7 @@ QCoro::Task<> AccountUserBloc::on(const UploadAvatarEvent &event)
     try {
         auto saving = m_clientRepository->editAvatar(event.url, userId());
         co_await saving;
-        m_hooks.notice(NoticeKind::Success, S::current().modify_success());
+        notice(NoticeKind::Success, S::current().modify_success());
         emitState(state().overlayCleared());
         add(GetUserInfoEvent{});
     } catch (...) {
@@ -341,7 +343,7 @@ QCoro::Task<> AccountUserBloc::on(const LogoutAccountEvent &event)
         auto forgetting = forgetUser(current.clientEntity->clientId);
         co_await forgetting;
     }
-    m_hooks.notice(NoticeKind::Success, S::current().account_logout_success());
+    notice(NoticeKind::Success, S::current().account_logout_success());
     emitState(state().overlayCleared().copyWith({.isLogout = true}));
     if (event.context) {
         read<AppBloc>(event.context).add(app::AppEvent::loginStatusChange(nullptr));

@@ -57,7 +57,15 @@ public:
 
 private:
     QString userId() const;
-    void warn(const QString &text) const { m_hooks.notice(NoticeKind::Warn, text); }
+    void warn(const QString &text) const { notice(NoticeKind::Warn, text); }
+    /// A notice of this page's work; none once the page has closed (a request that ends after
+    /// it, cancelled or not, has nobody left to tell).
+    void notice(NoticeKind kind, const QString &text) const
+    {
+        if (!isClosed()) {
+            m_hooks.notice(kind, text);
+        }
+    }
     /// Everything this computer keeps of a cancelled account: its record and token, its saved
     /// database connections and their passwords. What cannot be removed goes to the log.
     QCoro::Task<> forgetUser(qint64 clientId);
