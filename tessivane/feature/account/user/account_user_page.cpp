@@ -108,9 +108,6 @@ AccountUserNicknameWidget::AccountUserNicknameWidget(QSize size, int maxLength, 
     m_edit = new QLineEdit(box);
     m_edit->setObjectName(QStringLiteral("nickname_text"));
     m_edit->setReadOnly(readOnly);
-    if (readOnly) {
-        m_edit->setFocusPolicy(Qt::NoFocus);
-    }
     m_edit->setPlaceholderText(S::current().account_nickname_input_hint());
     FieldBox::styleEditor(m_edit, TextStyleBuilder::instance().build(10, {.color = WidgetColors::text()}));
     m_counter = new QLabel(box);
