@@ -258,7 +258,11 @@ void AccountUserTradeDialog::show(QWidget *context) const
                                     QSize(333, 25), ownText, {}, view);
     own->setObjectName(QStringLiteral("own_trade"));
     column->addWidget(own);
+    // The room kept for the open list goes above the buttons, which stay at the dialog's foot.
     column->addStretch(1);
+    if (auto *outer = qobject_cast<QBoxLayout *>(view->layout())) {
+        outer->setStretchFactor(column, 1000);
+    }
     std::weak_ptr<AccountUserBloc> weak = bloc;
     AccountUserForm::addButtons(view, tag, s.save(), QStringLiteral("save"), [weak, ownText, tag] {
         const auto b = weak.lock();
