@@ -1,18 +1,23 @@
 #include "download_util.h"
 
 #include "database_util.h"
+#include "exception/app_exception.h"
+#include "generated/l10n.h"
 #include "model/remote/business_service.h"
 #include "model/repository/resource_repository.h"
 #include "sql_password.h"
 #include "util/dir_holder.h"
 #include "util/string_util.h"
+#include "widget/toast_holder.h"
 
+#include <log_util/log_util.h>
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/element/barcode/barcode_config_controller.h>
 #include <zuno_editor/element/qrcode/qrcode_element_controller.h>
 #include <zuno_editor/element/table/table_element_config.h>
 #include <zuno_editor/element/table/table_element_controller.h>
 #include <zuno_editor/element/text/text_element_controller.h>
+#include <zuno_editor/file/encrypt_utils.h>
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -203,6 +208,34 @@ QCoro::Task<> downloadExcelAndSetElementDataSource(LabelEditorConfigController &
                 }
             }
         }
+    }
+}
+
+QCoro::Task<> downloadTemplate(QString url,
+                               std::function<void(QString path)> callBack,
+                               std::function<void(double)> progress)
+{
+    const bool enciphered = zuno::editor::StringExt::isEncryptFile(QUrl(url).path());
+    const QString path = StringUtil::getTemplatePath(enciphered);
+    QString plain = path;
+    try {
+        auto transfer = repository().download(url, path, std::move(progress));
+        co_await transfer;
+        if (enciphered) {
+            QString error;
+            plain = zuno::editor::EncryptUtils::xmlDecryption(
+                path, zuno::editor::StringExt::toDecryptFilePath(path), &error);
+            if (plain.isEmpty()) {
+                throw AppException(error);
+            }
+        }
+    } catch (const std::exception &e) {
+        LogUtil::d(lcApp(), QStringLiteral("downloadTemplate -> ") + QString::fromUtf8(e.what()));
+        ToastHolder::error(S::current().download_fail(QString()));
+        co_return;
+    }
+    if (callBack) {
+        callBack(plain);
     }
 }
 

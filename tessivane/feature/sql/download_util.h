@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 
 namespace zuno::editor {
@@ -49,5 +50,14 @@ buildTableDataSourceWidthExcel(DataSource source,
 /// folder, with the extension of the address's path when it is 1 to 8 letters and digits, else
 /// "xlsx" (nothing of the address reaches the path but that extension).
 TESSIVANE_EXPORT QString excelSavePath(const QString &url);
+
+/// Fetches a cloud template file into a new file of the template folder (named as enciphered when
+/// the address's file name says so), deciphers an enciphered one into a plain copy beside it and
+/// calls `callBack` with the path of the plain file. `progress` gets received / total while the
+/// file comes. Any failure shows the notice "download_fail" with an empty reason and returns
+/// without calling `callBack`; a half-fetched file is never handed on.
+TESSIVANE_EXPORT QCoro::Task<> downloadTemplate(QString url,
+                                                std::function<void(QString path)> callBack,
+                                                std::function<void(double)> progress = {});
 
 } // namespace tessivane::DownloadUtil
