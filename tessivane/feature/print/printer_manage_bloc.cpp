@@ -142,8 +142,8 @@ QCoro::Task<> PrinterManageBloc::on(const Init &)
     std::optional<QList<PrinterModelData>> models = readCatalogue(
         DirHolder::getPrinterModelsDetailFile());
     if (!models) {
-        models = readCatalogue(FileAssets::resource(QStringLiteral("config/printer_models_detail.json"),
-                                                    false));
+        models = readCatalogue(
+            FileAssets::resource(QStringLiteral("config/printer_models_detail.json"), false));
     }
     m_printerModels = models.value_or(QList<PrinterModelData>());
 
@@ -203,10 +203,9 @@ QCoro::Task<bool> PrinterManageBloc::waitForAdapter()
             }
         });
     }
-    const QMetaObject::Connection closing = QObject::connect(this,
-                                                             &BlocBase::closed,
-                                                             this,
-                                                             [gate] { gate->open(); });
+    const QMetaObject::Connection closing = QObject::connect(this, &BlocBase::closed, this, [gate] {
+        gate->open();
+    });
     co_await gate->wait();
     QObject::disconnect(closing);
     adapter.cancel();
@@ -425,8 +424,8 @@ QCoro::Task<> PrinterManageBloc::on(const Print &event)
     try {
         QCoro::Task<> printing = printer.print(
             [this](int page, int pageCount) {
-                emitState(state().loadingMsgState(
-                    S::current().printer_print_progress(page, pageCount)));
+                emitState(
+                    state().loadingMsgState(S::current().printer_print_progress(page, pageCount)));
             },
             event.group);
         co_await printing;
