@@ -106,7 +106,7 @@ struct JobEnd
 PrinterManageBloc::PrinterManageBloc(std::shared_ptr<PrinterRepository> repository,
                                      std::shared_ptr<zuno::ble::BleCentral> central,
                                      SystemPrinterLister systemPrinters)
-    : Bloc(PrinterManageState{})
+    : Bloc(print::PrinterManageState{})
     , m_repository(std::move(repository))
     , m_central(std::move(central))
     , m_systemPrinters(std::move(systemPrinters))

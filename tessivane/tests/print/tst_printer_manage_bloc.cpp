@@ -158,7 +158,7 @@ public:
                                                    systemPrinters); // a copy: co_return moves lvalues
                                            });
         bloc->listen(&m_context,
-                     [this](const PrinterManageState &previous, const PrinterManageState &current) {
+                     [this](const print::PrinterManageState &previous, const print::PrinterManageState &current) {
                          states.append(current);
                          if (current.loadMsg && current.loadMsg != previous.loadMsg) {
                              note(QStringLiteral("loading ") + *current.loadMsg);
@@ -176,7 +176,7 @@ public:
         return *bloc;
     }
 
-    const PrinterManageState &state() const { return bloc->state(); }
+    const print::PrinterManageState &state() const { return bloc->state(); }
 
     void note(const QString &what) { events.append({what, clock.elapsed()}); }
     QStringList eventNames() const
@@ -263,7 +263,7 @@ public:
     std::shared_ptr<FakeBleCentral> central = std::make_shared<FakeBleCentral>();
     QList<SystemPrinter> systemPrinters;
     std::shared_ptr<PrinterManageBloc> bloc;
-    QList<PrinterManageState> states;
+    QList<print::PrinterManageState> states;
     QList<std::pair<QString, qint64>> events;
     QElapsedTimer clock;
 
@@ -602,7 +602,7 @@ private Q_SLOTS:
         };
         rig.bloc->add(events[event]);
         QCOMPARE(rig.settings.rawSetting(key).toString(), stored);
-        const PrinterManageState &s = rig.state();
+        const print::PrinterManageState &s = rig.state();
         const QList<bool> changed = {s.connectType == ConnectType::Ble,
                                      s.position == PrintAlign::Right,
                                      s.direction == PrintDirectionType::Rotate270,
@@ -652,7 +652,7 @@ private Q_SLOTS:
         rig.bloc->add(PrinterManageEvent::printCopiesChange(5));
         QCOMPARE(rig.state().copies, 5);
         rig.bloc->add(GetPrintSettingEvent{});
-        const PrinterManageState &s = rig.state();
+        const print::PrinterManageState &s = rig.state();
         QCOMPARE(QStringList({toString(s.connectType),
                               toString(s.paperType),
                               toString(s.density),

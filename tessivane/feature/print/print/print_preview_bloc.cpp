@@ -621,7 +621,7 @@ QCoro::Task<> PrintPreviewBloc::on(const SubmitPrintEvent &)
     if (!m_dispatcher) {
         co_return;
     }
-    const PrinterManageState printing = m_dispatcher->state();
+    const print::PrinterManageState printing = m_dispatcher->state();
     const std::optional<QList<int>> pages = choosePages();
     if (!pages) {
         co_return;
@@ -649,7 +649,7 @@ QCoro::Task<> PrintPreviewBloc::on(const SubmitPrintEvent &)
 QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirectionType direction)
 {
     emitState(state().loadingMsgState(QString()));
-    const PrinterManageState printing = m_dispatcher->state();
+    const print::PrinterManageState printing = m_dispatcher->state();
     if (!printing.usbPrinter) {
         stopLoading(std::nullopt);
         m_notices.warn(S::current().print_select_printer());
@@ -695,7 +695,7 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
 
 QCoro::Task<> PrintPreviewBloc::printThroughBluetooth(QList<int> pages, PrintDirectionType direction)
 {
-    const PrinterManageState printing = m_dispatcher->state();
+    const print::PrinterManageState printing = m_dispatcher->state();
     if (!printing.blePrinter || !state().context) {
         co_return;
     }
