@@ -212,10 +212,8 @@ QCoro::Task<> PrintPreviewBloc::on(const DownloadTemplateEvent &event)
     if (!controller) {
         co_return;
     }
-    std::optional<QString> path;
-    auto downloading = DownloadUtil::downloadTemplate(event.templateData.fileWeb,
-                                                      [&path](QString plain) { path = plain; });
-    co_await downloading;
+    auto downloading = DownloadUtil::downloadTemplate(event.templateData.fileWeb);
+    const std::optional<QString> path = co_await downloading;
     if (!path || isClosed() || state().editorConfigController != controller) {
         co_return;
     }
