@@ -1,15 +1,18 @@
 #include "await_task.h"
 #include "barcode_decode.h"
+#include "fake_backend.h"
 
 #include <common/bloc.h>
 #include <feature/print/print/preview_job.h>
 #include <feature/print/print/print_preview_bloc.h>
+#include <generated/l10n.h>
 
 #include <zuno_editor/element/barcode/barcode_element_config.h>
 #include <zuno_editor/element/text/text_element_config.h>
 #include <zuno_editor/file/file_read_write_utils.h>
 #include <zuno_editor/file/loaded_template.h>
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,14 +92,19 @@ struct Notices
     }
 };
 
-// A preview of the template at `path`, loaded up to its first page.
+// A preview of the template at `path` (a local file, or an address to download), loaded up to
+// its first page.
 std::shared_ptr<PrintPreviewBloc> openPreview(const QString &path, Notices &notices)
 {
     auto bloc = makeBloc<PrintPreviewBloc>(nullptr, notices.notices(), SystemPrinting{});
     TemplateData data;
     data.width = QStringLiteral("40");
     data.height = QStringLiteral("30");
-    data.localTemplatePath = path;
+    if (path.startsWith(u"http")) {
+        data.fileWeb = path;
+    } else {
+        data.localTemplatePath = path;
+    }
     bloc->add(preview::InitEditorConfigControllerEvent{data, 0, nullptr});
     if (!QTest::qWaitFor([&] { return !bloc->state().currentImage.isNull() || bloc->state().errorMsg; },
                          60000)) {
@@ -118,12 +126,45 @@ class TestPrintPreviewBloc : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cloudTemplateOpens_data();
+    void cloudTemplateOpens();
     void linkedTextPrintsTheValueOfItsOwnRecord();
     void serialQuantityCounts_data();
     void serialQuantityCounts();
+    void serialOutsideItsBaseShowsTheError_data();
+    void serialOutsideItsBaseShowsTheError();
     void pageGridOfLabels();
     void pageRangeChoosesPages();
 };
+
+void TestPrintPreviewBloc::cloudTemplateOpens_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain") << "serial_label.tkvq";
+    QTest::newRow("enciphered") << "serial_label.tkvqs";
+}
+
+// The service's 40 × 30 mm label, plain or enciphered, is downloaded and opened: three labels
+// whose CODE 128 counts from 0001.
+void TestPrintPreviewBloc::cloudTemplateOpens()
+{
+    QFETCH(QString, file);
+    test::FakeBackend backend;
+    backend.service().addSampleRoutes();
+    Notices notices;
+    auto bloc = openPreview(backend.service().url(QStringLiteral("files/printing/") + file).toString(),
+                            notices);
+    QVERIFY2(!bloc->state().errorMsg, qPrintable(bloc->state().errorMsg.value_or(QString())));
+    QCOMPARE(bloc->state().totalPage, 3);
+    for (int p = 0; p < 3; ++p) {
+        const auto symbol = zuno::editor::testsupport::decodeSymbol(labelOf(*bloc, p),
+                                                                    ZXing::BarcodeFormat::Code128);
+        QVERIFY(symbol.found);
+        QCOMPARE(symbol.text, QStringLiteral("000%1").arg(p + 1));
+    }
+    QVERIFY(notices.errors.isEmpty());
+}
 
 // Five labels of a counting barcode: each barcode reads its own number, and the text showing the
 // barcode's value shows that same number (drawn exactly as a text counting on its own would).
@@ -188,6 +229,46 @@ void TestPrintPreviewBloc::serialQuantityCounts()
     QVERIFY(!bloc->state().loadMsg);
     QCOMPARE(bloc->state().dataList.size(), records);
     QCOMPARE(!notices.warnings.isEmpty(), warned);
+}
+
+void TestPrintPreviewBloc::serialOutsideItsBaseShowsTheError_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("start with a letter in base 10") << "12G" << "1";
+    QTest::newRow("step that is no number") << "0001" << "x";
+}
+
+// A serial start or step that is not a number of its base shows the error with its cause and
+// builds no labels; the loading overlay is down.
+void TestPrintPreviewBloc::serialOutsideItsBaseShowsTheError()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, step);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.tkvq"));
+    {
+        using namespace zuno::editor;
+        LoadedTemplate label;
+        label.width = 40;
+        label.height = 30;
+        auto text = std::make_shared<TextElementConfig>();
+        text->width = 36 * fileRatio;
+        text->height = 8 * fileRatio;
+        DataSource source = serialSource(start, QStringLiteral("3"));
+        source.addedValue = step;
+        text->dataSourceList = {source};
+        label.elementConfigList = {text};
+        QCOMPARE(FileReadWriteUtils::saveTemplateFile(label, fileRatio, path), path);
+    }
+    Notices notices;
+    auto bloc = openPreview(path, notices);
+    QVERIFY(bloc->state().errorMsg);
+    const QString prefix = S::current().print_serial_error(QString());
+    QVERIFY2(bloc->state().errorMsg->startsWith(prefix) && bloc->state().errorMsg->size() > prefix.size(),
+             qPrintable(*bloc->state().errorMsg));
+    QVERIFY(!bloc->state().loadMsg);
+    QVERIFY(bloc->state().dataList.isEmpty());
 }
 
 // Four 40 × 30 mm labels with 2 mm between them, at 10 px/mm: the gaps in the page colour, a cell
