@@ -80,6 +80,29 @@ QString writeLabel(const QTemporaryDir &dir, const QString &name, bool linked, i
     return path;
 }
 
+// A 40 × 30 mm label of one CODE 128 barcode on `source`, `rows` × `columns` of them per page.
+QString writeBarcodeLabel(const QTemporaryDir &dir, const DataSource &source, int rows = 1,
+                          int columns = 1)
+{
+    using namespace zuno::editor;
+    LoadedTemplate label;
+    label.width = 40;
+    label.height = 30;
+    label.row = rows;
+    label.column = columns;
+    auto barcode = std::make_shared<BarCodeElementConfig>();
+    barcode->elementId = QStringLiteral("2001");
+    barcode->width = 36 * fileRatio;
+    barcode->height = 13 * fileRatio;
+    barcode->dataSourceList = {source};
+    label.elementConfigList = {barcode};
+    const QString path = dir.filePath(QStringLiteral("one.tkvq"));
+    if (FileReadWriteUtils::saveTemplateFile(label, fileRatio, path) != path) {
+        qFatal("cannot write the template");
+    }
+    return path;
+}
+
 struct Notices
 {
     QStringList warnings;
@@ -135,6 +158,8 @@ private Q_SLOTS:
     void serialOutsideItsBaseShowsTheError_data();
     void serialOutsideItsBaseShowsTheError();
     void pageGridOfLabels();
+    void chosenRecordsMakeTheirPages_data();
+    void chosenRecordsMakeTheirPages();
     void pageRangeChoosesPages();
 };
 
@@ -211,21 +236,8 @@ void TestPrintPreviewBloc::serialQuantityCounts()
     QFETCH(bool, warned);
     QTemporaryDir dir;
     Notices notices;
-    const QString path = dir.filePath(QStringLiteral("q.tkvqs"));
-    {
-        using namespace zuno::editor;
-        LoadedTemplate label;
-        label.width = 40;
-        label.height = 30;
-        auto barcode = std::make_shared<BarCodeElementConfig>();
-        barcode->elementId = QStringLiteral("2001");
-        barcode->width = 36 * fileRatio;
-        barcode->height = 13 * fileRatio;
-        barcode->dataSourceList = {serialSource(QStringLiteral("0001"), quantity)};
-        label.elementConfigList = {barcode};
-        QCOMPARE(FileReadWriteUtils::saveTemplateFile(label, fileRatio, path), path);
-    }
-    auto bloc = openPreview(path, notices);
+    auto bloc = openPreview(writeBarcodeLabel(dir, serialSource(QStringLiteral("0001"), quantity)),
+                            notices);
     QVERIFY(!bloc->state().loadMsg);
     QCOMPARE(bloc->state().dataList.size(), records);
     QCOMPARE(!notices.warnings.isEmpty(), warned);
@@ -246,23 +258,10 @@ void TestPrintPreviewBloc::serialOutsideItsBaseShowsTheError()
     QFETCH(QString, start);
     QFETCH(QString, step);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("s.tkvq"));
-    {
-        using namespace zuno::editor;
-        LoadedTemplate label;
-        label.width = 40;
-        label.height = 30;
-        auto text = std::make_shared<TextElementConfig>();
-        text->width = 36 * fileRatio;
-        text->height = 8 * fileRatio;
-        DataSource source = serialSource(start, QStringLiteral("3"));
-        source.addedValue = step;
-        text->dataSourceList = {source};
-        label.elementConfigList = {text};
-        QCOMPARE(FileReadWriteUtils::saveTemplateFile(label, fileRatio, path), path);
-    }
+    DataSource source = serialSource(start, QStringLiteral("3"));
+    source.addedValue = step;
     Notices notices;
-    auto bloc = openPreview(path, notices);
+    auto bloc = openPreview(writeBarcodeLabel(dir, source), notices);
     QVERIFY(bloc->state().errorMsg);
     const QString prefix = S::current().print_serial_error(QString());
     QVERIFY2(bloc->state().errorMsg->startsWith(prefix) && bloc->state().errorMsg->size() > prefix.size(),
@@ -296,6 +295,39 @@ void TestPrintPreviewBloc::pageGridOfLabels()
     QCOMPARE(page.pixel(100, 305), QRgb(0xFFF5F8FC));
     QCOMPARE(qGray(page.pixel(200, 150)), 0);
     QCOMPARE(qGray(page.pixel(620, 470)), 255);
+}
+
+void TestPrintPreviewBloc::chosenRecordsMakeTheirPages_data()
+{
+    QTest::addColumn<QList<int>>("left");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("all 8") << QList<int>{} << "1-8" << 2;
+    QTest::newRow("7 of them") << QList<int>{4} << "1-3,5-8" << 2;
+    QTest::newRow("6 of them") << QList<int>{4, 6} << "1-3,5,7-8" << 1;
+    QTest::newRow("none") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << "" << 0;
+}
+
+// Eight records on pages of 2 × 3 labels: the records left out of the print are gone from the
+// range text and the page count.
+void TestPrintPreviewBloc::chosenRecordsMakeTheirPages()
+{
+    QFETCH(QList<int>, left);
+    QFETCH(QString, range);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    Notices notices;
+    auto bloc = openPreview(writeBarcodeLabel(dir, serialSource(QStringLiteral("0001"), QStringLiteral("8")), 2, 3),
+                            notices);
+    QCOMPARE(bloc->state().dataList.size(), 8);
+    QList<PrintDataModel> records = bloc->state().dataList;
+    for (PrintDataModel &record : records) {
+        record.isSelect = !left.contains(record.index);
+    }
+    bloc->add(preview::PrintDataListChangeEvent{records});
+    QTRY_COMPARE(bloc->state().selectDataList.size(), 8 - left.size());
+    QCOMPARE(bloc->state().printDataRange, range);
+    QCOMPARE(bloc->state().totalPage, pages);
 }
 
 // The page-range input of a preview of 3 pages: numbers from 1 parted by either comma, in the

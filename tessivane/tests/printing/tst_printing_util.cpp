@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -161,6 +162,7 @@ private Q_SLOTS:
     void templatePicturesComeThroughTheLoader();
     void systemPrintSizesAndCopies();
     void cupsQueuePrintsEveryCopyAtItsSize();
+    void printerNameIsNeverACommand();
 };
 
 void TestPrintingUtil::pageSizesInPoints_data()
@@ -400,6 +402,31 @@ void TestPrintingUtil::cupsQueuePrintsEveryCopyAtItsSize()
         QVERIFY2(differing * 100 < (sent.width() / 4) * (sent.height() / 4),
                  qPrintable(QString::number(differing)));
     }
+}
+
+// The printer's name goes to lp as one argument: shell text in it runs nothing, the job fails,
+// and the temporary PDF is gone afterwards.
+void TestPrintingUtil::printerNameIsNeverACommand()
+{
+    const QString socket = qEnvironmentVariable("CUPS_SERVER");
+    if (socket.isEmpty() || !QFileInfo(socket).exists()) {
+        QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+    }
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("ran"));
+    const QStringList names{QStringLiteral("LabelPDF; touch ") + marker,
+                            QStringLiteral("$(touch ") + marker + u')',
+                            QStringLiteral("`touch ") + marker + u'`'};
+    const auto leftovers = [] {
+        return QDir::temp().entryList({QStringLiteral("tessivane-print-*")}, QDir::Files);
+    };
+    const QStringList before = leftovers();
+    for (const QString &name : names) {
+        QVERIFY(!await(PrintingUtil::directBatchPrint(QList<QImage>{numberedPage(0, 80, 60)},
+                                                      SystemPrinter{.name = name}, 40, 30)));
+    }
+    QVERIFY(!QFileInfo::exists(marker));
+    QCOMPARE(leftovers(), before);
 }
 
 QTEST_MAIN(TestPrintingUtil)
