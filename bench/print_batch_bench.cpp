@@ -232,7 +232,7 @@ double runTimed(const QString &program, const QStringList &args, const QString &
         p.setStandardInputFile(input);
     }
     p.setStandardOutputFile(QProcess::nullDevice());
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardErrorFile(QProcess::nullDevice());
     rusage before{};
     getrusage(RUSAGE_CHILDREN, &before);
     p.start(program, args);
