@@ -12,6 +12,7 @@
 #include <zuno_editor/file/file_read_write_utils.h>
 #include <zuno_editor/file/loaded_template.h>
 
+#include <QBuffer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -158,6 +159,7 @@ private Q_SLOTS:
     void serialOutsideItsBaseShowsTheError_data();
     void serialOutsideItsBaseShowsTheError();
     void pageGridOfLabels();
+    void pagesEqualThoseOfPngLabels();
     void chosenRecordsMakeTheirPages_data();
     void chosenRecordsMakeTheirPages();
     void pageRangeChoosesPages();
@@ -295,6 +297,31 @@ void TestPrintPreviewBloc::pageGridOfLabels()
     QCOMPARE(page.pixel(100, 305), QRgb(0xFFF5F8FC));
     QCOMPARE(qGray(page.pixel(200, 150)), 0);
     QCOMPARE(qGray(page.pixel(620, 470)), 255);
+}
+
+// Labels stay images on the print path: a page made of them equals the page made of their PNG
+// copies, dot for dot.
+void TestPrintPreviewBloc::pagesEqualThoseOfPngLabels()
+{
+    QTemporaryDir dir;
+    Notices notices;
+    auto bloc = openPreview(writeBarcodeLabel(dir, serialSource(QStringLiteral("0001"), QStringLiteral("6")), 2, 3),
+                            notices);
+    const QImage page = labelOf(*bloc, 0);
+    QTRY_VERIFY(std::all_of(bloc->state().dataList.cbegin(), bloc->state().dataList.cend(),
+                            [](const PrintDataModel &r) { return !r.imageBytes.isNull(); }));
+    const std::shared_ptr<PreviewJob> job = PreviewJob::of(bloc->state(), nullptr);
+    QList<PrintDataModel> viaPng = bloc->state().dataList;
+    for (PrintDataModel &record : viaPng) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(record.imageBytes.save(&buffer, "PNG"));
+        record.imageBytes = QImage::fromData(png, "PNG");
+    }
+    const QImage fromPng = await(job->buildGroupImage(viaPng)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(fromPng.size(), page.size());
+    QVERIFY(fromPng == page);
 }
 
 void TestPrintPreviewBloc::chosenRecordsMakeTheirPages_data()
