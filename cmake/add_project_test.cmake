@@ -118,7 +118,10 @@ function(add_project_test name)
     endif()
     setup_test_target(${name} ${use_pch} ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
+    set(group ${name})
   endif()
+  # The executable that compiles the test, for compile definitions of its own.
+  set_target_properties(${name} PROPERTIES TESSIVANE_TEST_EXECUTABLE ${group})
   # Leak detection stays off: Qt's plugin and font start-up leaves one-time allocations
   # that LeakSanitizer would report in every test. Any other sanitizer report fails the test.
   set_tests_properties(${name} PROPERTIES

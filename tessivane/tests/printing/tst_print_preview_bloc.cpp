@@ -1,0 +1,394 @@
+#include "await_task.h"
+#include "barcode_decode.h"
+#include "fake_backend.h"
+
+#include <common/bloc.h>
+#include <feature/print/print/preview_job.h>
+#include <feature/print/print/print_preview_bloc.h>
+#include <generated/l10n.h>
+
+#include <zuno_editor/element/barcode/barcode_element_config.h>
+#include <zuno_editor/element/text/text_element_config.h>
+#include <zuno_editor/file/file_read_write_utils.h>
+#include <zuno_editor/file/loaded_template.h>
+
+#include <QBuffer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessivane;
+using namespace tessivane::print;
+using tessivane::test::await;
+using zuno::editor::DataSource;
+using zuno::editor::TextDataSourceType;
+
+namespace {
+
+// Canvas pixels per millimetre in the template files written here.
+constexpr double fileRatio = 8;
+// Where the text sits on the labels below, at 15 px/mm.
+const QRect textArea(2 * 15, 17 * 15, 36 * 15, 8 * 15);
+
+DataSource serialSource(const QString &start, const QString &quantity)
+{
+    DataSource s;
+    s.type = TextDataSourceType::SerialNumber;
+    s.startValue = s.serializeValue = start;
+    s.addedValue = QStringLiteral("1");
+    s.quantity = quantity;
+    return s;
+}
+
+// A 40 × 30 mm label: a CODE 128 barcode counting from 0001, and under it a text that shows the
+// barcode's value (`linked`) or counts on its own the same way.
+QString writeLabel(const QTemporaryDir &dir, const QString &name, bool linked, int count)
+{
+    using namespace zuno::editor;
+    LoadedTemplate label;
+    label.width = 40;
+    label.height = 30;
+    auto barcode = std::make_shared<BarCodeElementConfig>();
+    barcode->elementId = QStringLiteral("2001");
+    barcode->x = 2 * fileRatio;
+    barcode->y = 2 * fileRatio;
+    barcode->width = 36 * fileRatio;
+    barcode->height = 13 * fileRatio;
+    barcode->barCodeType = BarCodeEnumType::Code128;
+    barcode->textPositionType = BarcodeTextPositionType::Disappear;
+    barcode->dataSourceList = {serialSource(QStringLiteral("0001"), QString::number(count))};
+    auto text = std::make_shared<TextElementConfig>();
+    text->elementId = QStringLiteral("2002");
+    text->x = textArea.x() / 15.0 * fileRatio;
+    text->y = textArea.y() / 15.0 * fileRatio;
+    text->width = textArea.width() / 15.0 * fileRatio;
+    text->height = textArea.height() / 15.0 * fileRatio;
+    text->fontSize = 5 * fileRatio;
+    text->fontFamily = QStringLiteral("DejaVu Sans");
+    if (linked) {
+        DataSource link;
+        link.type = TextDataSourceType::ElementValue;
+        link.elementId = barcode->elementId;
+        text->dataSourceList = {link};
+    } else {
+        text->dataSourceList = {serialSource(QStringLiteral("0001"), QString::number(count))};
+    }
+    label.elementConfigList = {barcode, text};
+    const QString path = dir.filePath(name);
+    if (FileReadWriteUtils::saveTemplateFile(label, fileRatio, path) != path) {
+        qFatal("cannot write the template");
+    }
+    return path;
+}
+
+// A 40 × 30 mm label of one CODE 128 barcode on `source`, `rows` × `columns` of them per page.
+QString writeBarcodeLabel(const QTemporaryDir &dir, const DataSource &source, int rows = 1,
+                          int columns = 1)
+{
+    using namespace zuno::editor;
+    LoadedTemplate label;
+    label.width = 40;
+    label.height = 30;
+    label.row = rows;
+    label.column = columns;
+    auto barcode = std::make_shared<BarCodeElementConfig>();
+    barcode->elementId = QStringLiteral("2001");
+    barcode->width = 36 * fileRatio;
+    barcode->height = 13 * fileRatio;
+    barcode->dataSourceList = {source};
+    label.elementConfigList = {barcode};
+    const QString path = dir.filePath(QStringLiteral("one.tkvq"));
+    if (FileReadWriteUtils::saveTemplateFile(label, fileRatio, path) != path) {
+        qFatal("cannot write the template");
+    }
+    return path;
+}
+
+struct Notices
+{
+    QStringList warnings;
+    QStringList errors;
+    PrintPreviewNotices notices()
+    {
+        return {.warn = [this](const QString &t) { warnings.append(t); },
+                .error = [this](const QString &t) { errors.append(t); },
+                .confirm = [](QString) -> QCoro::Task<bool> { co_return false; }};
+    }
+};
+
+// A preview of the template at `path` (a local file, or an address to download), loaded up to
+// its first page.
+std::shared_ptr<PrintPreviewBloc> openPreview(const QString &path, Notices &notices)
+{
+    auto bloc = makeBloc<PrintPreviewBloc>(nullptr, notices.notices(), SystemPrinting{});
+    TemplateData data;
+    data.width = QStringLiteral("40");
+    data.height = QStringLiteral("30");
+    if (path.startsWith(u"http")) {
+        data.fileWeb = path;
+    } else {
+        data.localTemplatePath = path;
+    }
+    bloc->add(preview::InitEditorConfigControllerEvent{data, 0, nullptr});
+    if (!QTest::qWaitFor([&] { return !bloc->state().currentImage.isNull() || bloc->state().errorMsg; },
+                         60000)) {
+        qWarning("the preview did not load");
+    }
+    return bloc;
+}
+
+QImage labelOf(PrintPreviewBloc &bloc, int page)
+{
+    const std::optional<QImage> image = await(bloc.getCurrentImage(page, PrintDirectionType::Rotate0));
+    return image.value_or(QImage()).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestPrintPreviewBloc : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cloudTemplateOpens_data();
+    void cloudTemplateOpens();
+    void linkedTextPrintsTheValueOfItsOwnRecord();
+    void serialQuantityCounts_data();
+    void serialQuantityCounts();
+    void serialOutsideItsBaseShowsTheError_data();
+    void serialOutsideItsBaseShowsTheError();
+    void pageGridOfLabels();
+    void pagesEqualThoseOfPngLabels();
+    void chosenRecordsMakeTheirPages_data();
+    void chosenRecordsMakeTheirPages();
+    void pageRangeChoosesPages();
+};
+
+void TestPrintPreviewBloc::cloudTemplateOpens_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain") << "serial_label.tkvq";
+    QTest::newRow("enciphered") << "serial_label.tkvqs";
+}
+
+// The service's 40 × 30 mm label, plain or enciphered, is downloaded and opened: three labels
+// whose CODE 128 counts from 0001.
+void TestPrintPreviewBloc::cloudTemplateOpens()
+{
+    QFETCH(QString, file);
+    test::FakeBackend backend;
+    backend.service().addSampleRoutes();
+    Notices notices;
+    auto bloc = openPreview(backend.service().url(QStringLiteral("files/printing/") + file).toString(),
+                            notices);
+    QVERIFY2(!bloc->state().errorMsg, qPrintable(bloc->state().errorMsg.value_or(QString())));
+    QCOMPARE(bloc->state().totalPage, 3);
+    for (int p = 0; p < 3; ++p) {
+        const auto symbol = zuno::editor::testsupport::decodeSymbol(labelOf(*bloc, p),
+                                                                    ZXing::BarcodeFormat::Code128);
+        QVERIFY(symbol.found);
+        QCOMPARE(symbol.text, QStringLiteral("000%1").arg(p + 1));
+    }
+    QVERIFY(notices.errors.isEmpty());
+}
+
+// Five labels of a counting barcode: each barcode reads its own number, and the text showing the
+// barcode's value shows that same number (drawn exactly as a text counting on its own would).
+void TestPrintPreviewBloc::linkedTextPrintsTheValueOfItsOwnRecord()
+{
+    QTemporaryDir dir;
+    Notices notices;
+    auto linked = openPreview(writeLabel(dir, QStringLiteral("linked.tkvqs"), true, 5), notices);
+    auto counting = openPreview(writeLabel(dir, QStringLiteral("own.tkvqs"), false, 5), notices);
+    QVERIFY2(!linked->state().errorMsg, qPrintable(linked->state().errorMsg.value_or(QString())));
+    QCOMPARE(linked->state().dataList.size(), 5);
+    QCOMPARE(linked->state().totalPage, 5);
+    QCOMPARE(counting->state().totalPage, 5);
+    for (int p = 0; p < 5; ++p) {
+        const QImage label = labelOf(*linked, p);
+        QCOMPARE(label.size(), QSize(600, 450)); // 15 px/mm
+        const auto symbol = zuno::editor::testsupport::decodeSymbol(label, ZXing::BarcodeFormat::Code128);
+        QVERIFY(symbol.found);
+        QCOMPARE(symbol.text, QStringLiteral("%1").arg(p + 1, 4, 10, QChar(u'0')));
+        const QImage own = labelOf(*counting, p);
+        QVERIFY2(label.copy(textArea) == own.copy(textArea), qPrintable(QString::number(p)));
+        if (p > 0) {
+            QVERIFY(label.copy(textArea) != labelOf(*linked, p - 1).copy(textArea));
+        }
+    }
+    QVERIFY(notices.errors.isEmpty());
+}
+
+void TestPrintPreviewBloc::serialQuantityCounts_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("5") << "5" << 5 << false;
+    QTest::newRow("0 gives one label") << "0" << 1 << false;
+    QTest::newRow("not a whole number") << "2.5" << 1 << false;
+    QTest::newRow("above the limit") << "1500" << 1000 << true;
+}
+
+void TestPrintPreviewBloc::serialQuantityCounts()
+{
+    QFETCH(QString, quantity);
+    QFETCH(int, records);
+    QFETCH(bool, warned);
+    QTemporaryDir dir;
+    Notices notices;
+    auto bloc = openPreview(writeBarcodeLabel(dir, serialSource(QStringLiteral("0001"), quantity)),
+                            notices);
+    QVERIFY(!bloc->state().loadMsg);
+    QCOMPARE(bloc->state().dataList.size(), records);
+    QCOMPARE(!notices.warnings.isEmpty(), warned);
+}
+
+void TestPrintPreviewBloc::serialOutsideItsBaseShowsTheError_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("start with a letter in base 10") << "12G" << "1";
+    QTest::newRow("step that is no number") << "0001" << "x";
+}
+
+// A serial start or step that is not a number of its base shows the error with its cause and
+// builds no labels; the loading overlay is down.
+void TestPrintPreviewBloc::serialOutsideItsBaseShowsTheError()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, step);
+    QTemporaryDir dir;
+    DataSource source = serialSource(start, QStringLiteral("3"));
+    source.addedValue = step;
+    Notices notices;
+    auto bloc = openPreview(writeBarcodeLabel(dir, source), notices);
+    QVERIFY(bloc->state().errorMsg);
+    const QString prefix = S::current().print_serial_error(QString());
+    QVERIFY2(bloc->state().errorMsg->startsWith(prefix) && bloc->state().errorMsg->size() > prefix.size(),
+             qPrintable(*bloc->state().errorMsg));
+    QVERIFY(!bloc->state().loadMsg);
+    QVERIFY(bloc->state().dataList.isEmpty());
+}
+
+// Four 40 × 30 mm labels with 2 mm between them, at 10 px/mm: the gaps in the page colour, a cell
+// without a record white.
+void TestPrintPreviewBloc::pageGridOfLabels()
+{
+    PreviewJob job;
+    job.labelWidth = 40;
+    job.labelHeight = 30;
+    job.row = 2;
+    job.column = 2;
+    job.rowSpace = 2;
+    job.columnSpace = 2;
+    QImage black(600, 450, QImage::Format_ARGB32);
+    black.fill(Qt::black);
+    for (int i = 1; i <= 3; ++i) {
+        PrintDataModel record;
+        record.index = i;
+        record.imageBytes = black;
+        job.dataList.append(record);
+    }
+    const QImage page = await(job.buildGroupImage(job.dataList));
+    QCOMPARE(page.size(), QSize(820, 620));
+    QCOMPARE(page.pixel(405, 100), QRgb(0xFFF5F8FC));
+    QCOMPARE(page.pixel(100, 305), QRgb(0xFFF5F8FC));
+    QCOMPARE(qGray(page.pixel(200, 150)), 0);
+    QCOMPARE(qGray(page.pixel(620, 470)), 255);
+}
+
+// Labels stay images on the print path: a page made of them equals the page made of their PNG
+// copies, dot for dot.
+void TestPrintPreviewBloc::pagesEqualThoseOfPngLabels()
+{
+    QTemporaryDir dir;
+    Notices notices;
+    auto bloc = openPreview(writeBarcodeLabel(dir, serialSource(QStringLiteral("0001"), QStringLiteral("6")), 2, 3),
+                            notices);
+    const QImage page = labelOf(*bloc, 0);
+    QTRY_VERIFY(std::all_of(bloc->state().dataList.cbegin(), bloc->state().dataList.cend(),
+                            [](const PrintDataModel &r) { return !r.imageBytes.isNull(); }));
+    const std::shared_ptr<PreviewJob> job = PreviewJob::of(bloc->state(), nullptr);
+    QList<PrintDataModel> viaPng = bloc->state().dataList;
+    for (PrintDataModel &record : viaPng) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(record.imageBytes.save(&buffer, "PNG"));
+        record.imageBytes = QImage::fromData(png, "PNG");
+    }
+    const QImage fromPng = await(job->buildGroupImage(viaPng)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(fromPng.size(), page.size());
+    QVERIFY(fromPng == page);
+}
+
+void TestPrintPreviewBloc::chosenRecordsMakeTheirPages_data()
+{
+    QTest::addColumn<QList<int>>("left");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("all 8") << QList<int>{} << "1-8" << 2;
+    QTest::newRow("7 of them") << QList<int>{4} << "1-3,5-8" << 2;
+    QTest::newRow("6 of them") << QList<int>{4, 6} << "1-3,5,7-8" << 1;
+    QTest::newRow("none") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << "" << 0;
+}
+
+// Eight records on pages of 2 × 3 labels: the records left out of the print are gone from the
+// range text and the page count.
+void TestPrintPreviewBloc::chosenRecordsMakeTheirPages()
+{
+    QFETCH(QList<int>, left);
+    QFETCH(QString, range);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    Notices notices;
+    auto bloc = openPreview(writeBarcodeLabel(dir, serialSource(QStringLiteral("0001"), QStringLiteral("8")), 2, 3),
+                            notices);
+    QCOMPARE(bloc->state().dataList.size(), 8);
+    QList<PrintDataModel> records = bloc->state().dataList;
+    for (PrintDataModel &record : records) {
+        record.isSelect = !left.contains(record.index);
+    }
+    bloc->add(preview::PrintDataListChangeEvent{records});
+    QTRY_COMPARE(bloc->state().selectDataList.size(), 8 - left.size());
+    QCOMPARE(bloc->state().printDataRange, range);
+    QCOMPARE(bloc->state().totalPage, pages);
+}
+
+// The page-range input of a preview of 3 pages: numbers from 1 parted by either comma, in the
+// order typed; anything else shows the error and prints nothing, nothing typed shows the hint.
+void TestPrintPreviewBloc::pageRangeChoosesPages()
+{
+    QTemporaryDir dir;
+    Notices notices;
+    auto bloc = openPreview(writeLabel(dir, QStringLiteral("r.tkvqs"), false, 3), notices);
+    QCOMPARE(bloc->state().totalPage, 3);
+    bloc->add(preview::PrintPageTypeEvent{PageType::PageRange});
+    struct Case
+    {
+        QString text;
+        std::optional<QList<int>> pages;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1\uFF0C3,3"), QList<int>{0, 2, 2}},
+        {QStringLiteral("1,,2"), std::nullopt},
+        {QStringLiteral("2,"), std::nullopt},
+        {QStringLiteral("0"), std::nullopt},
+        {QStringLiteral("4"), std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        notices.errors.clear();
+        bloc->add(preview::PrintPageRangeChangeEvent{c.text});
+        QTRY_COMPARE(bloc->state().pageRange, c.text);
+        QCOMPARE(bloc->choosePages(), c.pages);
+        QCOMPARE(notices.errors.size(), c.pages ? 0 : 1);
+    }
+    bloc->add(preview::PrintPageTypeEvent{PageType::All});
+    QTRY_COMPARE(bloc->choosePages(), (std::optional<QList<int>>{QList<int>{0, 1, 2}}));
+}
+
+QTEST_MAIN(TestPrintPreviewBloc)
+#include "tst_print_preview_bloc.moc"
