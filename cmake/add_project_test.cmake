@@ -1,14 +1,109 @@
-# add_project_test(<name> SOURCES ... LIBS ... LABELS ... [ENVIRONMENT ...])
-# Registers one Qt Test executable with ctest. TEST_DATA_DIR points at the package's tests/data.
-function(add_project_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS} project_warnings)
-  reuse_test_precompiled_headers(${name} ${T_LIBS})
-  target_compile_definitions(${name} PRIVATE
+# add_project_test(<name> SOURCES <name>.cpp [shared sources...] LIBS ... LABELS ... [ENVIRONMENT ...])
+# Registers one Qt Test with ctest, named <name>. TEST_DATA_DIR points at the package's tests/data.
+#
+# The tests of one folder that link the same libraries and shared sources are linked into one
+# executable, a test group (target tests_<package>_<area>): a cold build then runs moc, the
+# precompiled header and the linker once per folder instead of once per test. Each test file is
+# still compiled on its own, keeps its QTEST_*MAIN macro and runs alone in its own process: ctest
+# runs `tests_<package>_<area> <name>`, so `ctest -R <name>` and `-L <label>` select as before,
+# and `cmake --build ... --target <name>` builds the group that holds it.
+# -DTESSIVANE_TEST_GROUPS=OFF builds one executable per test instead.
+option(TESSIVANE_TEST_GROUPS "Link the tests of one folder into one executable" ON)
+
+set(TESSIVANE_TEST_GROUP_ENTRY ${CMAKE_CURRENT_LIST_DIR}/test_group/test_group_entry.h)
+if(TESSIVANE_BUILD_TESTS AND TESSIVANE_TEST_GROUPS)
+  add_library(tessivane_test_group_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_group/test_group_main.cpp)
+  set_target_properties(tessivane_test_group_main PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_link_libraries(tessivane_test_group_main PRIVATE project_warnings)
+endif()
+
+# What every test executable or group gets: Qt Test, the libraries, the folders of its data and
+# build, and (with USE_PCH) the folder's precompiled header.
+function(setup_test_target target use_pch)
+  target_link_libraries(${target} PRIVATE Qt6::Test ${ARGN} project_warnings)
+  if(use_pch)
+    reuse_test_precompiled_headers(${target} ${ARGN})
+  endif()
+  target_compile_definitions(${target} PRIVATE
     TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     TEST_BUILD_DIR="${CMAKE_CURRENT_BINARY_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
+endfunction()
+
+# Called once the folder's CMakeLists.txt has added all its tests. A precompiled header costs as
+# much as compiling three test files and saves a few seconds on each: groups of fewer files
+# compile without one.
+function(finish_test_group group)
+  get_target_property(libs ${group} TESSIVANE_TEST_GROUP_LIBS)
+  get_target_property(tests ${group} TESSIVANE_TEST_GROUP_TESTS)
+  list(LENGTH tests count)
+  if(TESSIVANE_PCH AND count GREATER_EQUAL 3)
+    reuse_test_precompiled_headers(${group} ${libs})
+  else()
+    target_compile_options(${group} PRIVATE -include ${TESSIVANE_TEST_GROUP_ENTRY})
+  endif()
+endfunction()
+
+# add_test_to_group(<name> <group variable> <sources> <libs>): puts the test file <name>.cpp
+# into the group of its folder, libraries and other sources, making the group first if need be.
+function(add_test_to_group name out sources libs)
+  set(test_source "")
+  set(shared_sources "")
+  foreach(src ${sources})
+    get_filename_component(path ${src} ABSOLUTE)
+    get_filename_component(stem ${src} NAME_WE)
+    if(stem STREQUAL name)
+      set(test_source ${path})
+    else()
+      list(APPEND shared_sources ${path})
+    endif()
+  endforeach()
+  if(NOT test_source)
+    message(FATAL_ERROR "add_project_test(${name}): one of the SOURCES must be ${name}.cpp")
+  endif()
+
+  get_filename_component(dir ${test_source} DIRECTORY)
+  file(RELATIVE_PATH area ${CMAKE_SOURCE_DIR} ${dir})
+  string(REPLACE "/tests" "" area "${area}")
+  string(MAKE_C_IDENTIFIER "tests_${area}" base)
+  # Tests of one folder with other libraries or shared sources go to a second group, and so on.
+  set(key "${CMAKE_CURRENT_SOURCE_DIR}|${libs}|${shared_sources}")
+  set(group ${base})
+  set(n 1)
+  while(TARGET ${group})
+    get_target_property(group_key ${group} TESSIVANE_TEST_GROUP_KEY)
+    if("${group_key}" STREQUAL "${key}")
+      break()
+    endif()
+    math(EXPR n "${n} + 1")
+    set(group ${base}_${n})
+  endwhile()
+
+  if(NOT TARGET ${group})
+    add_executable(${group} ${shared_sources})
+    set_target_properties(${group} PROPERTIES TESSIVANE_TEST_GROUP_KEY "${key}"
+      TESSIVANE_TEST_GROUP_LIBS "${libs}" TESSIVANE_TEST_GROUP_TESTS "")
+    target_link_libraries(${group} PRIVATE tessivane_test_group_main)
+    setup_test_target(${group} OFF ${libs})
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL finish_test_group ${group})")
+  endif()
+  set_property(TARGET ${group} APPEND PROPERTY TESSIVANE_TEST_GROUP_TESTS ${name})
+  target_sources(${group} PRIVATE ${test_source})
+  # `--target <name>` builds the group, and dependencies added to <name> are built with it.
+  add_custom_target(${name})
+  add_dependencies(${name} ${group})
+  set(${out} ${group} PARENT_SCOPE)
+endfunction()
+
+function(add_project_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  if(TESSIVANE_TEST_GROUPS)
+    add_test_to_group(${name} group "${T_SOURCES}" "${T_LIBS}")
+    add_test(NAME ${name} COMMAND ${group} ${name})
+  else()
+    add_executable(${name} ${T_SOURCES})
+    setup_test_target(${name} ${TESSIVANE_PCH} ${T_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   # Leak detection stays off: Qt's plugin and font start-up leaves one-time allocations
   # that LeakSanitizer would report in every test. Any other sanitizer report fails the test.
   set_tests_properties(${name} PROPERTIES

@@ -31,10 +31,16 @@ function(reuse_test_precompiled_headers test)
   string(MAKE_C_IDENTIFIER "test_pch_${folder}_${libsHash}" donor)
   if(NOT TARGET ${donor})
     add_library(${donor} OBJECT ${CMAKE_SOURCE_DIR}/cmake/precompiled_headers.cpp)
-    set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
+    set_target_properties(${donor} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
     target_link_libraries(${donor} PRIVATE Qt6::Test ${ARGN} project_warnings)
     # Qt Test brings the Gui and Widgets headers of its own when the tests link those modules.
-    target_precompile_headers(${donor} PRIVATE <QTest> <QSignalSpy> ${TESSIVANE_PCH_CORE_HEADERS})
+    # In test groups the header also turns each file's QTEST_*MAIN into the group's entry.
+    set(group_entry "")
+    if(TESSIVANE_TEST_GROUPS)
+      set(group_entry "${TESSIVANE_TEST_GROUP_ENTRY}")
+    endif()
+    target_precompile_headers(${donor} PRIVATE <QTest> <QSignalSpy> ${TESSIVANE_PCH_CORE_HEADERS}
+      ${group_entry})
   endif()
   target_precompile_headers(${test} REUSE_FROM ${donor})
   # The moc file of a test is most often empty: loading the header would cost it seconds for

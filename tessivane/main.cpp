@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "common/error_hooks.h"
+#include "common/interface_font.h"
 #include "common/responsive.h"
 #include "common/window_manager.h"
 #include "ext/error_ext.h"
@@ -56,8 +57,9 @@ QCoro::Task<TessivaneApp *> main()
 {
     // 1. The start time, first of all.
     const QDateTime startTime = QDateTime::currentDateTime();
-    // 2. One look on every platform, whatever the desktop's own style.
+    // 2. One look on every platform, whatever the desktop's own style and fonts.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    InterfaceFont::apply();
     // 3. Today's log file.
     DirHolder::getLogFile();
     // 4. Show and focus the window once its first frame is ready; start-up does not wait.

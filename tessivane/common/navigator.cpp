@@ -230,7 +230,7 @@ RouteObserver &routeObserver()
 
 Navigator *navigatorOf(const QWidget *context)
 {
-    for (const QWidget *w = context; w != nullptr; w = w->parentWidget()) {
+    for (const QWidget *w = context; w != nullptr; w = lookupParent(w)) {
         if (auto *navigator = qobject_cast<Navigator *>(const_cast<QWidget *>(w))) {
             return navigator;
         }

@@ -7,7 +7,26 @@
 namespace tessivane {
 
 namespace {
+
 constexpr const char *scopeName = "tessivane_provider_scope";
+constexpr const char *linkProperty = "tessivane_lookup_parent";
+
+} // namespace
+
+void setLookupParent(QWidget *widget, QWidget *opener)
+{
+    widget->setProperty(linkProperty, QVariant::fromValue(QPointer<QWidget>(opener)));
+}
+
+QWidget *lookupParent(const QWidget *widget)
+{
+    const QVariant link = widget->property(linkProperty);
+    if (link.isValid()) {
+        if (const QPointer<QWidget> opener = link.value<QPointer<QWidget>>()) {
+            return opener;
+        }
+    }
+    return widget->parentWidget();
 }
 
 ProviderNotFoundException::ProviderNotFoundException(const char *typeName)
@@ -60,7 +79,7 @@ void ProviderScope::closeBlocs()
 QList<ProviderScope *> detail::scopesAbove(const QWidget *context)
 {
     QList<ProviderScope *> scopes;
-    for (const QWidget *w = context; w != nullptr; w = w->parentWidget()) {
+    for (const QWidget *w = context; w != nullptr; w = lookupParent(w)) {
         if (ProviderScope *scope = ProviderScope::of(w)) {
             scopes.append(scope);
         }

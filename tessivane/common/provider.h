@@ -27,8 +27,9 @@ public:
 /// factory the first time something looks it up and lives as long as the scope; state machines
 /// are closed when the scope goes.
 ///
-/// A scope belongs to a widget (`attach`); lookups walk from a widget up its parents (a dialog's
-/// parent is the view that opened it), so a dialog shares the state machines of its opener.
+/// A scope belongs to a widget (`attach`); lookups walk from a widget up its parents, and from a
+/// dialog's overlay on to the view that opened it (`setLookupParent`), so a dialog shares the
+/// state machines of its opener.
 class ProviderScope final : public QObject
 {
     Q_OBJECT
@@ -105,6 +106,13 @@ private:
     std::unordered_map<std::type_index, Slot> m_slots;
     std::vector<std::type_index> m_order; // creation order, ended in reverse
 };
+
+/// Makes lookups from `widget` continue at `opener` instead of at its parent: an overlay lies in
+/// its window, but the views in it belong to the view that opened them. Lasts as long as both
+/// widgets do.
+void setLookupParent(QWidget *widget, QWidget *opener);
+/// Where lookups from `widget` continue: the opener set for it, else its parent widget.
+QWidget *lookupParent(const QWidget *widget);
 
 namespace detail {
 /// The scopes from `context` up to the root, nearest first.

@@ -1,8 +1,10 @@
 #include "common/text_style_builder.h"
 
+#include <QFontMetricsF>
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessivane {
@@ -46,6 +48,22 @@ TextStyle TextStyleBuilder::build(double fontSize, const Named &named) const
         .height = named.height,
         .overflow = named.overflow,
     };
+}
+
+int fittingFontSize(const QFont &base, const QList<std::pair<QString, int>> &texts, int largest, int smallest)
+{
+    for (int size = largest; size > smallest; --size) {
+        QFont font = base;
+        font.setPixelSize(size);
+        const QFontMetricsF metrics(font);
+        const bool fits = std::all_of(texts.cbegin(), texts.cend(), [&metrics](const std::pair<QString, int> &text) {
+            return metrics.horizontalAdvance(text.first) <= text.second;
+        });
+        if (fits) {
+            return size;
+        }
+    }
+    return smallest;
 }
 
 } // namespace tessivane

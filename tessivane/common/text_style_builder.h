@@ -3,7 +3,11 @@
 #include <QColor>
 #include <QFont>
 
+#include <QList>
+#include <QString>
+
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -44,5 +48,10 @@ public:
 
     TextStyle build(double fontSize, const Named &named = {}) const;
 };
+
+/// For rows of fixed width whose texts change with the language: the largest pixel size from
+/// `largest` down to `smallest` at which each text of `texts` fits on one line in its room (in
+/// pixels), drawn in `base`; `smallest` when even that is too large.
+int fittingFontSize(const QFont &base, const QList<std::pair<QString, int>> &texts, int largest, int smallest);
 
 } // namespace tessivane

@@ -37,6 +37,7 @@ void ButtonBase::leaveEvent(QEvent *event)
 void ButtonBase::drawElidedText(QPainter &painter, const QRectF &rect, const QString &text)
 {
     const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, int(rect.width()));
+    m_textElided = shown != text;
     painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
 

@@ -19,16 +19,19 @@ public:
     explicit ButtonBase(std::function<void()> onPressed, QWidget *parent = nullptr);
 
     bool isHovered() const { return m_hovered; }
+    /// Whether the caption had to be cut with an ellipsis when the button was last painted.
+    bool isTextElided() const { return m_textElided; }
 
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     /// Draws `text` on one line, centred in `rect`, cut with an ellipsis when too long.
-    static void drawElidedText(QPainter &painter, const QRectF &rect, const QString &text);
+    void drawElidedText(QPainter &painter, const QRectF &rect, const QString &text);
 
 private:
     std::function<void()> m_onPressed;
     bool m_hovered = false;
+    bool m_textElided = false;
 };
 
 } // namespace tessivane

@@ -1,8 +1,11 @@
 #include "widget/overlay_dialog.h"
 
+#include "common/provider.h"
 #include "common/text_style_builder.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -11,6 +14,7 @@
 #include <QPropertyAnimation>
 #include <QQueue>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -35,17 +39,17 @@ QPointer<QWidget> &configuredHost()
     return host;
 }
 
-bool isOverlayWindow(const QWidget *widget)
+bool isOverlayLayer(const QWidget *widget)
 {
     return widget != nullptr && widget->objectName() == QLatin1String(kOverlayName);
 }
 
-bool isFloatingWindow(const QWidget *widget)
+bool isFloating(const QWidget *widget)
 {
     return widget != nullptr && widget->objectName() == QLatin1String(kFloatingName);
 }
 
-/// Whether windows can fade here; platforms without window opacity show and hide at once.
+/// Whether layers fade here; platforms that draw nowhere show and hide them at once.
 bool canFade()
 {
     static const bool fades = QGuiApplication::platformName() != QLatin1String("offscreen")
@@ -53,68 +57,115 @@ bool canFade()
     return fades;
 }
 
-void fadeIn(QWidget *window)
+/// Fades `widget` from clear to opaque; `then` runs at the end (or at once where nothing fades).
+void fade(QWidget *widget, bool in, std::function<void()> then = {})
 {
     if (!canFade()) {
+        if (then) {
+            then();
+        }
         return;
     }
-    window->setWindowOpacity(0.0);
-    auto *animation = new QPropertyAnimation(window, "windowOpacity", window);
+    auto *effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(in ? 0.0 : 1.0);
+    widget->setGraphicsEffect(effect);
+    auto *animation = new QPropertyAnimation(effect, "opacity", widget);
     animation->setDuration(kFadeMs);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
+    animation->setStartValue(in ? 0.0 : 1.0);
+    animation->setEndValue(in ? 1.0 : 0.0);
+    QObject::connect(animation, &QAbstractAnimation::finished, widget, [widget, in, then] {
+        // An effect draws its widget through a picture of it: gone once it has done its work.
+        if (in) {
+            widget->setGraphicsEffect(nullptr);
+        }
+        if (then) {
+            then();
+        }
+    });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-/// The window an entry covers: the application window under any open entries.
-QWidget *coveredWindow(QWidget *window);
+/// The window an overlay goes into for `opener` (any view, or none): the window the opener is
+/// in when it is on screen, else the host window. None when no window is there yet.
+QWidget *windowFor(QWidget *opener)
+{
+    QWidget *window = opener != nullptr ? opener->window() : nullptr;
+    if (window == nullptr || !window->isVisible()) {
+        window = OverlayDialog::hostWindow();
+    }
+    return window != nullptr && window->isVisible() ? window : nullptr;
+}
 
-/// One open entry: a frameless window laid exactly over the covered window, painting the mask
-/// and holding the view.
-class OverlayWindow final : public QWidget
+class OverlayLayer;
+OverlayLayer *topLayerOf(const QWidget *window);
+void restack(QWidget *window);
+
+/// One open entry: a layer laid over the whole content of its window as a child of it, painting
+/// the mask and holding the view. It dims, moves and closes with its window, and takes the
+/// window's input while it is on top: clicks land on it, keys stay in it and the window's
+/// shortcuts wait. Without a window (before the first one shows) it is a frameless window of
+/// its own over the screen.
+class OverlayLayer final : public QWidget
 {
 public:
-    OverlayWindow(QString tag, QWidget *view, OverlayOptions options, QWidget *opener)
-        : QWidget(opener, Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    OverlayLayer(QString tag, QWidget *view, OverlayOptions options, QWidget *opener, QWidget *window)
+        : QWidget(window, window != nullptr ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
         , m_tag(std::move(tag))
         , m_view(view)
         , m_options(std::move(options))
-        , m_host(opener != nullptr ? coveredWindow(opener->window()) : nullptr)
+        , m_previousFocus(QApplication::focusWidget())
     {
         setObjectName(QLatin1String(kOverlayName));
-        setAttribute(Qt::WA_TranslucentBackground);
-        setWindowModality(Qt::ApplicationModal);
-        if (m_host) {
-            m_host->installEventFilter(this);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::ArrowCursor);
+        if (window == nullptr) {
+            setAttribute(Qt::WA_TranslucentBackground);
+            setWindowModality(Qt::ApplicationModal);
+        } else {
+            window->installEventFilter(this);
+        }
+        if (opener != nullptr) {
+            // The view finds the state machines of the view that opened it.
+            setLookupParent(this, opener);
         }
         m_view->setParent(this);
         m_view->adjustSize();
         m_view->installEventFilter(this);
-        followHost();
+        followWindow();
     }
 
-    QWidget *host() const { return m_host; }
     QWidget *view() const { return m_view; }
     const OverlayOptions &options() const { return m_options; }
+    QWidget *previousFocus() const { return m_previousFocus; }
 
-    void followHost()
+    /// Gives the keyboard to the layer: to the view's first field, else to the layer itself.
+    void takeFocus()
     {
-        QRect area;
-        if (m_host) {
-            area = QRect(m_host->mapToGlobal(QPoint(0, 0)), m_host->size());
-        } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            area = screen->availableGeometry();
+        if (QWidget *first = focusables().value(0)) {
+            first->setFocus(Qt::ActiveWindowFocusReason);
+        } else {
+            setFocus(Qt::ActiveWindowFocusReason);
         }
-        setGeometry(area);
-        placeView();
     }
+
+    /// Whether `widget` belongs to this layer (it or something in it).
+    bool holds(const QWidget *widget) const { return widget == this || isAncestorOf(widget); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_host
-            && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-            followHost();
+        if (watched == parentWidget()) {
+            if (event->type() == QEvent::Resize) {
+                followWindow();
+            } else if (event->type() == QEvent::ChildAdded) {
+                // A view added to the window later would lie above the overlays.
+                QPointer<QWidget> window = parentWidget();
+                QTimer::singleShot(0, window, [window] {
+                    if (window) {
+                        restack(window);
+                    }
+                });
+            }
         } else if (watched == m_view && event->type() == QEvent::Resize) {
             // A view whose texts changed in place stays centred (or attached).
             placeView();
@@ -124,13 +175,15 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        // A clear mask still paints a trace, so clicks on it stay with this window everywhere.
         QColor mask = m_options.maskColor;
         if (mask.alpha() == 0) {
+            if (!isWindow()) {
+                return;
+            }
+            // A clear window still paints a trace, so clicks on it stay with it everywhere.
             mask = QColor(0, 0, 0, 1);
         }
-        painter.fillRect(rect(), mask);
+        QPainter(this).fillRect(rect(), mask);
     }
 
     void resizeEvent(QResizeEvent *) override { placeView(); }
@@ -142,30 +195,75 @@ protected:
             OverlayDialog::dismiss(m_tag);
         }
     }
+    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
+    void wheelEvent(QWheelEvent *event) override { event->accept(); }
 
     void keyPressEvent(QKeyEvent *event) override
     {
+        // Keys the view leaves end here, not in the window behind.
         event->accept();
         if (event->key() == Qt::Key_Escape && m_options.backDismiss) {
             OverlayDialog::dismiss(m_tag);
         }
     }
+    void keyReleaseEvent(QKeyEvent *event) override { event->accept(); }
+
+    bool focusNextPrevChild(bool next) override
+    {
+        if (!isVisible()) {
+            // Closing: the keyboard leaves as from any hidden widget.
+            return QWidget::focusNextPrevChild(next);
+        }
+        // Tab goes round the fields of the view, never to the window behind.
+        const QList<QWidget *> fields = focusables();
+        if (fields.isEmpty()) {
+            setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        const qsizetype at = fields.indexOf(QApplication::focusWidget());
+        const qsizetype count = fields.size();
+        const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+        fields.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
 
     void closeEvent(QCloseEvent *event) override
     {
-        // Closing the window by other means is a close of the entry.
+        // Closing the window of a layer by other means is a close of the entry.
         event->ignore();
         OverlayDialog::dismiss(m_tag);
     }
 
 private:
+    /// The widgets of the view that Tab reaches, in the window's focus order.
+    QList<QWidget *> focusables() const
+    {
+        QList<QWidget *> fields;
+        for (QWidget *w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
+            if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0) {
+                fields.append(w);
+            }
+        }
+        return fields;
+    }
+
+    void followWindow()
+    {
+        if (QWidget *window = parentWidget()) {
+            setGeometry(window->rect());
+        } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            setGeometry(screen->availableGeometry());
+        }
+        placeView();
+    }
+
     void placeView()
     {
         const QSize size = m_view->size();
         QPoint at;
         if (m_options.attachTarget) {
-            const QRect target(mapFromGlobal(m_options.attachTarget->topLeft()),
-                               m_options.attachTarget->size());
+            const QRect target(mapFromGlobal(m_options.attachTarget->topLeft()), m_options.attachTarget->size());
             const int below = target.top() + target.height();
             if (m_options.attachAlignment & Qt::AlignRight) {
                 at = QPoint(target.left() + target.width(), below);
@@ -184,25 +282,13 @@ private:
     QString m_tag;
     QWidget *m_view;
     OverlayOptions m_options;
-    QPointer<QWidget> m_host;
+    QPointer<QWidget> m_previousFocus;
 };
-
-QWidget *coveredWindow(QWidget *window)
-{
-    while (isOverlayWindow(window)) {
-        QWidget *host = static_cast<OverlayWindow *>(window)->host();
-        if (host == nullptr) {
-            break;
-        }
-        window = host;
-    }
-    return window;
-}
 
 struct Entry
 {
     QString tag;
-    QPointer<OverlayWindow> window;
+    QPointer<OverlayLayer> layer;
     std::shared_ptr<QPromise<std::any>> promise;
     std::function<void()> onDismiss;
 };
@@ -212,6 +298,88 @@ QList<Entry> &entries()
     static QList<Entry> list;
     return list;
 }
+
+OverlayLayer *topLayerOf(const QWidget *window)
+{
+    const QList<Entry> &list = entries();
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        OverlayLayer *layer = list.at(i).layer;
+        if (layer != nullptr && layer->parentWidget() == window) {
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+/// The notice and toast widgets in the order they were made.
+QList<QPointer<QWidget>> &floating()
+{
+    static QList<QPointer<QWidget>> widgets;
+    widgets.removeAll(nullptr);
+    return widgets;
+}
+
+/// Puts the window's overlays above its content in the order they opened, the notices above all.
+void restack(QWidget *window)
+{
+    for (const Entry &entry : entries()) {
+        if (entry.layer && entry.layer->parentWidget() == window) {
+            entry.layer->raise();
+        }
+    }
+    for (const QPointer<QWidget> &notice : floating()) {
+        if (notice && notice->parentWidget() == window) {
+            notice->raise();
+        }
+    }
+}
+
+/// Keeps the keyboard and the shortcuts of a window with overlays in its top overlay.
+class ModalGuard final : public QObject
+{
+public:
+    static void install()
+    {
+        static ModalGuard *guard = nullptr;
+        if (guard != nullptr) {
+            return;
+        }
+        guard = new ModalGuard(qApp);
+        qApp->installEventFilter(guard);
+        QObject::connect(qApp, &QApplication::focusChanged, guard, [](QWidget *, QWidget *now) {
+            if (now == nullptr || isOverlayLayer(now)) {
+                return;
+            }
+            OverlayLayer *top = topLayerOf(now->window());
+            if (top != nullptr && !top->holds(now)) {
+                top->takeFocus();
+            }
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut) {
+            return false;
+        }
+        QWidget *owner = nullptr;
+        if (auto *shortcut = qobject_cast<QShortcut *>(watched)) {
+            owner = shortcut->parentWidget();
+        } else if (auto *action = qobject_cast<QAction *>(watched)) {
+            owner = qobject_cast<QWidget *>(action->parent());
+        }
+        if (owner == nullptr) {
+            return false;
+        }
+        // A shortcut of the window behind an overlay waits until the overlay closes.
+        OverlayLayer *top = topLayerOf(owner->window());
+        return top != nullptr && !top->holds(owner);
+    }
+
+private:
+    using QObject::QObject;
+};
 
 /// Takes the entry out of the list, runs its close callback and completes its future.
 void finish(qsizetype index, const std::any &result)
@@ -224,72 +392,64 @@ void finish(qsizetype index, const std::any &result)
     entry.promise->finish();
 }
 
-/// The notice and toast windows in the order they were made.
-QList<QPointer<QWidget>> &floating()
+/// A widget above everything in its window that takes no input: the home of notices and
+/// toasts (a window of its own while no window is there).
+QWidget *makeFloating(QWidget *window, QWidget *content)
 {
-    static QList<QPointer<QWidget>> windows;
-    windows.removeAll(nullptr);
-    return windows;
-}
-
-/// A window above everything that takes no input: the home of notices and toasts.
-QWidget *makeFloatingWindow(QWidget *host, QWidget *content)
-{
-    auto *window = new QWidget(host,
-                               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                   | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus
-                                   | Qt::NoDropShadowWindowHint);
-    window->setObjectName(QLatin1String(kFloatingName));
-    window->setAttribute(Qt::WA_TranslucentBackground);
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
-    window->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *layout = new QVBoxLayout(window);
+    auto *widget = window != nullptr
+                       ? new QWidget(window)
+                       : new QWidget(nullptr,
+                                     Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                         | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus
+                                         | Qt::NoDropShadowWindowHint);
+    widget->setObjectName(QLatin1String(kFloatingName));
+    widget->setAttribute(Qt::WA_TranslucentBackground);
+    widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget->setFocusPolicy(Qt::NoFocus);
+    auto *layout = new QVBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
-    content->setParent(window);
+    content->setParent(widget);
     layout->addWidget(content);
-    window->adjustSize();
-    floating().append(window);
-    return window;
+    widget->adjustSize();
+    floating().append(widget);
+    return widget;
 }
 
-QRect areaOf(QWidget *host)
+/// Where floating widgets of `window` are placed, in their own coordinates.
+QRect areaOf(QWidget *window)
 {
-    if (host != nullptr) {
-        return {host->mapToGlobal(QPoint(0, 0)), host->size()};
+    if (window != nullptr) {
+        return window->rect();
     }
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
 }
 
-/// Fades `window` out and deletes it.
-void fadeOutAndClose(QWidget *window, std::function<void()> then = {})
+void showFloating(QWidget *widget)
 {
-    if (!canFade()) {
-        window->hide();
-        window->deleteLater();
-        if (then) {
-            then();
-        }
-        return;
-    }
-    auto *animation = new QPropertyAnimation(window, "windowOpacity", window);
-    animation->setDuration(kFadeMs);
-    animation->setStartValue(window->windowOpacity());
-    animation->setEndValue(0.0);
-    QObject::connect(animation, &QAbstractAnimation::finished, window, [window, then] {
-        window->hide();
-        window->deleteLater();
+    widget->show();
+    widget->raise();
+    fade(widget, true);
+}
+
+/// Fades `widget` out and deletes it.
+void fadeOutAndClose(QWidget *widget, std::function<void()> then = {})
+{
+    fade(widget, false, [widget, then] {
+        widget->hide();
+        widget->deleteLater();
         if (then) {
             then();
         }
     });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 struct PendingToast
 {
     QString text;
-    QPointer<QWidget> host;
+    QPointer<QWidget> window;
+    bool hadWindow = false;
 };
 
 QQueue<PendingToast> &pendingToasts()
@@ -310,6 +470,11 @@ void showNextToast()
         return;
     }
     const PendingToast next = pendingToasts().dequeue();
+    if (next.hadWindow && !next.window) {
+        // Its window closed while it waited.
+        showNextToast();
+        return;
+    }
     toastShowing() = true;
     auto *label = new QLabel(next.text);
     label->setTextFormat(Qt::PlainText);
@@ -320,20 +485,18 @@ void showNextToast()
     TextStyleBuilder::instance().build(12).applyTo(label);
     // One line when it fits (28 is the padding), wrapped at 360 pixels otherwise.
     label->setFixedWidth(std::min(label->fontMetrics().horizontalAdvance(next.text) + 30, 360));
-    QWidget *window = makeFloatingWindow(next.host, label);
-    const QRect area = areaOf(next.host);
-    window->move(area.center().x() - window->width() / 2,
-                 area.bottom() - kToastBottomGap - window->height());
-    fadeIn(window);
-    window->show();
-    QTimer::singleShot(kToastMs, Qt::PreciseTimer, window, [window] {
-        fadeOutAndClose(window, [] {
+    QWidget *widget = makeFloating(next.window, label);
+    const QRect area = areaOf(next.window);
+    widget->move(area.center().x() - widget->width() / 2, area.bottom() - kToastBottomGap - widget->height());
+    showFloating(widget);
+    QTimer::singleShot(kToastMs, Qt::PreciseTimer, widget, [widget] {
+        fadeOutAndClose(widget, [] {
             toastShowing() = false;
             showNextToast();
         });
     });
-    // A toast whose window dies early (its host closed) lets the next one through.
-    QObject::connect(window, &QObject::destroyed, [] {
+    // A toast that dies early (its window closed) lets the next one through.
+    QObject::connect(widget, &QObject::destroyed, [] {
         if (toastShowing()) {
             toastShowing() = false;
             QTimer::singleShot(0, [] { showNextToast(); });
@@ -348,24 +511,24 @@ QString OverlayDialog::newTag()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-QFuture<std::any> OverlayDialog::show(const QString &tag,
-                                      QWidget *view,
-                                      OverlayOptions options,
-                                      QWidget *context)
+QFuture<std::any> OverlayDialog::show(const QString &tag, QWidget *view, OverlayOptions options, QWidget *context)
 {
     if (isShowing(tag)) {
         dismiss(tag);
     }
+    ModalGuard::install();
     auto promise = std::make_shared<QPromise<std::any>>();
     promise->start();
     QFuture<std::any> future = promise->future();
 
     QWidget *opener = context != nullptr ? context : hostWindow();
+    QWidget *window = windowFor(opener);
     std::function<void()> onDismiss = options.onDismiss;
-    auto *window = new OverlayWindow(tag, view, std::move(options), opener);
-    entries().append({tag, window, promise, std::move(onDismiss)});
-    // The window may go with its opener; the entry then closes without a result.
-    QObject::connect(window, &QObject::destroyed, [promise] {
+    auto *layer = new OverlayLayer(tag, view, std::move(options), opener, window);
+    entries().append({tag, layer, promise, std::move(onDismiss)});
+    // The entry goes with its window, and with the view that opened it; it then closes without
+    // a result.
+    QObject::connect(layer, &QObject::destroyed, [promise] {
         auto &list = entries();
         for (qsizetype i = 0; i < list.size(); ++i) {
             if (list.at(i).promise == promise) {
@@ -374,9 +537,22 @@ QFuture<std::any> OverlayDialog::show(const QString &tag,
             }
         }
     });
-    fadeIn(window);
-    window->show();
-    window->activateWindow();
+    if (opener != nullptr && opener != window && !layer->isAncestorOf(opener)) {
+        QPointer<OverlayLayer> guard(layer);
+        QObject::connect(opener, &QObject::destroyed, layer, [guard] { delete guard.data(); });
+    }
+    layer->show();
+    if (window != nullptr) {
+        restack(window);
+    } else {
+        layer->activateWindow();
+    }
+    fade(layer, true);
+    // The view may have chosen its field while it showed; otherwise its first field.
+    QWidget *chosen = window != nullptr ? window->focusWidget() : QApplication::focusWidget();
+    if (!layer->holds(chosen)) {
+        layer->takeFocus();
+    }
     return future;
 }
 
@@ -387,11 +563,21 @@ void OverlayDialog::dismiss(const QString &tag, std::any result)
         if (list.at(i).tag != tag) {
             continue;
         }
-        QPointer<OverlayWindow> window = list.at(i).window;
+        QPointer<OverlayLayer> layer = list.at(i).layer;
         finish(i, result);
-        if (window) {
-            window->hide();
-            window->deleteLater();
+        if (layer) {
+            QPointer<QWidget> previous = layer->previousFocus();
+            QWidget *window = layer->parentWidget();
+            const bool hadFocus = layer->holds(QApplication::focusWidget());
+            layer->hide();
+            layer->deleteLater();
+            // The keyboard goes back where it was, when that is not behind another overlay.
+            OverlayLayer *top = window != nullptr ? topLayerOf(window) : nullptr;
+            if (hadFocus && previous && previous->isVisible() && (top == nullptr || top->holds(previous))) {
+                previous->setFocus(Qt::OtherFocusReason);
+            } else if (hadFocus && top != nullptr) {
+                top->takeFocus();
+            }
         }
         return;
     }
@@ -407,8 +593,8 @@ bool OverlayDialog::isShowing(const QString &tag)
 QWidget *OverlayDialog::view(const QString &tag)
 {
     for (const Entry &entry : entries()) {
-        if (entry.tag == tag && entry.window) {
-            return entry.window->view();
+        if (entry.tag == tag && entry.layer) {
+            return entry.layer->view();
         }
     }
     return nullptr;
@@ -425,43 +611,43 @@ QStringList OverlayDialog::openTags()
 
 void OverlayDialog::showNotice(QWidget *card, int msecs, QWidget *context)
 {
-    QWidget *host = coveredWindow(hostWindow(context));
-    QWidget *window = makeFloatingWindow(host, card);
-    const QRect area = areaOf(host);
+    QWidget *window = windowFor(context);
+    QWidget *widget = makeFloating(window, card);
+    const QRect area = areaOf(window);
     // At the centre; below the notices still showing there, so each one can be read.
-    QRect place(area.center() - QPoint(window->width() / 2, window->height() / 2), window->size());
+    QRect place(area.center() - QPoint(widget->width() / 2, widget->height() / 2), widget->size());
     for (bool moved = true; moved;) {
         moved = false;
         for (QWidget *other : OverlayDialog::floatingWindows()) {
-            if (other != window && other->objectName() == window->objectName()
+            if (other != widget && other->parentWidget() == widget->parentWidget()
                 && other->property(kNoticeProperty).toBool() && other->geometry().intersects(place)) {
                 place.moveTop(other->geometry().bottom() + 1);
                 moved = true;
             }
         }
     }
-    window->setProperty(kNoticeProperty, true);
-    window->move(place.topLeft());
-    fadeIn(window);
-    window->show();
-    QTimer::singleShot(msecs, Qt::PreciseTimer, window, [window] { fadeOutAndClose(window); });
+    widget->setProperty(kNoticeProperty, true);
+    widget->move(place.topLeft());
+    showFloating(widget);
+    QTimer::singleShot(msecs, Qt::PreciseTimer, widget, [widget] { fadeOutAndClose(widget); });
 }
 
 void OverlayDialog::showToast(const QString &text, QWidget *context)
 {
-    pendingToasts().enqueue({text, coveredWindow(hostWindow(context))});
+    QWidget *window = windowFor(context);
+    pendingToasts().enqueue({text, window, window != nullptr});
     showNextToast();
 }
 
 QList<QWidget *> OverlayDialog::floatingWindows()
 {
-    QList<QWidget *> windows;
-    for (const QPointer<QWidget> &window : floating()) {
-        if (window->isVisible()) {
-            windows.append(window);
+    QList<QWidget *> widgets;
+    for (const QPointer<QWidget> &widget : floating()) {
+        if (widget->isVisible()) {
+            widgets.append(widget);
         }
     }
-    return windows;
+    return widgets;
 }
 
 void OverlayDialog::setHostWindow(QWidget *window)
@@ -475,14 +661,14 @@ QWidget *OverlayDialog::hostWindow(const QWidget *context)
         return context->window();
     }
     if (configuredHost()) {
-        return configuredHost();
+        return configuredHost()->window();
     }
-    if (QWidget *active = QApplication::activeWindow(); active != nullptr && !isFloatingWindow(active)) {
+    if (QWidget *active = QApplication::activeWindow(); active != nullptr && !isOverlayLayer(active) && !isFloating(active)) {
         return active;
     }
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && !isOverlayWindow(widget) && !isFloatingWindow(widget)
-            && widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip) {
+        if (widget->isVisible() && !isOverlayLayer(widget) && !isFloating(widget) && widget->windowType() != Qt::Popup
+            && widget->windowType() != Qt::ToolTip) {
             return widget;
         }
     }

@@ -35,12 +35,15 @@ struct OverlayOptions
 };
 
 /// The overlay service of the window: dialogs, pop-ups and the busy overlay are views laid over
-/// the window's content, each under a tag that closes it again. An entry is modal: the window
-/// behind it takes no input until it closes. Notices and toasts float above everything and take
-/// no input.
+/// the window's content, each under a tag that closes it again. An entry is a layer inside the
+/// window (a child widget covering it, with the mask), so it dims, moves and closes with the
+/// window and needs no compositor. An entry is modal: the window behind it takes no clicks,
+/// keys or shortcuts until it closes. Notices and toasts float above everything in the window
+/// and take no input.
 ///
-/// An entry's window is a child of the view that opened it, so the opened view finds the
-/// opener's state machines with `read<T>(...)`.
+/// Lookups from an entry continue at the view that opened it (`setLookupParent`), so the opened
+/// view finds the opener's state machines with `read<T>(...)`; the entry closes when that view
+/// goes.
 class TESSIVANE_EXPORT OverlayDialog
 {
 public:
@@ -48,7 +51,7 @@ public:
     static QString newTag();
 
     /// Shows `view` under `tag` over the window of `context` (or the application's window when
-    /// none is given) and takes ownership of it. An entry already open under `tag` is closed
+    /// none is given, or `context`'s window is not on screen) and takes ownership of it. An entry already open under `tag` is closed
     /// first. The future completes when the entry closes, with the result given to `dismiss`
     /// (an empty value when there was none).
     static QFuture<std::any> show(const QString &tag,
@@ -69,7 +72,7 @@ public:
     /// Shows a bare text at the bottom centre of the window for 2 seconds; toasts asked for
     /// while one shows wait for their turn.
     static void showToast(const QString &text, QWidget *context = nullptr);
-    /// The notice and toast windows currently on screen, oldest first.
+    /// The notices and toasts currently on screen, oldest first.
     static QList<QWidget *> floatingWindows();
 
     /// The window dialogs open over when no opener is given; the active window when unset.

@@ -4,15 +4,21 @@
 #include "widget/overlay_dialog.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tessivane {
 
 namespace {
 
 constexpr int kBox = 120;
+/// A longer text widens the box up to this; past it the text is cut.
+constexpr int kWidestBox = 240;
+constexpr int kTextPadding = 12;
 
 /// The turning loading mark: an arc that runs round a faint ring.
 class LoadingMark final : public QWidget
@@ -62,7 +68,7 @@ public:
         setAttribute(Qt::WA_TranslucentBackground);
         setFixedSize(kBox, kBox);
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(8, 0, 8, 0);
+        column->setContentsMargins(kTextPadding, 0, kTextPadding, 0);
         column->setSpacing(12);
         column->addStretch();
         column->addWidget(new LoadingMark(this), 0, Qt::AlignHCenter);
@@ -97,9 +103,12 @@ private:
     void setText(const QString &text)
     {
         m_full = text;
-        // One line, cut with an ellipsis; only a non-empty text shows under the mark.
+        // One line under the mark; only a non-empty text shows. The box widens for a longer
+        // text (it stays centred) and cuts, with an ellipsis, only one past its widest.
         m_label->setVisible(!text.isEmpty());
-        m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, kBox - 16));
+        const int needed = m_label->fontMetrics().horizontalAdvance(text) + 2 * kTextPadding;
+        setFixedSize(std::clamp(needed, kBox, kWidestBox), kBox);
+        m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, width() - 2 * kTextPadding));
         m_label->setToolTip(text);
     }
 

@@ -11,9 +11,9 @@
 namespace tessivane {
 
 /// The busy overlay a screen keeps for its whole life: a dark box with a turning loading mark
-/// and, when a text is set, the text under it. The window behind it takes no input while it
-/// shows. it while open changes
-/// the text in place; its own tag closes it.
+/// and, when a text is set, the text under it on one line (a long text widens the box). The
+/// window behind it takes no input while it shows. Showing it while open changes the text in
+/// place; its own tag closes it.
 class TESSIVANE_EXPORT ProgressDialog final : public DialogHolder
 {
 public:

@@ -8,7 +8,6 @@ namespace tessivane {
 
 namespace {
 
-constexpr int kMaxLines = 2;
 const QChar kEllipsis(0x2026);
 
 QTextCharFormat formatOf(const TextStyle &style, const QFont &base)
@@ -109,16 +108,16 @@ std::unique_ptr<QTextLayout> RiceTextWidget::layoutFor(int width) const
     };
 
     auto layout = make(full, false);
-    if (layOut(*layout, width) <= kMaxLines) {
+    if (layOut(*layout, width) <= m_maxLines) {
         return layout;
     }
-    // Too long: keep the longest beginning that fits two lines with an ellipsis.
+    // Too long: keep the longest beginning that fits the lines with an ellipsis.
     int low = 0;
     int high = int(full.size());
     while (low < high) {
         const int mid = (low + high + 1) / 2;
         auto trial = make(full.left(mid) + kEllipsis, true);
-        if (layOut(*trial, width) <= kMaxLines) {
+        if (layOut(*trial, width) <= m_maxLines) {
             low = mid;
         } else {
             high = mid - 1;
@@ -127,6 +126,24 @@ std::unique_ptr<QTextLayout> RiceTextWidget::layoutFor(int width) const
     layout = make(full.left(low) + kEllipsis, true);
     layOut(*layout, width);
     return layout;
+}
+
+void RiceTextWidget::setMaxLines(int lines)
+{
+    m_maxLines = std::clamp(lines, 1, 2);
+    m_layoutWidth = -1;
+    updateGeometry();
+    update();
+}
+
+int RiceTextWidget::lineCount() const
+{
+    return currentLayout().lineCount();
+}
+
+bool RiceTextWidget::isElided() const
+{
+    return currentLayout().text() != m_text;
 }
 
 int RiceTextWidget::heightForWidth(int width) const

@@ -44,7 +44,7 @@ public:
 using RiceTextParts = QList<std::shared_ptr<const RiceTextContent>>;
 using ContentLinks = QList<std::shared_ptr<const ContentLink>>;
 
-/// One sentence of at most two lines in which some words are links (the policy prompt, the
+/// One sentence of at most two lines (or one, `setMaxLines`) in which some words are links (the policy prompt, the
 /// sign-up line, the empty template list). Each link is looked for, in list order, in what
 /// follows the previous link; a link that is not found is left out and its words stay plain.
 /// A tap on a link only runs its action; the widget itself opens nothing.
@@ -62,6 +62,14 @@ public:
     ~RiceTextWidget() override;
 
     const RiceTextParts &parts() const { return m_parts; }
+
+    /// How many lines the sentence may take (1 or 2, two at first); past them it is cut with an
+    /// ellipsis.
+    void setMaxLines(int lines);
+    int maxLines() const { return m_maxLines; }
+    /// The lines the sentence takes at the present width, and whether it had to be cut there.
+    int lineCount() const;
+    bool isElided() const;
     /// Splits `text` into plain parts and the links found in it.
     static RiceTextParts buildParts(const QString &text, const ContentLinks &links);
 
@@ -88,6 +96,7 @@ private:
     TextStyle m_style;
     TextStyle m_linkStyle;
     RiceTextParts m_parts;
+    int m_maxLines = 2;
     mutable std::unique_ptr<QTextLayout> m_layout;
     mutable int m_layoutWidth = -1;
     const ContentLink *m_pressed = nullptr;

@@ -14,8 +14,10 @@ TemplateEmptyWidget::TemplateEmptyWidget(std::function<void()> onCreate, QWidget
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // The picture's square; the sentence under it stays on one line in every language.
     auto *area = new QWidget(this);
-    area->setFixedSize(200, 200);
+    area->setFixedHeight(200);
+    area->setMinimumWidth(200);
     outer->addWidget(area, 0, Qt::AlignCenter);
 
     auto *column = new QVBoxLayout(area);
@@ -32,7 +34,9 @@ TemplateEmptyWidget::TemplateEmptyWidget(std::function<void()> onCreate, QWidget
         {std::make_shared<ContentLink>(S::current().home_come_create_label(), std::move(onCreate))},
         area);
     sentence->setObjectName(QStringLiteral("sentence"));
-    column->addWidget(sentence);
+    sentence->setMaxLines(1);
+    sentence->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    column->addWidget(sentence, 0, Qt::AlignHCenter);
     column->addStretch();
 }
 

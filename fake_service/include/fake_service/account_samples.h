@@ -27,6 +27,12 @@ public:
         QString email;
         QString password;
         QString token;
+        /// The profile: the name shown for the user, the address below the service's base of
+        /// their picture (empty: none), their industry.
+        QString nickname;
+        QString headPicPath;
+        qint64 trade = 0;
+        QString customTrade;
         /// The external accounts bound to this user: third type -> openid.
         QHash<int, QString> external;
     };
@@ -40,6 +46,8 @@ public:
     User *findByAccount(const QString &account);
     /// The user an external account is bound to, or nullptr.
     User *findByExternal(int thirdType, const QString &openid);
+    /// The user with this id (as the profile call sends it), or nullptr.
+    User *findById(const QString &userId);
     User &addUser(const QString &username, const QString &phone, const QString &email);
     const QList<User> &users() const { return m_users; }
 

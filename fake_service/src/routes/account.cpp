@@ -1,12 +1,15 @@
 // The account calls: users, sign-in by password and by code, registration, codes with their
-// image check, password reset, external sign-in and binding.
+// image check, password reset, external sign-in and binding, the profile and the industries.
 #include "fake_service/account_samples.h"
 #include "fake_service/fake_service.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <QUuid>
@@ -74,6 +77,44 @@ QString checkPicture(const QString &answer)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+/// A profile picture: a head and shoulders on a coloured round (shapes only, so no fonts are
+/// needed where the service runs).
+QByteArray avatarPicture(QColor ground)
+{
+    QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ground);
+    painter.drawEllipse(image.rect());
+    QPainterPath round;
+    round.addEllipse(QRectF(image.rect()));
+    painter.setClipPath(round);
+    painter.setBrush(QColor(255, 255, 255, 235));
+    painter.drawEllipse(QRectF(38, 22, 44, 44));
+    painter.drawEllipse(QRectF(18, 74, 84, 80));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+/// The profile call's answer for `user`.
+QJsonObject profileJson(const FakeService &service, const AccountSamples::User &user)
+{
+    return {{"username", user.username},
+            {"head_pic", user.headPicPath.isEmpty() ? QString() : service.url(user.headPicPath).toString()},
+            {"birthday", 0},
+            {"nickname", user.nickname},
+            {"sex", 0},
+            {"autograph", ""},
+            {"trade", user.trade},
+            {"custom_trade", user.customTrade}};
 }
 
 QJsonObject userJson(const AccountSamples::User &user, int thirdType = 1)
@@ -156,6 +197,16 @@ AccountSamples::User *AccountSamples::findByExternal(int thirdType, const QStrin
     return nullptr;
 }
 
+AccountSamples::User *AccountSamples::findById(const QString &userId)
+{
+    for (User &user : m_users) {
+        if (!userId.isEmpty() && QString::number(user.id) == userId) {
+            return &user;
+        }
+    }
+    return nullptr;
+}
+
 AccountSamples::User &AccountSamples::addUser(const QString &username,
                                               const QString &phone,
                                               const QString &email)
@@ -166,6 +217,7 @@ AccountSamples::User &AccountSamples::addUser(const QString &username,
     user.phone = phone;
     user.email = email;
     user.token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    user.nickname = username;
     m_users.append(user);
     return m_users.last();
 }
@@ -227,6 +279,10 @@ void account(FakeService &service)
                                                     QStringLiteral("13800000000"),
                                                     QStringLiteral("sample@example.com"));
     sample.password = QStringLiteral("Sample-2024");
+    sample.nickname = QStringLiteral("Label Fan");
+    sample.headPicPath = QStringLiteral("files/avatars/%1.png").arg(sample.id);
+    sample.trade = 1;
+    service.addFile(sample.headPicPath, avatarPicture(QColor(0, 53, 145)), "image/png");
 
     // The policy pages the sign-in and registration dialogs link to.
     service.route(QStringLiteral("qvapp/protocol.html"), [](const RecordedRequest &r) {
@@ -334,6 +390,24 @@ void account(FakeService &service)
             return refused(401, QStringLiteral("Please bind your account"));
         }
         return ok(userJson(*user, thirdType));
+    });
+
+    // The profile the main window shows (nickname and picture) and the industries to choose from.
+    service.accountRoute(QStringLiteral("qvUserInfo"), [samples, &service](const RecordedRequest &r) {
+        const AccountSamples::User *user = samples->findById(r.json.value(QLatin1String("userId")).toVariant().toString());
+        if (user == nullptr) {
+            return refused(400, QStringLiteral("No such user"));
+        }
+        return ok(profileJson(service, *user));
+    });
+    service.accountRoute(QStringLiteral("getTrade"), [](const RecordedRequest &) {
+        QJsonArray trades;
+        const QStringList names{QStringLiteral("Retail"), QStringLiteral("Logistics"), QStringLiteral("Food service"),
+                                QStringLiteral("Manufacturing"), QStringLiteral("Healthcare"), QStringLiteral("Other")};
+        for (int i = 0; i < names.size(); ++i) {
+            trades.append(QJsonObject{{"id", i + 1}, {"name", names.at(i)}});
+        }
+        return ok(trades);
     });
 
     service.accountRoute(QStringLiteral("bindThirdAccount"), [samples](const RecordedRequest &r) {

@@ -2,6 +2,8 @@
 // home-page banners, and the maker's web pages opened in the browser.
 #include "fake_service/fake_service.h"
 
+#include "installer_package_p.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
@@ -94,17 +96,19 @@ namespace routes {
 
 void portal(FakeService &service)
 {
-    // The installer package and a newer version that points at it. Not announced at start
-    // ("is_force" false); "Version update" finds it.
-    const QByteArray package = "Tessivane installer package of the fake service\n";
-    service.addFile(QStringLiteral("files/Tessivane.dmg"), package, "application/octet-stream");
+    // The installer package of this platform and a newer version that points at it. Not
+    // announced at start ("is_force" false); "Version update" finds it.
+    const QString version = QStringLiteral("9.9.0");
+    const QString packagePath = QStringLiteral("files/") + detail::installerPackageName();
+    const QByteArray package = detail::installerPackage(version);
+    service.addFile(packagePath, package, "application/octet-stream");
     service.route(QStringLiteral("api/upgrade.download/appDownload"),
-                  [&service, package](const RecordedRequest &) {
+                  [&service, package, packagePath, version](const RecordedRequest &) {
                       const QJsonObject data{
-                          {"version", "9.9.0"},
+                          {"version", version},
                           {"refresh_point_msg",
                            "Faster printing over Bluetooth.\nNew label templates.\nFixes."},
-                          {"file_url", service.url("files/Tessivane.dmg").toString()},
+                          {"file_url", service.url(packagePath).toString()},
                           {"is_force", "false"},
                           {"md5", QString::fromLatin1(
                                       QCryptographicHash::hash(package, QCryptographicHash::Md5)
@@ -129,16 +133,20 @@ void portal(FakeService &service)
     const QList<std::pair<QColor, QColor>> colours{{QColor(0, 53, 145), QColor(64, 140, 230)},
                                                    {QColor(12, 110, 120), QColor(90, 200, 170)},
                                                    {QColor(110, 40, 140), QColor(230, 110, 150)}};
-    QJsonArray banners;
     for (int i = 0; i < colours.size(); ++i) {
-        const QString path = QStringLiteral("files/banners/%1.png").arg(i + 1);
-        service.addFile(path, bannerPicture(colours[i].first, colours[i].second, i), "image/png");
-        banners.append(banner(service.url(path).toString(),
-                              service.url(QStringLiteral("site/banner/%1").arg(i + 1)).toString(),
-                              i == 2 ? 2 : 1,
-                              i + 1));
+        service.addFile(QStringLiteral("files/banners/%1.png").arg(i + 1),
+                        bannerPicture(colours[i].first, colours[i].second, i),
+                        "image/png");
     }
-    service.route(QStringLiteral("api/tem.app_shared/getAdsList"), [banners](const RecordedRequest &) {
+    // The addresses name the port, which is known only once the service listens.
+    service.route(QStringLiteral("api/tem.app_shared/getAdsList"), [&service, count = colours.size()](const RecordedRequest &) {
+        QJsonArray banners;
+        for (int i = 0; i < count; ++i) {
+            banners.append(banner(service.url(QStringLiteral("files/banners/%1.png").arg(i + 1)).toString(),
+                                  service.url(QStringLiteral("site/banner/%1").arg(i + 1)).toString(),
+                                  i == 2 ? 2 : 1,
+                                  i + 1));
+        }
         return FakeReply::envelope(200,
                                    "success",
                                    QJsonObject{{"name", "HomePage_1"}, {"advertise", banners}});

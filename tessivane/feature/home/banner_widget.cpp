@@ -1,5 +1,7 @@
 #include "feature/home/banner_widget.h"
 
+#include "feature/home/header_picture.h"
+
 #include "util/launch_url_util.h"
 #include "widget/network_image_loader.h"
 
@@ -11,6 +13,7 @@
 #include <QUrl>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessivane {
@@ -49,6 +52,7 @@ BannerWidget::BannerWidget(AdListData data, QWidget *parent)
             if (image.isNull()) {
                 return;
             }
+            const bool first = !hasPicture();
             m_pictures[i] = image;
             auto *fade = new QVariantAnimation(this);
             fade->setDuration(kFadeMs);
@@ -59,6 +63,9 @@ BannerWidget::BannerWidget(AdListData data, QWidget *parent)
                 update();
             });
             fade->start(QAbstractAnimation::DeleteWhenStopped);
+            if (first) {
+                Q_EMIT pictureArrived();
+            }
         });
     }
     if (canSwipe()) {
@@ -72,6 +79,11 @@ BannerWidget::BannerWidget(AdListData data, QWidget *parent)
 }
 
 BannerWidget::~BannerWidget() = default;
+
+bool BannerWidget::hasPicture() const
+{
+    return std::any_of(m_pictures.cbegin(), m_pictures.cend(), [](const QImage &picture) { return !picture.isNull(); });
+}
 
 bool BannerWidget::opensLink(const Advertise &ad)
 {
@@ -211,7 +223,13 @@ void BannerWidget::paintEvent(QPaintEvent *)
     for (int k = 0; k < 2; ++k) {
         const int index = wrapped(first + k, count);
         const QRectF page(-offset + k * width(), 0, width(), height());
-        if (!page.intersects(QRectF(rect())) || m_pictures[index].isNull()) {
+        if (!page.intersects(QRectF(rect()))) {
+            continue;
+        }
+        if (m_pictures[index].isNull() || m_opacity[index] < 1) {
+            HeaderPicture::paint(painter, page);
+        }
+        if (m_pictures[index].isNull()) {
             continue;
         }
         // The picture covers the page, cut to its middle.

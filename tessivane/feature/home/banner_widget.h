@@ -13,7 +13,7 @@ class QVariantAnimation;
 namespace tessivane {
 
 /// The home page's banner: one page per ad, each picture covering the page and fading in when it
-/// arrives. With two or more ads it moves on by itself every 3 seconds (a 300 ms slide), wraps
+/// arrives; a page whose picture has not come (or cannot be had) shows the header picture. With two or more ads it moves on by itself every 3 seconds (a 300 ms slide), wraps
 /// around from the last ad to the first, and can be swiped by hand; a swipe or a press stops the
 /// automatic play. A tap opens the ad's link in the browser when its link type is 1, 3 or 4 and
 /// the link is a web address.
@@ -30,6 +30,8 @@ public:
     int currentIndex() const;
     bool isAutoPlaying() const { return m_autoPlay.isActive(); }
     bool canSwipe() const { return m_data.advertise.size() >= 2; }
+    /// Whether a picture of any ad has arrived.
+    bool hasPicture() const;
 
     /// Whether a tap on `ad` opens its link.
     static bool opensLink(const Advertise &ad);
@@ -37,6 +39,10 @@ public:
     static constexpr int kAutoPlayMs = 3000;
     static constexpr int kSlideMs = 300;
     static constexpr int kFadeMs = 50;
+
+Q_SIGNALS:
+    /// The first picture of the banner has arrived.
+    void pictureArrived();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

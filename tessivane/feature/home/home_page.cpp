@@ -3,11 +3,11 @@
 #include "common/provider.h"
 #include "feature/app/app_bloc.h"
 #include "feature/home/banner_widget.h"
+#include "feature/home/header_picture.h"
 #include "feature/home/home_bloc.h"
 #include "feature/portal/portal_pages.h"
 #include "feature/portal/state_messages.h"
 #include "generated/l10n.h"
-#include "util/file_assets.h"
 #include "widget/action_dialog.h"
 #include "widget/button_icon_text_primary_widget.h"
 #include "widget/input_text_dialog.h"
@@ -28,36 +28,6 @@
 namespace tessivane {
 
 namespace {
-
-/// The header picture shown while no banner has arrived: it covers the header, cut to its middle.
-class HeaderPicture final : public QWidget
-{
-public:
-    explicit HeaderPicture(QWidget *parent)
-        : QWidget(parent)
-        , m_picture(FileAssets::resource(QStringLiteral("portal_header.png")))
-    {
-        setObjectName(QStringLiteral("headerPicture"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (m_picture.isNull()) {
-            painter.fillRect(rect(), QColor(0xFFE1E7F2u));
-            return;
-        }
-        const QSizeF cover = QSizeF(m_picture.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF((width() - cover.width()) / 2, (height() - cover.height()) / 2,
-                                 cover.width(), cover.height()),
-                          m_picture);
-    }
-
-private:
-    QImage m_picture;
-};
 
 PageRoute *routeOf(QWidget *widget)
 {
@@ -189,18 +159,38 @@ void HomePage::onState(const HomeState &previous, const HomeState &current)
 
 void HomePage::showHeader(const HomeState &state)
 {
+    if (m_pendingBanner) {
+        m_pendingBanner->deleteLater();
+    }
+    // An ad slot without ads shows the header picture; so does a banner until its first picture
+    // has come, and for good when none comes.
+    if (!state.adListData || state.adListData->advertise.isEmpty()) {
+        setHeader(new HeaderPicture(m_headerHost));
+        return;
+    }
+    if (!qobject_cast<HeaderPicture *>(m_header.data())) {
+        setHeader(new HeaderPicture(m_headerHost));
+    }
+    auto *banner = new BannerWidget(*state.adListData, m_headerHost);
+    banner->hide();
+    m_pendingBanner = banner;
+    connect(banner, &BannerWidget::pictureArrived, this, [this, banner] {
+        if (m_pendingBanner == banner) {
+            m_pendingBanner = nullptr;
+            setHeader(banner);
+        }
+    });
+}
+
+void HomePage::setHeader(QWidget *header)
+{
     if (m_header) {
         m_header->hide();
         m_header->deleteLater();
     }
-    // An ad slot without ads shows the header picture too.
-    if (state.adListData && !state.adListData->advertise.isEmpty()) {
-        m_header = new BannerWidget(*state.adListData, m_headerHost);
-    } else {
-        m_header = new HeaderPicture(m_headerHost);
-    }
-    m_headerHost->layout()->addWidget(m_header);
-    m_header->show();
+    m_header = header;
+    m_headerHost->layout()->addWidget(header);
+    header->show();
 }
 
 void HomePage::showList(const HomeState &state)

@@ -34,7 +34,8 @@ public:
     explicit HomePage(QWidget *parent = nullptr);
     ~HomePage() override;
 
-    /// The banner, or nullptr while the header picture shows.
+    /// The banner, or nullptr while the header picture shows (also while the banner waits for
+    /// its first picture).
     BannerWidget *banner() const;
     /// The card grid, or nullptr while the empty view shows.
     TemplateListWidget *grid() const;
@@ -52,6 +53,7 @@ private:
     void onState(const HomeState &previous, const HomeState &current);
     void onAppState(const AppState &previous, const AppState &current);
     void showHeader(const HomeState &state);
+    void setHeader(QWidget *header);
     void showList(const HomeState &state);
     void openCard(const TemplateData &templateData);
     void openCardMenu(const TemplateData &templateData, QPoint globalPosition);
@@ -62,6 +64,7 @@ private:
     TextEditingController *m_renameController = nullptr;
     QWidget *m_headerHost = nullptr;
     QPointer<QWidget> m_header;
+    QPointer<BannerWidget> m_pendingBanner;
     QWidget *m_listHost = nullptr;
     QPointer<TemplateListWidget> m_grid;
     QPointer<QWidget> m_empty;

@@ -16,7 +16,9 @@
 #include <log_util/log_util.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -238,12 +240,21 @@ QCoro::Task<> PortalBloc::on(const detail::DownloadUpdateEvent &)
     if (m_effects.showLoading) {
         m_effects.showLoading(S::current().download_success());
     }
+    if (!m_effects.installApp) {
+        co_return;
+    }
     try {
-        if (m_effects.installApp) {
-            m_effects.installApp(path);
-        }
+        QCoro::Task<> installing = m_effects.installApp(path);
+        co_await installing;
     } catch (...) {
-        ErrorHooks::uncaughtError(failureText(std::current_exception()));
+        // Nothing opened the package: the program stays, and the user learns where it lies.
+        const QString reason = failureText(std::current_exception());
+        LogUtil::d(lcApp(), QStringLiteral("installApp -> %1").arg(reason));
+        if (m_effects.showLoading) {
+            m_effects.showLoading(std::nullopt);
+        }
+        emitState(state().errorMsgState(
+            S::current().install_open_fail(reason, QDir::toNativeSeparators(QFileInfo(path).absolutePath()))));
     }
 }
 
@@ -260,7 +271,11 @@ QCoro::Task<> PortalBloc::on(const detail::OpenStoreEvent &)
 
 QString PortalBloc::packagePath()
 {
+#ifdef Q_OS_MACOS
     return DirHolder::getSoftwarePackageDir() + QStringLiteral("Tessivane.dmg");
+#else
+    return DirHolder::getSoftwarePackageDir() + QStringLiteral("Tessivane.deb");
+#endif
 }
 
 QString PortalBloc::shopKey(const ClientEntity &user, const QString &appId)

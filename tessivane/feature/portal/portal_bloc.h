@@ -5,6 +5,7 @@
 #include "feature/portal/portal_state.h"
 
 #include <functional>
+#include <optional>
 
 namespace tessivane {
 
@@ -18,10 +19,12 @@ struct PortalEffects
 {
     /// The overlay's plain short notice (the answer to a version check the user asked for).
     std::function<void(const QString &text)> toast;
-    /// The overlay's loading indicator with a text, left on screen until the program ends.
-    std::function<void(const QString &text)> showLoading;
-    /// Opens the verified update package and ends the program; throws when it cannot start.
-    std::function<void(const QString &packagePath)> installApp;
+    /// The overlay's loading indicator with a text, on screen until the program ends; none
+    /// takes it away.
+    std::function<void(const std::optional<QString> &text)> showLoading;
+    /// Hands the verified update package to the system and ends the program a moment later;
+    /// throws, leaving the program running, when the package cannot be opened.
+    std::function<QCoro::Task<>(QString packagePath)> installApp;
 
     static PortalEffects standard();
 };
@@ -47,7 +50,8 @@ public:
     QCoro::Task<> on(const detail::DownloadUpdateEvent &event);
     QCoro::Task<> on(const detail::OpenStoreEvent &event);
 
-    /// Where the update package is stored: the package folder followed by "Tessivane.dmg".
+    /// Where the update package is stored: the package folder followed by "Tessivane" and the
+    /// package kind of this platform (".dmg" on macOS, ".deb" elsewhere).
     static QString packagePath();
     /// The shop's sign-in key of `user`: Base64 of the compact JSON object with "account" (the
     /// phone, or the e-mail when the phone is empty), "auth_token", "user_id" and "appid", in

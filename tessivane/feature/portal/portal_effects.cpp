@@ -10,13 +10,17 @@ PortalEffects PortalEffects::standard()
     return PortalEffects{
         .toast = [](const QString &text) { OverlayDialog::showToast(text); },
         .showLoading =
-            [](const QString &text) {
+            [](const std::optional<QString> &text) {
                 // Stays on screen until the program ends for the installer.
                 static ProgressDialog *finished = new ProgressDialog();
+                if (!text) {
+                    finished->dismiss();
+                    return;
+                }
                 finished->setText(text);
                 finished->show();
             },
-        .installApp = [](const QString &path) { SoftwareUpdateUtil::installApp(path); },
+        .installApp = [](QString path) { return SoftwareUpdateUtil::installApp(std::move(path)); },
     };
 }
 

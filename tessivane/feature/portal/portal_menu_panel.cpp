@@ -11,8 +11,16 @@ namespace tessivane {
 
 namespace {
 
-constexpr int kPadding = 12;
+constexpr int kPadding = 10;
 constexpr int kArrowWidth = 10;
+constexpr int kArrowGap = 4;
+constexpr int kSmallestFontSize = 10;
+
+/// The room of a row's name in the box.
+int nameRoom(bool arrow)
+{
+    return PortalMenuPanel::kWidth - 2 * kPadding - (arrow ? kArrowWidth + kArrowGap : 0);
+}
 
 } // namespace
 
@@ -31,15 +39,16 @@ PortalMenuPanel::PortalMenuPanel(QStringList names,
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
-    setFont(TextStyleBuilder::instance().build(kFontSize).font(font()));
-    // The design's width fits the Chinese names; a longer name widens the box instead of
-    // being cut.
-    int width = kWidth;
+    // The box keeps its width in every language (the language menu opens right beside it):
+    // names that need it take a smaller size to stay on one line.
+    QList<std::pair<QString, int>> rooms;
     for (int row = 0; row < m_names.size(); ++row) {
-        const int arrow = m_looks[row].arrow ? kArrowWidth + 6 : 0;
-        width = std::max(width, fontMetrics().horizontalAdvance(m_names[row]) + 2 * kPadding + arrow);
+        rooms.append({m_names[row], nameRoom(m_looks[row].arrow)});
     }
-    setFixedSize(width + 2 * kShadow, int(m_names.size()) * kRowHeight + 2 * kShadow);
+    QFont nameFont = font();
+    nameFont.setPixelSize(fittingFontSize(nameFont, rooms, kFontSize, kSmallestFontSize));
+    setFont(nameFont);
+    setFixedSize(kWidth + 2 * kShadow, int(m_names.size()) * kRowHeight + 2 * kShadow);
     for (int row = 0; row < m_names.size(); ++row) {
         setAccessibleName(accessibleName() + m_names[row] + QLatin1Char(';'));
     }
@@ -56,6 +65,11 @@ int PortalMenuPanel::rowAt(const QPoint &position) const
         return -1;
     }
     return std::clamp((position.y() - kShadow) / kRowHeight, 0, int(m_names.size()) - 1);
+}
+
+QRect PortalMenuPanel::nameRect(int row) const
+{
+    return QRect(box().left() + kPadding, box().top() + row * kRowHeight, nameRoom(m_looks[row].arrow), kRowHeight);
 }
 
 void PortalMenuPanel::setHovered(int row)
@@ -118,7 +132,6 @@ void PortalMenuPanel::paintEvent(QPaintEvent *)
         if (hovered) {
             painter.fillRect(rowRect, QColor(0xFFF5F8FCu));
         }
-        QRect text = rowRect.adjusted(kPadding, 0, -kPadding, 0);
         if (m_looks[row].arrow) {
             const QRectF arrowRect(rowRect.right() - kPadding - kArrowWidth + 1,
                                    rowRect.center().y() - kArrowWidth / 2.0 + 0.5,
@@ -130,10 +143,9 @@ void PortalMenuPanel::paintEvent(QPaintEvent *)
                                                 QSize(kArrowWidth, kArrowWidth),
                                                 devicePixelRatioF(),
                                                 nameColour));
-            text.setRight(text.right() - kArrowWidth - 6);
         }
         painter.setPen(nameColour);
-        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, m_names[row]);
+        painter.drawText(nameRect(row), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, m_names[row]);
     }
 }
 

@@ -9,7 +9,7 @@
 namespace tessivane {
 
 /// The white box of the main window's pop-up menus (help, settings, user, language): rows 30
-/// high with their names on the left, 113 wide (wider only when a name needs it), corners of
+/// high with their names on one line on the left, 113 wide in every language, corners of
 /// radius 3 and a soft shadow that lies outside the box. The hovered row is light with its name
 /// in the accent colour.
 class PortalMenuPanel final : public QWidget
@@ -33,6 +33,8 @@ public:
     QRect box() const;
     int hoveredRow() const { return m_hovered; }
     int rowAt(const QPoint &position) const;
+    /// Where row `row`'s name is drawn, in the panel's coordinates.
+    QRect nameRect(int row) const;
 
     static constexpr int kWidth = 113;
     static constexpr int kRowHeight = 30;

@@ -142,11 +142,11 @@ void PortalPage::onState(const PortalState &previous, const PortalState &current
     if (previous.userInfoData != current.userInfoData) {
         refreshUserBox(current);
     }
-    if (previous.loadMsg == current.loadMsg && previous.errorMsg == current.errorMsg
-        && previous.upgradeAppData == current.upgradeAppData) {
-        return;
+    // An error the user has put away does not come back with a state that changed something
+    // else (an update found by "Version update").
+    if (previous.loadMsg != current.loadMsg || previous.errorMsg != current.errorMsg) {
+        showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
     }
-    showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
     if (current.upgradeAppData && previous.upgradeAppData != current.upgradeAppData
         && IntroduceDialog::shouldShow(*current.upgradeAppData,
                                        current.isUserAction,

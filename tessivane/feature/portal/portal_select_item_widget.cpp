@@ -1,10 +1,12 @@
 #include "feature/portal/portal_select_item_widget.h"
 
 #include "common/provider.h"
+#include "common/text_style_builder.h"
 #include "feature/app/app_bloc.h"
 #include "feature/portal/help_center_dialog.h"
 #include "feature/portal/login_gate.h"
 #include "feature/portal/portal_bloc.h"
+#include "feature/portal/portal_page.h"
 #include "feature/portal/portal_paint.h"
 #include "feature/portal/portal_pages.h"
 #include "feature/portal/user_center_dialog.h"
@@ -24,15 +26,18 @@ const QColor accent(0xFF003591u);
 const QColor plain(0xFF535D6Cu);
 const QColor selectedBackground(0xFFE1E7F2u);
 
-constexpr int kIconLeft = 20;
-constexpr int kTitleLeft = kIconLeft + 15 + 10;
+constexpr int kIconLeft = 14;
+constexpr int kTitleLeft = kIconLeft + 15 + 8;
 constexpr int kArrowWidth = 10;
-constexpr int kRightPadding = 12;
+constexpr int kArrowGap = 6;
+constexpr int kRightPadding = 8;
+/// Titles take this size, or a smaller one where a language's titles need it to stay on one line.
+constexpr int kTitleSize = 13;
+constexpr int kSmallestTitleSize = 11;
 
 } // namespace
 
-/// One row of the navigation: icon, title (on two lines when one is too short for it) and,
-/// for help and settings, an arrow.
+/// One row of the navigation: icon, title on one line and, for help and settings, an arrow.
 class PortalNavigationRow final : public QWidget
 {
 public:
@@ -45,9 +50,6 @@ public:
         setFixedHeight(PortalSelectItemWidget::kRowHeight);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(list->m_items.at(index).title);
-        QFont titleFont = font();
-        titleFont.setPixelSize(13);
-        setFont(titleFont);
     }
 
     static bool hasArrow(int index) { return index == 7 || index == 8; }
@@ -84,8 +86,7 @@ protected:
                                                 m_list->m_hovered == m_index ? accent : plain));
         }
         painter.setPen(highlighted ? accent : plain);
-        // Long titles (the English ones) take two lines rather than being cut.
-        painter.drawText(m_list->titleRect(m_index), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, item.title);
+        painter.drawText(m_list->titleRect(m_index), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, item.title);
     }
 
 private:
@@ -98,6 +99,15 @@ PortalSelectItemWidget::PortalSelectItemWidget(QWidget *parent)
     , m_items(items())
 {
     setObjectName(QStringLiteral("portalNavigation"));
+    // The column is as wide in every language: the titles of the language take the size at which
+    // all of them fit.
+    QList<std::pair<QString, int>> titles;
+    for (int i = 0; i < m_items.size(); ++i) {
+        titles.append({m_items.at(i).title, titleWidth(i, PortalPage::kNavigationWidth - 1)});
+    }
+    QFont titleFont = font();
+    titleFont.setPixelSize(fittingFontSize(titleFont, titles, kTitleSize, kSmallestTitleSize));
+    setFont(titleFont);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -136,11 +146,14 @@ QWidget *PortalSelectItemWidget::row(int index) const
     return m_rows.value(index);
 }
 
+int PortalSelectItemWidget::titleWidth(int index, int rowWidth)
+{
+    return rowWidth - kRightPadding - (PortalNavigationRow::hasArrow(index) ? kArrowWidth + kArrowGap : 0) - kTitleLeft;
+}
+
 QRect PortalSelectItemWidget::titleRect(int index) const
 {
-    const int right = width() - kRightPadding
-                      - (PortalNavigationRow::hasArrow(index) ? kArrowWidth + 6 : 0);
-    return QRect(kTitleLeft, 0, right - kTitleLeft, kRowHeight);
+    return QRect(kTitleLeft, 0, titleWidth(index, width()), kRowHeight);
 }
 
 void PortalSelectItemWidget::setHovered(int index)

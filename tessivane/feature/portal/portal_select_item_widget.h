@@ -40,8 +40,7 @@ public:
     /// The row that shows the current page.
     int selectedIndex() const { return m_selected; }
     QWidget *row(int index) const;
-    /// Where row `index` draws its title (in the row's coordinates); a long title wraps onto a
-    /// second line inside it.
+    /// Where row `index` draws its title, on one line (in the row's coordinates).
     QRect titleRect(int index) const;
 
     /// What a press on row `index` at `globalPosition` does.
@@ -51,6 +50,8 @@ public:
 
 private:
     friend class PortalNavigationRow;
+    /// The room of row `index`'s title in a row `rowWidth` wide.
+    static int titleWidth(int index, int rowWidth);
     void setHovered(int index);
     void setSelected(int index);
 

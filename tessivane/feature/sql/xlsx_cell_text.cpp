@@ -303,12 +303,25 @@ bool parseCellReference(std::string_view ref, int &column, int &row)
     if (i == 0 || i == ref.size()) {
         return false;
     }
+    if (!parseRowNumber(ref.substr(i), row)) {
+        return false;
+    }
+    column = col - 1;
+    return true;
+}
+
+bool parseRowNumber(std::string_view text, int &row)
+{
+    if (text.empty()) {
+        return false;
+    }
     int r = 0;
-    for (; i < ref.size(); ++i) {
-        if (!isDigit(ref[i])) {
+    for (const char c : text) {
+        if (!isDigit(c)) {
             return false;
         }
-        r = r * 10 + (ref[i] - '0');
+        // Checked before every step, so the number never grows past the sheet.
+        r = r * 10 + (c - '0');
         if (r > kMaxRows) {
             return false;
         }
@@ -316,7 +329,6 @@ bool parseCellReference(std::string_view ref, int &column, int &row)
     if (r < 1) {
         return false;
     }
-    column = col - 1;
     row = r;
     return true;
 }

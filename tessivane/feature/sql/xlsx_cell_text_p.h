@@ -29,5 +29,7 @@ QString stringText(std::string_view raw);
 /// Column index (0 for "A") and row number (from 1) of a cell reference such as "AB12".
 /// False when the text is not a reference inside the sheet's largest extent.
 bool parseCellReference(std::string_view ref, int &column, int &row);
+/// A row number from 1 to the sheet's last row, written in decimal digits only.
+bool parseRowNumber(std::string_view text, int &row);
 
 } // namespace tessivane::sql::xlsx

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,13 @@ QString XlsxError::cause() const
 namespace {
 
 constexpr int kChunk = 64 * 1024;
+/// Elements nested deeper than this are refused in every part. A workbook nests a handful of
+/// levels (the text of a rich-text run of an inline string is the seventh of its sheet); without a
+/// bound, the parser's stack of open elements grows with the file.
+constexpr int kMaxNesting = 32;
+/// The extent of a sheet.
+constexpr int kMaxRows = 1'048'576;
+constexpr int kMaxColumns = 16'384;
 
 QString sizeText(qint64 bytes)
 {
@@ -98,12 +106,14 @@ public:
 };
 
 /// An expat parser feeding one handler; a document type declaration is refused, so neither
-/// entity expansion nor external entities can happen.
+/// entity expansion nor external entities can happen, and so is nesting past `kMaxNesting`.
 class XmlParser
 {
 public:
-    explicit XmlParser(XmlHandler &handler)
+    XmlParser(XmlHandler &handler, const QString &part, XlsxUsage *usage)
         : m_handler(handler)
+        , m_part(part)
+        , m_usage(usage)
         , m_parser(XML_ParserCreate(nullptr))
     {
         if (!m_parser) {
@@ -150,6 +160,17 @@ private:
     static void XMLCALL onStart(void *data, const char *name, const char **atts)
     {
         auto *self = static_cast<XmlParser *>(data);
+        ++self->m_depth;
+        if (self->m_usage) {
+            self->m_usage->deepestNesting = std::max(self->m_usage->deepestNesting, self->m_depth);
+        }
+        if (self->m_depth > kMaxNesting) {
+            self->m_handler.fail(QStringLiteral("%1 nests elements more than %2 deep")
+                                     .arg(self->m_part)
+                                     .arg(kMaxNesting));
+            XML_StopParser(self->m_parser, XML_FALSE);
+            return;
+        }
         if (!self->m_handler.done) {
             self->m_handler.start(localName(name), atts);
             stopIfDone(self);
@@ -158,6 +179,7 @@ private:
     static void XMLCALL onEnd(void *data, const char *name)
     {
         auto *self = static_cast<XmlParser *>(data);
+        --self->m_depth;
         if (!self->m_handler.done) {
             self->m_handler.end(localName(name));
             stopIfDone(self);
@@ -178,7 +200,10 @@ private:
     }
 
     XmlHandler &m_handler;
+    QString m_part;
+    XlsxUsage *m_usage;
     XML_Parser m_parser;
+    int m_depth = 0;
 };
 
 struct Relationship
@@ -357,21 +382,52 @@ struct RawCell
     std::string value;
 };
 
+/// The shared-string index a cell stores; -1 when it is not a whole number from 0 to `below` - 1.
+qint64 sharedIndex(const std::string &value, qint64 below)
+{
+    bool ok = false;
+    const qint64 index
+        = QByteArray::fromRawData(value.data(), qsizetype(value.size())).toLongLong(&ok);
+    return ok && index >= 0 && index < below ? index : -1;
+}
+
 /// Streams the cells of a worksheet to `onCell`, stopping at the first row past `rowLimit`
-/// (when above 0) or when `onCell` finishes the handler.
+/// (when above 0) or when `onCell` finishes the handler. Every cell element met counts against
+/// `maxCells`, so a cell written over and over again costs as much as many cells, and against
+/// the most cells a row can hold. Numbers from
+/// the file are checked before they are used: row numbers, references and shared-string
+/// indices (which cannot reach `maxCells`, the most strings a reader keeps).
 class SheetHandler final : public XmlHandler
 {
 public:
-    SheetHandler(int rowLimit, std::function<void(const RawCell &)> onCell)
+    SheetHandler(int rowLimit,
+                 qint64 maxCells,
+                 XlsxUsage *usage,
+                 std::function<void(const RawCell &)> onCell)
         : m_rowLimit(rowLimit)
+        , m_maxCells(maxCells)
+        , m_usage(usage)
         , m_onCell(std::move(onCell))
     {}
 
     void start(std::string_view name, const char **atts) override
     {
         if (name == "row") {
-            const int r = attributeInt(atts, "r", m_row + 1);
-            if (r < 1 || r > 1'048'576) {
+            // A sheet holds so many rows, and a row so many cells, each at most once: more
+            // elements than that are repeats, refused before they cost the whole file's time.
+            if (++m_rowsRead > kMaxRows) {
+                fail(QStringLiteral("the sheet has more rows than a sheet can hold"));
+                return;
+            }
+            m_cellsInRow = 0;
+            int r = m_row + 1;
+            if (const char *number = attribute(atts, "r")) {
+                if (!parseRowNumber(number, r)) {
+                    fail(QStringLiteral("row number %1 lies outside the sheet")
+                             .arg(QString::fromUtf8(number).left(32)));
+                    return;
+                }
+            } else if (r > kMaxRows) {
                 fail(QStringLiteral("a row number lies outside the sheet"));
                 return;
             }
@@ -381,6 +437,17 @@ public:
                 finish();
             }
         } else if (name == "c") {
+            if (m_usage) {
+                ++m_usage->cellsRead;
+            }
+            if (++m_cellsRead > m_maxCells) {
+                fail(QStringLiteral("the sheet holds more cells than can be read"));
+                return;
+            }
+            if (++m_cellsInRow > kMaxColumns) {
+                fail(QStringLiteral("a row has more cells than a sheet can hold"));
+                return;
+            }
             m_cell.value.clear();
             m_cell.type = cellType(attribute(atts, "t"));
             m_cell.style = attributeInt(atts, "s", 0);
@@ -395,7 +462,7 @@ public:
                     return;
                 }
             }
-            if (column >= 16'384) {
+            if (column >= kMaxColumns) {
                 fail(QStringLiteral("a row has more cells than a sheet can hold"));
                 return;
             }
@@ -426,6 +493,13 @@ public:
             if (m_rowLimit > 0 && m_cell.row > m_rowLimit) {
                 return;
             }
+            if (m_cell.type == CellType::Shared && !m_cell.value.empty()
+                && sharedIndex(m_cell.value, m_maxCells) < 0) {
+                fail(QStringLiteral("shared string %1 lies outside the workbook's strings")
+                         .arg(QString::fromUtf8(m_cell.value.data(), qsizetype(m_cell.value.size()))
+                                  .left(32)));
+                return;
+            }
             if (!m_cell.value.empty()) {
                 m_onCell(m_cell);
             }
@@ -447,6 +521,11 @@ public:
 
 private:
     int m_rowLimit;
+    qint64 m_maxCells;
+    XlsxUsage *m_usage;
+    qint64 m_cellsRead = 0;
+    int m_rowsRead = 0;
+    int m_cellsInRow = 0;
     std::function<void(const RawCell &)> m_onCell;
     RawCell m_cell;
     int m_row = 0;
@@ -456,14 +535,6 @@ private:
     bool m_capture = false;
     int m_phonetic = 0;
 };
-
-/// The shared-string index a cell stores; -1 when it is not one.
-qint64 sharedIndex(const std::string &value)
-{
-    bool ok = false;
-    const qint64 index = QByteArray::fromRawData(value.data(), qsizetype(value.size())).toLongLong(&ok);
-    return ok && index >= 0 ? index : -1;
-}
 
 QString directoryOf(const QString &part)
 {
@@ -513,8 +584,9 @@ struct XlsxReader::Impl
     QByteArray bytes;
     QBuffer buffer;
     QuaZip zip;
-    QHash<QString, QString> entries; // lower-cased name -> name as stored
+    QHash<QString, QStringList> entries; // lower-cased name -> names as stored
     qint64 inflated = 0;
+    XlsxUsage *usage;
 
     QList<SheetEntry> sheets;
     QHash<QString, QString> sheetParts; // relationship id -> archive path
@@ -529,6 +601,7 @@ struct XlsxReader::Impl
         , bytes(std::move(data))
         , buffer(&bytes)
         , zip(&buffer)
+        , usage(l.usage)
     {}
 
     void open()
@@ -545,7 +618,7 @@ struct XlsxReader::Impl
                                 .arg(limits.maxEntries));
         }
         for (const QString &name : zip.getFileNameList()) {
-            entries.insert(name.toLower(), name);
+            entries[name.toLower()].append(name);
         }
 
         QString workbookPart = QStringLiteral("xl/workbook.xml");
@@ -605,13 +678,32 @@ struct XlsxReader::Impl
         }
     }
 
-    bool hasPart(const QString &path) const { return entries.contains(path.toLower()); }
+    /// The stored name of a part: the entry of exactly that name, else the one entry whose name
+    /// differs from it only in case (part names ignore case). Two candidates are refused rather
+    /// than one of them taken by a guess.
+    std::optional<QString> entryOf(const QString &path) const
+    {
+        const auto names = entries.constFind(path.toLower());
+        if (names == entries.cend()) {
+            return std::nullopt;
+        }
+        const qsizetype exact = names->count(path);
+        if (exact == 1) {
+            return path;
+        }
+        if (exact == 0 && names->size() == 1) {
+            return names->first();
+        }
+        throw XlsxError(QStringLiteral("the workbook holds more than one part named %1").arg(path));
+    }
+
+    bool hasPart(const QString &path) const { return entryOf(path).has_value(); }
 
     /// Streams one archive part through a handler, counting what is inflated.
     void readPart(const QString &path, XmlHandler &handler)
     {
-        const auto entry = entries.constFind(path.toLower());
-        if (entry == entries.cend()) {
+        const std::optional<QString> entry = entryOf(path);
+        if (!entry) {
             throw XlsxError(QStringLiteral("the workbook part %1 is missing").arg(path));
         }
         if (!zip.setCurrentFile(*entry, QuaZip::csSensitive)) {
@@ -626,7 +718,7 @@ struct XlsxReader::Impl
         if (!file.open(QIODevice::ReadOnly)) {
             throw XlsxError(QStringLiteral("the workbook part %1 cannot be read").arg(path));
         }
-        XmlParser parser(handler);
+        XmlParser parser(handler, path, usage);
         std::vector<char> chunk(kChunk);
         bool more = true;
         while (more) {
@@ -635,6 +727,9 @@ struct XlsxReader::Impl
                 throw XlsxError(QStringLiteral("the workbook part %1 is damaged").arg(path));
             }
             inflated += n;
+            if (usage) {
+                usage->inflatedBytes += n;
+            }
             if (inflated > limits.maxInflatedBytes) {
                 throw tooLarge();
             }
@@ -697,7 +792,7 @@ struct XlsxReader::Impl
 
     QString sharedAt(const std::string &value) const
     {
-        const qint64 index = sharedIndex(value);
+        const qint64 index = sharedIndex(value, limits.maxCells);
         return shared && index >= 0 && index < shared->size() ? shared->at(index) : QString();
     }
 
@@ -794,27 +889,30 @@ QList<QStringList> XlsxReader::rows(const QString &sheet, int rowLimit)
     };
 
     if (rowLimit > 0) {
-        // A few rows: read them first, then only as much of the shared strings as they use.
-        std::vector<RawCell> cells;
+        // A few rows: read them first, then only as much of the shared strings as they use. A
+        // cell written again replaces the one of its place, so repeats take no memory.
+        std::map<std::pair<int, int>, RawCell> cells;
         qint64 wanted = 0;
-        SheetHandler handler(rowLimit, [&](const RawCell &cell) {
+        SheetHandler handler(rowLimit, d->limits.maxCells, d->usage, [&](const RawCell &cell) {
             if (cell.type == CellType::Shared) {
-                wanted = std::max(wanted, sharedIndex(cell.value) + 1);
+                // Below the cell limit, checked by the handler: the sum cannot overflow.
+                wanted = std::max(wanted, sharedIndex(cell.value, d->limits.maxCells) + 1);
             }
-            cells.push_back(cell);
+            cells[{cell.row, cell.column}] = cell;
         });
         d->readPart(part, handler);
         if (wanted > 0) {
             d->loadSharedStrings(wanted);
         }
         XmlHandler *sink = &handler;
-        for (const RawCell &cell : cells) {
+        for (const auto &entry : cells) {
+            const RawCell &cell = entry.second;
             place(cell.row, cell.column, d->text(cell), *sink);
         }
     } else {
         d->loadSharedStrings(-1);
         SheetHandler *self = nullptr;
-        SheetHandler handler(0, [&](const RawCell &cell) {
+        SheetHandler handler(0, d->limits.maxCells, d->usage, [&](const RawCell &cell) {
             place(cell.row, cell.column, d->text(cell), *self);
         });
         self = &handler;
@@ -839,17 +937,15 @@ std::optional<QStringList> XlsxReader::column(const QString &sheet, const QStrin
 {
     const QString part = d->sheetPart(sheet);
     d->loadSharedStrings(-1);
-    std::vector<RawCell> headerCells;
+    std::map<int, RawCell> headerCells; // by column; a cell written again replaces its place
     int wanted = -2; // -2: header row not read yet; -1: no such header
     QStringList values;
     int lastRow = 0;
     SheetHandler *self = nullptr;
 
     auto findColumn = [&] {
-        std::sort(headerCells.begin(), headerCells.end(),
-                  [](const RawCell &a, const RawCell &b) { return a.column < b.column; });
         wanted = -1;
-        for (const RawCell &cell : headerCells) {
+        for (const auto &[column, cell] : headerCells) {
             if (!header.isEmpty() && d->text(cell) == header) {
                 wanted = cell.column;
                 break;
@@ -860,9 +956,9 @@ std::optional<QStringList> XlsxReader::column(const QString &sheet, const QStrin
         }
     };
 
-    SheetHandler handler(0, [&](const RawCell &cell) {
+    SheetHandler handler(0, d->limits.maxCells, d->usage, [&](const RawCell &cell) {
         if (cell.row == 1) {
-            headerCells.push_back(cell);
+            headerCells[cell.column] = cell;
             return;
         }
         if (wanted == -2) {

@@ -13,9 +13,22 @@
 
 namespace tessivane::sql {
 
+/// What a reader used so far. It keeps counting across operations and stays readable after an
+/// operation failed.
+struct XlsxUsage
+{
+    /// Bytes inflated from the archive.
+    qint64 inflatedBytes = 0;
+    /// Cell elements met in sheets.
+    qint64 cellsRead = 0;
+    /// The deepest element nesting met in any part.
+    int deepestNesting = 0;
+};
+
 /// Bounds a workbook may use while it is read. A file past one of them is refused, so a small
-/// hostile file (a zip bomb, a cell at the far corner of a sheet) cannot take the memory or the
-/// time of the whole application.
+/// hostile file (a zip bomb, a cell at the far corner of a sheet, a cell written a million times)
+/// cannot take the memory or the time of the whole application. Elements nested deeper than a
+/// workbook ever needs are refused as well, in every part.
 struct XlsxLimits
 {
     /// Size of the workbook file itself.
@@ -24,8 +37,12 @@ struct XlsxLimits
     qint64 maxInflatedBytes = 256LL << 20;
     /// Entries in the archive.
     int maxEntries = 10'000;
-    /// Cells built (gaps inside the read rows included) plus shared strings kept.
+    /// Cells read (every cell element met, whether kept, empty or written over by a later cell
+    /// of the same place), cells built (gaps inside the read rows included) and shared strings
+    /// kept, each counted on its own.
     qint64 maxCells = 4'000'000;
+    /// Where the reader reports what it used, for budgets measured from outside; none when null.
+    XlsxUsage *usage = nullptr;
 };
 
 /// Why a workbook could not be read; `what()` is the cause in plain words.

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace tessivane {
@@ -35,16 +36,22 @@ struct BusinessResponse
         return data;
     }
 
-    /// Reads a decoded reply body. `code` must be an integer, `count` an integer or absent,
-    /// `message` a text (else `ParseException`). Data that is absent or null gives none; other
-    /// data is converted only for code 200, so that a failure code is reported as such whatever
-    /// the data holds.
+    /// Reads a decoded reply body. `code` must be an integer in the range of `int`, `count` an
+    /// integer or absent, `message` a text (else `ParseException`). Data that is absent or null
+    /// gives none; other data is converted only for code 200, so that a failure code is reported
+    /// as such whatever the data holds.
     static BusinessResponse fromJson(const QJsonValue &body, const Converter &convert)
     {
         const QJsonObject envelope = JsonRead::object(body, QStringLiteral("reply"));
         BusinessResponse response;
-        response.code = static_cast<int>(
-            JsonRead::requiredInteger(envelope, QStringLiteral("code")));
+        const qint64 code = JsonRead::requiredInteger(envelope, QStringLiteral("code"));
+        // Cut down to an int, 4294967496 would read as 200.
+        if (code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max()) {
+            throw ParseException(
+                QStringLiteral("The member \"code\" holds %1, which is not a reply code")
+                    .arg(code));
+        }
+        response.code = static_cast<int>(code);
         response.count = JsonRead::optionalInteger(envelope, QStringLiteral("count"));
         response.message = JsonRead::requiredText(envelope, QStringLiteral("message"));
         const QJsonValue data = envelope.value(QStringLiteral("data"));

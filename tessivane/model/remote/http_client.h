@@ -1,11 +1,13 @@
 #pragma once
 
 #include "model/remote/header_interceptor.h"
+#include "model/remote/http_exchange.h"
 #include "model/remote/http_response.h"
 #include "model/remote/request_map.h"
 #include "tessivane_export.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
@@ -13,20 +15,7 @@
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
-
 namespace tessivane {
-
-/// The three limits of a request; zero means no limit. Each is its own clock: connect runs until
-/// the connection is up (the TLS handshake included), send while the request goes out and
-/// restarts with every piece of the body that leaves, receive from the moment the request is out
-/// until the reply has arrived and restarts with every piece of it.
-struct HttpTimeouts
-{
-    std::chrono::milliseconds connect{0};
-    std::chrono::milliseconds send{0};
-    std::chrono::milliseconds receive{0};
-};
 
 /// How an `HttpClient` is made.
 struct HttpClientOptions
@@ -34,16 +23,27 @@ struct HttpClientOptions
     HttpTimeouts timeouts;
     /// The receive limit of downloads, which replaces the client's; zero keeps the client's.
     std::chrono::milliseconds downloadReceiveTimeout{0};
+    /// The longest reply body held in memory (a few times the largest reply of the service); a
+    /// longer one fails as a bad response instead of filling the memory.
+    qint64 maxReplyBytes = 32LL << 20;
+    /// The longest body a download writes to its file; a longer one fails as a bad response.
+    qint64 maxDownloadBytes = 2LL << 30;
+    /// The time a download may take from its request to its last byte, however steadily the
+    /// bytes come; zero means no limit. A longer one fails as a receive time-out.
+    std::chrono::milliseconds downloadDeadline{std::chrono::hours(2)};
     /// Stamps the shared headers; none on a client without one.
     std::shared_ptr<HeaderInterceptor> interceptor;
 };
 
-/// An HTTP client over QNetworkAccessManager whose failures are all `HttpClientException`s of
-/// one kind each. A status outside 200-299 fails the request (kind bad response, with the
-/// response). TLS certificates are always verified; plain http is refused except to this
-/// computer. Redirects of GET requests are followed (at most five), each hop passing the header
-/// interceptor again, so headers never follow a redirect to another place. Request bodies and
-/// headers are never logged.
+/// An HTTP/1.1 client whose failures are all `HttpClientException`s of one kind each. Each
+/// request goes over a connection of its own (`HttpExchange`). A reply counts only when it is
+/// complete: its status line well-formed, its body as long as announced or its last chunk read,
+/// a compressed body whole; anything less fails as a bad response and stores no file. A status
+/// outside 200-299 fails the request (kind bad response, with the response). TLS certificates
+/// are always verified; plain http is refused except to this computer. Redirects of GET
+/// requests are followed (at most five), each hop passing the header interceptor again, so
+/// headers never follow a redirect to another place. Request bodies and headers are never
+/// logged.
 class TESSIVANE_EXPORT HttpClient : public QObject
 {
     Q_OBJECT
@@ -79,7 +79,8 @@ private:
     QCoro::Task<HttpResponse> perform(std::shared_ptr<Transfer> transfer);
 
     Options m_options;
-    QNetworkAccessManager *m_manager;
+    /// Requests under way, cancelled when the client goes.
+    QList<QPointer<HttpExchange>> m_exchanges;
 };
 
 } // namespace tessivane

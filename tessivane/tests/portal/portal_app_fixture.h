@@ -9,6 +9,7 @@
 
 #include <common/navigator.h>
 #include <common/provider.h>
+#include <fake_service/account_samples.h>
 #include <feature/app/app_bloc.h>
 #include <feature/portal/portal_page.h>
 #include <model/entity/client_entity.h>
@@ -72,6 +73,25 @@ public:
     void signIn(std::shared_ptr<const tessivane::ClientEntity> user)
     {
         appBloc().add(tessivane::AppEvent::loginStatusChange(std::move(user)));
+    }
+
+    /// The sample user of the fake service's sample data, as a sign-in returns it (the
+    /// service's sample routes must be added).
+    std::shared_ptr<const tessivane::ClientEntity> sampleUser()
+    {
+        const tessivane::fake::AccountSamples *samples = tessivane::fake::AccountSamples::of(service());
+        if (samples == nullptr || samples->users().isEmpty()) {
+            qFatal("the fake service has no sample user: add its sample routes first");
+        }
+        const tessivane::fake::AccountSamples::User &sample = samples->users().first();
+        auto entity = std::make_shared<tessivane::ClientEntity>();
+        entity->clientId = sample.id;
+        entity->userId = QString::number(sample.id);
+        entity->username = sample.username;
+        entity->phone = sample.phone;
+        entity->email = sample.email;
+        entity->token = sample.token;
+        return entity;
     }
 
     static std::shared_ptr<const tessivane::ClientEntity> user(qint64 id = 5)

@@ -3,14 +3,18 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 
 #include <feature/home/banner_widget.h>
 #include <feature/home/home_bloc.h>
+#include <feature/home/header_picture.h>
 #include <feature/home/home_page.h>
 #include <feature/portal/placeholder_page.h>
+#include <feature/portal/portal_select_item_widget.h>
 #include <generated/l10n.h>
 #include <router_holder.h>
+#include <util/file_assets.h>
 #include <widget/template_list_widget.h>
 #include <widget/toast_holder.h>
 
@@ -63,15 +67,13 @@ class HomePageTest : public QObject
     PortalAppFixture &f() { return *m_fixture; }
     HomePage *home() { return qobject_cast<HomePage *>(f().page()->content()); }
 
-    /// Signed in with the sample data of the fake service: five recent templates, three ads.
+    /// Signed in with the sample data of the fake service: the sample user, five recent
+    /// templates, three ads.
     void startSignedIn()
     {
         f().service().addSampleRoutes();
-        f().service().accountRoute("qvUserInfo", [](const fake::RecordedRequest &) {
-            return FakeReply::envelope(500, "later");
-        });
         f().start();
-        f().signIn(PortalAppFixture::user());
+        f().signIn(f().sampleUser());
         QTRY_VERIFY(home()->grid());
         QTRY_COMPARE(home()->grid()->templates().size(), 5);
         widget_test::closeAllOverlays();
@@ -127,6 +129,95 @@ private Q_SLOTS:
         RouterHolder::pop(editor);
         QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), QStringLiteral("/portal"));
         QTRY_COMPARE(int(f().service().requestsTo(recentPath).size()), before + 1);
+    }
+
+    // Back from a stand-in page (its back arrow, as a person goes back), the list is loaded
+    // again, once.
+    void comingBackReloadsOnce_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("label editor") << "/editor";
+        QTest::newRow("document printing") << "/pdf";
+    }
+    void comingBackReloadsOnce()
+    {
+        QFETCH(QString, route);
+        startSignedIn();
+        QTest::qWait(700);
+        const int before = int(f().service().requestsTo(recentPath).size());
+        if (route == QLatin1String("/editor")) {
+            QWidget *card = home()->grid()->card(0);
+            QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+        } else {
+            QWidget *row = f().page()->navigation()->row(5);
+            QTest::mousePress(row, Qt::LeftButton, {}, row->rect().center());
+        }
+        QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), route);
+        QWidget *back = f().app->navigator()->currentRoute()->page()->findChild<QWidget *>(QStringLiteral("back"));
+        QVERIFY(back != nullptr);
+        widget_test::click(back);
+        QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), QStringLiteral("/portal"));
+        QTRY_COMPARE(int(f().service().requestsTo(recentPath).size()), before + 1);
+        QTest::qWait(800);
+        QCOMPARE(int(f().service().requestsTo(recentPath).size()), before + 1);
+    }
+
+    void aBannerWhosePicturesFailKeepsTheHeaderPicture()
+    {
+        f().service().addSampleRoutes();
+        QJsonArray ads;
+        for (int i = 1; i <= 2; ++i) {
+            ads.append(QJsonObject{{"a_id", i},
+                                   {"a_weight", 1},
+                                   {"remark", ""},
+                                   {"file", f().service().url(QStringLiteral("files/gone/%1.png").arg(i)).toString()},
+                                   {"a_url", "https://maker.example/a"},
+                                   {"a_url_type", 1}});
+        }
+        f().service().queueReply(adsPath,
+                                 FakeReply::envelope(200, "ok", QJsonObject{{"name", "HomePage_1"}, {"advertise", ads}}));
+        f().start();
+        f().signIn(f().sampleUser());
+        QTRY_VERIFY(home()->grid());
+        QTRY_COMPARE(f().service().requestsTo("files/gone/2.png").size(), 1);
+        QTest::qWait(300);
+        QVERIFY(!home()->banner());
+        auto *header = home()->findChild<QWidget *>(QStringLiteral("headerPicture"));
+        QVERIFY(header != nullptr && header->isVisible());
+        QCOMPARE(header->height(), HomePage::kHeaderHeight);
+    }
+
+    void theHeaderPictureIsNeverCutAtWideWindows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("as wide as the picture") << 1050;
+        QTest::newRow("wide") << 1770;
+        QTest::newRow("very wide") << 3000;
+    }
+    void theHeaderPictureIsNeverCutAtWideWindows()
+    {
+        QFETCH(int, width);
+        const QImage picture(FileAssets::resource(QStringLiteral("portal_header.png")));
+        QVERIFY(!picture.isNull());
+        QImage header(width, HomePage::kHeaderHeight, QImage::Format_ARGB32);
+        header.fill(Qt::black);
+        QPainter painter(&header);
+        HeaderPicture::paint(painter, QRectF(header.rect()));
+        painter.end();
+        // The whole picture at the header's height stands in the middle ...
+        const QImage whole = picture.scaled(1050, HomePage::kHeaderHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_ARGB32);
+        const int left = (width - whole.width()) / 2;
+        qint64 difference = 0;
+        for (int y = 2; y < whole.height() - 2; y += 4) {
+            for (int x = 2; x < whole.width() - 2; x += 4) {
+                difference += qAbs(qGray(header.pixel(left + x, y)) - qGray(whole.pixel(x, y)));
+            }
+        }
+        const qint64 samples = ((whole.height() - 4) / 4 + 1) * ((whole.width() - 4) / 4 + 1);
+        QVERIFY2(difference / samples < 6, qPrintable(QString::number(difference / samples)));
+        // ... and nothing of the header is left unpainted.
+        QVERIFY(qGray(header.pixel(0, 0)) > 0 && qGray(header.pixel(width - 1, HomePage::kHeaderHeight - 1)) > 0);
     }
 
     void renameFromTheCardMenu()

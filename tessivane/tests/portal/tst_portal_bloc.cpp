@@ -5,12 +5,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <exception/app_exception.h>
 #include <feature/portal/portal_bloc.h>
 #include <generated/l10n.h>
 #include <model/local/cache_util.h>
@@ -83,19 +85,27 @@ std::shared_ptr<const ClientEntity> user(const QString &phone, const QString &em
     return entity;
 }
 
-/// What the state machine did outside its state.
+/// What the state machine did outside its state. The loading indicator's texts are listed,
+/// "(none)" for taking it away; the installer step fails with `installFailure` when it is set.
 struct Effects
 {
     QStringList toasts;
     QStringList loading;
     QStringList installed;
+    std::optional<QString> installFailure;
 
     PortalEffects bind()
     {
         return PortalEffects{
             .toast = [this](const QString &text) { toasts.append(text); },
-            .showLoading = [this](const QString &text) { loading.append(text); },
-            .installApp = [this](const QString &path) { installed.append(path); },
+            .showLoading = [this](const std::optional<QString> &text) { loading.append(text.value_or("(none)")); },
+            .installApp = [this](QString path) -> QCoro::Task<> {
+                installed.append(path);
+                if (installFailure) {
+                    throw AppException(*installFailure);
+                }
+                co_return;
+            },
         };
     }
 };
@@ -322,6 +332,26 @@ private Q_SLOTS:
         if (progressShown) {
             QCOMPARE(loadTexts.last(), QStringLiteral("Downloading (100%)"));
         }
+    }
+
+    void aPackageThatCannotBeOpenedIsShownWhereItLies()
+    {
+        service().queueReply("files/p.dmg", FakeReply::bytes(packageBytes, "application/octet-stream"));
+        m_effects.installFailure = QStringLiteral("xdg-open ended with code 3");
+        auto bloc = make();
+        receiveUpdate(*bloc, updateData(service().url("files/p.dmg").toString(), md5Hex(packageBytes)));
+        bloc->add(PortalEvent::downloadUpdate());
+        QTRY_VERIFY(bloc->state().errorMsg);
+        const QString folder = QDir::toNativeSeparators(QFileInfo(PortalBloc::packagePath()).absolutePath());
+        QCOMPARE(*bloc->state().errorMsg,
+                 QStringLiteral("The update was downloaded but could not be opened (xdg-open ended with code 3). "
+                                "It is in the folder %1: open it from there.")
+                     .arg(folder));
+        // The busy box went away again; the package stays for the user to open.
+        QCOMPARE(m_effects.loading, (QStringList{"Download successful", "(none)"}));
+        QCOMPARE(m_effects.installed, QStringList{PortalBloc::packagePath()});
+        QVERIFY(QFile::exists(PortalBloc::packagePath()));
+        QVERIFY(!bloc->state().loadMsg);
     }
 
     void packageAddressMustBeEncrypted_data()

@@ -1,21 +1,28 @@
 // Renders the main window in its main states, in Chinese and in English, to PNG files under
 // <build>/tessivane/tests/portal/gallery/ for looking at, and checks each scene for what a
-// picture shows at once: a navigation title or pop-up name that does not fit its place.
+// picture shows at once: a caption (navigation title, pop-up row, dialog header, button) that
+// wraps or is cut, and a dialog that is not drawn inside the main window.
 
 #include "portal_app_fixture.h"
 
 #include <QDir>
-#include <QJsonObject>
-#include <QPainter>
 #include <QTest>
 
+#include <caption_fit.h>
+#include <feature/account/login/account_login_dialog.h>
+#include <feature/account/register/account_register_dialog.h>
+#include <feature/account/reset/account_reset_dialog.h>
+#include <feature/home/banner_widget.h>
 #include <feature/home/home_page.h>
+#include <feature/portal/login_gate.h>
+#include <feature/portal/portal_bloc.h>
 #include <feature/portal/portal_menu_panel.h>
 #include <feature/portal/portal_select_item_widget.h>
 #include <feature/portal/portal_user_box.h>
 #include <feature/portal/update/introduce_dialog.h>
 #include <generated/l10n.h>
 #include <overlay_capture.h>
+#include <widget/progress_dialog.h>
 #include <widget/template_list_widget.h>
 
 using namespace tessivane;
@@ -29,7 +36,6 @@ QString galleryDir()
     QDir().mkpath(dir);
     return dir;
 }
-
 
 void tapMenuRow(PortalMenuPanel *menu, int row)
 {
@@ -67,44 +73,47 @@ class PortalGalleryTest : public QObject
         QVERIFY(test::captureWithOverlays(f().app.get()).save(path));
     }
 
-    /// Every navigation title fits its place (two lines at most) and nothing of the user box or
-    /// of an open pop-up is cut.
-    void checkTextsFit()
+    /// The captions the main window paints itself: navigation titles and pop-up rows.
+    QList<test::PaintedCaption> paintedCaptions()
     {
-        PortalSelectItemWidget *navigation = f().page()->navigation();
-        for (int i = 0; i < navigation->itemList().size(); ++i) {
-            QWidget *row = navigation->row(i);
-            const QRect place = navigation->titleRect(i);
-            const QRect needed = row->fontMetrics().boundingRect(place,
-                                                                 Qt::AlignVCenter | Qt::TextWordWrap,
-                                                                 navigation->itemList()[i].title);
-            QVERIFY2(needed.width() <= place.width() && needed.height() <= place.height() - 10,
-                     qPrintable(navigation->itemList()[i].title));
-            // No word is broken inside: each one fits on a line of its own.
-            for (const QString &word : navigation->itemList()[i].title.split(' ')) {
-                QVERIFY2(row->fontMetrics().horizontalAdvance(word) <= place.width(), qPrintable(word));
-            }
+        QList<test::PaintedCaption> captions;
+        PortalSelectItemWidget *navigation = f().page() != nullptr ? f().page()->navigation() : nullptr;
+        for (int i = 0; navigation != nullptr && i < navigation->itemList().size(); ++i) {
+            captions.append({QStringLiteral("navigation row %1").arg(i), navigation->itemList()[i].title,
+                             navigation->row(i)->font(), navigation->titleRect(i).size()});
         }
         for (PortalMenuPanel *menu : openMenus()) {
-            QVERIFY(menu->box().width() >= PortalMenuPanel::kWidth);
+            const QStringList names = menu->accessibleName().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            for (int row = 0; row < names.size(); ++row) {
+                captions.append({QStringLiteral("pop-up row %1").arg(row), names[row], menu->font(), menu->nameRect(row).size()});
+            }
         }
+        return captions;
+    }
+
+    /// What every scene must show: each caption on one line, the pop-ups at their width, and the
+    /// dialogs inside the main window (no window of their own).
+    void checkScene()
+    {
+        VERIFY_CAPTIONS_ON_ONE_LINE(f().app.get(), paintedCaptions());
+        for (PortalMenuPanel *menu : openMenus()) {
+            QCOMPARE(menu->box().width(), PortalMenuPanel::kWidth);
+        }
+        QCOMPARE(widget_test::visibleWindows(), QList<QWidget *>{f().app.get()});
+        for (const QString &tag : OverlayDialog::openTags()) {
+            QCOMPARE(OverlayDialog::view(tag)->window(), f().app.get());
+        }
+    }
+
+    void scene(const QString &name)
+    {
+        checkScene();
+        save(name);
     }
 
     void start()
     {
         f().service().addSampleRoutes();
-        f().service().accountRoute("qvUserInfo", [this](const fake::RecordedRequest &) {
-            return FakeReply::envelope(200,
-                                       "ok",
-                                       QJsonObject{{"username", "u"},
-                                                   {"head_pic", f().service().url("files/previews/103.png").toString()},
-                                                   {"birthday", 0},
-                                                   {"nickname", "Annie Label-Maker"},
-                                                   {"sex", 0},
-                                                   {"autograph", ""},
-                                                   {"trade", 0},
-                                                   {"custom_trade", ""}});
-        });
         f().start(m_language);
         QTest::qWait(300);
     }
@@ -119,7 +128,11 @@ class PortalGalleryTest : public QObject
 private Q_SLOTS:
     void initTestCase() { Navigator::setAnimationsEnabled(false); }
     void init() { m_fixture = std::make_unique<PortalAppFixture>(); }
-    void cleanup() { m_fixture.reset(); }
+    void cleanup()
+    {
+        LoginGate::setOpener({});
+        m_fixture.reset();
+    }
 
     void scenes_data()
     {
@@ -131,57 +144,86 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         m_language = language;
+        LoginGate::setOpener([](QWidget *context) { AccountLoginDialog::open(context); });
         start();
-        checkTextsFit();
-        save("home_guest");
+        scene("home_guest");
+        // A wide window keeps the whole header picture.
+        f().app->resize(1900, 800);
+        QTest::qWait(100);
+        scene("home_guest_wide");
+        f().app->resize(PortalPage::kWindowSize);
 
         pressRow(8);
         tapMenuRow(openMenus().first(), 0);
-        checkTextsFit();
-        save("settings_language");
+        scene("settings_language");
         widget_test::closeAllOverlays();
 
         pressRow(7);
-        checkTextsFit();
-        save("help_menu");
+        scene("help_menu");
         widget_test::closeAllOverlays();
 
-        f().signIn(PortalAppFixture::user());
+        // Signing in as a person does: the user box, then the dialog.
+        QTest::mousePress(f().page()->userBox(), Qt::LeftButton, {}, f().page()->userBox()->rect().center());
+        QTRY_VERIFY(widget_test::topView() != nullptr && widget_test::topView()->objectName() == QStringLiteral("account_login_dialog"));
+        QWidget *login = widget_test::topView();
+        scene("sign_in");
+        AccountRegisterDialog(OverlayDialog::newTag()).show(login);
+        QTRY_VERIFY(widget_test::topView()->objectName() == QStringLiteral("account_register_dialog"));
+        scene("register");
+        widget_test::click(widget_test::topView()->findChild<QWidget *>(QStringLiteral("close")));
+        QTRY_COMPARE(widget_test::topView(), login);
+        AccountResetDialog(OverlayDialog::newTag()).show(login);
+        scene("reset_password");
+        widget_test::closeAllOverlays();
+
+        f().signIn(f().sampleUser());
         auto *home = qobject_cast<HomePage *>(f().page()->content());
         QTRY_VERIFY(home->grid());
+        QTRY_VERIFY(home->banner());
         QTRY_VERIFY(f().page()->userBox()->showsPicture());
         QTest::qWait(800);
-        save("home_signed_in");
+        scene("home_signed_in");
 
         QTest::mousePress(f().page()->userBox(), Qt::LeftButton, {}, f().page()->userBox()->rect().center());
-        checkTextsFit();
-        save("user_menu");
+        scene("user_menu");
         widget_test::closeAllOverlays();
 
         QWidget *card = home->grid()->card(0);
         QTest::mousePress(card, Qt::RightButton, {}, card->rect().center());
-        save("card_menu");
+        scene("card_menu");
         widget_test::closeAllOverlays();
 
         pressRow(8);
         tapMenuRow(openMenus().first(), 1);
         QTRY_COMPARE(OverlayDialog::openTags().size(), 1);
-        save("update_dialog");
+        scene("update_dialog");
         widget_test::closeAllOverlays();
 
+        // The busy box of a finished download, over the window.
+        ProgressDialog busy(f().page());
+        busy.setText(S::current().download_success());
+        busy.show();
+        scene("update_downloaded");
+        busy.dismiss();
+
         pressRow(3);
-        save("cloud_templates");
+        scene("cloud_templates");
 
         pressRow(5);
         QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), QStringLiteral("/pdf"));
-        save("document_route");
+        scene("document_route");
 
         // The window narrowed to its smallest size keeps the navigation whole.
         f().app->navigator()->pop();
         f().app->resize(f().page()->minimumSize());
         QTest::qWait(100);
-        checkTextsFit();
-        save("narrow");
+        scene("narrow");
+
+        // And widened.
+        f().app->resize(1900, 800);
+        pressRow(0);
+        QTest::qWait(100);
+        scene("wide");
     }
 };
 

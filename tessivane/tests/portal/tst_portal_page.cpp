@@ -342,6 +342,25 @@ private Q_SLOTS:
         QVERIFY(!OverlayDialog::isShowing(tag));
     }
 
+    void anErrorPutAwayStaysAwayWhenAnUpdateIsFound()
+    {
+        f().service().accountRoute("qvUserInfo", [](const fake::RecordedRequest &) {
+            return FakeReply::envelope(500, "Profile unavailable");
+        });
+        f().service().route(updatePath, [](const fake::RecordedRequest &) { return updateReply("false"); });
+        f().start();
+        f().signIn(PortalAppFixture::user());
+        QTRY_COMPARE(openViews().size(), 1);
+        QCOMPARE(openViews().first()->objectName(), QStringLiteral("tip_dialog"));
+        widget_test::click(openViews().first()->findChild<QWidget *>(QStringLiteral("operation")));
+        QVERIFY(openViews().isEmpty());
+        // "Version update" finds the update: its dialog, and nothing else, opens.
+        pressRow(f().page(), 8);
+        tapMenuRow(openMenus().first(), 1);
+        QTRY_VERIFY(updateDialogOpen());
+        QCOMPARE(openViews().size(), 1);
+    }
+
     void anInstalledSignInDialogTakesOverFromTheStandIn()
     {
         QList<QWidget *> asked;

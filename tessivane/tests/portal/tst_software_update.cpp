@@ -1,4 +1,5 @@
 #include "../widget/widget_test_util.h"
+#include "await_task.h"
 #include "local_store_fixture.h"
 
 #include <QDate>
@@ -59,7 +60,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        SoftwareUpdateUtil::setForTesting(QString(), {});
+        SoftwareUpdateUtil::setForTesting({}, {});
         closeAllOverlays();
         m_host.reset();
         m_settings.reset();
@@ -144,8 +145,8 @@ private Q_SLOTS:
         qputenv("OPENER_LOG", log.toUtf8());
 
         QList<int> exits;
-        SoftwareUpdateUtil::setForTesting(opener, [&exits](int code) { exits.append(code); });
-        SoftwareUpdateUtil::installApp(package);
+        SoftwareUpdateUtil::setForTesting({opener}, [&exits](int code) { exits.append(code); });
+        test::await(SoftwareUpdateUtil::installApp(package));
         QTRY_VERIFY(QFile::exists(log) && QFile(log).size() > 0);
         QFile written(log);
         QVERIFY(written.open(QIODevice::ReadOnly));
@@ -158,11 +159,36 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(exits, QList<int>{0}, 5000);
     }
 
-    void anOpenerThatCannotStartEndsNothing()
+    // The program ends only when the system took the package: an opener that cannot start,
+    // or that ends with an error, leaves the application running and says why.
+    void aFailedHandOverEndsNothing_data()
     {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no opener") << QString() << "Cannot start";
+        QTest::newRow("opener refuses") << "echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3"
+                                        << "ended with code 3: xdg-open: no method available for opening";
+        QTest::newRow("opener crashes") << "kill -9 $$" << "ended with code -1";
+    }
+    void aFailedHandOverEndsNothing()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, reason);
+        QString opener = m_dir->filePath("no-such-opener");
+        if (!script.isEmpty()) {
+            opener = m_dir->filePath("opener.sh");
+            QFile file(opener);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n" + script.toUtf8() + "\n");
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
         QList<int> exits;
-        SoftwareUpdateUtil::setForTesting(m_dir->filePath("no-such-opener"), [&exits](int code) { exits.append(code); });
-        QVERIFY_THROWS_EXCEPTION(AppException, SoftwareUpdateUtil::installApp(m_dir->filePath("p.dmg")));
+        SoftwareUpdateUtil::setForTesting({opener}, [&exits](int code) { exits.append(code); });
+        const std::optional<AppException> failure
+            = test::failureOf<AppException>(SoftwareUpdateUtil::installApp(m_dir->filePath("p.deb")));
+        QVERIFY(failure.has_value());
+        QVERIFY2(QString::fromUtf8(failure->what()).contains(reason), failure->what());
         QTest::qWait(1300);
         QVERIFY(exits.isEmpty());
     }

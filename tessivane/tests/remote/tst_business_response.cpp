@@ -58,6 +58,16 @@ private Q_SLOTS:
             << QByteArray(R"({"code":200,"data":{"name":"A"}})") << Outcome::TypeError << 0 << "";
         QTest::newRow("message not a text")
             << QByteArray(R"({"code":200,"message":5})") << Outcome::TypeError << 0 << "";
+        // Codes that an int would wrap around to 200: 2^32 + 200 and 200 - 2^32.
+        QTest::newRow("code past the integer range")
+            << QByteArray(R"({"code":4294967496,"message":"ok","data":{"name":"A"}})")
+            << Outcome::TypeError << 0 << "";
+        QTest::newRow("code below the integer range")
+            << QByteArray(R"({"code":-4294967096,"message":"ok","data":{"name":"A"}})")
+            << Outcome::TypeError << 0 << "";
+        QTest::newRow("largest integer code")
+            << QByteArray(R"({"code":2147483647,"message":"no"})") << Outcome::ServiceError
+            << 2147483647 << "no";
         QTest::newRow("count as text") << QByteArray(R"({"code":200,"message":"ok","count":"3"})")
                                        << Outcome::TypeError << 0 << "";
         QTest::newRow("not an object")

@@ -78,6 +78,9 @@ private Q_SLOTS:
         QCOMPARE(shared.options().timeouts.send, 30s);
         QCOMPARE(shared.options().timeouts.receive, 30s);
         QCOMPARE(shared.options().downloadReceiveTimeout, 900s);
+        QCOMPARE(shared.options().maxReplyBytes, 32LL << 20);
+        QCOMPARE(shared.options().maxDownloadBytes, 2LL << 30);
+        QCOMPARE(shared.options().downloadDeadline, std::chrono::milliseconds(2h));
         QCOMPARE(HttpClientHolder::instance().interceptor().serviceUrl(),
                  QUrl("https://service.example.com/v2/"));
     }
@@ -227,10 +230,11 @@ private Q_SLOTS:
         QTest::newRow("not found") << FakeReply::bytes("gone", "text/plain", 404) << normal << false
                                    << std::optional(HttpErrorKind::BadResponse);
 
+        // A reply that ends before its announced length is a bad one, not a short file.
         FakeReply cut = FakeReply::bytes(body, "application/octet-stream");
         cut.cutAfter = 1000;
         QTest::newRow("cut-off body")
-            << cut << normal << false << std::optional(HttpErrorKind::ConnectionError);
+            << cut << normal << false << std::optional(HttpErrorKind::BadResponse);
 
         QTest::newRow("server stalls") << FakeReply::stalled() << quick << false
                                        << std::optional(HttpErrorKind::ReceiveTimeout);
@@ -274,7 +278,7 @@ private Q_SLOTS:
             QVERIFY(error);
             QCOMPARE(error->kind(), *failure);
             QCOMPARE(filesIn(dir.path()), QStringList{}); // neither the file nor a partial one
-            if (*failure == HttpErrorKind::BadResponse) {
+            if (reply.status == 404) {
                 QCOMPARE(error->statusCode(), std::optional(404));
                 QCOMPARE(error->response()->body, QByteArray("gone"));
             }

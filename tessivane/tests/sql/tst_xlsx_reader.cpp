@@ -292,6 +292,39 @@ private Q_SLOTS:
             << with(4, "r=\"A1\"", "r=\"XFE1\"") << 0 << "cell reference XFE1 lies outside the sheet";
         QTest::newRow("row zero") << with(4, "r=\"A1\"", "r=\"A0\"") << 0
                                   << "cell reference A0 lies outside the sheet";
+        // The worksheet is the first level: the text of a run 26 runs deep is the 32nd.
+        auto nested = [](int runs) {
+            return "<c r=\"A1\" t=\"inlineStr\"><is>" + QByteArray("<r>").repeated(runs)
+                   + "<t>x</t>" + QByteArray("</r>").repeated(runs) + "</is></c>";
+        };
+        QTest::newRow("nesting at the deepest level")
+            << with(4, "<c r=\"A1\"><v>1</v></c>", nested(26)) << 0 << "";
+        QTest::newRow("nesting one level deeper")
+            << with(4, "<c r=\"A1\"><v>1</v></c>", nested(27)) << 0
+            << "xl/worksheets/sheet1.xml nests elements more than 32 deep";
+        QTest::newRow("nesting in the workbook part")
+            << with(2, "<sheets>", QByteArray("<x>").repeated(40) + "<sheets>") << 0
+            << "xl/workbook.xml nests elements more than 32 deep";
+        QTest::newRow("row number past the integer range")
+            << with(4, "<row r=\"1\">", "<row r=\"2147483648\">") << 0
+            << "row number 2147483648 lies outside the sheet";
+        QTest::newRow("row number that is not one")
+            << with(4, "<row r=\"1\">", "<row r=\"1e3\">") << 0
+            << "row number 1e3 lies outside the sheet";
+        QTest::newRow("huge shared-string index")
+            << with(4, "<c r=\"A1\"><v>1</v></c>",
+                    "<c r=\"A1\" t=\"s\"><v>9223372036854775807</v></c>")
+            << 0 << "shared string 9223372036854775807 lies outside the workbook's strings";
+        // A row holds each of its 16,384 cells once, a sheet each of its rows once.
+        const QByteArray a1 = "<c r=\"A1\"><v>1</v></c>";
+        QTest::newRow("one cell as often as a row has cells") << with(4, a1, a1.repeated(16'384))
+                                                               << 0 << "";
+        QTest::newRow("one cell more often than a row has cells")
+            << with(4, a1, a1.repeated(16'385)) << 0
+            << "a row has more cells than a sheet can hold";
+        QTest::newRow("one row more often than a sheet has rows")
+            << with(4, "</row>", "</row>" + QByteArray("<row r=\"2\"/>").repeated(1'048'576)) << 0
+            << "the sheet has more rows than a sheet can hold";
         QTest::newRow("cells at both far corners")
             << with(4, "</row>", "</row><row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>")
             << 0 << "the sheet holds more cells than can be read";
@@ -303,6 +336,11 @@ private Q_SLOTS:
             << "the workbook expands to more than 3000 bytes";
         QTest::newRow("cells") << with(4, "</row>", "</row><row r=\"30\"><c r=\"A30\"><v>1</v></c></row>")
                                << 3 << "the sheet holds more cells than can be read";
+        // A place written over and over costs as much as that many cells.
+        QTest::newRow("one cell written again and again")
+            << with(4, "<c r=\"A1\"><v>1</v></c>",
+                    QByteArray("<c r=\"A1\"><v>1</v></c>").repeated(21))
+            << 3 << "the sheet holds more cells than can be read";
     }
     void refused()
     {

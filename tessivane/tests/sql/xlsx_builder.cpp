@@ -38,6 +38,24 @@ QByteArray zip(const Parts &parts)
     return bytes;
 }
 
+Parts unzip(const QByteArray &archive)
+{
+    Parts out;
+    QByteArray bytes = archive;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        return out;
+    }
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile file(&zip);
+        if (file.open(QIODevice::ReadOnly)) {
+            out.append({zip.getCurrentFileName(), file.readAll()});
+        }
+    }
+    return out;
+}
+
 Parts parts(const Book &book)
 {
     Parts out;

@@ -13,6 +13,8 @@ using Parts = QList<QPair<QString, QByteArray>>;
 
 /// A zip archive of the parts, deflated, in the given order.
 QByteArray zip(const Parts &parts);
+/// The parts of a zip archive in archive order (empty when it is not one).
+Parts unzip(const QByteArray &archive);
 
 struct Sheet
 {

@@ -9,18 +9,21 @@ namespace tessivane::test {
 
 QImage captureWithOverlays(QWidget *host)
 {
+    // Dialogs, pop-ups and notices lie inside the window; only those opened while no window
+    // was there are windows of their own.
     QImage image = host->grab().toImage();
     QPainter painter(&image);
     const QPoint origin = host->mapToGlobal(QPoint(0, 0));
-    QList<QWidget *> layers;
     for (const QString &tag : OverlayDialog::openTags()) {
-        if (QWidget *view = OverlayDialog::view(tag)) {
-            layers.append(view->window());
+        QWidget *view = OverlayDialog::view(tag);
+        if (view != nullptr && view->window() != host->window()) {
+            painter.drawPixmap(view->window()->mapToGlobal(QPoint(0, 0)) - origin, view->window()->grab());
         }
     }
-    layers.append(OverlayDialog::floatingWindows());
-    for (QWidget *layer : layers) {
-        painter.drawPixmap(layer->mapToGlobal(QPoint(0, 0)) - origin, layer->grab());
+    for (QWidget *floating : OverlayDialog::floatingWindows()) {
+        if (floating->isWindow()) {
+            painter.drawPixmap(floating->mapToGlobal(QPoint(0, 0)) - origin, floating->grab());
+        }
     }
     return image;
 }

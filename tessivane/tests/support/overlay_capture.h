@@ -6,8 +6,8 @@ class QWidget;
 
 namespace tessivane::test {
 
-/// The window `host` with every open dialog, pop-up and notice painted over it where it stands
-/// on the screen: what the user sees, for the screenshot galleries.
+/// The window `host` with every open dialog, pop-up and notice as they lie over it: what the
+/// user sees, for the screenshot galleries.
 QImage captureWithOverlays(QWidget *host);
 
 } // namespace tessivane::test

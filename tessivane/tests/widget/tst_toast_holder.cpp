@@ -62,10 +62,11 @@ private Q_SLOTS:
         QWidget *notice = OverlayDialog::floatingWindows().value(0);
         QVERIFY(notice != nullptr);
         QVERIFY(notice->testAttribute(Qt::WA_TransparentForMouseEvents));
-        QVERIFY(notice->windowFlags() & Qt::WindowStaysOnTopHint);
+        // In the window, above the dialog.
+        QCOMPARE(notice->parentWidget(), host.get());
+        QVERIFY(host->children().indexOf(notice) > host->children().indexOf(view->parentWidget()));
         // Centred over the window.
-        const QRect area(host->mapToGlobal(QPoint(0, 0)), host->size());
-        QVERIFY((notice->geometry().center() - area.center()).manhattanLength() <= 2);
+        QVERIFY((notice->geometry().center() - host->rect().center()).manhattanLength() <= 2);
         OverlayDialog::dismiss(tag);
     }
 

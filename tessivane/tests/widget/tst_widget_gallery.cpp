@@ -1,6 +1,6 @@
 // Renders every widget family of the kit, in Chinese and in English, to PNG files under
-// <build>/tessivane/tests/gallery/ for looking at. Each scene is also checked for the one fault a
-// picture shows at once: a text cut short where the design leaves room for it.
+// <build>/tessivane/tests/gallery/ for looking at. Scenes are also checked for the fault a
+// picture shows at once: a one-line caption that wraps or is cut.
 
 #include "generated/l10n.h"
 #include "widget/action_dialog.h"
@@ -33,6 +33,7 @@
 #include "widget/tip_dialog.h"
 #include "widget/toast_holder.h"
 
+#include <caption_fit.h>
 #include <overlay_capture.h>
 #include "widget/widget_colors.h"
 #include "widget/formatted_line_edit.h"
@@ -110,19 +111,6 @@ void save(const QImage &image, const QString &language, const QString &scene)
     QVERIFY(image.save(galleryDir() + QStringLiteral("/%1_%2.png").arg(scene, language)));
 }
 
-/// True when a label shows its whole text (no ellipsis added by eliding).
-void verifyLabelsWhole(QWidget *root)
-{
-    for (QLabel *label : root->findChildren<QLabel *>()) {
-        if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) {
-            continue;
-        }
-        const int needed = label->fontMetrics().horizontalAdvance(label->text());
-        QVERIFY2(needed <= label->contentsRect().width() + 1,
-                 qPrintable(QStringLiteral("cut: ") + label->text()));
-    }
-}
-
 } // namespace
 
 class WidgetGalleryTest : public QObject
@@ -178,7 +166,8 @@ private Q_SLOTS:
         row->addWidget(new InputCountWidget(QSize(80, 25), {}, true, InputType::LabelSize, width, {}, true, &page));
         row->addStretch();
         form->addRow(label(S::current().font_size()), row);
-        auto *printCount = new InputCountWidget(QSize(120, 28), S::current().print_count_hint(), false,
+        // Wide enough for the English hint.
+        auto *printCount = new InputCountWidget(QSize(200, 28), S::current().print_count_hint(), false,
                                                 InputType::PrintCount, empty, {}, true, &page);
         form->addRow(label(S::current().print_count()), printCount);
         form->addRow(label(S::current().editor_text_count()),
@@ -215,7 +204,7 @@ private Q_SLOTS:
         QTest::keyClicks(typed->editor(), QStringLiteral("shelf"));
         nameInput->editor()->setFocus();
         QTest::keyClicks(nameInput->editor(), QStringLiteral("Cable tag"));
-        verifyLabelsWhole(&page);
+        VERIFY_CAPTIONS_ON_ONE_LINE(&page);
         save(page.grab().toImage(), language, QStringLiteral("inputs"));
     }
 
@@ -266,6 +255,7 @@ private Q_SLOTS:
         page.show();
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QApplication::sendEvent(hovered, &enter);
+        VERIFY_CAPTIONS_ON_ONE_LINE(&page);
         save(page.grab().toImage(), language, QStringLiteral("buttons"));
     }
 
@@ -314,7 +304,7 @@ private Q_SLOTS:
         row->addWidget(new TemplateEmptyWidget([] {}));
         row->addWidget(new ListViewEmptyWidget(QStringLiteral("no_data.svg"), S::current().empty_search_template()));
         page.show();
-        verifyLabelsWhole(&page);
+        VERIFY_CAPTIONS_ON_ONE_LINE(&page);
         save(page.grab().toImage(), language, QStringLiteral("empty"));
     }
 
@@ -346,7 +336,7 @@ private Q_SLOTS:
         tip.setText(S::current().error_net_connection_timeout());
         tip.setOperation(S::current().i_got_it());
         tip.show();
-        verifyLabelsWhole(OverlayDialog::view(tip.tag()));
+        VERIFY_CAPTIONS_ON_ONE_LINE(OverlayDialog::view(tip.tag()));
         save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("tip_dialog"));
         tip.dismiss();
 

@@ -24,20 +24,27 @@ inline void click(QWidget *widget, Qt::MouseButton button = Qt::LeftButton)
     QTest::mouseClick(widget, button, {}, widget->rect().center());
 }
 
+/// The layer of the entry under `tag`: the mask its view lies on.
+inline QWidget *overlayLayer(const QString &tag)
+{
+    QWidget *view = tessivane::OverlayDialog::view(tag);
+    return view != nullptr ? view->parentWidget() : nullptr;
+}
+
 /// A click on the mask of the entry under `tag`, beside its view.
 inline void clickMask(const QString &tag)
 {
-    QWidget *view = tessivane::OverlayDialog::view(tag);
-    QVERIFY(view != nullptr);
-    QTest::mouseClick(view->window(), Qt::LeftButton, {}, QPoint(2, 2));
+    QWidget *layer = overlayLayer(tag);
+    QVERIFY(layer != nullptr);
+    QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(2, 2));
 }
 
 /// Escape pressed while the entry under `tag` is on top.
 inline void pressBack(const QString &tag)
 {
-    QWidget *view = tessivane::OverlayDialog::view(tag);
-    QVERIFY(view != nullptr);
-    QTest::keyClick(view->window(), Qt::Key_Escape);
+    QWidget *layer = overlayLayer(tag);
+    QVERIFY(layer != nullptr);
+    QTest::keyClick(layer, Qt::Key_Escape);
 }
 
 /// Closes every open entry, so a test starts with none.
@@ -47,6 +54,25 @@ inline void closeAllOverlays()
         tessivane::OverlayDialog::dismiss(tag);
     }
     QApplication::processEvents();
+}
+
+/// The view of the top-most entry, or nullptr.
+inline QWidget *topView()
+{
+    const QStringList tags = tessivane::OverlayDialog::openTags();
+    return tags.isEmpty() ? nullptr : tessivane::OverlayDialog::view(tags.last());
+}
+
+/// The windows on screen.
+inline QList<QWidget *> visibleWindows()
+{
+    QList<QWidget *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) {
+            windows.append(widget);
+        }
+    }
+    return windows;
 }
 
 /// A visible window the dialogs open over.

@@ -63,7 +63,7 @@ quint64 DecodedPictureCache::keyOf(const QString &data, QSize size)
     // the whole text of the few entries that share a key.
     constexpr qsizetype sample = 4096;
     const QStringView text(data);
-    size_t seed = qHash(text.size());
+    size_t seed = ::qHash(text.size());
     seed = qHashMulti(seed, text.first(std::min(sample, text.size())),
                       text.last(std::min(sample, text.size())), size.width(), size.height());
     return quint64(seed);

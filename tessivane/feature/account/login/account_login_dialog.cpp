@@ -89,7 +89,7 @@ private:
 };
 
 LoginView::LoginView(QString tag, QWidget *context)
-    : AccountDialogPanel(kWidth, 320, QMargins(20, 16, 20, 14), [this] { close(); })
+    : AccountDialogPanel(kWidth, 0, QMargins(20, 20, 20, 20), [this] { close(); })
     , m_tag(std::move(tag))
     , m_bloc(readShared<AccountLoginBloc>(context))
     , m_account(new TextEditingController({}, this))
@@ -208,8 +208,6 @@ void LoginView::build()
     icons->addStretch(1);
     column->addLayout(icons);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->setSpacing(6);
     QPointer<LoginView> self(this);
     auto *registerLine = new RiceTextWidget(
         Qt::AlignLeft | Qt::AlignVCenter,
@@ -223,15 +221,30 @@ void LoginView::build()
         })},
         this);
     registerLine->setObjectName(QStringLiteral("register_now"));
-    bottom->addWidget(registerLine, 1);
+    registerLine->setMaxLines(1);
     auto *forget = accountLink(s.login_forget_password(), 10, [self] {
         if (self) {
             AccountResetDialog(OverlayDialog::newTag()).show(self);
         }
     }, this);
     forget->setObjectName(QStringLiteral("forget_password"));
-    bottom->addWidget(forget, 0, Qt::AlignRight | Qt::AlignVCenter);
-    column->addLayout(bottom);
+    // One row when both fit beside each other; otherwise (English) each centred on a line of
+    // its own.
+    constexpr int kGap = 6;
+    if (registerLine->sizeHint().width() + kGap + forget->sizeHint().width() <= kInner) {
+        auto *bottom = new QHBoxLayout;
+        bottom->setSpacing(kGap);
+        bottom->addWidget(registerLine, 1);
+        bottom->addWidget(forget, 0, Qt::AlignRight | Qt::AlignVCenter);
+        column->addLayout(bottom);
+    } else {
+        auto *bottom = new QVBoxLayout;
+        bottom->setSpacing(kGap);
+        registerLine->setFixedWidth(registerLine->sizeHint().width());
+        bottom->addWidget(registerLine, 0, Qt::AlignHCenter);
+        bottom->addWidget(forget, 0, Qt::AlignHCenter);
+        column->addLayout(bottom);
+    }
 }
 
 void LoginView::buildSecretField(LoginType type)

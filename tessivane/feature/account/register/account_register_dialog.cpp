@@ -60,7 +60,8 @@ void AccountRegisterDialog::show(QWidget *context) const
     auto bloc = readShared<AccountRegisterBloc>(context);
     std::weak_ptr<AccountRegisterBloc> weak = bloc;
     const QString tag = m_tag;
-    auto *view = new AccountDialogPanel(kWidth, 380, QMargins(20, 30, 20, 20), [tag] { OverlayDialog::dismiss(tag); });
+    // As tall as the form, with no empty band below it.
+    auto *view = new AccountDialogPanel(kWidth, 0, QMargins(20, 30, 20, 24), [tag] { OverlayDialog::dismiss(tag); });
     view->setObjectName(QStringLiteral("account_register_dialog"));
     auto *column = view->column();
     column->setSpacing(8);
@@ -78,12 +79,10 @@ void AccountRegisterDialog::show(QWidget *context) const
                                        {std::make_shared<ContentLink>(s.account_login_now(), [tag] { OverlayDialog::dismiss(tag); })},
                                        view);
     toLogin->setObjectName(QStringLiteral("login_now"));
+    toLogin->setMaxLines(1);
     header->addSpacing(8);
     header->addWidget(toLogin, 1);
     column->addLayout(header);
-    // A long sentence takes a second line at the width left beside the title.
-    const int beside = kField.width() - 8 - header->itemAt(0)->widget()->sizeHint().width();
-    toLogin->setMinimumHeight(toLogin->heightForWidth(beside));
 
     auto *username = accountTextField(s.register_username_hint(), kField, 10, new TextEditingController({}, view),
                                       [send](const QString &text) { send(AccountRegisterEvent::usernameChange(text)); }, view);
@@ -178,9 +177,9 @@ void AccountRegisterDialog::show(QWidget *context) const
                 read<AppBloc>(view).add(AppEvent::loginStatusChange(current.loginClient));
             } catch (const ProviderNotFoundException &) {
             }
-            QWidget *screen = view->window();
+            // The view is closed, not gone yet: it still leads to its route's navigator.
             OverlayDialog::dismiss(tag);
-            showMainWindowIfCurrent(screen);
+            showMainWindowIfCurrent(view);
         }
     });
     OverlayDialog::show(m_tag, view, OverlayOptions{}, context);

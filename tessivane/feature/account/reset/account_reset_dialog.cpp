@@ -121,7 +121,8 @@ void AccountResetDialog::show(QWidget *context) const
 {
     const QString tag = m_tag;
     auto leave = [tag] { OverlayDialog::dismiss(tag); };
-    auto *view = new AccountDialogPanel(280, 340, QMargins(20, 30, 20, 20), leave);
+    // As tall as the form (the spacings above leave no room for more).
+    auto *view = new AccountDialogPanel(280, 0, QMargins(20, 30, 20, 30), leave);
     view->setObjectName(QStringLiteral("account_reset_dialog"));
     buildResetForm(view, readShared<AccountResetBloc>(context), leave);
     OverlayDialog::show(m_tag, view, OverlayOptions{}, context);

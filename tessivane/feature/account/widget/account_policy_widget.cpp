@@ -47,9 +47,11 @@ RiceTextWidget *policySentence(const QString &sentence, double fontSize, int wid
                                     links,
                                     parent);
     text->setObjectName(QStringLiteral("policy_text"));
-    // The row is as tall as the sentence needs at its width (it may take two lines).
-    text->setFixedWidth(width);
-    text->setMinimumHeight(text->heightForWidth(width));
+    // As wide as the sentence on one line when it fits, else the whole width on two lines; as
+    // tall as that needs.
+    const int shown = std::min(width, text->sizeHint().width());
+    text->setFixedWidth(shown);
+    text->setMinimumHeight(text->heightForWidth(shown));
     return text;
 }
 
@@ -91,15 +93,17 @@ AccountPolicyWidget::AccountPolicyWidget(int width,
     m_box = new SvgIcon(QStringLiteral("policy_nor.svg"), QSize(12, 12), this);
     m_box->setObjectName(QStringLiteral("policy_box"));
     onTap(m_box, [this] { toggle(); });
+    // The box and the sentence together, centred in the row.
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
+    row->addStretch(1);
     row->addWidget(m_box, 0, Qt::AlignTop);
     row->addWidget(policySentence(s.policy_agreement_content(s.policy_service_agreement(), s.policy_privacy_agreement()),
                                   fontSize,
                                   width - 12 - 4,
-                                  this),
-                   1);
+                                  this));
+    row->addStretch(1);
     auto show = [this](bool value) { m_box->setName(value ? QStringLiteral("policy_sel.svg") : QStringLiteral("policy_nor.svg")); };
     show(m_controller->value());
     connect(m_controller, &PolicyAgreeController::changed, this, show);

@@ -159,7 +159,7 @@ QFuture<std::any> IntroduceDialog::showUpdateDialog(QWidget *context,
     dotBox->addWidget(new Dot(item));
     dotBox->addStretch();
     itemRow->addLayout(dotBox);
-    QLabel *message = label(data.refreshPointMsg, 14, WidgetColors::text(), QFont::DemiBold, item);
+    QLabel *message = label(data.refreshPointMsg, 14, WidgetColors::text(), QFont::Bold, item);
     message->setObjectName(QStringLiteral("message"));
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignTop | Qt::AlignLeft);

@@ -41,6 +41,21 @@ QList<Book> seeds()
                    "<c r=\"B1\" s=\"0\"><v>1.25E+2</v></c></row><row r=\"4\"><c r=\"D4\" t=\"str\"><v>x_x000D_y</v></c></row>"}};
     mac.cellXfs = {14};
     books.append(mac);
+    // Nesting: a rich-text run nested to the reader's deepest level (the worksheet is the
+    // first); mutations that repeat a slice of it go past.
+    Book deep;
+    deep.sheets = {{QStringLiteral("deep"),
+                    "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + QByteArray("<r>").repeated(26)
+                        + "<t>x</t>" + QByteArray("</r>").repeated(26) + "</is></c></row>"}};
+    books.append(deep);
+    // Repetition: a cell of each of two rows written again and again, together once more than
+    // the target's cell limit allows (each row alone stays within what a row holds).
+    Book repeated;
+    repeated.sheets = {{QStringLiteral("again"),
+                        "<row r=\"1\">" + QByteArray("<c r=\"A1\"><v>1</v></c>").repeated(10'001)
+                            + "</row><row r=\"2\">"
+                            + QByteArray("<c r=\"A2\"><v>2</v></c>").repeated(10'000) + "</row>"}};
+    books.append(repeated);
     return books;
 }
 
@@ -52,6 +67,8 @@ const QList<QByteArray> &tokens()
         "<v>1e999</v>", "<v>-1</v>", "<v>99999999</v>", " t=\"s\"", " t=\"d\"", " s=\"99999\"",
         "<si><t>x</t></si>", "<is><t>", "</is>", "<rPh>", "_x00", "../", "Target=\"../../x\"",
         "TargetMode=\"External\"", "<sheet name=\"S\" r:id=\"rId1\"/>", "x:", "\xff\xfe", "]]>",
+        "<a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a>", "<row r=\"2147483648\">",
+        "<v>9223372036854775807</v>", "<c r=\"A1\"><v>1</v></c><c r=\"A1\"><v>2</v></c>",
     };
     return list;
 }

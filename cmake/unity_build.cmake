@@ -1,0 +1,83 @@
+# Unity builds of the libraries. Most of a library file's compile time goes into instantiating
+# and emitting the same Qt, standard and coroutine templates that its neighbours instantiate too;
+# compiled together, files share that work (16 engine files: about a third of the CPU time).
+#
+# use_unity_build(<target>) compiles the .cpp files of one area of the target together, in
+# batches of up to TESSIVANE_UNITY_BATCH files. An area is the folder up to two levels below the
+# target's own folder: tessivane/widget, tessivane/feature/account (with its subfolders),
+# zuno_editor/src/element. Files of other areas never share a batch.
+#
+# Files compiled together share their file-local names (in `namespace {` or `static`): two
+# `kPadding` constants would not compile, and two `format` functions with different parameters
+# would quietly become overloads of each other. So CMake makes the batches with unity_names.py,
+# which reads each file's file-local names and never puts two files that share one into the same
+# batch: new files need no care. A file with a `using namespace` outside functions is compiled
+# alone, since the directive would reach the files after it. After an edit, a name that now meets
+# a neighbour's shows as a "redefinition" error in CMakeFiles/<target>.dir/Unity/*.cxx naming both
+# files (the test unity_batches reports the quiet cases): running cmake again makes the batches
+# anew. Two things the batching cannot see: a .cpp file's macros reach the files after it in its
+# batch, so undefine them at the end of the file; and a file sees the headers its neighbours
+# include, where a function of our own namespace can hide Qt's of the same name (write
+# `::qHash(n)`). A file that cannot follow this can leave the batches:
+#   set_source_files_properties(file.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# -DTESSIVANE_UNITY=OFF compiles every file alone (slower, same result).
+option(TESSIVANE_UNITY "Compile the files of each library area together" ON)
+set(TESSIVANE_UNITY_BATCH 16 CACHE STRING "Most files compiled together in one batch")
+set(TESSIVANE_UNITY_NAMES ${CMAKE_CURRENT_LIST_DIR}/unity_names.py)
+find_program(TESSIVANE_PYTHON NAMES python3 REQUIRED)
+
+function(use_unity_build target)
+  if(NOT TESSIVANE_UNITY)
+    return()
+  endif()
+  get_target_property(root ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(areas "")
+  foreach(src ${sources})
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${root})
+    file(RELATIVE_PATH rel ${root} ${path})
+    if(rel MATCHES "^\\.\\./")
+      continue()
+    endif()
+    # The area: the first two folders of the file's path below the target's folder.
+    string(REPLACE "/" ";" folders "${rel}")
+    list(POP_BACK folders)
+    list(SUBLIST folders 0 2 area)
+    string(MAKE_C_IDENTIFIER "${target}_${area}" id)
+    list(APPEND areas ${id})
+    list(APPEND files_${id} ${path})
+  endforeach()
+  list(REMOVE_DUPLICATES areas)
+  set(listing "")
+  foreach(id ${areas})
+    list(SORT files_${id})
+    foreach(path ${files_${id}})
+      string(APPEND listing "${id}\t${path}\n")
+    endforeach()
+  endforeach()
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_unity_files.txt)
+  file(WRITE ${list_file} "${listing}")
+  execute_process(
+    COMMAND ${TESSIVANE_PYTHON} ${TESSIVANE_UNITY_NAMES} --batches ${list_file} ${TESSIVANE_UNITY_BATCH}
+    OUTPUT_VARIABLE batches RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${TESSIVANE_UNITY_NAMES} could not batch the files of ${target}")
+  endif()
+  string(REPLACE "\n" ";" batches "${batches}")
+  foreach(line ${batches})
+    if(line MATCHES "^(.+)\t(.+)$")
+      set_property(SOURCE ${CMAKE_MATCH_1} PROPERTY UNITY_GROUP ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  get_property(checked GLOBAL PROPERTY TESSIVANE_UNITY_CHECKED)
+  if(TESSIVANE_BUILD_TESTS AND NOT checked)
+    set_property(GLOBAL PROPERTY TESSIVANE_UNITY_CHECKED ON)
+    add_test(NAME unity_batches
+      COMMAND ${TESSIVANE_PYTHON} ${TESSIVANE_UNITY_NAMES} --check ${CMAKE_BINARY_DIR})
+    set_tests_properties(unity_batches PROPERTIES LABELS "build")
+  endif()
+endfunction()

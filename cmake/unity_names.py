@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+"""Keeps the file-local names of files compiled together apart.
+
+    unity_names.py --batches LIST SIZE   prints "path<TAB>batch" for the files of LIST
+    unity_names.py --check BUILD_DIR     reports the names two files of one batch share
+
+Files of a unity batch are compiled as one translation unit, so their `namespace { ... }` and
+`static` names meet. The same name twice is mostly a compile error, but two functions of one name
+with different parameters are overloads: a call in one file could then quietly pick the other
+file's function. So the batches are made such that no two files of one batch share such a name
+(--batches; LIST has one "area<TAB>path" line per file, and files of one area are batched
+together, at most SIZE to a batch). A file with a `using namespace` outside functions is left out
+of the batches: the directive would reach the files after it. --check reads the batches CMake wrote
+(CMakeFiles/*/Unity/*.cxx) and reports names that two of their files share, which happens when a
+file got a new name after CMake last made the batches.
+"""
+import glob
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
+IDENT = re.compile(r'[A-Za-z_]\w*')
+KEYWORDS = {
+    'const', 'constexpr', 'static', 'inline', 'struct', 'class', 'enum', 'union', 'typename',
+    'template', 'operator', 'unsigned', 'signed', 'volatile', 'auto', 'void', 'int', 'bool',
+    'char', 'double', 'float', 'long', 'short', 'noexcept', 'override', 'final', 'extern',
+    'thread_local', 'mutable', 'using', 'namespace', 'return', 'decltype', 'consteval',
+    'constinit', 'explicit', 'friend', 'virtual',
+}
+
+
+# A `using namespace` outside functions reaches every file after it in a batch, where its names
+# can make others ambiguous: such a file is compiled alone. Literal namespaces bring only
+# operators and are harmless.
+USING = '(using namespace)'
+LITERALS = {'chrono_literals', 'literals', 'string_literals', 'string_view_literals',
+            'StringLiterals', 'Literals'}
+
+
+def strip(text):
+    """Source without comments, string and character literals, and preprocessor lines."""
+    out = []
+    i, n = 0, len(text)
+    line_start = True  # only blanks since the last line break
+    while i < n:
+        c = text[i]
+        if text.startswith('//', i):
+            j = text.find('\n', i)
+            i = n if j < 0 else j
+        elif text.startswith('/*', i):
+            j = text.find('*/', i + 2)
+            i = n if j < 0 else j + 2
+            out.append(' ')
+        elif c == '#' and line_start:
+            # A preprocessor line, with its continuations.
+            j = i
+            while True:
+                k = text.find('\n', j)
+                if k < 0 or text[k - 1] != '\\':
+                    break
+                j = k + 1
+            i = n if k < 0 else k
+        elif c == 'R' and text.startswith('R"', i) and re.match(r'R"([^(\s]*)\(', text[i:i + 20]):
+            delim = re.match(r'R"([^(\s]*)\(', text[i:i + 20]).group(1)
+            end = text.find(')' + delim + '"', i)
+            i = n if end < 0 else end + len(delim) + 2
+            out.append('""')
+            line_start = False
+        elif c in '"\'' and not (c == "'" and i and text[i - 1].isalnum()):
+            j = i + 1
+            while j < n and text[j] != c and text[j] != '\n':
+                j += 2 if text[j] == '\\' else 1
+            i = j + 1
+            out.append('""')
+            line_start = False
+        else:
+            out.append(c)
+            if c == '\n':
+                line_start = True
+            elif not c.isspace():
+                line_start = False
+            i += 1
+    return ''.join(out)
+
+
+def declared_name(statement):
+    """The name a namespace-scope declaration introduces, or None."""
+    s = re.sub(r'\s+', ' ', statement).strip()
+    s = re.sub(r'^template ?<.*?> ?', '', s)
+    if not s or s.startswith(('static_assert', 'using namespace', 'extern "', 'friend ')):
+        return None
+    m = re.match(r'(?:enum (?:class |struct )?|class |struct |union )(?:\[\[.*?\]\] )?(\w+)', s)
+    if m:
+        return m.group(1)
+    m = re.match(r'using (\w+) ?=', s)
+    if m:
+        return m.group(1)
+    # A function: the name before the first parenthesis at depth 0; a variable: before = { [ ;
+    depth = 0
+    for i, ch in enumerate(s):
+        if ch == '<':
+            depth += 1
+        elif ch == '>':
+            depth = max(0, depth - 1)
+        elif depth == 0 and ch in '(={[;':
+            names = [w for w in IDENT.findall(s[:i]) if w not in KEYWORDS]
+            if ch == '(' and 'operator' in s[:i].split():
+                return None
+            return names[-1] if names else None
+    return None
+
+
+def file_local_names(path):
+    """Names a .cpp file defines in an anonymous namespace or with `static` at namespace scope,
+    each with the named namespaces around it."""
+    try:
+        text = strip(open(path, encoding='utf-8', errors='replace').read())
+    except OSError:
+        return set()
+    names = set()
+    stack = []  # for each open brace: 'anon', the namespace's name, or 'block'
+    start = 0
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if c in '{;}':
+            at_namespace_scope = 'block' not in stack
+            scope = ''.join(k + '::' for k in stack if k != 'anon')
+            statement = text[start:i]
+            if c == '{':
+                m = re.search(r'\bnamespace\s*([\w:]*)\s*(?:\[\[.*?\]\])?\s*$', statement)
+                if m and at_namespace_scope:
+                    stack.append(m.group(1) or 'anon')
+                else:
+                    if at_namespace_scope:
+                        local = 'anon' in stack or re.match(r'\s*static\b', statement)
+                        if local and not re.match(r'\s*(?:extern|namespace)\b', statement):
+                            name = declared_name(statement + ';' if '(' not in statement
+                                                 else statement)
+                            if name:
+                                names.add(scope + name)
+                    stack.append('block')
+                    # Skip the body of a function, class or initializer in one go.
+                    depth = 1
+                    j = i + 1
+                    while j < n and depth:
+                        if text[j] == '{':
+                            depth += 1
+                        elif text[j] == '}':
+                            depth -= 1
+                        j += 1
+                    stack.pop()
+                    i = j
+                    start = j
+                    continue
+            elif c == ';':
+                directive = re.match(r'\s*using\s+namespace\s+([\w:]+)\s*$', statement)
+                if at_namespace_scope and directive:
+                    if directive.group(1).split('::')[-1] not in LITERALS:
+                        names.add(USING)
+                elif at_namespace_scope:
+                    local = 'anon' in stack or re.match(r'\s*static\b', statement)
+                    if local:
+                        name = declared_name(statement + ';')
+                        if name:
+                            names.add(scope + name)
+            else:
+                if stack:
+                    stack.pop()
+            start = i + 1
+        i += 1
+    return names
+
+
+def batches(list_file, size):
+    """Batches of files of one area without shared file-local names, in the order of the list."""
+    areas = {}
+    for line in open(list_file, encoding='utf-8'):
+        area, _, path = line.rstrip('\n').partition('\t')
+        if path:
+            areas.setdefault(area, []).append(path)
+    for area, paths in areas.items():
+        count = -(-len(paths) // size)
+        cap = -(-len(paths) // count)  # even batches: 17 files in two go 9 and 8
+        made = []  # (names, paths) of each batch
+        for path in paths:
+            names = file_local_names(path)
+            if USING in names:
+                continue
+            for batch_names, batch_paths in made:
+                if len(batch_paths) < cap and not (names & batch_names):
+                    break
+            else:
+                made.append((set(), []))
+                batch_names, batch_paths = made[-1]
+            batch_names |= names
+            batch_paths.append(path)
+        for index, (_, batch_paths) in enumerate(made):
+            for path in batch_paths:
+                print(f"{path}\t{area}_{index}")
+
+
+def main():
+    if len(sys.argv) == 4 and sys.argv[1] == '--batches':
+        batches(sys.argv[2], int(sys.argv[3]))
+        return 0
+    if len(sys.argv) != 3 or sys.argv[1] != '--check':
+        sys.exit(__doc__)
+    build = sys.argv[2]
+    clashes = []
+    batch_files = sorted(glob.glob(
+        os.path.join(build, '**', 'CMakeFiles', '*.dir', 'Unity', '*.cxx'), recursive=True))
+    for batch in batch_files:
+        members = INCLUDE.findall(open(batch, encoding='utf-8').read())
+        seen = {}
+        for member in members:
+            names = file_local_names(member)
+            if USING in names:
+                clashes.append((USING, member, member, batch))
+            for name in sorted(names - {USING}):
+                if name in seen and seen[name] != member:
+                    clashes.append((name, seen[name], member, batch))
+                else:
+                    seen.setdefault(name, member)
+    root = os.path.commonpath([m for _, a, b, _ in clashes for m in (a, b)]) if clashes else ''
+    for name, first, second, batch in clashes:
+        if name == USING:
+            print(f"{os.path.relpath(first, root)} has a `using namespace` outside functions but "
+                  f"is compiled with others ({os.path.basename(batch)}): run cmake on the build "
+                  f"folder again, which compiles it alone")
+            continue
+        print(f"`{name}` is a file-local name of both {os.path.relpath(first, root)} and "
+              f"{os.path.relpath(second, root)}, which are compiled together "
+              f"({os.path.basename(batch)}): run cmake on the build folder again, which makes "
+              f"the batches anew")
+    print(f"{len(batch_files)} batches checked, {len(clashes)} shared file-local names")
+    return 1 if clashes else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
