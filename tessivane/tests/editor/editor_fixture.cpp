@@ -86,6 +86,8 @@ void EditorFixture::start(const TemplateData &design, bool signedIn, bool open)
     if (signedIn) {
         // The template folders are loaded for the user: wait until the overlay closes again.
         add(editor::ClientEntityChangeEvent{user()});
+        // The font list's reply may close the shared overlay first: wait for the folders.
+        QTRY_COMPARE(state().templateFolderList.size(), samples().folders.size());
         QTRY_VERIFY(!state().loadMsg);
     }
     add(editor::EditorTemplateDataChangeEvent{design});

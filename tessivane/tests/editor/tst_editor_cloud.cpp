@@ -34,7 +34,9 @@ class LogCapture
 public:
     LogCapture()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        // Every category of this program at its most talkative; Qt's own (the fake service's
+        // HTTP server prints the requests it serves, tokens and all) stay as they are.
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true\nqt.*.debug=false"));
         s_lines = &m_lines;
         m_old = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) {
             s_lines->append(line);
@@ -98,9 +100,9 @@ private Q_SLOTS:
                                       << S::current().save_success();
         QTest::newRow("own template, new name") << qint64(301) << false << "Shelf copy" << createPath
                                                 << "Shelf copy" << S::current().upload_success();
-        QTest::newRow("shared library") << qint64(301) << true << "" << createPath << "Shelf label"
+        QTest::newRow("shared library") << qint64(301) << true << "" << createPath << "Fresh shelf"
                                         << S::current().upload_success();
-        QTest::newRow("new design") << qint64(0) << false << "" << createPath << "Shelf label"
+        QTest::newRow("new design") << qint64(0) << false << "" << createPath << "Fresh shelf"
                                     << S::current().upload_success();
     }
 
@@ -112,7 +114,9 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, sentName);
         QFETCH(QString, notice);
-        TemplateData design = EditorFixture::record("Shelf label");
+        // The user's template 301 is "Shelf label": a new template needs a free name, else the
+        // service asks to write over it.
+        TemplateData design = EditorFixture::record(saveAs.isEmpty() ? sentName : QStringLiteral("Shelf label"));
         design.templateId = templateId;
         design.isShareTemplate = shared;
         f().start(design);

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QSizeF>
 #include <QTest>
 
 using namespace tessivane;
@@ -139,7 +140,7 @@ private Q_SLOTS:
         f().service().route("fonts/mono.ttf", [font](const fake::RecordedRequest &) { return font; });
         offer({{"Mono", "fonts/mono.ttf"}});
         const ElementWidgetPtr other = f().addText("iiiiiiiiiiii", "Mono");
-        const double standInWidth = other->controller().value()->width;
+        const QSizeF standIn(other->controller().value()->width, other->controller().value()->height);
         const ElementWidgetPtr text = f().addText("x");
         f().select({text});
         f().states.clear();
@@ -154,8 +155,11 @@ private Q_SLOTS:
         QTRY_COMPARE(familyOf(text), QStringLiteral("Mono"));
         QCOMPARE(f().controller->recordList().size(), before + 1);
         QCOMPARE(QFontInfo(TextFonts::font("Mono", 30)).family(), QStringLiteral("DejaVu Sans Mono"));
-        // Monospaced "i"s are wider than those of the stand-in.
-        QVERIFY(other->controller().value()->width > standInWidth);
+        // Monospaced "i"s are wider than those of the stand-in: the text grows, or wraps onto more
+        // lines where its box keeps its width.
+        const QSizeF measured(other->controller().value()->width, other->controller().value()->height);
+        QVERIFY2(measured.width() > standIn.width() || measured.height() > standIn.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(measured.width()).arg(measured.height())));
     }
 
     // Nothing selected: the font is still downloaded and registered, no element changes.

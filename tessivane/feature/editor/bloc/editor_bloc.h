@@ -115,6 +115,9 @@ private:
     /// Ends a running cloud save after a failure at `text`.
     void cloudSaveFailed(const QString &text);
     void cloudSaveFailed();
+    /// Uploads a file of the running cloud save under `key` behind the "Uploading" overlay and
+    /// gives the stored key; a refusal ends the save with "Upload failed" and gives none.
+    QCoro::Task<std::optional<QString>> uploadForSave(QString filePath, QString key);
     /// The name a cloud create or overwrite uses: the save-as name, else the design's.
     QString cloudSaveName() const;
     /// The first template folder, or none after an error notice.

@@ -154,41 +154,44 @@ QCoro::Task<> EditorBloc::on(const GetQiNiuTokenEvent &)
     add(UploadQiNiuImageEvent{});
 }
 
-QCoro::Task<> EditorBloc::on(const UploadQiNiuImageEvent &)
+QCoro::Task<std::optional<QString>> EditorBloc::uploadForSave(QString filePath, QString key)
 {
     emitState(state().loadingMsgState(S::current().upload()));
-    QString key;
+    QString stored;
     try {
-        QCoro::Task<QString> storing = store(state().templateImageFilePath.value_or(QString()),
-                                             StringUtil::getImageName(),
-                                             state().qiNiuToken.value_or(QString()));
-        key = co_await storing;
+        QCoro::Task<QString> storing = store(filePath, key, state().qiNiuToken.value_or(QString()));
+        stored = co_await storing;
     } catch (const std::exception &) {
         cloudSaveFailed(S::current().upload_fail());
-        co_return;
+        co_return std::nullopt;
     }
     emitState(state().loadingMsgState(std::nullopt));
+    co_return stored;
+}
+
+QCoro::Task<> EditorBloc::on(const UploadQiNiuImageEvent &)
+{
+    QCoro::Task<std::optional<QString>> uploading = uploadForSave(
+        state().templateImageFilePath.value_or(QString()), StringUtil::getImageName());
+    const std::optional<QString> key = co_await uploading;
+    if (!key) {
+        co_return;
+    }
     emitState(state().copyWith(
-        {.templateData = state().templateData.value_or(TemplateData()).copyWith({.uploadTemplateImageKey = key})}));
+        {.templateData = state().templateData.value_or(TemplateData()).copyWith({.uploadTemplateImageKey = *key})}));
     add(UploadQiNiuTemplateEvent{});
 }
 
 QCoro::Task<> EditorBloc::on(const UploadQiNiuTemplateEvent &)
 {
-    emitState(state().loadingMsgState(S::current().upload()));
-    QString key;
-    try {
-        QCoro::Task<QString> storing = store(state().templateXmlFilePath.value_or(QString()),
-                                             StringUtil::getTemplateName(true),
-                                             state().qiNiuToken.value_or(QString()));
-        key = co_await storing;
-    } catch (const std::exception &) {
-        cloudSaveFailed(S::current().upload_fail());
+    QCoro::Task<std::optional<QString>> uploading = uploadForSave(
+        state().templateXmlFilePath.value_or(QString()), StringUtil::getTemplateName(true));
+    const std::optional<QString> key = co_await uploading;
+    if (!key) {
         co_return;
     }
-    emitState(state().loadingMsgState(std::nullopt));
     emitState(state().copyWith(
-        {.templateData = state().templateData.value_or(TemplateData()).copyWith({.uploadTemplateKey = key})}));
+        {.templateData = state().templateData.value_or(TemplateData()).copyWith({.uploadTemplateKey = *key})}));
     if (savesOver(state())) {
         add(EditorEditTemplateSaveEvent{});
     } else {
