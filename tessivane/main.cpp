@@ -18,6 +18,8 @@
 #include "widget/overlay_dialog.h"
 #include "widget/toast_holder.h"
 
+#include <zuno_protocol_communicator_ble/central/qt_ble_central.h>
+
 #include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -98,7 +100,8 @@ QCoro::Task<TessivaneApp *> main()
                                   .credentials = std::move(credentials),
                                   .packageInfo = packageInfo,
                                   .savedLocale = locale,
-                                  .savedColorTheme = theme});
+                                  .savedColorTheme = theme,
+                                  .bleCentral = std::make_shared<zuno::ble::QtBleCentral>()});
     // Screens that need a signed-in user open the sign-in dialog through the gate.
     LoginGate::setOpener([](QWidget *context) { AccountLoginDialog::open(context); });
     if (window != nullptr) {

@@ -17,6 +17,8 @@
 #include "model/repository/resource_repository.h"
 #include "router_holder.h"
 
+#include <zuno_protocol_communicator_ble/central/ble_central.h>
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -43,7 +45,7 @@ TessivaneApp::TessivaneApp(Options options, QWidget *parent)
     // The application view: the navigator on its first route, in the saved language.
     AppBloc &app = read<AppBloc>(this);
     applyAppearance(app.state());
-    app.listen(this, [this](const AppState &previous, const AppState &current) {
+    app.listen(this, [this](const app::AppState &previous, const app::AppState &current) {
         if (previous.locale != current.locale || previous.colorTheme != current.colorTheme) {
             applyAppearance(current);
         }
@@ -70,7 +72,7 @@ TessivaneApp::TessivaneApp(Options options, QWidget *parent)
             if (!bloc) {
                 return std::nullopt;
             }
-            const AppState &state = bloc->state();
+            const app::AppState &state = bloc->state();
             return RequestHeaderState{
                 .localeTag = state.locale ? state.locale->toString() : QString(),
                 .token = state.currentUser ? state.currentUser->token : QString(),
@@ -105,15 +107,18 @@ void TessivaneApp::provideRootObjects()
             co_return;
         });
     });
-    QWidget *self = this;
-    scope->provide<PrinterManageBloc>([self] {
-        auto bloc = makeBloc<PrinterManageBloc>(readShared<PrinterRepository>(self));
-        bloc->add(PrinterManageInitEvent{});
-        return bloc;
-    });
+    // The print dispatcher starts with the application: it loads the printer models and
+    // reconnects the last printer whether or not a screen has asked for it yet.
+    if (o.bleCentral) {
+        scope->provideValue(o.bleCentral);
+    }
+    const auto printers = makeBloc<PrinterManageBloc>(readShared<PrinterRepository>(this),
+                                                      o.bleCentral);
+    scope->provideValue(printers);
+    printers->add(print::manage::Init{});
 }
 
-void TessivaneApp::applyAppearance(const AppState &state)
+void TessivaneApp::applyAppearance(const app::AppState &state)
 {
     AppLocalizationDelegate::apply(state.locale);
     // Qt's own texts (standard buttons, file dialogs, context menus) in the same language.

@@ -11,13 +11,19 @@
 #include <memory>
 #include <optional>
 
+namespace zuno::ble {
+class BleCentral;
+}
+
 namespace tessivane {
 
 class AppBloc;
 class CredentialStore;
 class LocalStore;
 class Navigator;
+namespace app {
 struct AppState;
+}
 
 /// The root of the application's views. It makes the objects that live for the whole run (the
 /// web-service client, the four repositories, the app state machine and the print dispatcher)
@@ -37,6 +43,9 @@ public:
         PackageInfo packageInfo;
         std::optional<intl::Locale> savedLocale;
         std::optional<ColorTheme> savedColorTheme;
+        /// The computer's Bluetooth LE central; none: no Bluetooth (printers cannot be reached,
+        /// and the print dispatcher's start-up waits quietly for an adapter that never comes).
+        std::shared_ptr<zuno::ble::BleCentral> bleCentral;
         /// The first route ("/splash" in the application; tests may start elsewhere).
         QString initialRoute = QStringLiteral("/splash");
     };
@@ -49,7 +58,7 @@ public:
 
 private:
     void provideRootObjects();
-    void applyAppearance(const AppState &state);
+    void applyAppearance(const app::AppState &state);
 
     Options m_options;
     Navigator *m_navigator = nullptr;

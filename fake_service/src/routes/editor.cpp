@@ -4,7 +4,6 @@
 #include "fake_service/editor_samples.h"
 #include "fake_service/fake_service.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
@@ -23,15 +22,6 @@ namespace {
 constexpr const char *samplesName = "tessivane_fake_editor_samples";
 const QString storagePath = QStringLiteral("storage/");
 const QString objectsPath = QStringLiteral("storage/files/");
-
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QString queryValue(const RecordedRequest &request, const QString &name)
 {
@@ -164,7 +154,7 @@ QByteArray iconPicture(const QString &name, const QColor &colour)
     painter.setBrush(colour);
     painter.drawPath(iconShape(name));
     painter.end();
-    return png(image);
+    return pngBytes(image);
 }
 
 /// A background picture of a cloud design: a frame, a band or a grid on white.
@@ -194,7 +184,7 @@ QByteArray backgroundPicture(int kind)
         break;
     }
     painter.end();
-    return png(image);
+    return pngBytes(image);
 }
 
 /// A plain template of one line of text in `family`, with the background addresses given.

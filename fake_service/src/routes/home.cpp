@@ -4,7 +4,6 @@
 #include "fake_service/editor_samples.h"
 #include "fake_service/fake_service.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -53,11 +52,7 @@ QByteArray previewPicture(int widthMm, int heightMm, int seed)
         }
     }
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 struct Sample

@@ -20,9 +20,7 @@
 
 #include <log_util/log_util.h>
 
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace tessivane::DownloadUtil {
@@ -207,11 +205,8 @@ QString fontFamilyOfFile(const QString &path)
 
 QString excelSavePath(const QString &url)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
-    const QString suffix = QFileInfo(QUrl(url).path()).suffix();
     return DirHolder::getSqlExcelDir()
-           + StringUtil::getExcelName(plain.match(suffix).hasMatch() ? suffix
-                                                                     : QStringLiteral("xlsx"));
+           + StringUtil::getExcelName(StringUtil::urlExtension(url, QStringLiteral("xlsx")));
 }
 
 QCoro::Task<> buildDataSourceWidthExcel(QList<DataSource> sources, int index,

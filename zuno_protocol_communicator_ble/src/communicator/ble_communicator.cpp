@@ -53,6 +53,20 @@ QCoro::Task<> BleCommunicator::connect()
     QPointer<BleCommunicator> self(this);
     const std::chrono::milliseconds limit = std::chrono::seconds(m_connectTimeoutInSec);
 
+    // A disconnect still on its way (dispose does not wait for it) ends first: otherwise it would
+    // cut the device off under this connection and report it down.
+    while (m_disconnectsInFlight > 0) {
+        auto ended = detail::waitForSignal<bool>(self, &BleCommunicator::disconnectFinished, limit);
+        const auto finished = co_await ended;
+        if (!self) {
+            throw ZUNOUnConnectedException(ConnectionStatus::Disconnected);
+        }
+        if (!finished) {
+            break;
+        }
+    }
+    ++m_connectGeneration;
+
     auto connecting = m_device->connectDevice(limit);
     co_await connecting;
     if (!self) {
@@ -190,16 +204,30 @@ QCoro::Task<> BleCommunicator::sendData(QByteArray data)
 QCoro::Task<> BleCommunicator::disconnect()
 {
     QPointer<BleCommunicator> self(this);
+    const int generation = m_connectGeneration;
+    ++m_disconnectsInFlight;
     auto closing = m_device->disconnectDevice();
-    co_await closing;
+    try {
+        co_await closing;
+    } catch (...) {
+        if (self) {
+            --m_disconnectsInFlight;
+            Q_EMIT disconnectFinished();
+        }
+        throw;
+    }
     if (!self) {
         co_return;
     }
-    if (m_connectionStateSubscription) {
-        QObject::disconnect(*m_connectionStateSubscription);
-        m_connectionStateSubscription.reset();
+    --m_disconnectsInFlight;
+    if (generation == m_connectGeneration) {
+        if (m_connectionStateSubscription) {
+            QObject::disconnect(*m_connectionStateSubscription);
+            m_connectionStateSubscription.reset();
+        }
+        connectionStatusController().add(ConnectionStatus::Disconnected);
     }
-    connectionStatusController().add(ConnectionStatus::Disconnected);
+    Q_EMIT disconnectFinished();
 }
 
 void BleCommunicator::dispose()

@@ -288,6 +288,27 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.device->disconnectCalls, 1);
         QCOMPARE(rig.link->connectionStatus(), ConnectionStatus::Disconnected);
     }
+
+    // dispose starts the disconnect without waiting for it; a connect made right after must not
+    // be cut off, or reported down, when that disconnect finally ends.
+    void lateDisconnectLeavesNewerConnectionUp()
+    {
+        Rig rig;
+        QCOMPARE(outcome(rig.link->connect()), QStringLiteral("ok"));
+        rig.device->disconnectDelay = std::chrono::milliseconds(150);
+        QList<ConnectionStatus> seen;
+        auto watch = rig.link->connectionStatusController().listen(
+            [&seen](const ConnectionStatus &status) { seen.append(status); });
+        rig.link->dispose();
+        QCOMPARE(outcome(rig.link->connect()), QStringLiteral("ok"));
+        QTest::qWait(400);
+        QCOMPARE(rig.link->connectionStatus(), ConnectionStatus::Connected);
+        QVERIFY(rig.device->isConnected());
+        QCOMPARE(rig.device->disconnectCalls, 1);
+        QCOMPARE(rig.device->connectCalls, 2);
+        QCOMPARE(seen.last(), ConnectionStatus::Connected);
+        watch.cancel();
+    }
 };
 
 QTEST_GUILESS_MAIN(BleCommunicatorTest)

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <qcoro/qcorotimer.h>
 
 using zuno::ble::BleException;
 using zuno::ble::GattServiceInfo;
@@ -34,6 +35,13 @@ QCoro::Task<> FakeGattTransport::connectDevice(std::chrono::milliseconds)
 QCoro::Task<> FakeGattTransport::disconnectDevice()
 {
     ++disconnectCalls;
+    if (disconnectDelay.count() > 0) {
+        QPointer<FakeGattTransport> self(this);
+        co_await QCoro::sleepFor(disconnectDelay);
+        if (!self) {
+            co_return;
+        }
+    }
     if (m_connected) {
         m_connected = false;
         Q_EMIT connectionStateChanged(false);
@@ -46,7 +54,8 @@ QCoro::Task<QList<GattServiceInfo>> FakeGattTransport::discoverServices()
     if (!m_connected) {
         throw BleException("device is not connected");
     }
-    co_return services;
+    // A copy: QCoro's return_value moves from a non-const lvalue, which would empty the list.
+    co_return QList<GattServiceInfo>(services);
 }
 
 void FakeGattTransport::enableNotifications(const QString &, const QString &characteristic)

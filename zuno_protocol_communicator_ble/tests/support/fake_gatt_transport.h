@@ -41,6 +41,8 @@ public:
     QStringList notificationsEnabled;
     int connectCalls = 0;
     int disconnectCalls = 0;
+    /// How long a disconnect takes before the device is gone (a real adapter takes a while).
+    std::chrono::milliseconds disconnectDelay{0};
 
     std::function<void()> onConnect;
     std::function<void(const QString &characteristic)> onEnableNotifications;

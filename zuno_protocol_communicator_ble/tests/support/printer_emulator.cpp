@@ -22,10 +22,13 @@ PrinterEmulator::PrinterEmulator(Config config)
 
 PrinterEmulator::~PrinterEmulator()
 {
-    if (m_transport) {
-        m_transport->onConnect = nullptr;
-        m_transport->onEnableNotifications = nullptr;
-        m_transport->onWrite = nullptr;
+    // Every transport made here may outlive this printer (its link is owned elsewhere).
+    for (const QPointer<FakeGattTransport> &transport : std::as_const(m_transportsMade)) {
+        if (transport) {
+            transport->onConnect = nullptr;
+            transport->onEnableNotifications = nullptr;
+            transport->onWrite = nullptr;
+        }
     }
 }
 
@@ -33,6 +36,7 @@ std::unique_ptr<FakeGattTransport> PrinterEmulator::createTransport()
 {
     auto transport = std::make_unique<FakeGattTransport>();
     m_transport = transport.get();
+    m_transportsMade.append(m_transport);
     transport->onConnect = [this] { onConnect(); };
     transport->onEnableNotifications = [this](const QString &c) { onEnableNotifications(c); };
     transport->onWrite = [this](const QByteArray &bytes) { onWrite(bytes); };

@@ -92,6 +92,7 @@ private:
 
     Config m_config;
     QPointer<FakeGattTransport> m_transport;
+    QList<QPointer<FakeGattTransport>> m_transportsMade;
     Phase m_phase = Phase::AwaitHandshake;
     QByteArray m_pending; // bytes that may still be the start of a handshake or a model query
     std::optional<quint8> m_key;

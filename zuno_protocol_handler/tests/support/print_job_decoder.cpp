@@ -255,11 +255,12 @@ DecodedJob decodeEscCopy(Reader &r, JobLanguage language)
     return job;
 }
 
-DecodedJob decodeEsc(Reader &r, JobLanguage language)
+// ESC/POS and POLI repeat the whole page for each copy: `copies` copies, or (-1) all that follow.
+DecodedJob decodeEsc(Reader &r, JobLanguage language, int copies = -1)
 {
     DecodedJob first = decodeEscCopy(r, language);
     first.copies = 1;
-    while (!r.atEnd()) {
+    while (!r.atEnd() && (copies < 0 || first.copies < copies)) {
         const DecodedJob copy = decodeEscCopy(r, language);
         if (copy.dots != first.dots || copy.align != first.align
             || copy.labelPaper != first.labelPaper || copy.blocks != first.blocks) {
@@ -287,33 +288,54 @@ QImage DecodedJob::toImage() const
     return image;
 }
 
-DecodedJob decodeJob(JobLanguage language, const QByteArray &bytes)
+namespace {
+
+DecodedJob decodeOne(JobLanguage language, Reader &reader, int escCopies = -1)
+{
+    switch (language) {
+    case JobLanguage::Tspl:
+        return decodeTspl(reader);
+    case JobLanguage::Zpl:
+        return decodeZpl(reader);
+    case JobLanguage::Cpcl:
+        return decodeCpcl(reader);
+    case JobLanguage::Esc:
+    case JobLanguage::Poli:
+        break;
+    }
+    return decodeEsc(reader, language, escCopies);
+}
+
+void initialiseLzo()
 {
     static const bool ready = lzo_init() == LZO_E_OK;
     if (!ready) {
         throw JobDecodeError("liblzo2 did not initialise");
     }
+}
+
+} // namespace
+
+DecodedJob decodeJob(JobLanguage language, const QByteArray &bytes)
+{
+    initialiseLzo();
     Reader reader(bytes);
-    DecodedJob job;
-    switch (language) {
-    case JobLanguage::Tspl:
-        job = decodeTspl(reader);
-        break;
-    case JobLanguage::Zpl:
-        job = decodeZpl(reader);
-        break;
-    case JobLanguage::Cpcl:
-        job = decodeCpcl(reader);
-        break;
-    case JobLanguage::Esc:
-    case JobLanguage::Poli:
-        job = decodeEsc(reader, language);
-        break;
-    }
+    const DecodedJob job = decodeOne(language, reader);
     if (!reader.atEnd()) {
         reader.fail(QStringLiteral("bytes after the end of the job"));
     }
     return job;
+}
+
+QList<DecodedJob> decodeJobs(JobLanguage language, const QByteArray &bytes, int copies)
+{
+    initialiseLzo();
+    Reader reader(bytes);
+    QList<DecodedJob> jobs;
+    while (!reader.atEnd()) {
+        jobs.append(decodeOne(language, reader, copies));
+    }
+    return jobs;
 }
 
 QString toString(JobLanguage language)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QMetaType>
 #include <QString>
 
@@ -55,6 +56,9 @@ public:
 /// printer expects it, compressed blocks must decompress (liblzo2's bounds-checked decoder) to
 /// exactly the announced size, and repeated copies must be identical.
 DecodedJob decodeJob(JobLanguage language, const QByteArray &job);
+/// The same for jobs sent one after the other (the pages of a print), in order. ESC/POS and POLI
+/// repeat a page for each copy, so their jobs are read as `copies` repetitions each.
+QList<DecodedJob> decodeJobs(JobLanguage language, const QByteArray &jobs, int copies = 1);
 
 QString toString(JobLanguage language);
 

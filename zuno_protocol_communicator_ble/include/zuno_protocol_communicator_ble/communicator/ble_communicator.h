@@ -40,6 +40,8 @@ public:
 Q_SIGNALS:
     /// Credits and the chunk size have both been announced since connect began.
     void flowControlReady();
+    /// A disconnect ended (whether or not it reported the link down).
+    void disconnectFinished();
 
 private:
     void applyFlowMessage(const QByteArray &message);
@@ -58,6 +60,10 @@ private:
     bool m_creditSeen = false;
     bool m_chunkSizeSeen = false;
     bool m_flowReadySignalled = false;
+    // Counts connects, so that a disconnect that ends after a newer connect began leaves that
+    // connection alone.
+    int m_connectGeneration = 0;
+    int m_disconnectsInFlight = 0;
 };
 
 } // namespace zuno::ble

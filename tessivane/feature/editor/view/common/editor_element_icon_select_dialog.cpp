@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -90,13 +91,17 @@ protected:
                 }
                 const QRect arrow(box.left() + 8, box.center().y() - 4, 10, 10);
                 painter.drawPixmap(arrow,
-                                   SvgIcon::pixmap(category.expanded ? QStringLiteral("icon_open.svg")
-                                                                     : QStringLiteral("icon_close.svg"),
-                                                   arrow.size(), devicePixelRatioF()));
+                                   SvgIcon::pixmap(category.expanded
+                                                       ? QStringLiteral("icon_open.svg")
+                                                       : QStringLiteral("icon_close.svg"),
+                                                   arrow.size(),
+                                                   devicePixelRatioF()));
                 painter.setPen(WidgetColors::text());
                 const QRect name = box.adjusted(22, 0, -4, 0);
-                painter.drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
-                                 painter.fontMetrics().elidedText(category.name, Qt::ElideRight,
+                painter.drawText(name,
+                                 Qt::AlignVCenter | Qt::AlignLeft,
+                                 painter.fontMetrics().elidedText(category.name,
+                                                                  Qt::ElideRight,
                                                                   name.width()));
                 continue;
             }
@@ -111,12 +116,18 @@ protected:
             painter.fillRect(box, ground);
             painter.setPen(selected ? WidgetColors::primary() : WidgetColors::grey());
             const QRect name = box.adjusted(4, 0, -4, 0);
-            painter.drawText(name, Qt::AlignCenter,
-                             painter.fontMetrics().elidedText(sub.name, Qt::ElideRight, name.width()));
+            painter.drawText(name,
+                             Qt::AlignCenter,
+                             painter.fontMetrics().elidedText(sub.name,
+                                                              Qt::ElideRight,
+                                                              name.width()));
         }
     }
 
-    void mouseMoveEvent(QMouseEvent *event) override { hover(event->position().toPoint().y() / kRowHeight); }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        hover(event->position().toPoint().y() / kRowHeight);
+    }
     void leaveEvent(QEvent *) override { hover(-1); }
 
     void mousePressEvent(QMouseEvent *event) override
@@ -153,7 +164,9 @@ public:
 
     static QRect cell(int index)
     {
-        return QRect((index % kColumns) * (kCell + kGap), (index / kColumns) * (kCell + kGap), kCell,
+        return QRect((index % kColumns) * (kCell + kGap),
+                     (index / kColumns) * (kCell + kGap),
+                     kCell,
                      kCell);
     }
 
@@ -182,7 +195,8 @@ protected:
                 const QRectF inner = box.adjusted(4, 4, -4, -4);
                 QSizeF size = QSizeF(picture.size()).scaled(inner.size(), Qt::KeepAspectRatio);
                 const QRectF target(inner.center().x() - size.width() / 2,
-                                    inner.center().y() - size.height() / 2, size.width(),
+                                    inner.center().y() - size.height() / 2,
+                                    size.width(),
                                     size.height());
                 painter.drawImage(target, picture);
             }
@@ -239,7 +253,9 @@ IconSelectView::IconSelectView(QString tag,
 
     m_grid = new Grid(*this);
     m_gridScroll = scrollArea(m_grid, this);
-    m_gridScroll->setGeometry(right, box.top() + kRowHeight, kColumns * (kCell + kGap) - kGap + 10,
+    m_gridScroll->setGeometry(right,
+                              box.top() + kRowHeight,
+                              kColumns * (kCell + kGap) - kGap + 10,
                               kCardHeight - kRowHeight - 8);
 
     render(nullptr, m_bloc->state());
@@ -270,10 +286,15 @@ void IconSelectView::render(const EditorState *previous, const EditorState &curr
             }
             m_pictures.insert(icon.url, QImage());
             const QString url = icon.url;
-            NetworkImageLoader::instance().load(QUrl(url), this, [this, url](const QImage &picture) {
-                m_pictures.insert(url, picture);
-                m_grid->update();
-            });
+            // Decoded for the inside of its cell, within the frame and a margin of 4.
+            const int side = qCeil((kCell - 9) * devicePixelRatioF());
+            NetworkImageLoader::instance().load(QUrl(url),
+                                                QSize(side, side),
+                                                this,
+                                                [this, url](const QImage &picture) {
+                                                    m_pictures.insert(url, picture);
+                                                    m_grid->update();
+                                                });
         }
         m_grid->refresh();
         m_gridScroll->verticalScrollBar()->setValue(0);
@@ -370,7 +391,9 @@ void EditorElementIconSelectDialog::show(QWidget *anchor) const
     // The overlay hangs the view below and to the right of the target's corner: the corner is
     // put so that the card sits 8 beside the tile, centred on it.
     options.attachTarget = QRect(tile.right() + 1 + 8 - IconSelectView::kShadow,
-                                 tile.center().y() - view->height() / 2, 0, 0);
+                                 tile.center().y() - view->height() / 2,
+                                 0,
+                                 0);
     options.attachAlignment = Qt::AlignRight;
     OverlayDialog::show(m_tag, view, options, anchor);
 }
