@@ -48,6 +48,9 @@ QScrollArea *scrollArea(QWidget *content, QWidget *parent)
                         + DialogPanel::thinScrollBarStyle());
     area->viewport()->setAutoFillBackground(false);
     area->setWidget(content);
+    // The scroll area fills its widget with the window colour; the card's own grounds show
+    // through instead (white behind the icons, pale behind the category tree).
+    content->setAutoFillBackground(false);
     return area;
 }
 
@@ -253,9 +256,10 @@ IconSelectView::IconSelectView(QString tag,
 
     m_grid = new Grid(*this);
     m_gridScroll = scrollArea(m_grid, this);
+    // The grid reaches the card's right edge; the room beside the last column takes the scroll bar.
     m_gridScroll->setGeometry(right,
                               box.top() + kRowHeight,
-                              kColumns * (kCell + kGap) - kGap + 10,
+                              box.right() + 1 - right,
                               kCardHeight - kRowHeight - 8);
 
     render(nullptr, m_bloc->state());
