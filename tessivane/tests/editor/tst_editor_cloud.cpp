@@ -4,17 +4,20 @@
 // one runs, a failed upload, and no secret in the log.
 #include "editor_fixture.h"
 
-#include <generated/l10n.h>
-
 #include <zuno_editor/element/image/image_element_config.h>
 #include <zuno_editor/file/data_model_app_utils.h>
 #include <zuno_editor/file/encrypt_utils.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <generated/l10n.h>
+#include <util/dir_holder.h>
 
 using namespace tessivane;
 using namespace tessivane::editor;
@@ -38,9 +41,9 @@ public:
         // HTTP server prints the requests it serves, tokens and all) stay as they are.
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true\nqt.*.debug=false"));
         s_lines = &m_lines;
-        m_old = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) {
-            s_lines->append(line);
-        });
+        m_old = qInstallMessageHandler([](QtMsgType,
+                                          const QMessageLogContext &,
+                                          const QString &line) { s_lines->append(line); });
     }
     ~LogCapture()
     {
@@ -70,7 +73,8 @@ class EditorCloudTest : public QObject
     {
         const auto notices = f().successes.size() + f().errors.size() + f().warnings.size();
         f().add(std::move(event));
-        QTRY_VERIFY_WITH_TIMEOUT(f().successes.size() + f().errors.size() + f().warnings.size() > notices
+        QTRY_VERIFY_WITH_TIMEOUT(f().successes.size() + f().errors.size() + f().warnings.size()
+                                         > notices
                                      || f().state().isShowCoverDialog || f().state().errorMsg,
                                  20000);
     }
@@ -98,8 +102,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::newRow("own template") << qint64(301) << false << "" << editPath << "Shelf label"
                                       << S::current().save_success();
-        QTest::newRow("own template, new name") << qint64(301) << false << "Shelf copy" << createPath
-                                                << "Shelf copy" << S::current().upload_success();
+        QTest::newRow("own template, new name")
+            << qint64(301) << false << "Shelf copy" << createPath << "Shelf copy"
+            << S::current().upload_success();
         QTest::newRow("shared library") << qint64(301) << true << "" << createPath << "Fresh shelf"
                                         << S::current().upload_success();
         QTest::newRow("new design") << qint64(0) << false << "" << createPath << "Fresh shelf"
@@ -116,7 +121,8 @@ private Q_SLOTS:
         QFETCH(QString, notice);
         // The user's template 301 is "Shelf label": a new template needs a free name, else the
         // service asks to write over it.
-        TemplateData design = EditorFixture::record(saveAs.isEmpty() ? sentName : QStringLiteral("Shelf label"));
+        TemplateData design = EditorFixture::record(
+            saveAs.isEmpty() ? sentName : QStringLiteral("Shelf label"));
         design.templateId = templateId;
         design.isShareTemplate = shared;
         f().start(design);
@@ -142,8 +148,10 @@ private Q_SLOTS:
         QCOMPARE(sent.value("platform").toString(), QStringLiteral("3"));
         QCOMPARE(sent.value("image").toString(), now.uploadTemplateImageKey);
         QCOMPARE(sent.value("url").toString(), now.uploadTemplateKey);
-        QVERIFY(now.uploadTemplateImageKey.startsWith("image_") && now.uploadTemplateImageKey.endsWith(".png"));
-        QVERIFY(now.uploadTemplateKey.startsWith("template_") && now.uploadTemplateKey.endsWith(".tkvqs"));
+        QVERIFY(now.uploadTemplateImageKey.startsWith("image_")
+                && now.uploadTemplateImageKey.endsWith(".png"));
+        QVERIFY(now.uploadTemplateKey.startsWith("template_")
+                && now.uploadTemplateKey.endsWith(".tkvqs"));
         if (path == editPath) {
             QCOMPARE(sent.value("id").toString(), QStringLiteral("301"));
         } else {
@@ -189,7 +197,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, saveAs);
         QFETCH(bool, fromExitPrompt);
-        TemplateData design = EditorFixture::record(saveAs.isEmpty() ? "Shelf label" : "draft", "50.8", "25.4");
+        TemplateData design = EditorFixture::record(saveAs.isEmpty() ? "Shelf label" : "draft",
+                                                    "50.8",
+                                                    "25.4");
         design.templateUnit = TemplateUnit::Inch;
         f().start(design);
         f().addText("x");
@@ -246,7 +256,8 @@ private Q_SLOTS:
         QCOMPARE(f().service().requestsTo("storage/multipart/part").size(), 3);
         QCOMPARE(f().service().requestsTo("storage/multipart/complete").size(), 1);
         QVERIFY(f().samples().mostPartsInFlight >= 1 && f().samples().mostPartsInFlight <= 5);
-        const QByteArray stored = f().samples().objects.value(f().state().templateData->uploadTemplateKey);
+        const QByteArray stored = f().samples().objects.value(
+            f().state().templateData->uploadTemplateKey);
         QVERIFY(stored.size() > 8 * 1024 * 1024 && stored.size() <= 12 * 1024 * 1024);
         QVERIFY(EncryptUtils::decipher(stored)->contains(base64.left(1000).toLatin1()));
     }
@@ -262,6 +273,33 @@ private Q_SLOTS:
         QCOMPARE(f().errors, QStringList{S::current().editor_folder_empty()});
         QVERIFY(f().service().requests().isEmpty());
         QVERIFY(!f().state().loadMsg);
+    }
+
+    // The template folder cannot be written: the notice says why, nothing is uploaded or
+    // registered, no success is reported, and the next save may start.
+    void unwritableFolder()
+    {
+        f().start(EditorFixture::record("blocked"));
+        f().addText("x");
+        const QString folder = DirHolder::getTemplateDic();
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder.chopped(1));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        f().service().clearRequests();
+        save(EditorSaveTemplateEvent{false});
+        QCOMPARE(f().errors.size(), 1);
+        QVERIFY2(f().errors.first().startsWith(S::current().editor_save_fail("").chopped(1)),
+                 qPrintable(f().errors.first()));
+        QVERIFY(f().successes.isEmpty());
+        QVERIFY(f().service().requests().isEmpty());
+        QVERIFY(!f().state().loadMsg);
+
+        QVERIFY(blocker.remove());
+        save(EditorSaveTemplateEvent{false});
+        QVERIFY(f().warnings.isEmpty());
+        QCOMPARE(f().errors.size(), 1);
+        QCOMPARE(f().successes.size(), 1);
     }
 
     // A save started while another runs is refused with a warning; once the first has ended a
@@ -290,7 +328,8 @@ private Q_SLOTS:
     {
         f().start(EditorFixture::record("refused"));
         f().addText("x");
-        f().service().queueReply("storage/upload", FakeReply::json(QJsonObject{{"error", "full"}}, 500));
+        f().service().queueReply("storage/upload",
+                                 FakeReply::json(QJsonObject{{"error", "full"}}, 500));
         save(EditorSaveTemplateEvent{false});
         QCOMPARE(f().state().errorMsg, std::optional<QString>(S::current().upload_fail()));
         QVERIFY(f().service().requestsTo(createPath).isEmpty());
