@@ -8,6 +8,7 @@
 #include "feature/document/pdf/document_pdf_bloc.h"
 #include "feature/document/pdf/document_pdf_page.h"
 #include "feature/document/split/document_pdf_split_bloc.h"
+#include "feature/editor/bloc/editor_bloc.h"
 #include "feature/home/home_bloc.h"
 #include "feature/portal/placeholder_page.h"
 #include "feature/portal/portal_bloc.h"
@@ -19,6 +20,7 @@
 #include "generated/l10n.h"
 #include "model/entity/template_data.h"
 #include "model/repository/client_repository.h"
+#include "model/repository/local_template_repository.h"
 #include "model/repository/resource_repository.h"
 
 #include <functional>
@@ -71,6 +73,7 @@ void editorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
     if (templateData == nullptr) {
         throw RouteException(QStringLiteral("/editor needs the template to open"));
     }
+    provideBloc<EditorBloc, LocalTemplateRepository, ResourceRepository>(route);
     placeholderRoute(route,
                      QStringLiteral("portal_document"),
                      templateData->name.isEmpty() ? S::current().home_create_label() : templateData->name);

@@ -14,6 +14,11 @@ IconClassData IconClassData::fromJson(const QJsonObject &json)
     return node;
 }
 
+bool operator==(const IconClassData &a, const IconClassData &b)
+{
+    return a.id == b.id && a.name == b.name && a.expanded == b.expanded && a.son == b.son;
+}
+
 IconListData IconListData::fromJson(const QJsonObject &json)
 {
     JsonRead::requiredInteger(json, QStringLiteral("id"));

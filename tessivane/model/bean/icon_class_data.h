@@ -22,7 +22,9 @@ struct TESSIVANE_EXPORT IconClassData
     /// required; `parent_id` a whole number, required but not kept.
     static IconClassData fromJson(const QJsonObject &json);
 
-    friend bool operator==(const IconClassData &, const IconClassData &) = default;
+    /// Field by field, the sub-classes too. Written out: a defaulted comparison cannot see the
+    /// list of its own type while the type is still incomplete, and would be deleted.
+    friend TESSIVANE_EXPORT bool operator==(const IconClassData &a, const IconClassData &b);
 };
 
 /// One icon of a class.

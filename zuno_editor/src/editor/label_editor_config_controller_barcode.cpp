@@ -1,5 +1,6 @@
-// The selection-wide setters of barcodes and two-dimensional codes. Setting the type, text
-// position, alignment or font family only publishes the field: the box is not measured again.
+// The selection-wide setters of barcodes and two-dimensional codes, and the data-source
+// wrappers of one such element. Setting the type, text position, alignment or font family only
+// publishes the field: the box is not measured again.
 #include "zuno_editor/editor/label_editor_config_controller.h"
 
 #include "zuno_editor/element/barcode/barcode_config_controller.h"
@@ -74,5 +75,51 @@ void LabelEditorConfigController::updateQrCodeElementErrorCorrectLevel(QRCodeErr
         c.setValue(c.config()->copyWith({.errorCorrectLevel = level}));
     }));
 }
+
+// ---- data sources of one barcode or two-dimensional code: the operation, the elements showing
+// its value follow, and a record where the user undoes the step.
+
+#define ZUNO_CODE_SOURCE_WRAPPERS(prefix, Controller)                                             \
+    void LabelEditorConfigController::prefix##AddDataSource(Controller &c, const DataSource &source) \
+    {                                                                                              \
+        c.addDataSource(source);                                                                   \
+        sourcesChanged(c.config()->elementId, true);                                               \
+    }                                                                                              \
+    void LabelEditorConfigController::prefix##MoveDataSource(Controller &c, int from, int to)      \
+    {                                                                                              \
+        c.moveDataSource(from, to);                                                                \
+        sourcesChanged(c.config()->elementId, true);                                               \
+    }                                                                                              \
+    void LabelEditorConfigController::prefix##DeleteDataSource(Controller &c, int index)           \
+    {                                                                                              \
+        c.deleteDataSource(index);                                                                 \
+        sourcesChanged(c.config()->elementId, true);                                               \
+    }                                                                                              \
+    void LabelEditorConfigController::prefix##UpdateSequenceType(Controller &c,                    \
+                                                                 SequenceType type,                \
+                                                                 const QString &startValue,        \
+                                                                 int index)                        \
+    {                                                                                              \
+        c.updateSerialSequenceType(type, startValue, index);                                       \
+        sourcesChanged(c.config()->elementId, true);                                               \
+    }                                                                                              \
+    void LabelEditorConfigController::prefix##UpdateSerialFirstValue(Controller &c,                \
+                                                                     const QString &startValue,    \
+                                                                     int index)                    \
+    {                                                                                              \
+        c.updateSerialFirstValue(startValue, index);                                               \
+        sourcesChanged(c.config()->elementId, true);                                               \
+    }                                                                                              \
+    void LabelEditorConfigController::prefix##UpdateDatabaseColumnNameValue(                       \
+        Controller &c, const QString &columnName, const QString &firstValue, int index)            \
+    {                                                                                              \
+        c.updateDatabaseColumnNameValue(columnName, firstValue, index);                            \
+        sourcesChanged(c.config()->elementId, false);                                              \
+    }
+
+ZUNO_CODE_SOURCE_WRAPPERS(barcodeElement, BarCodeConfigController)
+ZUNO_CODE_SOURCE_WRAPPERS(qrcodeElement, QRCodeElementController)
+
+#undef ZUNO_CODE_SOURCE_WRAPPERS
 
 } // namespace zuno::editor

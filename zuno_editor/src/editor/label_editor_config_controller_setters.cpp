@@ -76,27 +76,32 @@ ZUNO_DATE_SETTER(updateDateElementMinuteOffset, int, updateMinuteOffset)
 
 #undef ZUNO_DATE_SETTER
 
-// ---- data sources of one text element
+// ---- data sources of one element
+
+void LabelEditorConfigController::sourcesChanged(const QString &elementId, bool record)
+{
+    updateAssociatedElement(elementId);
+    if (record) {
+        addRecords();
+    }
+}
 
 void LabelEditorConfigController::textElementAddDataSource(TextElementController &c, const DataSource &source)
 {
     c.addDataSource(source);
-    updateAssociatedElement(c.config()->elementId);
-    addRecords();
+    sourcesChanged(c.config()->elementId, true);
 }
 
 void LabelEditorConfigController::textElementMoveDataSource(TextElementController &c, int from, int to)
 {
     c.moveDataSource(from, to);
-    updateAssociatedElement(c.config()->elementId);
-    addRecords();
+    sourcesChanged(c.config()->elementId, true);
 }
 
 void LabelEditorConfigController::textElementDeleteDataSource(TextElementController &c, int index)
 {
     c.deleteDataSource(index);
-    updateAssociatedElement(c.config()->elementId);
-    addRecords();
+    sourcesChanged(c.config()->elementId, true);
 }
 
 void LabelEditorConfigController::textElementUpdateSequenceType(TextElementController &c,
@@ -105,8 +110,7 @@ void LabelEditorConfigController::textElementUpdateSequenceType(TextElementContr
                                                                 int index)
 {
     c.updateSerialSequenceType(type, startValue, index);
-    updateAssociatedElement(c.config()->elementId);
-    addRecords();
+    sourcesChanged(c.config()->elementId, true);
 }
 
 void LabelEditorConfigController::textElementUpdateSerialFirstValue(TextElementController &c,
@@ -114,8 +118,7 @@ void LabelEditorConfigController::textElementUpdateSerialFirstValue(TextElementC
                                                                     int index)
 {
     c.updateSerialFirstValue(startValue, index);
-    updateAssociatedElement(c.config()->elementId);
-    addRecords();
+    sourcesChanged(c.config()->elementId, true);
 }
 
 void LabelEditorConfigController::textElementUpdateDataSourceContent(TextElementController &c,
@@ -123,7 +126,7 @@ void LabelEditorConfigController::textElementUpdateDataSourceContent(TextElement
                                                                      int index)
 {
     c.updateDataSourceContent(text, index);
-    updateAssociatedElement(c.config()->elementId);
+    sourcesChanged(c.config()->elementId, false);
 }
 
 void LabelEditorConfigController::batchUpdateSheetColumnValue(TextElementController &c,
@@ -134,7 +137,7 @@ void LabelEditorConfigController::batchUpdateSheetColumnValue(TextElementControl
                                                               int index)
 {
     c.updateSheetColumnValue(tableName, columnName, firstValue, querySql, index);
-    updateAssociatedElement(c.config()->elementId);
+    sourcesChanged(c.config()->elementId, false);
 }
 
 // ---- images: the record is taken once every started picture operation has ended, so that it

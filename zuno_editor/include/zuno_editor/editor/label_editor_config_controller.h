@@ -21,8 +21,10 @@
 
 namespace zuno::editor {
 
+class BarCodeConfigController;
 class CanvasKey;
 class ImageElementController;
+class QRCodeElementController;
 class TextElementController;
 struct EditorPointerEvent;
 
@@ -210,6 +212,30 @@ public:
                                      const QString &columnName, const QString &firstValue,
                                      const QString &querySql, int index);
 
+    // ---- data sources of one barcode or two-dimensional code, as those of a text element
+    void barcodeElementAddDataSource(BarCodeConfigController &controller, const DataSource &source);
+    void barcodeElementMoveDataSource(BarCodeConfigController &controller, int from, int to);
+    void barcodeElementDeleteDataSource(BarCodeConfigController &controller, int index);
+    void barcodeElementUpdateSequenceType(BarCodeConfigController &controller, SequenceType type,
+                                          const QString &startValue, int index);
+    void barcodeElementUpdateSerialFirstValue(BarCodeConfigController &controller,
+                                              const QString &startValue, int index);
+    /// No record.
+    void barcodeElementUpdateDatabaseColumnNameValue(BarCodeConfigController &controller,
+                                                     const QString &columnName,
+                                                     const QString &firstValue, int index);
+    void qrcodeElementAddDataSource(QRCodeElementController &controller, const DataSource &source);
+    void qrcodeElementMoveDataSource(QRCodeElementController &controller, int from, int to);
+    void qrcodeElementDeleteDataSource(QRCodeElementController &controller, int index);
+    void qrcodeElementUpdateSequenceType(QRCodeElementController &controller, SequenceType type,
+                                         const QString &startValue, int index);
+    void qrcodeElementUpdateSerialFirstValue(QRCodeElementController &controller,
+                                             const QString &startValue, int index);
+    /// No record.
+    void qrcodeElementUpdateDatabaseColumnNameValue(QRCodeElementController &controller,
+                                                    const QString &columnName,
+                                                    const QString &firstValue, int index);
+
     // ---- image, line and shape elements of the selection (one record each). The image
     // setters finish their picture work first and take the record after it is published (none
     // when this controller is destroyed meanwhile); a picture that could not be had publishes
@@ -280,6 +306,9 @@ private:
     QCoro::Task<> eachImageThenRecord(std::function<QCoro::Task<>(ImageElementController &)> start);
 
     void hideMouseBox();
+    /// After a data-source change of the element `elementId`: the elements showing its value
+    /// follow, and one undo record is taken when asked.
+    void sourcesChanged(const QString &elementId, bool record);
 
     // Declared before the document: the views and records are destroyed after it.
     QHash<ElementKey, ElementWidgetPtr> m_elementWidgetMap;

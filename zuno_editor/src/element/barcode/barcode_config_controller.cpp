@@ -132,26 +132,121 @@ void BarCodeConfigController::updateXYWH(double x, double y, double width, doubl
     }
 }
 
-void BarCodeConfigController::updateDataSourceToNormal(int index, const QString &text)
+// ---- data sources
+
+void BarCodeConfigController::publishSources(const QList<DataSource> &list, bool widen)
 {
     const auto c = config();
-    if (c->dataSourceList.isEmpty()) {
+    if (!widen) {
+        setValue(c->copyWith({.dataSourceList = list}));
         return;
     }
     BarCodeElementConfig measured = *c;
-    measured.dataSourceList = withFixedText(c->dataSourceList, index, text);
+    measured.dataSourceList = list;
     const double textWidth = getBarcodeTextSize(measured).width();
     const double width = std::isnan(textWidth) ? c->width : std::max(c->width, textWidth);
-    setValue(c->copyWith({.width = width, .dataSourceList = measured.dataSourceList}));
+    setValue(c->copyWith({.width = width, .dataSourceList = list}));
+}
+
+void BarCodeConfigController::addDataSource(const DataSource &source)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("addDataSource -> type: ") + toText(source.type));
+    publishSources(withAdded(config()->dataSourceList, source, config()->content), true);
+}
+
+void BarCodeConfigController::moveDataSource(int from, int to)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("moveDataSource -> oldIndex: %1, newIndex: %2").arg(from).arg(to));
+    publishSources(withMoved(config()->dataSourceList, from, to), false);
+}
+
+void BarCodeConfigController::deleteDataSource(int index)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("deleteDataSource -> index: %1").arg(index));
+    publishSources(withRemoved(config()->dataSourceList, index), true);
+}
+
+void BarCodeConfigController::updateDataSourceType(TextDataSourceType type,
+                                                   int index,
+                                                   const QString &textValue,
+                                                   const QString &cellValue,
+                                                   const QString &startValue,
+                                                   const QString &addedValue,
+                                                   const QString &quantity,
+                                                   const QString &elementValue)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("updateDataSourceType -> ") + toText(type));
+    publishSources(withType(config()->dataSourceList, type, index, textValue, cellValue, startValue,
+                            addedValue, quantity, elementValue),
+                   true);
+}
+
+void BarCodeConfigController::updateDataSourceToNormal(int index, const QString &text)
+{
+    if (config()->dataSourceList.isEmpty()) {
+        return;
+    }
+    publishSources(withFixedText(config()->dataSourceList, index, text), true);
 }
 
 void BarCodeConfigController::updateDatabaseLinkValue(const QString &connectionStr,
                                                       const QString &excelLocalPath,
                                                       int index)
 {
-    const auto c = config();
-    setValue(c->copyWith(
-        {.dataSourceList = withDatabaseLink(c->dataSourceList, connectionStr, excelLocalPath, index)}));
+    publishSources(withDatabaseLink(config()->dataSourceList, connectionStr, excelLocalPath, index),
+                   false);
+}
+
+void BarCodeConfigController::updateDatabaseLinkFirstValue(const QString &connectionStr,
+                                                           const QString &excelLocalPath,
+                                                           const QString &tableName,
+                                                           const QString &columnName,
+                                                           const QString &firstValue,
+                                                           int index)
+{
+    publishSources(withDatabaseLinkFirstValue(config()->dataSourceList, connectionStr, excelLocalPath,
+                                              tableName, columnName, firstValue, index),
+                   false);
+}
+
+void BarCodeConfigController::updateDatabaseColumnNameValue(const QString &columnName,
+                                                            const QString &firstValue,
+                                                            int index)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("updateDatabaseColumnNameValue -> ") + columnName);
+    publishSources(withColumnNameValue(config()->dataSourceList, columnName, firstValue, index), true);
+}
+
+void BarCodeConfigController::updateElementValueContent(const QString &elementId,
+                                                        const QString &elementValue,
+                                                        int index)
+{
+    publishSources(withElementValue(config()->dataSourceList, elementId, elementValue, index), true);
+}
+
+void BarCodeConfigController::updateSerialSequenceType(SequenceType type,
+                                                       const QString &startValue,
+                                                       int index)
+{
+    publishSources(withSerialStart(config()->dataSourceList, type, startValue, index), true);
+}
+
+void BarCodeConfigController::updateSerialFirstValue(const QString &startValue, int index)
+{
+    publishSources(withSerialStart(config()->dataSourceList, std::nullopt, startValue, index), true);
+}
+
+void BarCodeConfigController::updateSerialStepValue(const QString &addedValue, int index)
+{
+    if (config()->dataSourceList.isEmpty()) {
+        return;
+    }
+    publishSources(withSerialStep(config()->dataSourceList, addedValue, index), false);
+}
+
+void BarCodeConfigController::updateSerialCountValue(const QString &quantity, int index)
+{
+    publishSources(withSerialCount(config()->dataSourceList, quantity, index), false);
 }
 
 } // namespace zuno::editor

@@ -61,22 +61,110 @@ void QRCodeElementController::updateXYWH(double, double, double width, double, O
     }
 }
 
+// ---- data sources: the size never changes through them.
+
+void QRCodeElementController::publishSources(const QList<DataSource> &list)
+{
+    setValue(config()->copyWith({.dataSourceList = list}));
+}
+
+void QRCodeElementController::addDataSource(const DataSource &source)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("addDataSource -> type: ") + toText(source.type));
+    publishSources(withAdded(config()->dataSourceList, source, config()->content));
+}
+
+void QRCodeElementController::moveDataSource(int from, int to)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("moveDataSource -> oldIndex: %1, newIndex: %2").arg(from).arg(to));
+    publishSources(withMoved(config()->dataSourceList, from, to));
+}
+
+void QRCodeElementController::deleteDataSource(int index)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("deleteDataSource -> index: %1").arg(index));
+    publishSources(withRemoved(config()->dataSourceList, index));
+}
+
+void QRCodeElementController::updateDataSourceType(TextDataSourceType type,
+                                                   int index,
+                                                   const QString &textValue,
+                                                   const QString &cellValue,
+                                                   const QString &startValue,
+                                                   const QString &addedValue,
+                                                   const QString &quantity,
+                                                   const QString &elementValue)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("updateDataSourceType -> ") + toText(type));
+    publishSources(withType(config()->dataSourceList, type, index, textValue, cellValue, startValue,
+                            addedValue, quantity, elementValue));
+}
+
 void QRCodeElementController::updateDataSourceToNormal(int index, const QString &text)
 {
-    const auto c = config();
-    if (c->dataSourceList.isEmpty()) {
+    if (config()->dataSourceList.isEmpty()) {
         return;
     }
-    setValue(c->copyWith({.dataSourceList = withFixedText(c->dataSourceList, index, text)}));
+    publishSources(withFixedText(config()->dataSourceList, index, text));
 }
 
 void QRCodeElementController::updateDatabaseLinkValue(const QString &connectionStr,
                                                       const QString &excelLocalPath,
                                                       int index)
 {
-    const auto c = config();
-    setValue(c->copyWith(
-        {.dataSourceList = withDatabaseLink(c->dataSourceList, connectionStr, excelLocalPath, index)}));
+    publishSources(withDatabaseLink(config()->dataSourceList, connectionStr, excelLocalPath, index));
+}
+
+void QRCodeElementController::updateDatabaseLinkFirstValue(const QString &connectionStr,
+                                                           const QString &excelLocalPath,
+                                                           const QString &tableName,
+                                                           const QString &columnName,
+                                                           const QString &firstValue,
+                                                           int index)
+{
+    publishSources(withDatabaseLinkFirstValue(config()->dataSourceList, connectionStr,
+                                              excelLocalPath, tableName, columnName, firstValue,
+                                              index));
+}
+
+void QRCodeElementController::updateDatabaseColumnNameValue(const QString &columnName,
+                                                            const QString &firstValue,
+                                                            int index)
+{
+    LogUtil::d(lcEditor(), QStringLiteral("updateDatabaseColumnNameValue -> ") + columnName);
+    publishSources(withColumnNameValue(config()->dataSourceList, columnName, firstValue, index));
+}
+
+void QRCodeElementController::updateElementValueContent(const QString &elementId,
+                                                        const QString &elementValue,
+                                                        int index)
+{
+    publishSources(withElementValue(config()->dataSourceList, elementId, elementValue, index));
+}
+
+void QRCodeElementController::updateSerialSequenceType(SequenceType type,
+                                                       const QString &startValue,
+                                                       int index)
+{
+    publishSources(withSerialStart(config()->dataSourceList, type, startValue, index));
+}
+
+void QRCodeElementController::updateSerialFirstValue(const QString &startValue, int index)
+{
+    publishSources(withSerialStart(config()->dataSourceList, std::nullopt, startValue, index));
+}
+
+void QRCodeElementController::updateSerialStepValue(const QString &addedValue, int index)
+{
+    if (config()->dataSourceList.isEmpty()) {
+        return;
+    }
+    publishSources(withSerialStep(config()->dataSourceList, addedValue, index));
+}
+
+void QRCodeElementController::updateSerialCountValue(const QString &quantity, int index)
+{
+    publishSources(withSerialCount(config()->dataSourceList, quantity, index));
 }
 
 } // namespace zuno::editor

@@ -22,11 +22,6 @@ const QString placeholderText = QStringLiteral("Zavur Ivuraruz");
     throw EditorException(QStringLiteral(u"\u672A\u77E5\u6392\u7248\u65B9\u5F0F"));
 }
 
-void checkIndex(qsizetype size, int index)
-{
-    checkDataSourceIndex(size, index);
-}
-
 DataSource withValueByType(const DataSource &source, const QString &text)
 {
     switch (source.type) {
@@ -398,49 +393,23 @@ void TextElementController::changeSource(int index,
                                          bool remeasure,
                                          const std::function<DataSource(const DataSource &)> &change)
 {
-    QList<DataSource> list = config()->dataSourceList;
-    checkIndex(list.size(), index);
-    list[index] = change(list.at(index));
-    publishSources(list, remeasure);
+    publishSources(withChanged(config()->dataSourceList, index, change), remeasure);
 }
 
 void TextElementController::addDataSource(const DataSource &source)
 {
-    QList<DataSource> list = config()->dataSourceList;
-    if (list.isEmpty()) {
-        list.append(DataSource::initializeDataSource(TextDataSourceType::Normal, config()->content));
-    }
-    list.append(source);
-    publishSources(list, true);
+    publishSources(withAdded(config()->dataSourceList, source, config()->content), true);
 }
 
 void TextElementController::moveDataSource(int from, int to)
 {
     LogUtil::d(lcEditor(), QStringLiteral("moveDataSource -> oldIndex: %1, newIndex: %2").arg(from).arg(to));
-    QList<DataSource> list = config()->dataSourceList;
-    if (list.isEmpty()) {
-        publishSources(list, false);
-        return;
-    }
-    checkIndex(list.size(), from);
-    if (to < 0 || to > list.size() - 1) {
-        throw RangeError(QStringLiteral("RangeError (index): Invalid value: Not in inclusive range 0..%1: %2")
-                             .arg(list.size() - 1)
-                             .arg(to));
-    }
-    const DataSource moved = list.takeAt(from);
-    list.insert(to, moved);
-    publishSources(list, false);
+    publishSources(withMoved(config()->dataSourceList, from, to), false);
 }
 
 void TextElementController::deleteDataSource(int index)
 {
-    QList<DataSource> list = config()->dataSourceList;
-    if (!list.isEmpty()) {
-        checkIndex(list.size(), index);
-        list.removeAt(index);
-    }
-    publishSources(list, true);
+    publishSources(withRemoved(config()->dataSourceList, index), true);
     refreshContent();
 }
 
@@ -453,16 +422,9 @@ void TextElementController::updateDataSourceType(TextDataSourceType type,
                                                  const QString &quantity,
                                                  const QString &elementValue)
 {
-    if (config()->dataSourceList.isEmpty()) {
-        publishSources({DataSource::initializeDataSource(type, textValue, cellValue, startValue,
-                                                         addedValue, quantity, elementValue)},
-                       true);
-        return;
-    }
-    changeSource(index, true, [&](const DataSource &s) {
-        return s.getUpdatedDataSource(type, textValue, cellValue, startValue, addedValue, quantity,
-                                      elementValue);
-    });
+    publishSources(withType(config()->dataSourceList, type, index, textValue, cellValue, startValue,
+                            addedValue, quantity, elementValue),
+                   true);
 }
 
 void TextElementController::updateDataSourceContent(const QString &text, int index)
@@ -502,13 +464,9 @@ void TextElementController::updateDatabaseLinkFirstValue(const QString &connecti
                                                          const QString &firstValue,
                                                          int index)
 {
-    changeSource(index, false, [&](const DataSource &s) {
-        return s.copyWith({.cellValue = firstValue,
-                           .tableName = tableName,
-                           .columnName = columnName,
-                           .connectionStr = connectionStr,
-                           .excelLocalPath = excelLocalPath.isEmpty() ? s.excelLocalPath : excelLocalPath});
-    });
+    publishSources(withDatabaseLinkFirstValue(config()->dataSourceList, connectionStr, excelLocalPath,
+                                              tableName, columnName, firstValue, index),
+                   false);
 }
 
 void TextElementController::updateSheetColumnValue(const QString &tableName,
@@ -529,23 +487,17 @@ void TextElementController::updateElementValueContent(const QString &elementId,
                                                       const QString &elementValue,
                                                       int index)
 {
-    changeSource(index, true, [&](const DataSource &s) {
-        return s.copyWith({.elementId = elementId, .elementValue = elementValue});
-    });
+    publishSources(withElementValue(config()->dataSourceList, elementId, elementValue, index), true);
 }
 
 void TextElementController::updateSerialSequenceType(SequenceType type, const QString &startValue, int index)
 {
-    changeSource(index, true, [&](const DataSource &s) {
-        return s.copyWith({.startValue = startValue, .serializeValue = startValue, .sequenceType = type});
-    });
+    publishSources(withSerialStart(config()->dataSourceList, type, startValue, index), true);
 }
 
 void TextElementController::updateSerialFirstValue(const QString &startValue, int index)
 {
-    changeSource(index, true, [&](const DataSource &s) {
-        return s.copyWith({.startValue = startValue, .serializeValue = startValue});
-    });
+    publishSources(withSerialStart(config()->dataSourceList, std::nullopt, startValue, index), true);
 }
 
 void TextElementController::updateSerialStepValue(const QString &addedValue, int index)
@@ -553,12 +505,12 @@ void TextElementController::updateSerialStepValue(const QString &addedValue, int
     if (config()->dataSourceList.isEmpty()) {
         return;
     }
-    changeSource(index, false, [&](const DataSource &s) { return s.copyWith({.addedValue = addedValue}); });
+    publishSources(withSerialStep(config()->dataSourceList, addedValue, index), false);
 }
 
 void TextElementController::updateSerialCountValue(const QString &quantity, int index)
 {
-    changeSource(index, false, [&](const DataSource &s) { return s.copyWith({.quantity = quantity}); });
+    publishSources(withSerialCount(config()->dataSourceList, quantity, index), false);
 }
 
 } // namespace zuno::editor

@@ -2,7 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
@@ -72,19 +72,35 @@ QString layoutText(const QString &text)
     return copy;
 }
 
+// Families whose substitution has been settled.
+QSet<QString> &checkedFamilies()
+{
+    static QSet<QString> checked;
+    return checked;
+}
+
 } // namespace
 
 QString TextFonts::resolveFamily(const QString &family)
 {
     const QString name = family.isEmpty() ? defaultFamily() : family;
-    static QHash<QString, bool> checked;
+    QSet<QString> &checked = checkedFamilies();
     if (!checked.contains(name)) {
-        checked.insert(name, true);
+        checked.insert(name);
         if (!QFontDatabase::hasFamily(name) && !cjkFallbacks().isEmpty()) {
             QFont::insertSubstitutions(name, cjkFallbacks());
         }
     }
     return name;
+}
+
+void TextFonts::useInstalledFamily(const QString &family, const QString &installed)
+{
+    checkedFamilies().insert(family);
+    QFont::removeSubstitutions(family);
+    if (family != installed) {
+        QFont::insertSubstitutions(family, QStringList{installed} + cjkFallbacks());
+    }
 }
 
 QFont TextFonts::font(const QString &family, double sizePx, bool bold, bool italic,

@@ -23,8 +23,31 @@ public:
     void updateQRCodeType(QRCodeType type);
 
     // Data sources, as the barcode's; the size never changes through them.
+    void addDataSource(const DataSource &source);
+    void moveDataSource(int from, int to);
+    void deleteDataSource(int index);
+    void updateDataSourceType(TextDataSourceType type,
+                              int index,
+                              const QString &textValue = {},
+                              const QString &cellValue = {},
+                              const QString &startValue = {},
+                              const QString &addedValue = {},
+                              const QString &quantity = {},
+                              const QString &elementValue = {});
     void updateDataSourceToNormal(int index, const QString &text);
     void updateDatabaseLinkValue(const QString &connectionStr, const QString &excelLocalPath, int index);
+    void updateDatabaseLinkFirstValue(const QString &connectionStr,
+                                      const QString &excelLocalPath,
+                                      const QString &tableName,
+                                      const QString &columnName,
+                                      const QString &firstValue,
+                                      int index);
+    void updateDatabaseColumnNameValue(const QString &columnName, const QString &firstValue, int index);
+    void updateElementValueContent(const QString &elementId, const QString &elementValue, int index);
+    void updateSerialSequenceType(SequenceType type, const QString &startValue, int index);
+    void updateSerialFirstValue(const QString &startValue, int index);
+    void updateSerialStepValue(const QString &addedValue, int index);
+    void updateSerialCountValue(const QString &quantity, int index);
 
     /// The new width with a height in proportion; the given height is not used.
     void updateSize(double width, double height) override;
@@ -33,6 +56,7 @@ public:
     void updateXYWH(double x, double y, double width, double height, OpePointType type) override;
 
 private:
+    void publishSources(const QList<DataSource> &list);
     double proportionalHeight(double width) const;
 };
 

@@ -78,6 +78,10 @@ namespace TextFonts {
 /// The family to ask for: `family`, or the default family when it is empty; a substitution is
 /// registered the first time a family is seen that is not installed.
 QString resolveFamily(const QString &family);
+/// Makes the label family `family` draw with `installed`, a family the font database holds
+/// (a font file registered at run time comes in under the name written inside it, which need
+/// not be the name labels use); the CJK families stay behind it for characters it lacks.
+void useInstalledFamily(const QString &family, const QString &installed);
 /// A font of `sizePx` canvas pixels.
 QFont font(const QString &family, double sizePx, bool bold = false, bool italic = false,
            double letterSpacing = 0);

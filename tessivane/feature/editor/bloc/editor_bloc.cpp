@@ -1,0 +1,242 @@
+// The editor's set-up, selection, label settings, element operations, dialogs and backgrounds.
+// The open, save, font, picture and data-link flows have files of their own.
+#include "feature/editor/bloc/editor_bloc.h"
+
+#include "ext/error_ext.h"
+#include "feature/sql/database_util.h"
+#include "generated/l10n.h"
+#include "model/repository/local_template_repository.h"
+#include "model/repository/resource_repository.h"
+#include "util/string_util.h"
+#include "widget/toast_holder.h"
+
+#include <zuno_editor/element/text/text_element_controller.h>
+
+namespace tessivane {
+
+using namespace editor;
+using zuno::editor::TextElementController;
+
+EditorNotices EditorNotices::standard()
+{
+    return EditorNotices{
+        .warn = [](const QString &text) { ToastHolder::warn(text); },
+        .error = [](const QString &text) { ToastHolder::error(text); },
+        .success = [](const QString &text) { ToastHolder::success(text); },
+    };
+}
+
+EditorBloc::EditorBloc(std::shared_ptr<LocalTemplateRepository> localTemplateRepository,
+                       std::shared_ptr<ResourceRepository> resourceRepository,
+                       EditorNotices notices)
+    : Bloc(EditorState{})
+    , m_localTemplateRepository(std::move(localTemplateRepository))
+    , m_resourceRepository(std::move(resourceRepository))
+    , m_notices(std::move(notices))
+{}
+
+void EditorBloc::failed()
+{
+    if (const auto text = ErrorExt::dispatchExceptionMsg(std::current_exception())) {
+        emitState(state().errorMsgState(*text));
+    } else {
+        emitState(state().loadingMsgState(std::nullopt));
+    }
+}
+
+void EditorBloc::notice(const std::function<void(const QString &)> &kind, const QString &text) const
+{
+    if (kind) {
+        kind(text);
+    }
+}
+
+// ---- set-up
+
+QCoro::Task<> EditorBloc::on(const EditorConfigControllerEvent &event)
+{
+    const QPointer<Controller> held = event.controller;
+    if (!held) {
+        co_return;
+    }
+    QCoro::Task<QList<DataSource>> reading = sql::DatabaseUtil::getAllSqlTypeDataSource(*held);
+    QList<DataSource> connections = co_await reading;
+    if (!held) {
+        co_return;
+    }
+    emitState(state().copyWith({.editorConfigController = held, .sqlList = std::move(connections)}));
+}
+
+QCoro::Task<> EditorBloc::on(const EditorTemplateDataChangeEvent &event)
+{
+    emitState(state().copyWith({.templateData = event.templateData}));
+    co_return;
+}
+
+QCoro::Task<> EditorBloc::on(const ClientEntityChangeEvent &event)
+{
+    emitState(state().copyWith({.clientEntity = zuno::Optional(event.clientEntity)}));
+    if (event.clientEntity) {
+        add(EditorGetMyFolderListEvent{});
+    }
+    co_return;
+}
+
+// ---- selection
+
+QCoro::Task<> EditorBloc::on(const SelectElementChangeEvent &event)
+{
+    const QList<ElementWidgetPtr> &list = event.elements;
+    if (!list.isEmpty()) {
+        const ElementWidgetPtr &primary = list.last();
+        const QString key = primary->controller().value()->key.toString();
+        if (key != state().currentElementKey) {
+            emitState(state().copyWith(
+                {.selectElementList = list, .dataSourceIndex = 0, .currentElementKey = key}));
+            if (dynamic_cast<TextElementController *>(&primary->controller())) {
+                add(DataSourceIndexChangeEvent{0});
+            }
+            co_return;
+        }
+    }
+    emitState(state().copyWith({.selectElementList = list}));
+}
+
+QCoro::Task<> EditorBloc::on(const DataSourceIndexChangeEvent &event)
+{
+    emitState(state().copyWith({.dataSourceIndex = event.index}));
+    co_return;
+}
+
+// ---- the design's name and label settings
+
+QCoro::Task<> EditorBloc::on(const EditorRenameSaveEvent &event)
+{
+    if (event.name.isEmpty()) {
+        notice(m_notices.error, S::current().label_input_hint());
+        co_return;
+    }
+    emitState(state().resetTemplateName(event.name));
+}
+
+QCoro::Task<> EditorBloc::on(const EditorSettingEvent &event)
+{
+    Controller *c = controller();
+    TemplateData record = event.templateData;
+    try {
+        if (record.templateUnit == TemplateUnit::Inch) {
+            // The dialog speaks the record's unit; the label is in millimetres.
+            record.width = StringUtil::inchToMm(record.width);
+            record.height = StringUtil::inchToMm(record.height);
+            record.rowSpace = StringUtil::inchToMm(QString::number(record.rowSpace)).toDouble();
+            record.columnSpace = StringUtil::inchToMm(QString::number(record.columnSpace)).toDouble();
+        }
+        bool wide = false;
+        bool high = false;
+        const double width = record.width.toDouble(&wide);
+        const double height = record.height.toDouble(&high);
+        if (!wide || !high) {
+            throw NumberFormatException(wide ? record.height : record.width);
+        }
+        if (c != nullptr) {
+            c->changeEditorConfig(width, height, int(record.row), int(record.column),
+                                  record.rowSpace, record.columnSpace);
+        }
+    } catch (const std::exception &e) {
+        notice(m_notices.error, QString::fromUtf8(e.what()));
+        co_return;
+    }
+    emitState(state().copyWith({.templateData = record}));
+}
+
+// ---- element operations
+
+QCoro::Task<> EditorBloc::on(const EditorElementLockEvent &event)
+{
+    if (Controller *c = controller()) {
+        c->lockForSelected(event.isLock);
+    }
+    co_return;
+}
+
+QCoro::Task<> EditorBloc::on(const EditorElementDeleteEvent &)
+{
+    Controller *c = controller();
+    if (c == nullptr) {
+        co_return;
+    }
+    bool referenced = false;
+    for (const ElementWidgetPtr &selected : c->selectElementList()) {
+        const QString id = selected->controller().value()->elementId;
+        if (!id.isEmpty() && !c->getAssociatedElementList(id).isEmpty()) {
+            referenced = true;
+            break;
+        }
+    }
+    if (referenced) {
+        add(ChangeDeleteElementEvent{true});
+        co_return;
+    }
+    add(ChangeDeleteElementEvent{false});
+    c->removeSelected();
+}
+
+QCoro::Task<> EditorBloc::on(const ChangeDeleteElementEvent &event)
+{
+    emitState(state().copyWith({.isShowDeleteElement = event.show}));
+    co_return;
+}
+
+QCoro::Task<> EditorBloc::on(const EditorElementRotateEvent &)
+{
+    if (Controller *c = controller()) {
+        c->rotateSelected();
+    }
+    co_return;
+}
+
+QCoro::Task<> EditorBloc::on(const MouseOperationIndexEvent &event)
+{
+    emitState(state().copyWith({.mouseOperationIndex = event.index}));
+    co_return;
+}
+
+// ---- the date dialog
+
+QCoro::Task<> EditorBloc::on(const EditorElementDateDialogChangeEvent &event)
+{
+    emitState(state().copyWith({.dataStr = event.date}));
+    co_return;
+}
+
+QCoro::Task<> EditorBloc::on(const TimeDialogShowChangeEvent &event)
+{
+    emitState(state().copyWith({.isShowTime = event.show}));
+    co_return;
+}
+
+QCoro::Task<> EditorBloc::on(const TimeDialogConfirmEvent &event)
+{
+    add(TimeDialogShowChangeEvent{false});
+    emitState(state().copyWith({.timeStr = event.time}));
+    co_return;
+}
+
+// ---- backgrounds
+
+QCoro::Task<> EditorBloc::on(const ChangeCanvasImageEvent &event)
+{
+    emitState(state().copyWith({.isOpenCanvasImage = event.open}));
+    co_return;
+}
+
+QCoro::Task<> EditorBloc::on(const ChangeCanvasImageIndexEvent &event)
+{
+    emitState(state().copyWith({.canvasImageIndex = event.index}));
+    if (Controller *c = controller()) {
+        c->updateCanvasImageIndex(event.index);
+    }
+    co_return;
+}
+
+} // namespace tessivane

@@ -1,0 +1,136 @@
+// Pictures for the canvas: a picture file for the selected image elements, a picture of the
+// user's cloud folders, and the icon library the icon picker shows.
+#include "feature/editor/bloc/editor_bloc.h"
+
+#include "generated/l10n.h"
+#include "model/repository/resource_repository.h"
+#include "util/file_utils.h"
+#include "widget/overlay_dialog.h"
+
+#include <zuno_editor/element/image/image_element_controller.h>
+
+
+namespace tessivane {
+
+using namespace editor;
+
+namespace {
+
+bool primaryIsImage(const EditorState &state)
+{
+    const ElementWidgetPtr primary = state.selectElement();
+    return primary && dynamic_cast<zuno::editor::ImageElementController *>(&primary->controller());
+}
+
+} // namespace
+
+QCoro::Task<> EditorBloc::on(const EditorAddLocalImageEvent &)
+{
+    const std::optional<QString> file = m_imagePicker
+                                            ? m_imagePicker()
+                                            : FileUtils::openImage(OverlayDialog::hostWindow());
+    const QPointer<Controller> held = controller();
+    if (!file || !held || !primaryIsImage(state())) {
+        co_return;
+    }
+    try {
+        QCoro::Task<> loading = held->updateImageElementLocalImagePath(*file);
+        co_await loading;
+    } catch (const std::exception &e) {
+        // The element keeps its picture.
+        if (!isClosed()) {
+            emitState(state().errorMsgState(QString::fromUtf8(e.what())));
+        }
+    }
+}
+
+QCoro::Task<> EditorBloc::on(const EditorAddNetImageEvent &event)
+{
+    const QPointer<Controller> held = controller();
+    if (!held || !primaryIsImage(state())) {
+        co_return;
+    }
+    try {
+        QCoro::Task<> loading = held->updateImageElementCloudImagePath(event.file.url);
+        co_await loading;
+    } catch (const std::exception &e) {
+        if (!isClosed()) {
+            emitState(state().errorMsgState(QString::fromUtf8(e.what())));
+        }
+    }
+}
+
+QCoro::Task<> EditorBloc::on(const EditorGetCloudFolderListEvent &)
+{
+    const std::shared_ptr<const ClientEntity> user = state().clientEntity;
+    if (!user) {
+        co_return;
+    }
+    emitState(state().loadingMsgState(S::current().processing()));
+    try {
+        QCoro::Task<QList<FolderData>> loading = m_resourceRepository->getCloudClassList(user->userId);
+        QList<FolderData> folders = co_await loading;
+        emitState(state().folderListState(std::move(folders)));
+    } catch (...) {
+        failed();
+    }
+}
+
+QCoro::Task<> EditorBloc::on(const EditorGetCloudFileListEvent &event)
+{
+    const std::shared_ptr<const ClientEntity> user = state().clientEntity;
+    if (!user) {
+        co_return;
+    }
+    emitState(state().loadingMsgState(S::current().processing()));
+    try {
+        // Pictures only, whatever kind was asked for.
+        QCoro::Task<CloudData> loading = m_resourceRepository->getCloudList(
+            event.folder.folderId, QString(), cloudDataTypeCode(CloudDataType::Image), user->userId);
+        CloudData files = co_await loading;
+        emitState(state().fileDataState(std::move(files)));
+    } catch (...) {
+        failed();
+    }
+}
+
+QCoro::Task<> EditorBloc::on(const DataListTypeChangeEvent &event)
+{
+    emitState(state().copyWith({.dataListType = event.type}));
+    co_return;
+}
+
+QCoro::Task<> EditorBloc::on(const EditorGetIconCategoryEvent &)
+{
+    emitState(state().loadingMsgState(S::current().processing()));
+    try {
+        QCoro::Task<QList<IconClassData>> loading = m_resourceRepository->getLogClassList();
+        QList<IconClassData> categories = co_await loading;
+        if (categories.isEmpty() || categories.first().son.isEmpty()) {
+            throw AppException(QStringLiteral("The icon library has no icons"));
+        }
+        categories.first().expanded = true;
+        const IconClassData first = categories.first().son.first();
+        emitState(state().iconClassListState(std::move(categories)));
+        add(EditorGetIconListEvent{first});
+    } catch (...) {
+        failed();
+    }
+}
+
+QCoro::Task<> EditorBloc::on(const EditorGetIconListEvent &event)
+{
+    const IconClassData subCategory = event.subCategory;
+    emitState(state().loadingMsgState(S::current().processing()));
+    emitState(state().copyWith({.selectIconClassData = subCategory}));
+    try {
+        QCoro::Task<QList<IconListData>> loading = m_resourceRepository->getLogList(
+            QString::number(subCategory.id));
+        QList<IconListData> icons = co_await loading;
+        emitState(state().iconListChangeState(std::move(icons)));
+    } catch (...) {
+        failed();
+    }
+}
+
+} // namespace tessivane

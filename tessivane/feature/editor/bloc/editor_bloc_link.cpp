@@ -1,0 +1,247 @@
+// Data links of the primary element (a connection, then a column of it), connections removed
+// from the editor's list, and the hand-off of the design to printing.
+#include "feature/editor/bloc/editor_bloc.h"
+
+#include "feature/editor/bloc/print_hand_off.h"
+#include "feature/sql/database_util.h"
+#include "generated/l10n.h"
+
+#include <zuno_editor/element/barcode/barcode_config_controller.h>
+#include <zuno_editor/element/qrcode/qrcode_element_controller.h>
+#include <zuno_editor/element/table/table_element_config.h>
+#include <zuno_editor/element/table/table_element_controller.h>
+#include <zuno_editor/element/text/text_element_controller.h>
+#include <zuno_editor/exception/editor_exception.h>
+
+#include <log_util/log_util.h>
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace tessivane {
+
+using namespace editor;
+using namespace zuno::editor;
+using sql::SQLType;
+namespace DatabaseUtil = sql::DatabaseUtil;
+
+namespace {
+
+/// Whether `view` is still an element of the canvas of `controller`.
+bool onCanvas(const LabelEditorConfigController &controller, const ElementWidgetPtr &view)
+{
+    return controller.getElementList().contains(view);
+}
+
+/// The sources of a text, date, barcode or two-dimensional code element that read `removed`
+/// become fixed texts of the value they show. Only bindings read a connection: another kind of
+/// source keeps its own value whatever connection text it still carries.
+void toPlainText(const DataSource &removed, const ElementWidgetPtr &view)
+{
+    BaseElementController &kind = view->controller();
+    const auto reads = [&removed](const DataSource &s) {
+        return s.type == TextDataSourceType::Sql && s.connectionStr == removed.connectionStr;
+    };
+    const auto each = [&](const QList<DataSource> &sources, const auto &toNormal) {
+        for (int i = 0; i < sources.size(); ++i) {
+            if (reads(sources.at(i))) {
+                toNormal(i, sources.at(i).cellValue);
+            }
+        }
+    };
+    if (auto *text = dynamic_cast<TextElementController *>(&kind)) {
+        each(text->config()->dataSourceList, [text](int i, const QString &v) { text->updateDataSourceToNormal(i, v); });
+    } else if (auto *barcode = dynamic_cast<BarCodeConfigController *>(&kind)) {
+        each(barcode->config()->dataSourceList,
+             [barcode](int i, const QString &v) { barcode->updateDataSourceToNormal(i, v); });
+    } else if (auto *code = dynamic_cast<QRCodeElementController *>(&kind)) {
+        each(code->config()->dataSourceList, [code](int i, const QString &v) { code->updateDataSourceToNormal(i, v); });
+    } else if (auto *table = dynamic_cast<TableElementController *>(&kind)) {
+        const int cells = int(table->config()->textList.size());
+        for (int k = 0; k < cells; ++k) {
+            // Read again each time: the last change replaced the cell.
+            const TextElementConfigPtr cell = table->config()->textList.value(k);
+            if (!cell) {
+                continue;
+            }
+            for (const DataSource &source : cell->dataSourceList) {
+                if (reads(source)) {
+                    table->updateDataSourceToNormal(*cell, source.cellValue);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+QCoro::Task<> EditorBloc::on(const SqlConnectChangeEvent &event)
+{
+    const DataSource connection = event.connection;
+    const SQLType kind = DatabaseUtil::getSqlType(connection);
+    const QPointer<Controller> held = controller();
+    const ElementWidgetPtr primary = state().selectElement();
+    if (kind == SQLType::Unknown || !held || !primary) {
+        co_return;
+    }
+    const int index = state().dataSourceIndex;
+    const QString path = kind == SQLType::Excel ? connection.excelLocalPath : QString();
+    QString sheet;
+    QString column;
+    QString first;
+    try {
+        QCoro::Task<QStringList> sheets = DatabaseUtil::getSheetList(connection);
+        const QStringList sheetNames = co_await sheets;
+        if (sheetNames.isEmpty()) {
+            co_return;
+        }
+        sheet = sheetNames.first();
+        QCoro::Task<QStringList> columns = DatabaseUtil::getColumnList(connection, sheet);
+        const QStringList columnNames = co_await columns;
+        if (columnNames.isEmpty()) {
+            co_return;
+        }
+        column = columnNames.first();
+        QCoro::Task<QString> value = DatabaseUtil::getSqlFirstValue(connection, sheet, column);
+        first = co_await value;
+    } catch (const std::exception &e) {
+        LogUtil::d(lcApp(), QStringLiteral("sqlConnectChange -> ") + QString::fromUtf8(e.what()));
+        co_return;
+    }
+    if (!stillOpen(held) || !onCanvas(*held, primary)) {
+        co_return;
+    }
+    const QString &text = connection.connectionStr;
+    BaseElementController &target = primary->controller();
+    try {
+        if (auto *t = dynamic_cast<TextElementController *>(&target)) {
+            t->updateDatabaseLinkFirstValue(text, path, sheet, column, first, index);
+        } else if (auto *b = dynamic_cast<BarCodeConfigController *>(&target)) {
+            b->updateDatabaseLinkFirstValue(text, path, sheet, column, first, index);
+        } else if (auto *q = dynamic_cast<QRCodeElementController *>(&target)) {
+            q->updateDatabaseLinkFirstValue(text, path, sheet, column, first, index);
+        } else if (auto *table = dynamic_cast<TableElementController *>(&target)) {
+            if (const TextElementConfigPtr cell = table->config()->selectTextElementConfig()) {
+                table->updateDatabaseLinkFirstValue(*cell, text, path, sheet, column, first);
+            }
+        }
+    } catch (const RangeError &) {
+        // The source at that position went meanwhile: nothing is linked.
+    }
+}
+
+QCoro::Task<> EditorBloc::on(const DatabaseFirstValueEvent &event)
+{
+    const QString table = event.tableName;
+    const QString column = event.columnName;
+    const QPointer<Controller> held = controller();
+    const ElementWidgetPtr primary = state().selectElement();
+    if (!held || !primary) {
+        co_return;
+    }
+    const int index = state().dataSourceIndex;
+    BaseElementController &target = primary->controller();
+    std::optional<DataSource> source;
+    if (auto *grid = dynamic_cast<TableElementController *>(&target)) {
+        if (const TextElementConfigPtr cell = grid->config()->selectTextElementConfig()) {
+            if (index >= 0 && index < cell->dataSourceList.size()) {
+                source = cell->dataSourceList.at(index);
+            }
+        }
+    } else if (dynamic_cast<TextElementController *>(&target)
+               || dynamic_cast<BarCodeConfigController *>(&target)
+               || dynamic_cast<QRCodeElementController *>(&target)) {
+        source = state().currentDataSource();
+    }
+    if (!source || source->type != TextDataSourceType::Sql) {
+        co_return;
+    }
+    QString first;
+    try {
+        QCoro::Task<QString> value = DatabaseUtil::getSqlFirstValue(*source, table, column);
+        first = co_await value;
+    } catch (const std::exception &e) {
+        LogUtil::d(lcApp(), QStringLiteral("databaseFirstValue -> ") + QString::fromUtf8(e.what()));
+        co_return;
+    }
+    if (!stillOpen(held) || !onCanvas(*held, primary)) {
+        co_return;
+    }
+    try {
+        if (auto *grid = dynamic_cast<TableElementController *>(&target)) {
+            if (const TextElementConfigPtr cell = grid->config()->selectTextElementConfig()) {
+                grid->updateDatabaseColumnNameValue(*cell, column, first);
+            }
+        } else if (auto *b = dynamic_cast<BarCodeConfigController *>(&target)) {
+            held->barcodeElementUpdateDatabaseColumnNameValue(*b, column, first, index);
+        } else if (auto *q = dynamic_cast<QRCodeElementController *>(&target)) {
+            held->qrcodeElementUpdateDatabaseColumnNameValue(*q, column, first, index);
+        } else if (auto *t = dynamic_cast<TextElementController *>(&target)) {
+            // Kept with the design for information; nothing runs it.
+            const QString &connection = source->connectionStr;
+            const QString query = connection.isEmpty() ? QString()
+                                  : connection.contains(QLatin1String("http"))
+                                      ? connection + QLatin1Char(',') + column
+                                      : QStringLiteral("select [%1] from [%2]").arg(column, table);
+            held->batchUpdateSheetColumnValue(*t, table, column, first, query, index);
+        }
+    } catch (const RangeError &) {
+        // The source at that position went meanwhile: nothing changes.
+    }
+}
+
+QCoro::Task<> EditorBloc::on(const UpdateAllSqlListEvent &event)
+{
+    const QList<DataSource> connections = event.connections;
+    QList<DataSource> removed;
+    for (const DataSource &known : state().sqlList) {
+        const bool kept = std::any_of(connections.cbegin(), connections.cend(), [&](const DataSource &c) {
+            return c.connectionStr == known.connectionStr;
+        });
+        if (!kept && !known.connectionStr.isEmpty()) {
+            removed << known;
+        }
+    }
+    if (Controller *c = controller()) {
+        for (const DataSource &connection : removed) {
+            for (const ElementWidgetPtr &view : c->getElementList()) {
+                toPlainText(connection, view);
+            }
+        }
+    }
+    emitState(state().copyWith({.sqlList = connections}));
+    co_return;
+}
+
+QCoro::Task<> EditorBloc::on(const EditorPrintPreviewEvent &event)
+{
+    const QPointer<Controller> held = controller();
+    if (!held || held->getElementList().isEmpty()) {
+        notice(m_notices.error, S::current().editor_print_empty());
+        co_return;
+    }
+    QString path;
+    try {
+        path = state().getTemplateFile();
+    } catch (const std::exception &e) {
+        notice(m_notices.error, S::current().editor_save_fail(QString::fromUtf8(e.what())));
+        co_return;
+    }
+    // The preview gets a copy that points at the new file; the editor's record stays as it is.
+    TemplateData copy = state().templateData.value_or(TemplateData());
+    copy.localTemplatePath = path;
+    const QPointer<QWidget> context = event.context;
+    QMetaObject::invokeMethod(
+        this,
+        [this, copy, context] {
+            if (!isClosed()) {
+                PrintHandOff::open(copy, state().canvasImageIndex, context.data());
+            }
+        },
+        Qt::QueuedConnection);
+    co_return;
+}
+
+} // namespace tessivane
