@@ -128,8 +128,10 @@ private Q_SLOTS:
         PrinterManageWidget *widget = panel();
         currentPrinterIn(status);
         QTRY_VERIFY(widget->bleManage()->findChild<BlePrinterCurrentWidget *>() != nullptr);
-        auto *row = qobject_cast<BlePrinterCurrentWidget *>(widget->bleManage()->row());
-        QTRY_VERIFY(row != nullptr && row->statusButton()->text() == text);
+        // The row is made again for every new printer state: look it up each time.
+        const auto currentRow = [widget] { return qobject_cast<BlePrinterCurrentWidget *>(widget->bleManage()->row()); };
+        QTRY_VERIFY(currentRow() != nullptr && currentRow()->statusButton()->text() == text);
+        auto *row = currentRow();
         ButtonBase *button = row->statusButton();
         QString shown;
         if (qobject_cast<ButtonPrimaryWidget *>(button) != nullptr) {
