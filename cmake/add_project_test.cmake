@@ -94,14 +94,22 @@ function(add_test_to_group name out sources libs)
   set(${out} ${group} PARENT_SCOPE)
 endfunction()
 
+# ALONE: the test file has its own main() (a test that runs copies of itself to measure them),
+# so it keeps an executable of its own.
 function(add_project_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
-  if(TESSIVANE_TEST_GROUPS)
+  cmake_parse_arguments(T "ALONE" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  if(TESSIVANE_TEST_GROUPS AND NOT T_ALONE)
     add_test_to_group(${name} group "${T_SOURCES}" "${T_LIBS}")
     add_test(NAME ${name} COMMAND ${group} ${name})
   else()
     add_executable(${name} ${T_SOURCES})
-    setup_test_target(${name} ${TESSIVANE_PCH} ${T_LIBS})
+    # The folder's precompiled header turns QTEST_*MAIN into a group entry: a test alone in a
+    # grouped build goes without it.
+    set(use_pch ${TESSIVANE_PCH})
+    if(TESSIVANE_TEST_GROUPS)
+      set(use_pch OFF)
+    endif()
+    setup_test_target(${name} ${use_pch} ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     set(group ${name})
   endif()
@@ -115,12 +123,18 @@ function(add_project_test name)
 endfunction()
 
 # add_tests_in(<dir> LIBS ... LABELS ...): every tst_*.cpp below <dir> becomes one test, named
-# after its file; EXTRA_SOURCES (shared test support) are compiled into each.
+# after its file; EXTRA_SOURCES (shared test support) are compiled into each; the tests named in
+# ALONE have a main() of their own and are built as executables of their own.
 function(add_tests_in dir)
-  cmake_parse_arguments(T "" "" "LIBS;LABELS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;LABELS;EXTRA_SOURCES;ALONE" ${ARGN})
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${dir}/tst_*.cpp")
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
-    add_project_test(${name} SOURCES ${src} ${T_EXTRA_SOURCES} LIBS ${T_LIBS} LABELS ${T_LABELS})
+    set(alone "")
+    if(name IN_LIST T_ALONE)
+      set(alone ALONE)
+    endif()
+    add_project_test(${name} ${alone} SOURCES ${src} ${T_EXTRA_SOURCES} LIBS ${T_LIBS}
+      LABELS ${T_LABELS})
   endforeach()
 endfunction()

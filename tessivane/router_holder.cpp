@@ -4,6 +4,10 @@
 #include "common/provider.h"
 #include "feature/account/account_routes.h"
 #include "feature/app/app_bloc.h"
+#include "feature/document/crop/document_crop_bloc.h"
+#include "feature/document/pdf/document_pdf_bloc.h"
+#include "feature/document/pdf/document_pdf_page.h"
+#include "feature/document/split/document_pdf_split_bloc.h"
 #include "feature/home/home_bloc.h"
 #include "feature/portal/placeholder_page.h"
 #include "feature/portal/portal_bloc.h"
@@ -43,6 +47,7 @@ void portalRoute(PageRoute *route, const std::any &, const QDateTime &)
     provideBloc<PortalBloc, ClientRepository, ResourceRepository>(route);
     provideBloc<HomeBloc, ResourceRepository>(route);
     AccountRoutes::provideAccountBlocs(route);
+    AccountRoutes::provideUserBlocs(route);
     route->setPage(new PortalPage(route));
 }
 
@@ -70,7 +75,10 @@ void editorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
 
 void pdfRoute(PageRoute *route, const std::any &, const QDateTime &)
 {
-    placeholderRoute(route, QStringLiteral("portal_document"), S::current().portal_document_print());
+    provideBloc<document::DocumentPdfBloc, ResourceRepository>(route);
+    provideBloc<document::DocumentPdfSplitBloc>(route);
+    provideBloc<document::DocumentCropBloc>(route);
+    route->setPage(new document::DocumentPdfPage(route));
 }
 
 void pdfEditorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
@@ -79,11 +87,6 @@ void pdfEditorRoute(PageRoute *route, const std::any &arguments, const QDateTime
         throw RouteException(QStringLiteral("/pdfEditor needs the page images to edit"));
     }
     placeholderRoute(route, QStringLiteral("portal_document"), S::current().portal_document_print());
-}
-
-void feedbackRoute(PageRoute *route, const std::any &, const QDateTime &)
-{
-    placeholderRoute(route, QStringLiteral("portal_help"), S::current().portal_feedback());
 }
 
 void cloudTemplateRoute(PageRoute *route, const std::any &, const QDateTime &)
@@ -102,7 +105,7 @@ const RouteEntry routeTable[] = {
     {"/splash", splashRoute},
     {"/resetPassword", [](PageRoute *route, const std::any &, const QDateTime &) { AccountRoutes::buildResetPasswordRoute(route); }},
     {"/editor", editorRoute},
-    {"/feedBackPage", feedbackRoute},
+    {"/feedBackPage", [](PageRoute *route, const std::any &, const QDateTime &) { AccountRoutes::buildFeedbackRoute(route); }},
     {"/cloud/template/main", cloudTemplateRoute},
     {"/pdf", pdfRoute},
     {"/pdfEditor", pdfEditorRoute},

@@ -45,7 +45,7 @@ TessivaneApp::TessivaneApp(Options options, QWidget *parent)
     // The application view: the navigator on its first route, in the saved language.
     AppBloc &app = read<AppBloc>(this);
     applyAppearance(app.state());
-    app.listen(this, [this](const AppState &previous, const AppState &current) {
+    app.listen(this, [this](const app::AppState &previous, const app::AppState &current) {
         if (previous.locale != current.locale || previous.colorTheme != current.colorTheme) {
             applyAppearance(current);
         }
@@ -72,7 +72,7 @@ TessivaneApp::TessivaneApp(Options options, QWidget *parent)
             if (!bloc) {
                 return std::nullopt;
             }
-            const AppState &state = bloc->state();
+            const app::AppState &state = bloc->state();
             return RequestHeaderState{
                 .localeTag = state.locale ? state.locale->toString() : QString(),
                 .token = state.currentUser ? state.currentUser->token : QString(),
@@ -119,7 +119,7 @@ void TessivaneApp::provideRootObjects()
     printers->add(print::manage::Init{});
 }
 
-void TessivaneApp::applyAppearance(const AppState &state)
+void TessivaneApp::applyAppearance(const app::AppState &state)
 {
     AppLocalizationDelegate::apply(state.locale);
     // Qt's own texts (standard buttons, file dialogs, context menus) in the same language.

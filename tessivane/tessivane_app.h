@@ -22,7 +22,9 @@ class AppBloc;
 class CredentialStore;
 class LocalStore;
 class Navigator;
+namespace app {
 struct AppState;
+}
 
 /// The root of the application's views. It makes the objects that live for the whole run (the
 /// web-service client, the four repositories, the app state machine and the print dispatcher)
@@ -60,7 +62,7 @@ public:
 
 private:
     void provideRootObjects();
-    void applyAppearance(const AppState &state);
+    void applyAppearance(const app::AppState &state);
 
     Options m_options;
     Navigator *m_navigator = nullptr;

@@ -2,6 +2,8 @@
 
 #include "request_reading_p.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QHttpServerRequest>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -183,6 +185,15 @@ FakeReply FakeReply::json(const QJsonValue &value, int status)
 FakeReply FakeReply::jsonText(const QByteArray &text, int status)
 {
     return bytes(text, "application/json; charset=utf-8", status);
+}
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 FakeReply FakeReply::bytes(const QByteArray &body, const QByteArray &contentType, int status)

@@ -22,7 +22,7 @@ bool BaseStatefulState::event(QEvent *event)
         }
         if (app != nullptr) {
             m_palette = app->state().colorPalette;
-            app->listen(this, [this](const AppState &, const AppState &current) {
+            app->listen(this, [this](const app::AppState &, const app::AppState &current) {
                 if (current.colorPalette != m_palette) {
                     m_palette = current.colorPalette;
                     rebuild();

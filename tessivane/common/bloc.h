@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -11,6 +12,18 @@
 #include <vector>
 
 namespace tessivane {
+
+/// Ends one wait of `BlocBase::waitUnlessClosed`; not for use on its own.
+class BlocWaitLatch final : public QObject
+{
+    Q_OBJECT
+
+public:
+    void fire(bool signalled) { Q_EMIT fired(signalled); }
+
+Q_SIGNALS:
+    void fired(bool signalled);
+};
 
 /// The untyped half of a state machine: what the view tree needs without knowing its events and
 /// states. A state machine lives in a `std::shared_ptr`: the route that provides it holds one and
@@ -35,6 +48,26 @@ Q_SIGNALS:
 
 protected:
     BlocBase() = default;
+
+    /// Waits until `sender` emits `signal`, or until this state machine closes or `sender` goes
+    /// away, whichever comes first; true when the signal came. A handler that waits on something
+    /// that may never happen (an adapter turning on) waits through this and, on false, returns
+    /// at once: its screen is gone.
+    template<typename Sender, typename Signal>
+    QCoro::Task<bool> waitUnlessClosed(Sender *sender, Signal signal)
+    {
+        if (m_closed || sender == nullptr) {
+            co_return false;
+        }
+        BlocWaitLatch latch;
+        QObject::connect(sender, signal, &latch, [&latch] { latch.fire(true); });
+        QObject::connect(sender, &QObject::destroyed, &latch, [&latch] { latch.fire(false); });
+        QObject::connect(this, &BlocBase::closed, &latch, [&latch] { latch.fire(false); });
+        QCoro::Task<bool> waiting = qCoro(&latch, &BlocWaitLatch::fired);
+        const bool signalled = co_await waiting;
+        co_return signalled;
+    }
+
     /// Logs an error that escaped an event handler (it never reaches the sender).
     static void handlerFailed(const QObject *bloc, const char *what);
 
@@ -50,7 +83,8 @@ protected:
 /// `std::variant`), reachable from this base (public, or private with `friend Bloc`), and
 /// publishes with `emitState`:
 ///
-///     class SplashBloc final : public Bloc<SplashBloc, SplashEvent, SplashState> { ... };
+///     class SplashBloc final
+///         : public Bloc<SplashBloc, splash::SplashEvent, splash::SplashState> { ... };
 template<typename Derived, typename Event, typename State>
 class Bloc : public BlocBase
 {

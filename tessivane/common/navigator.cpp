@@ -153,6 +153,13 @@ void Navigator::pop(const QVariant &result)
     m_observer->notifyPopNext(uncovered);
 }
 
+void Navigator::popUntil(const QString &name)
+{
+    while (m_stack.size() > 1 && m_stack.last()->name() != name) {
+        pop();
+    }
+}
+
 void Navigator::show(PageRoute *route, PageRoute *below)
 {
     route->setParent(this);

@@ -102,6 +102,9 @@ public:
     PageRoute *pushReplacement(const QString &name, const std::any &arguments = {});
     /// Closes the top route with `result` (nothing happens for the last route).
     void pop(const QVariant &result = {});
+    /// Closes routes from the top, each without a result, until the route `name` is on top;
+    /// stops at the last route when no route of that name is open.
+    void popUntil(const QString &name);
 
     PageRoute *currentRoute() const;
     /// The top route's screen, or nullptr before the first route.

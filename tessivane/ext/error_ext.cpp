@@ -47,7 +47,7 @@ void reportLoginExpired()
         return;
     }
     try {
-        read<AppBloc>(context).add(LoginExpiresEvent{});
+        read<AppBloc>(context).add(app::LoginExpiresEvent{});
     } catch (const ProviderNotFoundException &) {
     }
 }

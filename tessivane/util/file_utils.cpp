@@ -47,6 +47,16 @@ std::optional<QString> openExcel(QWidget *parent)
     return pick(parent, QStringLiteral("excel"), excelFormatList);
 }
 
+std::optional<QString> openPdf(QWidget *parent)
+{
+    return pick(parent, QStringLiteral("pdf"), documentFormats);
+}
+
+QStringList documentFormatList()
+{
+    return ListExt::addUpperList(documentFormats);
+}
+
 QString copyFile(const QString &from, const QString &to)
 {
     QFile source(from);

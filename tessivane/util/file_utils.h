@@ -13,6 +13,12 @@ namespace tessivane {
 inline const QStringList templateFormatList{QStringLiteral("tkvq"), QStringLiteral("tkvqs")};
 inline const QStringList imageFormatList{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
 inline const QStringList excelFormatList{QStringLiteral("xls"), QStringLiteral("xlsx")};
+/// Documents the document printing opens: PDF, office files the web service converts, images.
+inline const QStringList documentFormats{QStringLiteral("txt"),  QStringLiteral("pptx"),
+                                         QStringLiteral("ppt"),  QStringLiteral("pdf"),
+                                         QStringLiteral("doc"),  QStringLiteral("docx"),
+                                         QStringLiteral("xls"),  QStringLiteral("xlsx"),
+                                         QStringLiteral("png"),  QStringLiteral("jpg")};
 
 /// File pickers with one type group each, and file copying.
 namespace FileUtils {
@@ -24,6 +30,12 @@ QString nameFilter(const QString &label, const QStringList &lowerCaseExtensions)
 std::optional<QString> openTemplate(QWidget *parent);
 std::optional<QString> openImage(QWidget *parent);
 std::optional<QString> openExcel(QWidget *parent);
+/// Documents, in one type group labelled "pdf" of `documentFormatList`.
+std::optional<QString> openPdf(QWidget *parent);
+
+/// The extensions a document may have: the ten lower-case ones, then the same ten in upper case
+/// (mixed case such as "Pdf" is not among them).
+QStringList documentFormatList();
 
 /// Copies all bytes of `from` to `to` (replacing it, written atomically); returns `to`.
 /// Raises `FileSystemException` when either side fails.

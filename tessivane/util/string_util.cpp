@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QUrl>
 
 namespace tessivane {
 
@@ -78,6 +80,16 @@ QString getPdfPath(const QString &extension)
 QString getExcelName(const QString &extension)
 {
     return generated(QStringLiteral("excel"), QLatin1Char('.') + extension);
+}
+
+QString urlExtension(const QString &url, const QString &fallback)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+    const QString path = QUrl(url).path();
+    const QString lastSegment = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = lastSegment.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : lastSegment.mid(dot + 1);
+    return plain.match(extension).hasMatch() ? extension : fallback;
 }
 
 QString getExcelSavePath(const QString &sourceFileName)

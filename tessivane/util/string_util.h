@@ -28,6 +28,11 @@ QString getImagePath();                  ///< image folder + getImageName(".png"
 QString getPdfName(const QString &extension);
 QString getPdfPath(const QString &extension);
 QString getExcelName(const QString &extension);
+/// The extension a file downloaded from `url` is stored under: the text after the last "." of
+/// the last segment of the address's path when it is 1 to 8 ASCII letters and digits, else
+/// `fallback`. Nothing else of the address (host, query, fragment, other segments) can reach a
+/// stored file's name.
+QString urlExtension(const QString &url, const QString &fallback);
 /// Excel folder + a generated name with the extension after the last "." of `sourceFileName`
 /// (empty when it has none, so the name ends in ".").
 QString getExcelSavePath(const QString &sourceFileName);

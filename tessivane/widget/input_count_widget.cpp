@@ -358,9 +358,10 @@ QString commitValue(InputType type, const QString &text, const QString &fieldTex
     }
     const std::optional<double> parsed = parseDecimal(text);
     if (!parsed) {
-        // Copies and serial quantities start at 1: an emptied field must not turn into a count
-        // of nothing.
-        if (type == InputType::Quantity || type == InputType::PrintCount) {
+        // Copies, serial quantities and the rows and columns of a page split start at 1: an
+        // emptied field must not turn into a count of nothing.
+        if (type == InputType::Quantity || type == InputType::PrintCount
+            || type == InputType::CropRows || type == InputType::CropCols) {
             return QStringLiteral("1");
         }
         return QStringLiteral("0");

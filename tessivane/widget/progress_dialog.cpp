@@ -4,12 +4,14 @@
 #include "widget/busy_arc.h"
 #include "widget/overlay_dialog.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPointer>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessivane {
 
@@ -69,9 +71,12 @@ private:
         // One line under the mark; only a non-empty text shows. The box widens for a longer
         // text (it stays centred) and cuts, with an ellipsis, only one past its widest.
         m_label->setVisible(!text.isEmpty());
-        const int needed = m_label->fontMetrics().horizontalAdvance(text) + 2 * kTextPadding;
-        setFixedSize(std::clamp(needed, kBox, kWidestBox), kBox);
-        m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, width() - 2 * kTextPadding));
+        // Measured in fractions and rounded up: a width rounded down would cut the last letter.
+        const int needed = int(std::ceil(QFontMetricsF(m_label->font()).horizontalAdvance(text))) + 1
+                           + 2 * kTextPadding;
+        const int boxWidth = std::clamp(needed, kBox, kWidestBox);
+        setFixedSize(boxWidth, kBox);
+        m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, boxWidth - 2 * kTextPadding));
         m_label->setToolTip(text);
     }
 

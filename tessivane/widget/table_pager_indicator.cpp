@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tessivane {
 
 QString PagerItem::label() const
@@ -25,10 +27,12 @@ QString PagerItem::label() const
 TablePagerIndicator::TablePagerIndicator(int totalCount,
                                          int pageSize,
                                          std::function<void(int, int)> onPageChanged,
+                                         int startPage,
                                          QWidget *parent)
     : QWidget(parent)
     , m_pageSize(std::max(1, pageSize))
     , m_totalPages(totalCount <= 0 ? 0 : (totalCount + m_pageSize - 1) / m_pageSize)
+    , m_currentPage(std::clamp(startPage, 0, std::max(0, m_totalPages - 1)))
     , m_onPageChanged(std::move(onPageChanged))
     , m_row(new QHBoxLayout(this))
 {

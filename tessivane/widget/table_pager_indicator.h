@@ -32,16 +32,19 @@ struct PagerItem
 /// The page-number bar under long lists: the first and last page, a window of five pages around
 /// the current one, ellipses where pages are skipped and the two arrows. It keeps the current
 /// page and tells its owner which page to load; it loads nothing itself and reports nothing
-/// when it appears (the owner shows the first page). A new bar starts again at the first page.
+/// when it appears (the owner shows the page it starts on). A new bar starts at the first page,
+/// or at the page the owner names (the page it shows again after a reload).
 class TESSIVANE_EXPORT TablePagerIndicator : public QWidget
 {
     Q_OBJECT
 
 public:
-    /// `onPageChanged` gets the total pages and the page index counted from 0.
+    /// `onPageChanged` gets the total pages and the page index counted from 0. `startPage`
+    /// (from 0) is kept within the pages there are.
     TablePagerIndicator(int totalCount,
                         int pageSize,
                         std::function<void(int totalPages, int pageIndex)> onPageChanged,
+                        int startPage = 0,
                         QWidget *parent = nullptr);
 
     int totalPages() const { return m_totalPages; }

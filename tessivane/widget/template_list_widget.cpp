@@ -1,135 +1,222 @@
 #include "widget/template_list_widget.h"
 
 #include "common/text_style_builder.h"
-#include "widget/network_image_loader.h"
 #include "widget/widget_colors.h"
 
+#include <QAbstractListModel>
 #include <QEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QVBoxLayout>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tessivane {
 
 namespace {
 constexpr int kColumnWidth = 210;
 constexpr double kCellRatio = 200.0 / 245.0; // width : height
-constexpr int kInset = 5;                     // a card stands this far inside its cell
-constexpr int kPadding = 8;                   // inside the card
-} // namespace
+constexpr int kInset = 5;                    // a card stands this far inside its cell
+constexpr int kPadding = 8;                  // inside the card
+constexpr int kPictureMargin = 4;            // between the preview square and its picture
+constexpr int kResizeSettleMs = 80;          // previews wait this long while the window resizes
 
-/// One card: the preview picture scaled to fit a square, the name on one line and the size.
-class TemplateCard final : public QWidget
+/// The size as the card shows it; a template whose inch size is not a number shows its stored
+/// texts rather than nothing.
+QString sizeText(const TemplateData &data)
+{
+    try {
+        return data.getTemplateSize();
+    } catch (const std::exception &) {
+        return data.width + QStringLiteral(" \u00D7 ") + data.height;
+    }
+}
+
+/// One card: the preview picture scaled to fit a square (a plain square while there is none),
+/// the name on one line and the size.
+class TemplateCardDelegate final : public QStyledItemDelegate
 {
 public:
-    TemplateCard(TemplateListWidget *grid, int index, const TemplateData &data, QWidget *parent)
-        : QWidget(parent)
-        , m_grid(grid)
-        , m_index(index)
-        , m_name(data.name)
-        , m_size(data.width + QStringLiteral(" \u00D7 ") + data.height)
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter,
+               const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
     {
-        setObjectName(QStringLiteral("card%1").arg(index));
-        setAttribute(Qt::WA_Hover);
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(m_name);
-        if (!data.imageAddress.isEmpty()) {
-            NetworkImageLoader::instance().load(QUrl(data.imageAddress), this, [this](const QImage &image) {
-                m_picture = image;
-                update();
-            });
-        } else if (!data.localImagePath.isEmpty()) {
-            m_picture = QImage(data.localImagePath);
-        }
-    }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(option.rect.topLeft());
+        const int width = option.rect.width();
+        const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+        const QRectF card
+            = QRectF(QRect(QPoint(0, 0), option.rect.size())).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter->setPen(QPen(hovered ? WidgetColors::primary() : WidgetColors::border(), 1));
+        painter->setBrush(Qt::white);
+        painter->drawRoundedRect(card, 6, 6);
 
-    const QImage &picture() const { return m_picture; }
-
-protected:
-    void enterEvent(QEnterEvent *) override { m_grid->setHovered(m_index); }
-    void leaveEvent(QEvent *) override { m_grid->setHovered(-1); }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        m_grid->pressed(m_index, *event);
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const bool hovered = m_grid->hoveredIndex() == m_index;
-        const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(hovered ? WidgetColors::primary() : WidgetColors::border(), 1));
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(card, 6, 6);
-
-        const int side = width() - 2 * kPadding;
+        const int side = width - 2 * kPadding;
         const QRect preview(kPadding, kPadding, side, side);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xFFF5F6F8u));
-        painter.drawRoundedRect(preview, 4, 4);
-        if (!m_picture.isNull()) {
-            const QSize fitted = m_picture.size().scaled(preview.size() - QSize(8, 8), Qt::KeepAspectRatio);
-            const QRect target(preview.center() - QPoint(fitted.width() / 2, fitted.height() / 2), fitted);
-            painter.drawImage(target, m_picture);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0xFFF5F6F8u));
+        painter->drawRoundedRect(preview, 4, 4);
+        const QImage picture = index.data(TemplateListWidget::PreviewRole).value<QImage>();
+        if (!picture.isNull()) {
+            const QSize fitted = picture.size().scaled(preview.size()
+                                                           - QSize(2 * kPictureMargin,
+                                                                   2 * kPictureMargin),
+                                                       Qt::KeepAspectRatio);
+            const QRect target(preview.center() - QPoint(fitted.width() / 2, fitted.height() / 2),
+                               fitted);
+            painter->drawImage(target, picture);
         }
 
         const TextStyleBuilder &styles = TextStyleBuilder::instance();
-        QFont nameFont = styles.build(12, {.fontWeight = QFont::Medium}).font(font());
-        painter.setFont(nameFont);
-        painter.setPen(WidgetColors::text());
+        const QFont nameFont = styles.build(12, {.fontWeight = QFont::Medium}).font(option.font);
+        painter->setFont(nameFont);
+        painter->setPen(WidgetColors::text());
         const QFontMetrics nameMetrics(nameFont);
         const QRect nameRect(kPadding, preview.bottom() + 8, side, nameMetrics.height());
-        painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         nameMetrics.elidedText(m_name, Qt::ElideRight, side));
-        QFont sizeFont = styles.build(11).font(font());
-        painter.setFont(sizeFont);
-        painter.setPen(WidgetColors::hint());
+        painter->drawText(nameRect,
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                 Qt::ElideRight,
+                                                 side));
+        const QFont sizeFont = styles.build(11).font(option.font);
+        painter->setFont(sizeFont);
+        painter->setPen(WidgetColors::hint());
         const QFontMetrics sizeMetrics(sizeFont);
         const QRect sizeRect(kPadding, nameRect.bottom() + 4, side, sizeMetrics.height());
-        painter.drawText(sizeRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         sizeMetrics.elidedText(m_size, Qt::ElideRight, side));
+        painter->drawText(sizeRect,
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          sizeMetrics
+                              .elidedText(index.data(TemplateListWidget::SizeTextRole).toString(),
+                                          Qt::ElideRight,
+                                          side));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return QSize(200, 245);
+    }
+};
+
+} // namespace
+
+/// The templates of the grid and the previews loaded for the cards near the view, with the
+/// device-pixel size each was decoded for.
+class TemplateListModel final : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setTemplates(QList<TemplateData> templates)
+    {
+        beginResetModel();
+        m_templates = std::move(templates);
+        m_previews.clear();
+        endResetModel();
+    }
+    const QList<TemplateData> &templates() const { return m_templates; }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_templates.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_templates.size()) {
+            return {};
+        }
+        const TemplateData &data = m_templates.at(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return data.name;
+        case TemplateListWidget::SizeTextRole:
+            return sizeText(data);
+        case TemplateListWidget::PreviewRole:
+            return m_previews.value(index.row()).image;
+        default:
+            return {};
+        }
+    }
+
+    void setPreview(int row, const QImage &image, QSize pixels)
+    {
+        m_previews.insert(row, {image, pixels});
+        Q_EMIT dataChanged(index(row), index(row), {TemplateListWidget::PreviewRole});
+    }
+    bool hasPreview(int row, QSize pixels) const
+    {
+        const auto it = m_previews.constFind(row);
+        return it != m_previews.constEnd() && it->pixels == pixels;
+    }
+    /// Lets go of the pictures of cards outside [first, last].
+    void keepPreviewsWithin(int first, int last)
+    {
+        m_previews.removeIf(
+            [first, last](const auto &entry) { return entry.key() < first || entry.key() > last; });
     }
 
 private:
-    TemplateListWidget *m_grid;
-    int m_index;
-    QString m_name;
-    QString m_size;
-    QImage m_picture;
+    struct Preview
+    {
+        QImage image;
+        QSize pixels;
+    };
+    QList<TemplateData> m_templates;
+    QHash<int, Preview> m_previews;
 };
 
 TemplateListWidget::TemplateListWidget(QList<TemplateData> templates,
                                        TemplateTapCallback onTap,
                                        TemplateTapCallback onSecondaryTap,
                                        QWidget *parent)
-    : QScrollArea(parent)
-    , m_templates(std::move(templates))
+    : QAbstractItemView(parent)
+    , m_model(new TemplateListModel(this))
     , m_onTap(std::move(onTap))
     , m_onSecondaryTap(std::move(onSecondaryTap))
-    , m_content(new QWidget)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setWidgetResizable(false);
-    setWidget(m_content);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
-    m_content->setAutoFillBackground(false);
-    rebuildCards();
+    setItemDelegate(new TemplateCardDelegate(this));
+    m_model->setTemplates(std::move(templates));
+    setModel(m_model);
+    m_previewTimer.setSingleShot(true);
+    connect(&m_previewTimer, &QTimer::timeout, this, &TemplateListWidget::refreshPreviews);
+    schedulePreviews();
 }
 
-TemplateListWidget::~TemplateListWidget() = default;
+TemplateListWidget::~TemplateListWidget()
+{
+    cancelPreviews();
+}
 
 void TemplateListWidget::setTemplates(QList<TemplateData> templates)
 {
-    m_templates = std::move(templates);
+    cancelPreviews();
+    m_failed.clear();
     m_hovered = -1;
-    rebuildCards();
+    m_model->setTemplates(std::move(templates));
+    updateGeometries();
+    viewport()->update();
+    schedulePreviews();
+}
+
+const QList<TemplateData> &TemplateListWidget::templates() const
+{
+    return m_model->templates();
 }
 
 int TemplateListWidget::columnsFor(int windowWidth)
@@ -142,48 +229,217 @@ int TemplateListWidget::columnCount() const
     return columnsFor(window()->width());
 }
 
-QWidget *TemplateListWidget::card(int index) const
+TemplateListWidget::Layout TemplateListWidget::layout() const
 {
-    return m_cards.value(index);
+    Layout l;
+    l.columns = columnCount();
+    const int available = viewport()->width();
+    l.cellWidth = (available - kSpacing * (l.columns - 1)) / double(l.columns);
+    l.cellHeight = l.cellWidth / kCellRatio;
+    const int count = int(m_model->templates().size());
+    l.rows = (count + l.columns - 1) / l.columns;
+    l.contentHeight = std::max(0, int(l.rows * l.cellHeight + (l.rows - 1) * kSpacing));
+    return l;
 }
 
-void TemplateListWidget::rebuildCards()
+QRect TemplateListWidget::cellRect(int index, const Layout &l) const
 {
-    qDeleteAll(m_cards);
-    m_cards.clear();
-    for (int i = 0; i < m_templates.size(); ++i) {
-        auto *card = new TemplateCard(this, i, m_templates.at(i), m_content);
-        card->show();
-        m_cards.append(card);
+    const int row = index / l.columns;
+    const int column = index % l.columns;
+    return QRect(int(column * (l.cellWidth + kSpacing)),
+                 int(row * (l.cellHeight + kSpacing)) - verticalOffset(),
+                 int(l.cellWidth),
+                 int(l.cellHeight));
+}
+
+QRect TemplateListWidget::cardRect(int index) const
+{
+    if (index < 0 || index >= m_model->templates().size()) {
+        return {};
     }
-    layoutCards();
+    const QRect cell = cellRect(index, layout());
+    return index == m_hovered ? cell : cell.adjusted(kInset, kInset, -kInset, -kInset);
 }
 
-void TemplateListWidget::layoutCards()
+std::pair<int, int> TemplateListWidget::visibleRange() const
+{
+    const Layout l = layout();
+    const int count = int(m_model->templates().size());
+    if (count == 0 || l.cellHeight <= 0) {
+        return {0, -1};
+    }
+    const double rowStride = l.cellHeight + kSpacing;
+    const int top = verticalOffset();
+    const int firstRow = std::clamp(int(top / rowStride), 0, l.rows - 1);
+    const int lastRow = std::clamp(int((top + viewport()->height() - 1) / rowStride), 0, l.rows - 1);
+    return {firstRow * l.columns, std::min(count - 1, (lastRow + 1) * l.columns - 1)};
+}
+
+QRect TemplateListWidget::visualRect(const QModelIndex &index) const
+{
+    return index.isValid() ? cardRect(index.row()) : QRect();
+}
+
+QModelIndex TemplateListWidget::indexAt(const QPoint &point) const
+{
+    const Layout l = layout();
+    if (l.cellWidth <= 0 || l.cellHeight <= 0) {
+        return {};
+    }
+    const int column = int(point.x() / (l.cellWidth + kSpacing));
+    const int row = int((point.y() + verticalOffset()) / (l.cellHeight + kSpacing));
+    if (point.x() < 0 || point.y() + verticalOffset() < 0 || column >= l.columns) {
+        return {};
+    }
+    const int index = row * l.columns + column;
+    if (index >= m_model->templates().size() || !cardRect(index).contains(point)) {
+        return {};
+    }
+    return m_model->index(index);
+}
+
+void TemplateListWidget::scrollTo(const QModelIndex &index, ScrollHint)
+{
+    const QRect rect = visualRect(index);
+    if (rect.isNull() || viewport()->rect().contains(rect)) {
+        return;
+    }
+    QScrollBar *bar = verticalScrollBar();
+    if (rect.top() < 0) {
+        bar->setValue(bar->value() + rect.top());
+    } else {
+        bar->setValue(bar->value() + rect.bottom() - viewport()->height() + 1);
+    }
+}
+
+QModelIndex TemplateListWidget::moveCursor(CursorAction, Qt::KeyboardModifiers)
+{
+    // Cards take no keyboard focus; presses do all the work.
+    return currentIndex();
+}
+
+int TemplateListWidget::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+void TemplateListWidget::updateGeometries()
+{
+    watchWindow();
+    const Layout l = layout();
+    QScrollBar *bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    // One wheel notch (three steps) moves about three quarters of a row.
+    bar->setSingleStep(std::max(20, int((l.cellHeight + kSpacing) / 4)));
+    bar->setRange(0, std::max(0, l.contentHeight - viewport()->height()));
+    QAbstractItemView::updateGeometries();
+}
+
+void TemplateListWidget::watchWindow()
 {
     // The columns follow the window, which may change without this grid changing.
-    if (window() != m_watchedWindow) {
-        if (m_watchedWindow != nullptr) {
-            m_watchedWindow->removeEventFilter(this);
-        }
-        m_watchedWindow = window();
-        if (m_watchedWindow != this) {
-            m_watchedWindow->installEventFilter(this);
-        }
+    if (window() == m_watchedWindow) {
+        return;
     }
-    const int columns = columnCount();
-    const int available = viewport()->width();
-    const double cellWidth = (available - kSpacing * (columns - 1)) / double(columns);
-    const double cellHeight = cellWidth / kCellRatio;
-    const int rows = (int(m_cards.size()) + columns - 1) / columns;
-    for (int i = 0; i < m_cards.size(); ++i) {
-        const int row = i / columns;
-        const int column = i % columns;
-        const QRect cell(int(column * (cellWidth + kSpacing)), int(row * (cellHeight + kSpacing)),
-                         int(cellWidth), int(cellHeight));
-        m_cards.at(i)->setGeometry(i == m_hovered ? cell : cell.adjusted(kInset, kInset, -kInset, -kInset));
+    if (m_watchedWindow != nullptr) {
+        m_watchedWindow->removeEventFilter(this);
     }
-    m_content->resize(available, std::max(0, int(rows * cellHeight + (rows - 1) * kSpacing)));
+    m_watchedWindow = window();
+    if (m_watchedWindow != this) {
+        m_watchedWindow->installEventFilter(this);
+    }
+}
+
+void TemplateListWidget::scrollContentsBy(int dx, int dy)
+{
+    QAbstractItemView::scrollContentsBy(dx, dy);
+    if (m_hovered >= 0 && viewport()->underMouse()) {
+        setHovered(indexAt(viewport()->mapFromGlobal(QCursor::pos())).row());
+    }
+    schedulePreviews();
+}
+
+void TemplateListWidget::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    const auto [first, last] = visibleRange();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int i = first; i <= last; ++i) {
+        QStyleOptionViewItem card = option;
+        card.rect = cardRect(i);
+        if (!card.rect.intersects(event->rect())) {
+            continue;
+        }
+        if (i == m_hovered) {
+            card.state |= QStyle::State_MouseOver;
+        }
+        itemDelegate()->paint(&painter, card, m_model->index(i));
+    }
+}
+
+void TemplateListWidget::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid()) {
+        return;
+    }
+    const QRect card = cardRect(index.row());
+    const TemplateTapDetails details{event->globalPosition(),
+                                     event->position() - card.topLeft(),
+                                     card};
+    if (event->button() == Qt::LeftButton && m_onTap) {
+        m_onTap(index.row(), details, viewport());
+    } else if (event->button() == Qt::RightButton && m_onSecondaryTap) {
+        m_onSecondaryTap(index.row(), details, viewport());
+    }
+}
+
+void TemplateListWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    setHovered(indexAt(event->position().toPoint()).row());
+}
+
+void TemplateListWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void TemplateListWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+bool TemplateListWidget::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Leave:
+        setHovered(-1);
+        break;
+    case QEvent::Show:
+        schedulePreviews();
+        break;
+    case QEvent::Resize:
+        // The scroll bar coming or going changes the width the cards share.
+        updateGeometries();
+        schedulePreviews(kResizeSettleMs);
+        break;
+    default:
+        break;
+    }
+    return QAbstractItemView::viewportEvent(event);
+}
+
+bool TemplateListWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
+        updateGeometries();
+        viewport()->update();
+        schedulePreviews(kResizeSettleMs);
+    }
+    return QAbstractItemView::eventFilter(watched, event);
 }
 
 void TemplateListWidget::setHovered(int index)
@@ -191,45 +447,87 @@ void TemplateListWidget::setHovered(int index)
     if (index == m_hovered) {
         return;
     }
+    const Layout l = layout();
+    for (int changed : {m_hovered, index}) {
+        if (changed >= 0) {
+            viewport()->update(cellRect(changed, l));
+        }
+    }
     m_hovered = index;
-    layoutCards();
-    for (QWidget *card : std::as_const(m_cards)) {
-        card->update();
+    if (index >= 0) {
+        viewport()->setCursor(Qt::PointingHandCursor);
+    } else {
+        viewport()->unsetCursor();
     }
 }
 
-void TemplateListWidget::pressed(int index, const QMouseEvent &event)
+QSize TemplateListWidget::previewPixels() const
 {
-    const TemplateTapDetails details{event.globalPosition(), event.position()};
-    QWidget *item = m_cards.value(index);
-    if (event.button() == Qt::LeftButton && m_onTap) {
-        m_onTap(index, details, item);
-    } else if (event.button() == Qt::RightButton && m_onSecondaryTap) {
-        m_onSecondaryTap(index, details, item);
+    // The preview square of a card that fills its cell, less the margin around its picture.
+    const double side = layout().cellWidth - 2 * kPadding - 2 * kPictureMargin;
+    const int pixels = std::max(1, int(std::ceil(side * devicePixelRatioF())));
+    return QSize(pixels, pixels);
+}
+
+void TemplateListWidget::schedulePreviews(int delayMs)
+{
+    if (!m_previewTimer.isActive() || delayMs > 0) {
+        m_previewTimer.start(delayMs);
     }
 }
 
-bool TemplateListWidget::eventFilter(QObject *watched, QEvent *event)
+void TemplateListWidget::refreshPreviews()
 {
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
-        layoutCards();
+    NetworkImageLoader &loader = NetworkImageLoader::instance();
+    const auto [first, last] = isVisible() ? visibleRange() : std::pair(0, -1);
+    // Cards that left the view stop waiting for their pictures ...
+    for (auto it = m_loading.begin(); it != m_loading.end();) {
+        if (it.key() < first || it.key() > last) {
+            loader.cancel(it.value());
+            it = m_loading.erase(it);
+        } else {
+            ++it;
+        }
     }
-    return QScrollArea::eventFilter(watched, event);
+    // ... and only the pictures within a screen of the view are kept.
+    const int screen = last - first + 1;
+    m_model->keepPreviewsWithin(first - screen, last + screen);
+
+    const QSize pixels = previewPixels();
+    for (int row = first; row <= last; ++row) {
+        if (m_loading.contains(row) || m_failed.contains(row) || m_model->hasPreview(row, pixels)) {
+            continue;
+        }
+        const TemplateData &data = m_model->templates().at(row);
+        auto done = [this, row, pixels](const QImage &image) {
+            m_loading.remove(row);
+            if (image.isNull()) {
+                m_failed.insert(row);
+                return;
+            }
+            m_model->setPreview(row, image, pixels);
+            if (pixels != previewPixels()) {
+                schedulePreviews(); // the cards changed size meanwhile
+            }
+        };
+        NetworkImageLoader::Ticket ticket = 0;
+        if (!data.imageAddress.isEmpty()) {
+            ticket = loader.load(QUrl(data.imageAddress), pixels, this, done);
+        } else if (!data.localImagePath.isEmpty()) {
+            ticket = loader.loadFile(data.localImagePath, pixels, this, done);
+        }
+        if (ticket != 0) {
+            m_loading.insert(row, ticket);
+        }
+    }
 }
 
-void TemplateListWidget::resizeEvent(QResizeEvent *event)
+void TemplateListWidget::cancelPreviews()
 {
-    QScrollArea::resizeEvent(event);
-    layoutCards();
-}
-
-bool TemplateListWidget::viewportEvent(QEvent *event)
-{
-    // The scroll bar coming or going changes the width the cards share.
-    if (event->type() == QEvent::Resize) {
-        layoutCards();
+    for (NetworkImageLoader::Ticket ticket : std::as_const(m_loading)) {
+        NetworkImageLoader::instance().cancel(ticket);
     }
-    return QScrollArea::viewportEvent(event);
+    m_loading.clear();
 }
 
 } // namespace tessivane

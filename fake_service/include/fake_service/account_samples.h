@@ -27,8 +27,8 @@ public:
         QString email;
         QString password;
         QString token;
-        /// The profile: the name shown for the user, the address below the service's base of
-        /// their picture (empty: none), their industry.
+        /// The profile: the name shown for the user, the address of their picture below the
+        /// service's base or whole (empty: none), their industry.
         QString nickname;
         QString headPicPath;
         qint64 trade = 0;
@@ -49,6 +49,8 @@ public:
     /// The user with this id (as the profile call sends it), or nullptr.
     User *findById(const QString &userId);
     User &addUser(const QString &username, const QString &phone, const QString &email);
+    /// Forgets the user with this id (a cancelled account); true when there was one.
+    bool removeUser(qint64 id);
     const QList<User> &users() const { return m_users; }
 
     /// Keeps a new six-digit code for `account` and purpose `codeType`, replacing the last one.

@@ -9,6 +9,8 @@
 #include <optional>
 #include <utility>
 
+class QImage;
+
 namespace tessivane::fake {
 
 /// One answer of the fake service: status, headers and body, and how they go out (late, in
@@ -50,5 +52,8 @@ struct FakeReply
     /// The same reply with another HTTP status.
     FakeReply withStatus(int httpStatus) const;
 };
+
+/// A picture as PNG bytes: the fake's pictures are drawn in code rather than read from files.
+QByteArray pngBytes(const QImage &image);
 
 } // namespace tessivane::fake

@@ -1,9 +1,9 @@
 // The account calls: users, sign-in by password and by code, registration, codes with their
-// image check, password reset, external sign-in and binding, the profile and the industries.
+// image check, password reset, external sign-in and binding (the profile, the industries and
+// feedback are in account_user.cpp).
 #include "fake_service/account_samples.h"
 #include "fake_service/fake_service.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
@@ -72,11 +72,7 @@ QString checkPicture(const QString &answer)
             }
         }
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngBytes(image).toBase64());
 }
 
 /// A profile picture: a head and shoulders on a coloured round (shapes only, so no fonts are
@@ -97,24 +93,7 @@ QByteArray avatarPicture(QColor ground)
     painter.drawEllipse(QRectF(38, 22, 44, 44));
     painter.drawEllipse(QRectF(18, 74, 84, 80));
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
-/// The profile call's answer for `user`.
-QJsonObject profileJson(const FakeService &service, const AccountSamples::User &user)
-{
-    return {{"username", user.username},
-            {"head_pic", user.headPicPath.isEmpty() ? QString() : service.url(user.headPicPath).toString()},
-            {"birthday", 0},
-            {"nickname", user.nickname},
-            {"sex", 0},
-            {"autograph", ""},
-            {"trade", user.trade},
-            {"custom_trade", user.customTrade}};
+    return pngBytes(image);
 }
 
 QJsonObject userJson(const AccountSamples::User &user, int thirdType = 1)
@@ -263,6 +242,11 @@ std::optional<QString> AccountSamples::checkAnswer(const QString &sessionId) con
     return it == m_checks.constEnd() ? std::nullopt : std::optional(*it);
 }
 
+bool AccountSamples::removeUser(qint64 id)
+{
+    return m_users.removeIf([id](const User &user) { return user.id == id; }) > 0;
+}
+
 bool AccountSamples::takeCheck(const QString &sessionId, const QString &answer)
 {
     const std::optional<QString> expected = checkAnswer(sessionId);
@@ -390,24 +374,6 @@ void account(FakeService &service)
             return refused(401, QStringLiteral("Please bind your account"));
         }
         return ok(userJson(*user, thirdType));
-    });
-
-    // The profile the main window shows (nickname and picture) and the industries to choose from.
-    service.accountRoute(QStringLiteral("qvUserInfo"), [samples, &service](const RecordedRequest &r) {
-        const AccountSamples::User *user = samples->findById(r.json.value(QLatin1String("userId")).toVariant().toString());
-        if (user == nullptr) {
-            return refused(400, QStringLiteral("No such user"));
-        }
-        return ok(profileJson(service, *user));
-    });
-    service.accountRoute(QStringLiteral("getTrade"), [](const RecordedRequest &) {
-        QJsonArray trades;
-        const QStringList names{QStringLiteral("Retail"), QStringLiteral("Logistics"), QStringLiteral("Food service"),
-                                QStringLiteral("Manufacturing"), QStringLiteral("Healthcare"), QStringLiteral("Other")};
-        for (int i = 0; i < names.size(); ++i) {
-            trades.append(QJsonObject{{"id", i + 1}, {"name", names.at(i)}});
-        }
-        return ok(trades);
     });
 
     service.accountRoute(QStringLiteral("bindThirdAccount"), [samples](const RecordedRequest &r) {

@@ -1,9 +1,9 @@
 // The home page's recently used templates and what its card menu does to them: rename, take
 // off the list, copy into a cloud folder. The list is one for every user and changes as they
 // act on it, so a trial run shows the effect of each action.
+#include "fake_service/editor_samples.h"
 #include "fake_service/fake_service.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -52,11 +52,7 @@ QByteArray previewPicture(int widthMm, int heightMm, int seed)
         }
     }
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 struct Sample
@@ -116,9 +112,13 @@ void home(FakeService &service)
                       }
                       return FakeReply::envelope(200, "success", list, list.size());
                   });
-    service.route(QStringLiteral("api/tem.app_public/editUserTemplate"), [find](const RecordedRequest &request) {
+    service.route(QStringLiteral("api/tem.app_public/editUserTemplate"), [find, &service](const RecordedRequest &request) {
         Sample *sample = find(request.json);
         if (sample == nullptr) {
+            // The editor's save over one of the user's cloud templates.
+            if (EditorSamples *editor = EditorSamples::of(service)) {
+                return editor->editTemplate(request);
+            }
             return FakeReply::envelope(404, "template not found");
         }
         if (request.json.contains("name")) {

@@ -4,7 +4,6 @@
 
 #include "installer_package_p.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
 #include <QJsonArray>
@@ -16,15 +15,6 @@
 namespace tessivane::fake {
 
 namespace {
-
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 /// A banner picture: a gradient with a few labels and a barcode drawn on it (shapes only, so no
 /// fonts are needed where the service runs).
@@ -60,7 +50,7 @@ QByteArray bannerPicture(QColor from, QColor to, int seed)
     painter.setBrush(QColor(255, 255, 255, 150));
     painter.drawRoundedRect(QRectF(140, 160, 360, 24), 8, 8);
     painter.end();
-    return png(image);
+    return pngBytes(image);
 }
 
 QJsonObject banner(const QString &file, const QString &link, int linkType, int id)

@@ -3,7 +3,6 @@
 // pictures.
 #include "fake_service/fake_service.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -42,11 +41,7 @@ QByteArray printerPicture(int seed)
     painter.setBrush(QColor(46, 204, 113));
     painter.drawEllipse(QPointF(186, 178), 6, 6);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 /// The catalogue the application ships (embedded from its assets).

@@ -1,6 +1,9 @@
 #include "feature/account/account_hooks.h"
 
+#include "feature/account/object_upload.h"
 #include "feature/account/third/apple_id_provider.h"
+#include "util/file_utils.h"
+#include "widget/overlay_dialog.h"
 
 #include <QDebug>
 
@@ -20,6 +23,12 @@ AccountHooks AccountHooks::withDefaults() const
     }
     if (!hooks.appleIdProvider) {
         hooks.appleIdProvider = std::make_shared<UnavailableAppleIdProvider>();
+    }
+    if (!hooks.pickImage) {
+        hooks.pickImage = [] { return FileUtils::openImage(OverlayDialog::hostWindow()); };
+    }
+    if (!hooks.putObject) {
+        hooks.putObject = applicationPutObject();
     }
     return hooks;
 }

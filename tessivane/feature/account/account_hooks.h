@@ -5,20 +5,26 @@
 #include "tessivane_export.h"
 
 #include <QString>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tessivane {
 
 class AppleIdProvider;
 
-/// The kind of a short notice.
-enum class NoticeKind { Success, Warn, Error };
+/// The kind of a short notice: with its icon, or a plain text (`Plain`).
+enum class NoticeKind { Success, Warn, Error, Plain };
+
+/// Puts the file at `filePath` into the object storage under `key` with an upload token and
+/// gives the key the storage reports; throws when the upload fails.
+using PutObject = std::function<QCoro::Task<QString>(QString filePath, QString key, QString token)>;
 
 /// What the account state machines reach besides their repository: the short notices they show
 /// in passing, the clock of their count-downs, the window of a WeChat or QQ sign-in and the
-/// Apple ID provider. Every member left empty is the application's own (`withDefaults`); tests
+/// Apple ID provider, the picture picker and the object-storage upload. Every member left empty is the application's own (`withDefaults`); tests
 /// give their own.
 struct TESSIVANE_EXPORT AccountHooks
 {
@@ -26,10 +32,14 @@ struct TESSIVANE_EXPORT AccountHooks
     TickSourceFactory tickSource;
     AuthWindowFactory authWindow;
     std::shared_ptr<AppleIdProvider> appleIdProvider;
+    /// Asks for one picture file (png, jpg, jpeg); none when the user cancels.
+    std::function<std::optional<QString>()> pickImage;
+    PutObject putObject;
 
     /// These hooks with every empty member filled in: notices as toasts over the application's
     /// window, the event loop's one-second timer, the system browser with a loopback listener,
-    /// and an Apple ID provider that reports itself unavailable.
+    /// an Apple ID provider that reports itself unavailable, the system's open dialog over the
+    /// application's window and the application's object-storage client.
     AccountHooks withDefaults() const;
 };
 

@@ -6,23 +6,23 @@ AppBloc::AppBloc(std::optional<ColorTheme> colorTheme,
                  std::optional<intl::Locale> locale,
                  PackageInfo packageInfo,
                  LocaleSaver saveLocale)
-    : Bloc(AppState::initial(colorTheme, std::move(locale), std::move(packageInfo)))
+    : Bloc(app::AppState::initial(colorTheme, std::move(locale), std::move(packageInfo)))
     , m_saveLocale(std::move(saveLocale))
 {}
 
-QCoro::Task<> AppBloc::on(const LoginStatusChangeEvent &event)
+QCoro::Task<> AppBloc::on(const app::LoginStatusChangeEvent &event)
 {
     emitState(state().copyWith({.currentUser = zuno::Optional(event.user), .showLoginExpires = false}));
     co_return;
 }
 
-QCoro::Task<> AppBloc::on(const LoginExpiresEvent &)
+QCoro::Task<> AppBloc::on(const app::LoginExpiresEvent &)
 {
     emitState(state().copyWith({.showLoginExpires = true}));
     co_return;
 }
 
-QCoro::Task<> AppBloc::on(const ColorBrightnessNotifyEvent &)
+QCoro::Task<> AppBloc::on(const app::ColorBrightnessNotifyEvent &)
 {
     // Same theme; the new state's palette follows the platform's brightness of now.
     zuno::Optional<ColorTheme> sameTheme;
@@ -31,7 +31,7 @@ QCoro::Task<> AppBloc::on(const ColorBrightnessNotifyEvent &)
     co_return;
 }
 
-QCoro::Task<> AppBloc::on(const LocaleChangeEvent &event)
+QCoro::Task<> AppBloc::on(const app::LocaleChangeEvent &event)
 {
     // Stored first: a failing store leaves the locale as it was.
     if (m_saveLocale) {

@@ -10,7 +10,7 @@ namespace tessivane {
 
 /// The app-wide state machine: current user, expired sign-in, locale and colour theme. Every
 /// event gives exactly one new state.
-class AppBloc final : public Bloc<AppBloc, AppEvent, AppState>
+class AppBloc final : public Bloc<AppBloc, app::AppEvent, app::AppState>
 {
 public:
     /// Stores the chosen locale before it takes effect (the settings store by default).
@@ -21,10 +21,10 @@ public:
             PackageInfo packageInfo,
             LocaleSaver saveLocale = {});
 
-    QCoro::Task<> on(const LoginStatusChangeEvent &event);
-    QCoro::Task<> on(const LoginExpiresEvent &event);
-    QCoro::Task<> on(const ColorBrightnessNotifyEvent &event);
-    QCoro::Task<> on(const LocaleChangeEvent &event);
+    QCoro::Task<> on(const app::LoginStatusChangeEvent &event);
+    QCoro::Task<> on(const app::LoginExpiresEvent &event);
+    QCoro::Task<> on(const app::ColorBrightnessNotifyEvent &event);
+    QCoro::Task<> on(const app::LocaleChangeEvent &event);
 
 private:
     LocaleSaver m_saveLocale;

@@ -9,6 +9,8 @@ namespace tessivane {
 
 struct ClientEntity;
 
+namespace app {
+
 /// Somebody signed in, out, or was replaced (none: nobody is signed in).
 struct LoginStatusChangeEvent
 {
@@ -39,4 +41,5 @@ struct AppEvent
     static AppEvent localeChange(intl::Locale locale) { return LocaleChangeEvent{std::move(locale)}; }
 };
 
+} // namespace app
 } // namespace tessivane

@@ -2,11 +2,11 @@
 
 namespace tessivane {
 
-AppState AppState::initial(std::optional<ColorTheme> colorTheme,
+app::AppState app::AppState::initial(std::optional<ColorTheme> colorTheme,
                            std::optional<intl::Locale> locale,
                            PackageInfo packageInfo)
 {
-    AppState state;
+    app::AppState state;
     state.packageInfo = std::move(packageInfo);
     state.locale = std::move(locale);
     state.colorTheme = colorTheme;
@@ -14,9 +14,9 @@ AppState AppState::initial(std::optional<ColorTheme> colorTheme,
     return state;
 }
 
-AppState AppState::copyWith(const Patch &patch) const
+app::AppState app::AppState::copyWith(const Patch &patch) const
 {
-    AppState next = *this;
+    app::AppState next = *this;
     next.colorTheme = zuno::applyOptional(colorTheme, patch.colorTheme);
     if (patch.currentUser) {
         next.currentUser = patch.currentUser->value.value_or(nullptr);

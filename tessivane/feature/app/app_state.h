@@ -15,6 +15,8 @@ namespace tessivane {
 
 struct ClientEntity;
 
+namespace app {
+
 /// The app-wide state: who is signed in, whether the sign-in expired, the package information,
 /// the chosen locale and colour theme, and the palette and text styles every screen is built
 /// with. A new palette object comes with every state, so every emitted state reaches the screens;
@@ -47,4 +49,5 @@ struct AppState
     AppState copyWith(const Patch &patch) const;
 };
 
+} // namespace app
 } // namespace tessivane

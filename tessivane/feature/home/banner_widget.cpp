@@ -8,8 +8,10 @@
 #include <log_util/log_util.h>
 
 #include <QEasingCurve>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QUrl>
 #include <QVariantAnimation>
 
@@ -47,26 +49,39 @@ BannerWidget::BannerWidget(AdListData data, QWidget *parent)
     const int count = int(m_data.advertise.size());
     m_pictures.resize(count);
     m_opacity.fill(0.0, count);
+    // Decoded to cover the widest banner the screen can show.
+    const QScreen *screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize drawn = screen != nullptr ? QSize(screen->availableSize().width(), kPictureHeight)
+                                                * screen->devicePixelRatio()
+                                          : QSize();
     for (int i = 0; i < count; ++i) {
-        NetworkImageLoader::instance().load(QUrl(m_data.advertise[i].file), this, [this, i](const QImage &image) {
-            if (image.isNull()) {
-                return;
-            }
-            const bool first = !hasPicture();
-            m_pictures[i] = image;
-            auto *fade = new QVariantAnimation(this);
-            fade->setDuration(kFadeMs);
-            fade->setStartValue(0.0);
-            fade->setEndValue(1.0);
-            connect(fade, &QVariantAnimation::valueChanged, this, [this, i](const QVariant &value) {
-                m_opacity[i] = value.toDouble();
-                update();
-            });
-            fade->start(QAbstractAnimation::DeleteWhenStopped);
-            if (first) {
-                Q_EMIT pictureArrived();
-            }
-        });
+        NetworkImageLoader::instance().load(
+            QUrl(m_data.advertise[i].file),
+            drawn,
+            this,
+            [this, i](const QImage &image) {
+                if (image.isNull()) {
+                    return;
+                }
+                const bool first = !hasPicture();
+                m_pictures[i] = image;
+                auto *fade = new QVariantAnimation(this);
+                fade->setDuration(kFadeMs);
+                fade->setStartValue(0.0);
+                fade->setEndValue(1.0);
+                connect(fade,
+                        &QVariantAnimation::valueChanged,
+                        this,
+                        [this, i](const QVariant &value) {
+                            m_opacity[i] = value.toDouble();
+                            update();
+                        });
+                fade->start(QAbstractAnimation::DeleteWhenStopped);
+                if (first) {
+                    Q_EMIT pictureArrived();
+                }
+            },
+            Qt::KeepAspectRatioByExpanding);
     }
     if (canSwipe()) {
         setCursor(Qt::PointingHandCursor);

@@ -39,6 +39,8 @@ public:
     static constexpr int kAutoPlayMs = 3000;
     static constexpr int kSlideMs = 300;
     static constexpr int kFadeMs = 50;
+    /// The height the banner's pictures are decoded for (the home page's header).
+    static constexpr int kPictureHeight = 150;
 
 Q_SIGNALS:
     /// The first picture of the banner has arrived.

@@ -9,7 +9,7 @@
 namespace tessivane {
 
 HomeBloc::HomeBloc(std::shared_ptr<ResourceRepository> resourceRepository, HomeNotices notices)
-    : Bloc(HomeState{})
+    : Bloc(home::HomeState{})
     , m_resourceRepository(std::move(resourceRepository))
     , m_notices(std::move(notices))
 {}
@@ -23,18 +23,18 @@ void HomeBloc::failed()
     }
 }
 
-QCoro::Task<> HomeBloc::on(const detail::HomeClientEntityChange &event)
+QCoro::Task<> HomeBloc::on(const home::HomeClientEntityChange &event)
 {
     emitState(state().copyWith({.clientEntity = zuno::Optional(event.clientEntity)}));
     if (!event.clientEntity) {
         co_return;
     }
     co_await QCoro::sleepFor(loadDelay);
-    add(detail::GetAppAdEvent{});
-    add(detail::GetUserRecentTem{});
+    add(home::GetAppAdEvent{});
+    add(home::GetUserRecentTem{});
 }
 
-QCoro::Task<> HomeBloc::on(const detail::GetUserRecentTem &)
+QCoro::Task<> HomeBloc::on(const home::GetUserRecentTem &)
 {
     const std::shared_ptr<const ClientEntity> user = state().clientEntity;
     if (!user) {
@@ -52,7 +52,7 @@ QCoro::Task<> HomeBloc::on(const detail::GetUserRecentTem &)
     }
 }
 
-QCoro::Task<> HomeBloc::on(const detail::GetAppAdEvent &)
+QCoro::Task<> HomeBloc::on(const home::GetAppAdEvent &)
 {
     const std::shared_ptr<const ClientEntity> user = state().clientEntity;
     if (!user) {
@@ -69,19 +69,19 @@ QCoro::Task<> HomeBloc::on(const detail::GetAppAdEvent &)
     }
 }
 
-QCoro::Task<> HomeBloc::on(const detail::ItemClickEvent &event)
+QCoro::Task<> HomeBloc::on(const home::ItemClickEvent &event)
 {
     emitState(state().copyWith({.currentTemplateData = event.templateData}));
     co_return;
 }
 
-QCoro::Task<> HomeBloc::on(const detail::ItemRenameChangeEvent &event)
+QCoro::Task<> HomeBloc::on(const home::ItemRenameChangeEvent &event)
 {
     emitState(state().copyWith({.labelRename = event.text}));
     co_return;
 }
 
-QCoro::Task<> HomeBloc::on(const detail::ItemRenameSaveEvent &)
+QCoro::Task<> HomeBloc::on(const home::ItemRenameSaveEvent &)
 {
     const QString name = state().labelRename;
     if (name.isEmpty()) {
@@ -107,10 +107,10 @@ QCoro::Task<> HomeBloc::on(const detail::ItemRenameSaveEvent &)
     if (m_notices.success) {
         m_notices.success(S::current().modify_success());
     }
-    add(detail::GetUserRecentTem{});
+    add(home::GetUserRecentTem{});
 }
 
-QCoro::Task<> HomeBloc::on(const detail::ItemDeleteEvent &)
+QCoro::Task<> HomeBloc::on(const home::ItemDeleteEvent &)
 {
     const std::shared_ptr<const ClientEntity> user = state().clientEntity;
     const std::optional<TemplateData> target = state().currentTemplateData;
@@ -129,10 +129,10 @@ QCoro::Task<> HomeBloc::on(const detail::ItemDeleteEvent &)
     if (m_notices.success) {
         m_notices.success(S::current().delete_success());
     }
-    add(detail::GetUserRecentTem{});
+    add(home::GetUserRecentTem{});
 }
 
-QCoro::Task<> HomeBloc::on(const detail::TemplateCopySaveEvent &event)
+QCoro::Task<> HomeBloc::on(const home::TemplateCopySaveEvent &event)
 {
     const std::shared_ptr<const ClientEntity> user = state().clientEntity;
     if (!user) {
@@ -153,7 +153,7 @@ QCoro::Task<> HomeBloc::on(const detail::TemplateCopySaveEvent &event)
     if (m_notices.success) {
         m_notices.success(S::current().copy_success());
     }
-    add(detail::GetUserRecentTem{});
+    add(home::GetUserRecentTem{});
 }
 
 } // namespace tessivane

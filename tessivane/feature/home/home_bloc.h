@@ -24,7 +24,7 @@ struct HomeNotices
 /// The home page's state machine: loads the signed-in user's recently used templates and the
 /// home-page banner slot, remembers the card pressed last and the rename text, and copies,
 /// renames and removes templates of the recent list on the service.
-class HomeBloc final : public Bloc<HomeBloc, HomeEvent, HomeState>
+class HomeBloc final : public Bloc<HomeBloc, home::HomeEvent, home::HomeState>
 {
 public:
     explicit HomeBloc(std::shared_ptr<ResourceRepository> resourceRepository,
@@ -33,14 +33,14 @@ public:
     /// How long after a user is known the banner and the recent list are loaded.
     static constexpr std::chrono::milliseconds loadDelay{500};
 
-    QCoro::Task<> on(const detail::HomeClientEntityChange &event);
-    QCoro::Task<> on(const detail::GetUserRecentTem &event);
-    QCoro::Task<> on(const detail::ItemClickEvent &event);
-    QCoro::Task<> on(const detail::ItemRenameChangeEvent &event);
-    QCoro::Task<> on(const detail::ItemRenameSaveEvent &event);
-    QCoro::Task<> on(const detail::ItemDeleteEvent &event);
-    QCoro::Task<> on(const detail::TemplateCopySaveEvent &event);
-    QCoro::Task<> on(const detail::GetAppAdEvent &event);
+    QCoro::Task<> on(const home::HomeClientEntityChange &event);
+    QCoro::Task<> on(const home::GetUserRecentTem &event);
+    QCoro::Task<> on(const home::ItemClickEvent &event);
+    QCoro::Task<> on(const home::ItemRenameChangeEvent &event);
+    QCoro::Task<> on(const home::ItemRenameSaveEvent &event);
+    QCoro::Task<> on(const home::ItemDeleteEvent &event);
+    QCoro::Task<> on(const home::TemplateCopySaveEvent &event);
+    QCoro::Task<> on(const home::GetAppAdEvent &event);
 
 private:
     /// Emits the error text of the error being handled (none for an expired sign-in).

@@ -14,7 +14,7 @@ namespace tessivane {
 class HomeBloc;
 struct ClientEntity;
 
-namespace detail {
+namespace home {
 
 /// The signed-in user changed (none: nobody is signed in).
 struct HomeClientEntityChange
@@ -51,42 +51,41 @@ struct ItemDeleteEvent
 struct GetAppAdEvent
 {};
 
-} // namespace detail
-
 /// The events of the home page's state machine, made through the factories below and sent with
 /// `send` from a view of the main window.
 struct HomeEvent
-    : std::variant<detail::HomeClientEntityChange,
-                   detail::ItemClickEvent,
-                   detail::ItemRenameChangeEvent,
-                   detail::TemplateCopySaveEvent,
-                   detail::GetUserRecentTem,
-                   detail::ItemRenameSaveEvent,
-                   detail::ItemDeleteEvent,
-                   detail::GetAppAdEvent>
+    : std::variant<HomeClientEntityChange,
+                   ItemClickEvent,
+                   ItemRenameChangeEvent,
+                   TemplateCopySaveEvent,
+                   GetUserRecentTem,
+                   ItemRenameSaveEvent,
+                   ItemDeleteEvent,
+                   GetAppAdEvent>
     , BaseBlocEvent<HomeBloc, HomeEvent>
 {
     using variant::variant;
 
     static HomeEvent clientEntityChange(std::shared_ptr<const ClientEntity> user)
     {
-        return detail::HomeClientEntityChange{std::move(user)};
+        return HomeClientEntityChange{std::move(user)};
     }
     static HomeEvent itemClickEvent(TemplateData templateData)
     {
-        return detail::ItemClickEvent{std::move(templateData)};
+        return ItemClickEvent{std::move(templateData)};
     }
     static HomeEvent itemRenameChangeEvent(QString text)
     {
-        return detail::ItemRenameChangeEvent{std::move(text)};
+        return ItemRenameChangeEvent{std::move(text)};
     }
     static HomeEvent templateCopySaveEvent(QString fileName, TemplateData templateData, FolderData folder)
     {
-        return detail::TemplateCopySaveEvent{std::move(fileName), std::move(templateData), std::move(folder)};
+        return TemplateCopySaveEvent{std::move(fileName), std::move(templateData), std::move(folder)};
     }
-    static HomeEvent getUserRecentTem() { return detail::GetUserRecentTem{}; }
-    static HomeEvent itemRenameSaveEvent() { return detail::ItemRenameSaveEvent{}; }
-    static HomeEvent itemDeleteEvent() { return detail::ItemDeleteEvent{}; }
+    static HomeEvent getUserRecentTem() { return GetUserRecentTem{}; }
+    static HomeEvent itemRenameSaveEvent() { return ItemRenameSaveEvent{}; }
+    static HomeEvent itemDeleteEvent() { return ItemDeleteEvent{}; }
 };
 
+} // namespace home
 } // namespace tessivane

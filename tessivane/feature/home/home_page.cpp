@@ -87,11 +87,11 @@ HomePage::HomePage(QWidget *parent)
     column->addWidget(m_listHost, 1);
 
     HomeBloc &bloc = read<HomeBloc>(this);
-    bloc.listen(this, [this](const HomeState &previous, const HomeState &current) {
+    bloc.listen(this, [this](const home::HomeState &previous, const home::HomeState &current) {
         onState(previous, current);
     });
     AppBloc &app = read<AppBloc>(this);
-    app.listen(this, [this](const AppState &previous, const AppState &current) {
+    app.listen(this, [this](const app::AppState &previous, const app::AppState &current) {
         onAppState(previous, current);
     });
     showHeader(bloc.state());
@@ -100,7 +100,7 @@ HomePage::HomePage(QWidget *parent)
     if (PageRoute *route = routeOf(this)) {
         routeObserver().subscribe(this, route);
     }
-    bloc.add(HomeEvent::clientEntityChange(app.state().currentUser));
+    bloc.add(home::HomeEvent::clientEntityChange(app.state().currentUser));
 }
 
 HomePage::~HomePage()
@@ -132,17 +132,17 @@ void HomePage::didPopNext()
 {
     // A route above the main window closed (the label editor, for one): the list may have
     // changed.
-    HomeEvent::getUserRecentTem().send(this);
+    home::HomeEvent::getUserRecentTem().send(this);
 }
 
-void HomePage::onAppState(const AppState &previous, const AppState &current)
+void HomePage::onAppState(const app::AppState &previous, const app::AppState &current)
 {
     if (previous.currentUser != current.currentUser) {
-        HomeEvent::clientEntityChange(current.currentUser).send(this);
+        home::HomeEvent::clientEntityChange(current.currentUser).send(this);
     }
 }
 
-void HomePage::onState(const HomeState &previous, const HomeState &current)
+void HomePage::onState(const home::HomeState &previous, const home::HomeState &current)
 {
     if (previous.adListData != current.adListData) {
         showHeader(current);
@@ -157,7 +157,7 @@ void HomePage::onState(const HomeState &previous, const HomeState &current)
     showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
 }
 
-void HomePage::showHeader(const HomeState &state)
+void HomePage::showHeader(const home::HomeState &state)
 {
     if (m_pendingBanner) {
         m_pendingBanner->deleteLater();
@@ -193,7 +193,7 @@ void HomePage::setHeader(QWidget *header)
     header->show();
 }
 
-void HomePage::showList(const HomeState &state)
+void HomePage::showList(const home::HomeState &state)
 {
     if (state.userRecentTemList.isEmpty()) {
         if (m_grid) {
@@ -236,7 +236,7 @@ void HomePage::showList(const HomeState &state)
 
 void HomePage::openCard(const TemplateData &templateData)
 {
-    HomeEvent::itemClickEvent(templateData).send(this);
+    home::HomeEvent::itemClickEvent(templateData).send(this);
     PortalPages::pushRoute(this, QStringLiteral("/editor"), templateData);
 }
 
@@ -247,7 +247,7 @@ void HomePage::createLabel()
 
 void HomePage::openCardMenu(const TemplateData &templateData, QPoint globalPosition)
 {
-    HomeEvent::itemClickEvent(templateData).send(this);
+    home::HomeEvent::itemClickEvent(templateData).send(this);
     const S &s = S::current();
     QPointer<HomePage> self(this);
     const QList<ActionModel> rows{
@@ -270,7 +270,7 @@ void HomePage::openCardMenu(const TemplateData &templateData, QPoint globalPosit
              }
              PortalPages::openCopy(self, templateData.name, [self, templateData](const QString &name, const FolderData &folder) {
                  if (self) {
-                     HomeEvent::templateCopySaveEvent(name, templateData, folder).send(self);
+                     home::HomeEvent::templateCopySaveEvent(name, templateData, folder).send(self);
                  }
              });
          }},
@@ -281,20 +281,20 @@ void HomePage::openCardMenu(const TemplateData &templateData, QPoint globalPosit
              }
              const S &texts = S::current();
              self->m_renameController->setText(templateData.name);
-             HomeEvent::itemRenameChangeEvent(templateData.name).send(self);
+             home::HomeEvent::itemRenameChangeEvent(templateData.name).send(self);
              InputTextDialog rename(
                  self->m_renameController,
                  texts.label_input_hint(),
                  [self](const QString &) {
                      if (self) {
-                         HomeEvent::itemRenameSaveEvent().send(self);
+                         home::HomeEvent::itemRenameSaveEvent().send(self);
                      }
                  },
                  texts.label_rename_edit_save(),
                  texts.item_action_rename(),
                  [self](const QString &text) {
                      if (self) {
-                         HomeEvent::itemRenameChangeEvent(text).send(self);
+                         home::HomeEvent::itemRenameChangeEvent(text).send(self);
                      }
                  });
              rename.show(self);
@@ -306,7 +306,7 @@ void HomePage::openCardMenu(const TemplateData &templateData, QPoint globalPosit
              }
              LabelDeleteDialog(OverlayDialog::newTag(), S::current().label_delete_confirm(), [self] {
                  if (self) {
-                     HomeEvent::itemDeleteEvent().send(self);
+                     home::HomeEvent::itemDeleteEvent().send(self);
                  }
              }).show(self);
          }},

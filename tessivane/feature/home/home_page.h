@@ -18,8 +18,12 @@ class ProgressDialog;
 class TemplateListWidget;
 class TextEditingController;
 class TipDialog;
+namespace app {
 struct AppState;
+}
+namespace home {
 struct HomeState;
+}
 
 /// The main window's first page: the banner (or the header picture while there is none), the
 /// "Recently used templates" row with the "New label" button, and the signed-in user's recently
@@ -50,11 +54,11 @@ protected:
     void buildWidget(const ColorPalette &palette, const TextStyleBuilder &styles) override;
 
 private:
-    void onState(const HomeState &previous, const HomeState &current);
-    void onAppState(const AppState &previous, const AppState &current);
-    void showHeader(const HomeState &state);
+    void onState(const home::HomeState &previous, const home::HomeState &current);
+    void onAppState(const app::AppState &previous, const app::AppState &current);
+    void showHeader(const home::HomeState &state);
     void setHeader(QWidget *header);
-    void showList(const HomeState &state);
+    void showList(const home::HomeState &state);
     void openCard(const TemplateData &templateData);
     void openCardMenu(const TemplateData &templateData, QPoint globalPosition);
     void createLabel();

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-namespace tessivane {
+namespace tessivane::home {
 
 /// The home page's state: the signed-in user, their recently used templates, the card pressed
 /// last, the rename text being typed, the home-page banner slot and the transient loading and
@@ -77,4 +77,4 @@ struct HomeState
     friend bool operator==(const HomeState &, const HomeState &) = default;
 };
 
-} // namespace tessivane
+} // namespace tessivane::home

@@ -92,26 +92,26 @@ QString failureText(const std::exception_ptr &error)
 PortalBloc::PortalBloc(std::shared_ptr<ClientRepository> clientRepository,
                        std::shared_ptr<ResourceRepository> resourceRepository,
                        PortalEffects effects)
-    : Bloc(PortalState{})
+    : Bloc(portal::PortalState{})
     , m_clientRepository(std::move(clientRepository))
     , m_resourceRepository(std::move(resourceRepository))
     , m_effects(std::move(effects))
 {}
 
-QCoro::Task<> PortalBloc::on(const detail::ChangePortalType &event)
+QCoro::Task<> PortalBloc::on(const portal::ChangePortalType &event)
 {
     emitState(state().copyWith({.portalType = event.portalType}));
     co_return;
 }
 
-QCoro::Task<> PortalBloc::on(const detail::ClientEntityChange &event)
+QCoro::Task<> PortalBloc::on(const portal::ClientEntityChange &event)
 {
     emitState(state().copyWith({.clientEntity = event.clientEntity}));
-    add(detail::GetUserInfoEvent{});
+    add(portal::GetUserInfoEvent{});
     co_return;
 }
 
-QCoro::Task<> PortalBloc::on(const detail::GetUserInfoEvent &)
+QCoro::Task<> PortalBloc::on(const portal::GetUserInfoEvent &)
 {
     const std::shared_ptr<const ClientEntity> user = state().clientEntity;
     if (!user) {
@@ -128,7 +128,7 @@ QCoro::Task<> PortalBloc::on(const detail::GetUserInfoEvent &)
     }
 }
 
-QCoro::Task<> PortalBloc::on(const detail::GetFontListEvent &)
+QCoro::Task<> PortalBloc::on(const portal::GetFontListEvent &)
 {
     try {
         QCoro::Task<QList<FontData>> fetching = m_resourceRepository->getFontList();
@@ -152,19 +152,19 @@ QCoro::Task<> PortalBloc::on(const detail::GetFontListEvent &)
     }
 }
 
-QCoro::Task<> PortalBloc::on(const detail::DownloadCenterEvent &)
+QCoro::Task<> PortalBloc::on(const portal::DownloadCenterEvent &)
 {
     openWebPage(ServiceSettings::current().websiteUrl + QStringLiteral("/download?"));
     co_return;
 }
 
-QCoro::Task<> PortalBloc::on(const detail::HelpCenterEvent &)
+QCoro::Task<> PortalBloc::on(const portal::HelpCenterEvent &)
 {
     openWebPage(ServiceSettings::current().websiteUrl + QStringLiteral("/helpDetail?"));
     co_return;
 }
 
-QCoro::Task<> PortalBloc::on(const detail::LogoutEvent &)
+QCoro::Task<> PortalBloc::on(const portal::LogoutEvent &)
 {
     try {
         CacheUtil::setLoginClientId(std::nullopt);
@@ -175,7 +175,7 @@ QCoro::Task<> PortalBloc::on(const detail::LogoutEvent &)
     co_return;
 }
 
-QCoro::Task<> PortalBloc::on(const detail::CheckUpdateEvent &event)
+QCoro::Task<> PortalBloc::on(const portal::CheckUpdateEvent &event)
 {
     QJsonObject reply;
     std::shared_ptr<const UpgradeAppData> update;
@@ -204,7 +204,7 @@ QCoro::Task<> PortalBloc::on(const detail::CheckUpdateEvent &event)
     }
 }
 
-QCoro::Task<> PortalBloc::on(const detail::DownloadUpdateEvent &)
+QCoro::Task<> PortalBloc::on(const portal::DownloadUpdateEvent &)
 {
     if (!state().upgradeAppData) {
         co_return;
@@ -258,7 +258,7 @@ QCoro::Task<> PortalBloc::on(const detail::DownloadUpdateEvent &)
     }
 }
 
-QCoro::Task<> PortalBloc::on(const detail::OpenStoreEvent &)
+QCoro::Task<> PortalBloc::on(const portal::OpenStoreEvent &)
 {
     const ServiceSettings &settings = ServiceSettings::current();
     QString link = settings.shopUrl;

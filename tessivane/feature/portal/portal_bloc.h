@@ -32,23 +32,23 @@ struct PortalEffects
 /// The main window's state machine: which page it shows, the signed-in user and their profile,
 /// the update check with its download, check and installer step, the font list of the editor,
 /// the maker's help, download and shop pages, and forgetting the saved sign-in.
-class PortalBloc final : public Bloc<PortalBloc, PortalEvent, PortalState>
+class PortalBloc final : public Bloc<PortalBloc, portal::PortalEvent, portal::PortalState>
 {
 public:
     PortalBloc(std::shared_ptr<ClientRepository> clientRepository,
                std::shared_ptr<ResourceRepository> resourceRepository,
                PortalEffects effects = PortalEffects::standard());
 
-    QCoro::Task<> on(const detail::ChangePortalType &event);
-    QCoro::Task<> on(const detail::ClientEntityChange &event);
-    QCoro::Task<> on(const detail::GetUserInfoEvent &event);
-    QCoro::Task<> on(const detail::GetFontListEvent &event);
-    QCoro::Task<> on(const detail::DownloadCenterEvent &event);
-    QCoro::Task<> on(const detail::HelpCenterEvent &event);
-    QCoro::Task<> on(const detail::LogoutEvent &event);
-    QCoro::Task<> on(const detail::CheckUpdateEvent &event);
-    QCoro::Task<> on(const detail::DownloadUpdateEvent &event);
-    QCoro::Task<> on(const detail::OpenStoreEvent &event);
+    QCoro::Task<> on(const portal::ChangePortalType &event);
+    QCoro::Task<> on(const portal::ClientEntityChange &event);
+    QCoro::Task<> on(const portal::GetUserInfoEvent &event);
+    QCoro::Task<> on(const portal::GetFontListEvent &event);
+    QCoro::Task<> on(const portal::DownloadCenterEvent &event);
+    QCoro::Task<> on(const portal::HelpCenterEvent &event);
+    QCoro::Task<> on(const portal::LogoutEvent &event);
+    QCoro::Task<> on(const portal::CheckUpdateEvent &event);
+    QCoro::Task<> on(const portal::DownloadUpdateEvent &event);
+    QCoro::Task<> on(const portal::OpenStoreEvent &event);
 
     /// Where the update package is stored: the package folder followed by "Tessivane" and the
     /// package kind of this platform (".dmg" on macOS, ".deb" elsewhere).

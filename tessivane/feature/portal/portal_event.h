@@ -11,7 +11,7 @@ namespace tessivane {
 class PortalBloc;
 struct ClientEntity;
 
-namespace detail {
+namespace portal {
 
 /// Show another page in the content area.
 struct ChangePortalType
@@ -50,37 +50,37 @@ struct DownloadUpdateEvent
 struct OpenStoreEvent
 {};
 
-} // namespace detail
-
 /// The events of the main window's state machine, made through the factories below and sent
 /// with `send` from a view of the main window.
 struct PortalEvent
-    : std::variant<detail::ChangePortalType,
-                   detail::ClientEntityChange,
-                   detail::CheckUpdateEvent,
-                   detail::GetUserInfoEvent,
-                   detail::GetFontListEvent,
-                   detail::DownloadCenterEvent,
-                   detail::HelpCenterEvent,
-                   detail::LogoutEvent,
-                   detail::DownloadUpdateEvent,
-                   detail::OpenStoreEvent>
+    : std::variant<ChangePortalType,
+                   ClientEntityChange,
+                   CheckUpdateEvent,
+                   GetUserInfoEvent,
+                   GetFontListEvent,
+                   DownloadCenterEvent,
+                   HelpCenterEvent,
+                   LogoutEvent,
+                   DownloadUpdateEvent,
+                   OpenStoreEvent>
     , BaseBlocEvent<PortalBloc, PortalEvent>
 {
     using variant::variant;
 
-    static PortalEvent changePortalType(PortalType type) { return detail::ChangePortalType{type}; }
+    static PortalEvent changePortalType(PortalType type) { return ChangePortalType{type}; }
     static PortalEvent clientEntityChange(std::shared_ptr<const ClientEntity> user)
     {
-        return detail::ClientEntityChange{std::move(user)};
+        return ClientEntityChange{std::move(user)};
     }
-    static PortalEvent checkUpdate(bool isUserAction) { return detail::CheckUpdateEvent{isUserAction}; }
-    static PortalEvent getFontList() { return detail::GetFontListEvent{}; }
-    static PortalEvent downloadCenter() { return detail::DownloadCenterEvent{}; }
-    static PortalEvent helpCenter() { return detail::HelpCenterEvent{}; }
-    static PortalEvent logout() { return detail::LogoutEvent{}; }
-    static PortalEvent downloadUpdate() { return detail::DownloadUpdateEvent{}; }
-    static PortalEvent openStore() { return detail::OpenStoreEvent{}; }
+    static PortalEvent checkUpdate(bool isUserAction) { return CheckUpdateEvent{isUserAction}; }
+    static PortalEvent getUserInfo() { return GetUserInfoEvent{}; }
+    static PortalEvent getFontList() { return GetFontListEvent{}; }
+    static PortalEvent downloadCenter() { return DownloadCenterEvent{}; }
+    static PortalEvent helpCenter() { return HelpCenterEvent{}; }
+    static PortalEvent logout() { return LogoutEvent{}; }
+    static PortalEvent downloadUpdate() { return DownloadUpdateEvent{}; }
+    static PortalEvent openStore() { return OpenStoreEvent{}; }
 };
 
+} // namespace portal
 } // namespace tessivane

@@ -104,11 +104,11 @@ PortalPage::PortalPage(QWidget *parent)
     row->addWidget(m_contentHost, 1);
 
     PortalBloc &bloc = read<PortalBloc>(this);
-    bloc.listen(this, [this](const PortalState &previous, const PortalState &current) {
+    bloc.listen(this, [this](const portal::PortalState &previous, const portal::PortalState &current) {
         onState(previous, current);
     });
     AppBloc &app = read<AppBloc>(this);
-    app.listen(this, [this](const AppState &previous, const AppState &current) {
+    app.listen(this, [this](const app::AppState &previous, const app::AppState &current) {
         onAppState(previous, current);
     });
     showContent(bloc.state().portalType);
@@ -121,10 +121,10 @@ PortalPage::PortalPage(QWidget *parent)
         window->setResizable(true);
     }
     if (const auto user = app.state().currentUser) {
-        bloc.add(PortalEvent::clientEntityChange(user));
+        bloc.add(portal::PortalEvent::clientEntityChange(user));
     }
-    bloc.add(PortalEvent::getFontList());
-    bloc.add(PortalEvent::checkUpdate(false));
+    bloc.add(portal::PortalEvent::getFontList());
+    bloc.add(portal::PortalEvent::checkUpdate(false));
 }
 
 PortalPage::~PortalPage() = default;
@@ -134,7 +134,7 @@ void PortalPage::buildWidget(const ColorPalette &, const TextStyleBuilder &)
     // Everything is made once; the state machines' states keep it up to date.
 }
 
-void PortalPage::onState(const PortalState &previous, const PortalState &current)
+void PortalPage::onState(const portal::PortalState &previous, const portal::PortalState &current)
 {
     if (pageKind(previous.portalType) != pageKind(current.portalType)) {
         showContent(current.portalType);
@@ -155,17 +155,17 @@ void PortalPage::onState(const PortalState &previous, const PortalState &current
         QPointer<PortalPage> self(this);
         IntroduceDialog::showUpdateDialog(this, *current.upgradeAppData, [self] {
             if (self) {
-                PortalEvent::downloadUpdate().send(self);
+                portal::PortalEvent::downloadUpdate().send(self);
             }
         });
     }
 }
 
-void PortalPage::onAppState(const AppState &previous, const AppState &current)
+void PortalPage::onAppState(const app::AppState &previous, const app::AppState &current)
 {
     // Signing out replaces the whole main window; only a new user needs telling.
     if (current.currentUser != previous.currentUser && current.currentUser) {
-        PortalEvent::clientEntityChange(current.currentUser).send(this);
+        portal::PortalEvent::clientEntityChange(current.currentUser).send(this);
     }
 }
 
@@ -185,7 +185,7 @@ void PortalPage::showContent(PortalType type)
     m_content->show();
 }
 
-void PortalPage::refreshUserBox(const PortalState &state)
+void PortalPage::refreshUserBox(const portal::PortalState &state)
 {
     if (state.userInfoData) {
         m_userBox->setUser(state.userInfoData->nickname, state.userInfoData->headPic);
@@ -206,7 +206,7 @@ void PortalPage::pressUserBox(QPoint globalPosition)
         ActionModel{s.personal_center(),
                     [self] {
                         if (self) {
-                            PortalEvent::changePortalType(PortalType::User).send(self);
+                            portal::PortalEvent::changePortalType(PortalType::User).send(self);
                         }
                     }},
         ActionModel{s.logout(),
@@ -214,8 +214,8 @@ void PortalPage::pressUserBox(QPoint globalPosition)
                         if (!self) {
                             return;
                         }
-                        PortalEvent::logout().send(self);
-                        read<AppBloc>(self).add(AppEvent::loginStatusChange(nullptr));
+                        portal::PortalEvent::logout().send(self);
+                        read<AppBloc>(self).add(app::AppEvent::loginStatusChange(nullptr));
                         RouterExtension::pushReplacement(self);
                     }},
     });

@@ -12,8 +12,12 @@ class PortalSelectItemWidget;
 class PortalUserBox;
 class ProgressDialog;
 class TipDialog;
+namespace app {
 struct AppState;
+}
+namespace portal {
 struct PortalState;
+}
 
 /// The main window (route "/portal"): the navigation column on the left (logo, the nine
 /// navigation rows, the user box) and the page chosen there on the right. It shows its state
@@ -40,11 +44,11 @@ protected:
     void buildWidget(const ColorPalette &palette, const TextStyleBuilder &styles) override;
 
 private:
-    void onState(const PortalState &previous, const PortalState &current);
-    void onAppState(const AppState &previous, const AppState &current);
+    void onState(const portal::PortalState &previous, const portal::PortalState &current);
+    void onAppState(const app::AppState &previous, const app::AppState &current);
     void showContent(PortalType type);
     void pressUserBox(QPoint globalPosition);
-    void refreshUserBox(const PortalState &state);
+    void refreshUserBox(const portal::PortalState &state);
 
     std::unique_ptr<ProgressDialog> m_progress;
     std::unique_ptr<TipDialog> m_tip;

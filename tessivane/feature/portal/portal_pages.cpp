@@ -1,10 +1,13 @@
 #include "feature/portal/portal_pages.h"
 
 #include "common/error_hooks.h"
+#include "feature/account/user/account_user_page.h"
+#include "feature/feedback/feedback_page.h"
 #include "feature/home/home_page.h"
 #include "feature/portal/placeholder_page.h"
 #include "generated/l10n.h"
 #include "router_holder.h"
+#include "widget/overlay_dialog.h"
 
 #include <QPointer>
 
@@ -40,7 +43,7 @@ QWidget *PortalPages::pageFor(PortalType type, QWidget *parent)
     case PortalType::CloudData:
         return new PlaceholderPage(QStringLiteral("portal_cloud_data"), s.portal_cloud_data(), {}, parent);
     case PortalType::User:
-        return new PlaceholderPage(QStringLiteral("portal_home"), s.personal_center(), {}, parent);
+        return new AccountUserPage(parent);
     case PortalType::Home:
     case PortalType::Document:
     case PortalType::Store:
@@ -58,7 +61,7 @@ void PortalPages::pushRoute(QWidget *context, const QString &name, const std::an
 
 void PortalPages::openFeedback(QWidget *context)
 {
-    PlaceholderDialog::show(context, S::current().portal_feedback(), QStringLiteral("portal_help"));
+    FeedbackPage(OverlayDialog::newTag()).show(context);
 }
 
 void PortalPages::openCreateLabel(QWidget *context)

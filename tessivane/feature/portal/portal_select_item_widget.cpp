@@ -120,7 +120,7 @@ PortalSelectItemWidget::PortalSelectItemWidget(QWidget *parent)
 
     PortalBloc &bloc = read<PortalBloc>(this);
     setSelected(portalTypeIndex(bloc.state().portalType));
-    bloc.listen(this, [this](const PortalState &, const PortalState &current) {
+    bloc.listen(this, [this](const portal::PortalState &, const portal::PortalState &current) {
         setSelected(portalTypeIndex(current.portalType));
     });
 }
@@ -184,7 +184,7 @@ void PortalSelectItemWidget::tapRow(int index, QPoint globalPosition)
     case 0:
     case 1:
     case 2:
-        PortalEvent::changePortalType(portalTypeAt(index)).send(this);
+        portal::PortalEvent::changePortalType(portalTypeAt(index)).send(this);
         break;
     case 3:
     case 4:
@@ -192,13 +192,13 @@ void PortalSelectItemWidget::tapRow(int index, QPoint globalPosition)
             LoginGate::openLoginDialog(this);
             break;
         }
-        PortalEvent::changePortalType(portalTypeAt(index)).send(this);
+        portal::PortalEvent::changePortalType(portalTypeAt(index)).send(this);
         break;
     case 5:
         PortalPages::pushRoute(this, QStringLiteral("/pdf"));
         break;
     case 6:
-        PortalEvent::openStore().send(this);
+        portal::PortalEvent::openStore().send(this);
         break;
     case 7: {
         const S &s = S::current();
@@ -207,13 +207,13 @@ void PortalSelectItemWidget::tapRow(int index, QPoint globalPosition)
                              ActionModel{s.portal_download_center(),
                                          [guard] {
                                              if (guard) {
-                                                 PortalEvent::downloadCenter().send(guard);
+                                                 portal::PortalEvent::downloadCenter().send(guard);
                                              }
                                          }},
                              ActionModel{s.portal_help(),
                                          [guard] {
                                              if (guard) {
-                                                 PortalEvent::helpCenter().send(guard);
+                                                 portal::PortalEvent::helpCenter().send(guard);
                                              }
                                          }},
                              ActionModel{s.portal_feedback(),
@@ -239,7 +239,7 @@ void PortalSelectItemWidget::tapRow(int index, QPoint globalPosition)
             ActionModel{s.portal_version_update(),
                         [guard] {
                             if (guard) {
-                                PortalEvent::checkUpdate(true).send(guard);
+                                portal::PortalEvent::checkUpdate(true).send(guard);
                             }
                         }},
         });

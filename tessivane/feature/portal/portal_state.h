@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-namespace tessivane {
+namespace tessivane::portal {
 
 /// The main window's state: the page it shows, who is signed in and their profile, the result of
 /// the last update check (until its download starts) and the transient loading and error texts.
@@ -67,4 +67,4 @@ struct PortalState
     friend bool operator==(const PortalState &, const PortalState &) = default;
 };
 
-} // namespace tessivane
+} // namespace tessivane::portal

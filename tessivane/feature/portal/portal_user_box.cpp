@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QUrl>
 
+#include <cmath>
+
 namespace tessivane {
 
 namespace {
@@ -39,12 +41,19 @@ void PortalUserBox::setUser(const QString &name, const QString &pictureAddress)
         m_picture = QImage();
         if (!pictureAddress.isEmpty()) {
             const QString asked = pictureAddress;
-            NetworkImageLoader::instance().load(QUrl(pictureAddress), this, [this, asked](const QImage &image) {
-                if (asked == m_pictureAddress) {
-                    m_picture = image;
-                    update();
-                }
-            });
+            // Decoded to cover the avatar circle.
+            const int side = int(std::ceil(kAvatar * devicePixelRatioF()));
+            NetworkImageLoader::instance().load(
+                QUrl(pictureAddress),
+                QSize(side, side),
+                this,
+                [this, asked](const QImage &image) {
+                    if (asked == m_pictureAddress) {
+                        m_picture = image;
+                        update();
+                    }
+                },
+                Qt::KeepAspectRatioByExpanding);
         }
     }
     update();

@@ -75,7 +75,7 @@ void UserCenterDialog::changeLanguage()
             if (!context) {
                 return;
             }
-            read<AppBloc>(context).add(AppEvent::localeChange(intl::Locale(code)));
+            read<AppBloc>(context).add(app::AppEvent::localeChange(intl::Locale(code)));
             OverlayDialog::dismiss(openerTag);
             QTimer::singleShot(kRebuildDelayMs, context, [context] {
                 RouterExtension::pushReplacement(context);

@@ -106,7 +106,7 @@ struct JobEnd
 PrinterManageBloc::PrinterManageBloc(std::shared_ptr<PrinterRepository> repository,
                                      std::shared_ptr<zuno::ble::BleCentral> central,
                                      SystemPrinterLister systemPrinters)
-    : Bloc(PrinterManageState{})
+    : Bloc(print::PrinterManageState{})
     , m_repository(std::move(repository))
     , m_central(std::move(central))
     , m_systemPrinters(std::move(systemPrinters))
@@ -142,8 +142,8 @@ QCoro::Task<> PrinterManageBloc::on(const Init &)
     std::optional<QList<PrinterModelData>> models = readCatalogue(
         DirHolder::getPrinterModelsDetailFile());
     if (!models) {
-        models = readCatalogue(FileAssets::resource(QStringLiteral("config/printer_models_detail.json"),
-                                                    false));
+        models = readCatalogue(
+            FileAssets::resource(QStringLiteral("config/printer_models_detail.json"), false));
     }
     m_printerModels = models.value_or(QList<PrinterModelData>());
 
@@ -404,8 +404,8 @@ QCoro::Task<> PrinterManageBloc::on(const Print &event)
     try {
         QCoro::Task<> printing = printer.print(
             [this](int page, int pageCount) {
-                emitState(state().loadingMsgState(
-                    S::current().printer_print_progress(page, pageCount)));
+                emitState(
+                    state().loadingMsgState(S::current().printer_print_progress(page, pageCount)));
             },
             event.group);
         co_await printing;

@@ -26,7 +26,7 @@ class PrinterRepository;
 /// printer panel, and runs Bluetooth print jobs one after the other. Closing it disconnects the
 /// current printer.
 class TESSIVANE_EXPORT PrinterManageBloc final
-    : public Bloc<PrinterManageBloc, PrinterManageEvent, PrinterManageState>
+    : public Bloc<PrinterManageBloc, PrinterManageEvent, print::PrinterManageState>
 {
 public:
     /// `central` none: no Bluetooth on this computer (the start-up wait for the adapter then

@@ -89,24 +89,23 @@ struct Print
 
 /// The events of the app-wide print dispatcher, sent with `send` from any view below the
 /// application root.
-struct PrinterManageEvent
-    : std::variant<print::manage::Init,
-                   print::manage::Connect,
-                   print::manage::Disconnect,
-                   print::manage::AddConnectedPrinter,
-                   print::manage::ChangeConnectType,
-                   print::manage::GetUsbPrinterEvent,
-                   print::manage::UsbPrinterChangeEvent,
-                   print::manage::GetPrintSettingEvent,
-                   print::manage::PrintManageEnterEvent,
-                   print::manage::SystemPrintChangeEvent,
-                   print::manage::PrintCopiesChangeEvent,
-                   print::manage::PaperLocationTypeEvent,
-                   print::manage::PrintDirectionTypeChangedEvent,
-                   print::manage::PrintPaperTypeChangedEvent,
-                   print::manage::PrintResultChangeEvent,
-                   print::manage::Print>
-    , BaseBlocEvent<PrinterManageBloc, PrinterManageEvent>
+struct PrinterManageEvent : std::variant<print::manage::Init,
+                                         print::manage::Connect,
+                                         print::manage::Disconnect,
+                                         print::manage::AddConnectedPrinter,
+                                         print::manage::ChangeConnectType,
+                                         print::manage::GetUsbPrinterEvent,
+                                         print::manage::UsbPrinterChangeEvent,
+                                         print::manage::GetPrintSettingEvent,
+                                         print::manage::PrintManageEnterEvent,
+                                         print::manage::SystemPrintChangeEvent,
+                                         print::manage::PrintCopiesChangeEvent,
+                                         print::manage::PaperLocationTypeEvent,
+                                         print::manage::PrintDirectionTypeChangedEvent,
+                                         print::manage::PrintPaperTypeChangedEvent,
+                                         print::manage::PrintResultChangeEvent,
+                                         print::manage::Print>,
+                            BaseBlocEvent<PrinterManageBloc, PrinterManageEvent>
 {
     using variant::variant;
 

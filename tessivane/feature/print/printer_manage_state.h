@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace tessivane {
+namespace tessivane::print {
 
 /// The app-wide printer state: how the user prints (system printer or Bluetooth printer), the
 /// current Bluetooth printer with its status, the system printers and the chosen one, the print
@@ -102,4 +102,4 @@ struct PrinterManageState
     friend bool operator==(const PrinterManageState &, const PrinterManageState &) = default;
 };
 
-} // namespace tessivane
+} // namespace tessivane::print

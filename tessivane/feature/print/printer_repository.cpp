@@ -62,10 +62,10 @@ QCoro::Task<> PrinterRepository::deletePrinter(PrinterRecordEntity record)
 
 QCoro::Task<QList<PrinterModelData>> PrinterRepository::getPrinterModels()
 {
-    QCoro::Task<std::optional<QList<PrinterModelData>>> call = detail::callService(
-        *m_service,
-        &BusinessService::getPrinterModels<PrinterModelData>,
-        BusinessRequestMap::create({{"page", 1}, {"size", 10000}}));
+    QCoro::Task<std::optional<QList<PrinterModelData>>> call
+        = detail::callService(*m_service,
+                              &BusinessService::getPrinterModels<PrinterModelData>,
+                              BusinessRequestMap::create({{"page", 1}, {"size", 10000}}));
     std::optional<QList<PrinterModelData>> models = co_await call;
     co_return models.value_or(QList<PrinterModelData>());
 }

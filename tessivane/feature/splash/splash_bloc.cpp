@@ -24,12 +24,12 @@ QCoro::Task<> sendUsageEvent(std::shared_ptr<ResourceRepository> repository, QSt
 
 SplashBloc::SplashBloc(std::shared_ptr<ClientRepository> clientRepository,
                        std::shared_ptr<ResourceRepository> resourceRepository)
-    : Bloc(SplashState{})
+    : Bloc(splash::SplashState{})
     , m_clientRepository(std::move(clientRepository))
     , m_resourceRepository(std::move(resourceRepository))
 {}
 
-QCoro::Task<> SplashBloc::on(const GetPrepareDataEvent &)
+QCoro::Task<> SplashBloc::on(const splash::GetPrepareDataEvent &)
 {
     emitState(state().errorState());
     std::shared_ptr<const ClientEntity> restored;
@@ -52,7 +52,7 @@ QCoro::Task<> SplashBloc::on(const GetPrepareDataEvent &)
             ErrorExt::dispatchExceptionMsg(std::current_exception()).value_or(QString())));
         co_return;
     }
-    emitState(state().intiSuccessState(std::make_shared<const PrepareData>(PrepareData{restored})));
+    emitState(state().intiSuccessState(std::make_shared<const splash::PrepareData>(splash::PrepareData{restored})));
     sendUsageEvent(m_resourceRepository, restored ? restored->userId : QString());
 }
 

@@ -11,13 +11,13 @@ class ResourceRepository;
 
 /// Start-up preparation: finds the stored user of the saved sign-in and sends the start-up usage
 /// event.
-class SplashBloc final : public Bloc<SplashBloc, SplashEvent, SplashState>
+class SplashBloc final : public Bloc<SplashBloc, splash::SplashEvent, splash::SplashState>
 {
 public:
     SplashBloc(std::shared_ptr<ClientRepository> clientRepository,
                std::shared_ptr<ResourceRepository> resourceRepository);
 
-    QCoro::Task<> on(const GetPrepareDataEvent &event);
+    QCoro::Task<> on(const splash::GetPrepareDataEvent &event);
 
 private:
     std::shared_ptr<ClientRepository> m_clientRepository;

@@ -23,11 +23,11 @@ SplashPage::SplashPage(QDateTime startTime, QWidget *parent)
     WidgetColors::fillBackground(*this, WidgetColors::pageBackground());
 
     SplashBloc &bloc = read<SplashBloc>(parent);
-    bloc.listen(this, [this](const SplashState &previous, const SplashState &current) {
+    bloc.listen(this, [this](const splash::SplashState &previous, const splash::SplashState &current) {
         onState(previous, current);
     });
     // Sent once the route is in place, so the replacement that follows finds it.
-    QTimer::singleShot(0, this, [this] { GetPrepareDataEvent{}.send(this); });
+    QTimer::singleShot(0, this, [this] { splash::GetPrepareDataEvent{}.send(this); });
 }
 
 void SplashPage::buildWidget(const ColorPalette &, const TextStyleBuilder &)
@@ -43,14 +43,14 @@ void SplashPage::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
         // The platform's brightness may have changed.
         try {
-            read<AppBloc>(this).add(ColorBrightnessNotifyEvent{});
+            read<AppBloc>(this).add(app::ColorBrightnessNotifyEvent{});
         } catch (const ProviderNotFoundException &) {
         }
     }
     BaseStatefulState::changeEvent(event);
 }
 
-void SplashPage::onState(const SplashState &previous, const SplashState &current)
+void SplashPage::onState(const splash::SplashState &previous, const splash::SplashState &current)
 {
     if (previous.errorMsg == current.errorMsg && previous.prepareData == current.prepareData) {
         return;
@@ -67,7 +67,7 @@ void SplashPage::onState(const SplashState &previous, const SplashState &current
                QStringLiteral("splash -> ready after %1 ms")
                    .arg(m_startTime.msecsTo(QDateTime::currentDateTime())));
     if (current.prepareData->user) {
-        read<AppBloc>(this).add(AppEvent::loginStatusChange(current.prepareData->user));
+        read<AppBloc>(this).add(app::AppEvent::loginStatusChange(current.prepareData->user));
     }
     RouterExtension::pushReplacement(this);
 }
@@ -77,7 +77,7 @@ void SplashPage::showFailure(const QString &message)
     const S &s = S::current();
     m_operationDialog.setText(message);
     m_operationDialog.setOperationL(s.exit(), [] { QCoreApplication::exit(0); });
-    m_operationDialog.setOperationR(s.retry(), [this] { GetPrepareDataEvent{}.send(this); });
+    m_operationDialog.setOperationR(s.retry(), [this] { splash::GetPrepareDataEvent{}.send(this); });
     m_operationDialog.show();
 }
 

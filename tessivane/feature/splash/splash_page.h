@@ -7,7 +7,9 @@
 
 namespace tessivane {
 
+namespace splash {
 struct SplashState;
+}
 
 /// The first screen: an empty page while the saved sign-in is restored, then the main window
 /// takes its place. A failed preparation offers to try again or to end the program.
@@ -23,7 +25,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void onState(const SplashState &previous, const SplashState &current);
+    void onState(const splash::SplashState &previous, const splash::SplashState &current);
     void showFailure(const QString &message);
 
     QDateTime m_startTime;

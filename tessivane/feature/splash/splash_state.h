@@ -11,6 +11,8 @@ namespace tessivane {
 
 struct ClientEntity;
 
+namespace splash {
+
 /// What start-up preparation found: the user whose sign-in is restored, or none.
 struct PrepareData
 {
@@ -55,4 +57,5 @@ struct SplashState
     }
 };
 
+} // namespace splash
 } // namespace tessivane

@@ -14,9 +14,6 @@
 #include <zuno_editor/element/table/table_element_controller.h>
 #include <zuno_editor/element/text/text_element_controller.h>
 
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QUrl>
 
 namespace tessivane::DownloadUtil {
 
@@ -114,11 +111,8 @@ bool takesSources(const BaseElementController &controller)
 
 QString excelSavePath(const QString &url)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
-    const QString suffix = QFileInfo(QUrl(url).path()).suffix();
     return DirHolder::getSqlExcelDir()
-           + StringUtil::getExcelName(plain.match(suffix).hasMatch() ? suffix
-                                                                     : QStringLiteral("xlsx"));
+           + StringUtil::getExcelName(StringUtil::urlExtension(url, QStringLiteral("xlsx")));
 }
 
 QCoro::Task<> buildDataSourceWidthExcel(QList<DataSource> sources, int index,

@@ -69,6 +69,16 @@ QCoro::Task<> savePassword(DataBaseModel model)
     co_await writing;
 }
 
+QCoro::Task<> deletePassword(DataBaseModel model)
+{
+    const std::shared_ptr<CredentialStore> s = store();
+    if (!s) {
+        co_return;
+    }
+    auto removing = s->deleteSecret(passwordService(), passwordKey(model));
+    co_await removing;
+}
+
 QString withoutPassword(const QString &connectionText)
 {
     QStringList kept;

@@ -34,6 +34,10 @@ TESSIVANE_EXPORT QCoro::Task<QString> passwordFor(DataBaseModel model);
 /// StoreException when there is no store or it refuses.
 TESSIVANE_EXPORT QCoro::Task<> savePassword(DataBaseModel model);
 
+/// Forgets the saved password of the model's user id, host and port (nothing saved is no
+/// error). Throws StoreException when the store refuses; without a store there is nothing to do.
+TESSIVANE_EXPORT QCoro::Task<> deletePassword(DataBaseModel model);
+
 /// The connection text without its password pieces ("PWD=..."); the other pieces as written.
 TESSIVANE_EXPORT QString withoutPassword(const QString &connectionText);
 

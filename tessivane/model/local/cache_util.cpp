@@ -191,7 +191,11 @@ void setAutoLoginState(bool state)
     write(autoLoginStateKey, state);
 }
 
-QList<DataSource> getCurrentUserConnectSql()
+namespace {
+
+/// The connections of the member `userKey` of `data_user_list`; empty when the key, the member
+/// or valid JSON is missing.
+QList<DataSource> userConnectSql(const QString &userKey)
 {
     const std::optional<QString> stored = readText(dataUserListKey);
     if (!stored) {
@@ -202,7 +206,7 @@ QList<DataSource> getCurrentUserConnectSql()
         if (!document.isObject()) {
             return {};
         }
-        const QJsonValue member = document.object().value(currentUserKey());
+        const QJsonValue member = document.object().value(userKey);
         if (member.isUndefined() || member.isNull()) {
             return {};
         }
@@ -228,6 +232,43 @@ QList<DataSource> getCurrentUserConnectSql()
     }
 }
 
+/// Writes the whole `data_user_list` object; throws StoreException when the store fails.
+void storeUserList(const QJsonObject &all)
+{
+    const std::unique_ptr<QSettings> settings = store();
+    settings->setValue(dataUserListKey,
+                       QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact)));
+    settings->sync();
+    if (settings->status() != QSettings::NoError) {
+        throw StoreException(QStringLiteral("Failed to save the data to the settings store"));
+    }
+}
+
+} // namespace
+
+QList<DataSource> getCurrentUserConnectSql()
+{
+    return userConnectSql(currentUserKey());
+}
+
+QList<DataSource> removeUserConnectSql(qint64 clientId)
+{
+    const QString userKey = QString::number(clientId);
+    const std::optional<QString> stored = readText(dataUserListKey);
+    if (!stored) {
+        return {};
+    }
+    QJsonParseError error;
+    QJsonObject all = QJsonDocument::fromJson(stored->toUtf8(), &error).object();
+    if (error.error != QJsonParseError::NoError || !all.contains(userKey)) {
+        return {};
+    }
+    const QList<DataSource> removed = userConnectSql(userKey);
+    all.remove(userKey);
+    storeUserList(all);
+    return removed;
+}
+
 void setCurrentUserConnectSql(const QList<DataSource> &sources)
 {
     QJsonArray texts;
@@ -247,13 +288,7 @@ void setCurrentUserConnectSql(const QList<DataSource> &sources)
         all = document.object();
     }
     all.insert(userKey, texts);
-    const std::unique_ptr<QSettings> settings = store();
-    settings->setValue(dataUserListKey,
-                       QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact)));
-    settings->sync();
-    if (settings->status() != QSettings::NoError) {
-        throw StoreException(QStringLiteral("Failed to save the data to the settings store"));
-    }
+    storeUserList(all);
 }
 
 std::optional<QString> getCheckUpdateData()

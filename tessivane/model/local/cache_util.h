@@ -43,6 +43,10 @@ TESSIVANE_EXPORT QList<zuno::editor::DataSource> getCurrentUserConnectSql();
 /// Replaces the current user's list, keeping every other user's. Throws StoreException, writing
 /// nothing, when the stored value does not decode or the settings store fails to write.
 TESSIVANE_EXPORT void setCurrentUserConnectSql(const QList<zuno::editor::DataSource> &sources);
+/// Removes the member of the user `clientId` (a cancelled account), keeping every other user's,
+/// and returns the connections it held (none when the stored value does not decode, which is
+/// then left as it is). Throws StoreException when the settings store fails to write.
+TESSIVANE_EXPORT QList<zuno::editor::DataSource> removeUserConnectSql(qint64 clientId);
 
 /// `check_update_data`: the day of the last update check; the writer stores today as
 /// "yyyy-MM-dd".

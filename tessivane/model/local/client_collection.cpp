@@ -104,4 +104,9 @@ void put(QSqlDatabase &db, const ClientEntity &c)
                      c.username});
 }
 
+bool remove(QSqlDatabase &db, qint64 clientId)
+{
+    return StoreQuery::remove(db, table, identity, clientId);
+}
+
 } // namespace tessivane::ClientCollection

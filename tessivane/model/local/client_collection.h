@@ -19,4 +19,7 @@ QList<ClientEntity> all(QSqlDatabase &db);
 /// Stores the record, replacing the one with the same `clientId`.
 void put(QSqlDatabase &db, const ClientEntity &client);
 
+/// Deletes the record of `clientId`; true when there was one.
+bool remove(QSqlDatabase &db, qint64 clientId);
+
 } // namespace tessivane::ClientCollection

@@ -45,6 +45,15 @@ QCoro::Task<> LocalClientStore::saveClient(ClientEntity client)
     }
 }
 
+QCoro::Task<> LocalClientStore::deleteClient(qint64 clientId)
+{
+    QCoro::Task<bool> removal = m_store->run(
+        [clientId](QSqlDatabase &db) { return ClientCollection::remove(db, clientId); });
+    co_await removal;
+    QCoro::Task<> forget = m_credentials->deleteSecret(tokenService(), QString::number(clientId));
+    co_await forget;
+}
+
 QCoro::Task<QList<ClientEntity>> LocalClientStore::getLocalClientList()
 {
     QCoro::Task<QList<ClientEntity>> query = m_store->run(

@@ -32,6 +32,10 @@ public:
     /// next start (the reason goes to the log, never the token).
     QCoro::Task<> saveClient(ClientEntity client);
 
+    /// Forgets the user: deletes the record of `clientId` and its token in the credential store.
+    /// Throws StoreException when either refuses (the record is deleted first).
+    QCoro::Task<> deleteClient(qint64 clientId);
+
     /// Every stored user, the most recent sign-in first, each with its token ("" when the
     /// credential store has none for it) and an empty password.
     QCoro::Task<QList<ClientEntity>> getLocalClientList();

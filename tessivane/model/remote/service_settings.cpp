@@ -37,6 +37,7 @@ ServiceSettings normalized(ServiceSettings settings)
     settings.analyticsUrl = withTrailingSlash(settings.analyticsUrl);
     settings.websiteUrl = withoutTrailingSlash(settings.websiteUrl);
     settings.shopUrl = withTrailingSlash(settings.shopUrl);
+    settings.storageUrl = withTrailingSlash(settings.storageUrl);
     return settings;
 }
 
@@ -62,6 +63,7 @@ ServiceSettings ServiceSettings::fromBuild()
     s.analyticsSecret = QStringLiteral(TESSIVANE_BUILD_ANALYTICS_SECRET);
     s.websiteUrl = withoutTrailingSlash(QStringLiteral(TESSIVANE_BUILD_WEBSITE_URL));
     s.shopUrl = withTrailingSlash(QStringLiteral(TESSIVANE_BUILD_SHOP_URL));
+    s.storageUrl = withTrailingSlash(QStringLiteral(TESSIVANE_BUILD_STORAGE_URL));
     return s;
 }
 
@@ -77,6 +79,7 @@ ServiceSettings ServiceSettings::overriddenByEnvironment(ServiceSettings base)
     overrideFrom("TESSIVANE_ANALYTICS_SECRET", base.analyticsSecret);
     overrideFrom("TESSIVANE_WEBSITE_URL", base.websiteUrl);
     overrideFrom("TESSIVANE_SHOP_URL", base.shopUrl);
+    overrideFrom("TESSIVANE_STORAGE_URL", base.storageUrl);
     return normalized(std::move(base));
 }
 

@@ -8,7 +8,8 @@ namespace tessivane {
 
 /// The addresses and credentials of the maker's services: the business base address (also the
 /// account calls' and the document conversion's), the two signing credentials, the analytics
-/// endpoint, and the web site and shop opened in the browser. They are build settings, empty unless the build was configured with them; an
+/// endpoint, the web site and shop opened in the browser, and the object storage that uploads
+/// go to. They are build settings, empty unless the build was configured with them; an
 /// environment variable of the same name replaces each one when it is first read, so a build
 /// can be pointed at another service (the fake service, for instance) without rebuilding. None
 /// of them is ever logged or shown.
@@ -24,6 +25,7 @@ struct TESSIVANE_EXPORT ServiceSettings
     QString analyticsSecret;        ///< TESSIVANE_ANALYTICS_SECRET
     QString websiteUrl;             ///< TESSIVANE_WEBSITE_URL, the maker's web site, no trailing "/"
     QString shopUrl;                ///< TESSIVANE_SHOP_URL, the online shop, always ending in "/"
+    QString storageUrl;             ///< TESSIVANE_STORAGE_URL, the object storage, always ending in "/"
 
     /// The values the build was configured with.
     static ServiceSettings fromBuild();

@@ -62,6 +62,11 @@ QCoro::Task<> ClientRepository::saveClient(ClientEntity client)
     return m_clients->saveClient(std::move(client));
 }
 
+QCoro::Task<> ClientRepository::deleteClient(qint64 clientId)
+{
+    return m_clients->deleteClient(clientId);
+}
+
 QCoro::Task<QList<ClientEntity>> ClientRepository::getLocalClientList()
 {
     return m_clients->getLocalClientList();

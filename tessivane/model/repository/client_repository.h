@@ -82,6 +82,9 @@ public:
     /// Stores the user, replacing the record of the same `clientId`; the password is never
     /// stored. Throws StoreException when the store refuses.
     QCoro::Task<> saveClient(ClientEntity client);
+    /// Forgets a stored user: the record and its token. Throws StoreException when the store
+    /// refuses.
+    QCoro::Task<> deleteClient(qint64 clientId);
     /// Every stored user, the most recent reply first.
     QCoro::Task<QList<ClientEntity>> getLocalClientList();
 

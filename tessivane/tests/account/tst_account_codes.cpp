@@ -5,6 +5,8 @@
 #include <feature/account/login/account_login_bloc.h>
 #include <feature/account/register/account_register_bloc.h>
 #include <feature/account/reset/account_reset_bloc.h>
+#include <feature/account/user/account_user_bloc.h>
+#include <model/repository/resource_repository.h>
 #include <generated/l10n.h>
 
 #include <QJsonObject>
@@ -24,8 +26,8 @@ Ask signIn()
 {
     return [](AccountFixture &f, QString account, QString answer, QString session) {
         auto bloc = makeBloc<AccountLoginBloc>(f.repository, f.hooks());
-        bloc->add(AccountLoginEvent::accountChange(account));
-        bloc->add(AccountLoginEvent::sendCode(f.route.get(), answer, session));
+        bloc->add(account::AccountLoginEvent::accountChange(account));
+        bloc->add(account::AccountLoginEvent::sendCode(f.route.get(), answer, session));
     };
 }
 
@@ -33,8 +35,8 @@ Ask binding()
 {
     return [](AccountFixture &f, QString account, QString answer, QString session) {
         auto bloc = makeBloc<AccountBindBloc>(f.repository, f.hooks());
-        bloc->add(AccountBindEvent::accountChange(account));
-        bloc->add(AccountBindEvent::sendCode(answer, session, f.route.get()));
+        bloc->add(account::AccountBindEvent::accountChange(account));
+        bloc->add(account::AccountBindEvent::sendCode(answer, session, f.route.get()));
     };
 }
 
@@ -42,9 +44,9 @@ Ask registration(AccountType type)
 {
     return [type](AccountFixture &f, QString account, QString answer, QString session) {
         auto bloc = makeBloc<AccountRegisterBloc>(f.repository, f.hooks());
-        bloc->add(AccountRegisterEvent::accountTypeChange(type));
-        bloc->add(AccountRegisterEvent::accountChange(account));
-        bloc->add(AccountRegisterEvent::sendCode(f.route.get(), answer, session));
+        bloc->add(account::AccountRegisterEvent::accountTypeChange(type));
+        bloc->add(account::AccountRegisterEvent::accountChange(account));
+        bloc->add(account::AccountRegisterEvent::sendCode(f.route.get(), answer, session));
     };
 }
 
@@ -52,8 +54,22 @@ Ask reset()
 {
     return [](AccountFixture &f, QString account, QString answer, QString session) {
         auto bloc = makeBloc<AccountResetBloc>(f.repository, f.hooks());
-        bloc->add(AccountResetEvent::accountChange(account));
-        bloc->add(AccountResetEvent::sendCode(f.route.get(), answer, session));
+        bloc->add(account::AccountResetEvent::accountChange(account));
+        bloc->add(account::AccountResetEvent::sendCode(f.route.get(), answer, session));
+    };
+}
+
+/// The account page's password change (a reset code) or cancellation.
+Ask accountPage(CodeType type)
+{
+    return [type](AccountFixture &f, QString account, QString answer, QString session) {
+        auto bloc = makeBloc<AccountUserBloc>(nullptr, f.repository,
+                                              std::make_shared<ResourceRepository>(f.backend.businessService()), f.hooks());
+        bloc->add(AccountUserEvent::accountChanged(account));
+        bloc->add(AccountUserEvent::sendCode(answer, session, type, f.route.get()));
+        // The page's state machine closes with its page, as the route closes it; a request
+        // still under way then reports to nobody.
+        QObject::connect(f.route.get(), &QObject::destroyed, [bloc] { bloc->close(); });
     };
 }
 
@@ -116,6 +132,10 @@ private Q_SLOTS:
             << "phone=t: email=t:" + email + " smsType=t: event=n:2 verify_code=t: session_id=t:";
         QTest::newRow("reset, phone") << reset() << phone << true << "newSmsValidate"
             << "phone=t:" + phone + " email=t: smsType=n:2 event=t: verify_code=t:ANSWER session_id=t:SESSION";
+        QTest::newRow("password change, e-mail") << accountPage(CodeType::Reset) << email << false << "sendEmail"
+            << "phone=t: email=t:" + email + " smsType=t: event=n:2 verify_code=t: session_id=t:";
+        QTest::newRow("cancellation, phone") << accountPage(CodeType::Cancellation) << phone << true << "newSmsValidate"
+            << "phone=t:" + phone + " email=t: smsType=n:4 event=t: verify_code=t:ANSWER session_id=t:SESSION";
     }
     void codeRequests()
     {
@@ -160,7 +180,7 @@ private Q_SLOTS:
     {
         AccountFixture f;
         auto bloc = makeBloc<AccountSmsCodeBloc>(f.repository, f.hooks());
-        bloc->add(AccountSmsCodeEvent::getSmsCodeImageVerify(CodeType::Login));
+        bloc->add(account::AccountSmsCodeEvent::getSmsCodeImageVerify(CodeType::Login));
         QVERIFY(bloc->state().loading);
         QTRY_VERIFY(bloc->state().verifyData.has_value());
         QVERIFY(!bloc->state().loading);
@@ -172,12 +192,12 @@ private Q_SLOTS:
         QVERIFY(request.value("smsType").isDouble());
 
         f.backend.service().queueAccountReply("getCodeVerify", FakeReply::envelope(500, "Busy"));
-        bloc->add(AccountSmsCodeEvent::getSmsCodeImageVerify(CodeType::Login));
+        bloc->add(account::AccountSmsCodeEvent::getSmsCodeImageVerify(CodeType::Login));
         QTRY_VERIFY(!bloc->state().loading);
         QCOMPARE(bloc->state().verifyData, std::optional(first));
         QCOMPARE(f.notices, QStringList{"error: Busy"});
 
-        bloc->add(AccountSmsCodeEvent::getSmsCodeImageVerify(CodeType::Register));
+        bloc->add(account::AccountSmsCodeEvent::getSmsCodeImageVerify(CodeType::Register));
         QTRY_VERIFY(bloc->state().verifyData->sessionId != first.sessionId);
     }
 };

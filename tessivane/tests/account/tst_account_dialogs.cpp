@@ -1,3 +1,4 @@
+#include "../widget/widget_test_util.h"
 #include "account_fixture.h"
 
 #include <common/navigator.h>
@@ -95,26 +96,6 @@ QWidget *topView()
     return tags.isEmpty() ? nullptr : OverlayDialog::view(tags.last());
 }
 
-QLineEdit *editorIn(QWidget *view, const char *name)
-{
-    auto *field = view->findChild<QWidget *>(QString::fromLatin1(name));
-    if (field == nullptr) {
-        return nullptr;
-    }
-    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
-        return edit;
-    }
-    return field->findChild<QLineEdit *>();
-}
-
-void type(QWidget *view, const char *name, const QString &text)
-{
-    QLineEdit *edit = editorIn(view, name);
-    QVERIFY2(edit != nullptr, name);
-    edit->clear();
-    QTest::keyClicks(edit, text);
-}
-
 void tap(QWidget *view, const char *name)
 {
     auto *widget = view->findChild<QWidget *>(QString::fromLatin1(name));
@@ -161,8 +142,8 @@ private Q_SLOTS:
         const QString tag = AccountLoginDialog::open(screen.page());
         QWidget *view = OverlayDialog::view(tag);
         QVERIFY(view);
-        type(view, "account", account);
-        type(view, "password", samplePassword);
+        widget_test::typeText(view, "account", account);
+        widget_test::typeText(view, "password", samplePassword);
         if (viaPrompt) {
             QTest::keyClick(view, Qt::Key_Return);
             QTRY_VERIFY(topView() && topView()->objectName() == QStringLiteral("policy_confirm"));
@@ -209,7 +190,7 @@ private Q_SLOTS:
         auto *field = view->findChild<AccountCodeWidget *>();
         QTRY_COMPARE(field->linkText(), QStringLiteral("Get code"));
 
-        type(view, "account", samplePhone);
+        widget_test::typeText(view, "account", samplePhone);
         pressCodeLink(view);
         QTRY_VERIFY(topView() && topView()->objectName() == QStringLiteral("sms_code_verify"));
         QTRY_VERIFY(!f.calls("getCodeVerify").isEmpty());
@@ -217,7 +198,7 @@ private Q_SLOTS:
         QTRY_COMPARE(topView(), view);
         QVERIFY(f.calls("newSmsValidate").isEmpty());
 
-        type(view, "account", sampleEmail);
+        widget_test::typeText(view, "account", sampleEmail);
         pressCodeLink(view);
         QTRY_COMPARE(read<CounterBloc>(screen.page()).state(), 60);
         QCOMPARE(topView(), view);
@@ -227,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(f.calls("sendEmail").size(), 1);
 
         const QString code = f.accounts().lastCode(sampleEmail, 3).value();
-        type(view, "code", code);
+        widget_test::typeText(view, "code", code);
         view->findChild<AccountPolicyWidget *>()->toggle();
         tap(view, "login");
         QTRY_VERIFY(screen.app().state().currentUser);
@@ -260,16 +241,16 @@ private Q_SLOTS:
         QVERIFY(view);
         const QString email = QStringLiteral("fresh@example.com");
         const QString password = QStringLiteral("Fresh-Pass-1");
-        type(view, "username", QStringLiteral("Fresh"));
+        widget_test::typeText(view, "username", QStringLiteral("Fresh"));
         tap(view, "account_type");
-        type(view, "account", email);
+        widget_test::typeText(view, "account", email);
         pressCodeLink(view);
         QTRY_COMPARE(read<CounterBloc>(screen.page()).state(), 60);
         QCOMPARE(topView(), view);
         const QString code = f.accounts().lastCode(email, 1).value();
-        type(view, "code", code);
-        type(view, "password", password);
-        type(view, "confirm_password", password);
+        widget_test::typeText(view, "code", code);
+        widget_test::typeText(view, "password", password);
+        widget_test::typeText(view, "confirm_password", password);
         view->findChild<AccountPolicyWidget *>()->toggle();
         tap(view, "register");
         QTRY_VERIFY(screen.app().state().currentUser);
@@ -292,11 +273,11 @@ private Q_SLOTS:
         page.show(screen.page());
         QWidget *view = OverlayDialog::view(page.tag());
         const QString email = QStringLiteral("bound@example.com");
-        type(view, "account", email);
+        widget_test::typeText(view, "account", email);
         pressCodeLink(view);
         QTRY_COMPARE(read<CounterBloc>(screen.page()).state(), 60);
         const QString code = f.accounts().lastCode(email, 5).value();
-        type(view, "code", code);
+        widget_test::typeText(view, "code", code);
         tap(view, "bind");
         QTRY_COMPARE(results, QList<bool>{true});
         QVERIFY(screen.app().state().currentUser);
@@ -324,13 +305,13 @@ private Q_SLOTS:
         dialog.show(screen.page());
         QWidget *view = OverlayDialog::view(dialog.tag());
         const QString password = QStringLiteral("New-Pass-9");
-        type(view, "account", sampleEmail);
+        widget_test::typeText(view, "account", sampleEmail);
         pressCodeLink(view);
         QTRY_COMPARE(read<CounterBloc>(screen.page()).state(), 60);
         const QString code = f.accounts().lastCode(sampleEmail, 2).value();
-        type(view, "code", code);
-        type(view, "password", password);
-        type(view, "confirm_password", password);
+        widget_test::typeText(view, "code", code);
+        widget_test::typeText(view, "password", password);
+        widget_test::typeText(view, "confirm_password", password);
         tap(view, "reset");
         QTRY_VERIFY(f.accounts().findByAccount(sampleEmail)->password == password);
         QTRY_VERIFY_WITH_TIMEOUT(!OverlayDialog::isShowing(dialog.tag()), 6000);
@@ -371,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(OverlayDialog::isShowing(tag));
         ClientEntity user;
         user.clientId = 42;
-        screen.app().add(AppEvent::loginStatusChange(std::make_shared<const ClientEntity>(user)));
+        screen.app().add(app::AppEvent::loginStatusChange(std::make_shared<const ClientEntity>(user)));
         QTRY_VERIFY(!OverlayDialog::isShowing(tag));
     }
 
@@ -403,8 +384,8 @@ private Q_SLOTS:
             Screen screen(f);
             const QString tag = AccountLoginDialog::open(screen.page());
             QWidget *view = OverlayDialog::view(tag);
-            type(view, "account", samplePhone);
-            type(view, "password", samplePassword);
+            widget_test::typeText(view, "account", samplePhone);
+            widget_test::typeText(view, "password", samplePassword);
             save(view, QStringLiteral("login_password"));
             tap(view, "login");
             QTRY_VERIFY(topView()->objectName() == QStringLiteral("policy_confirm"));

@@ -75,15 +75,15 @@ private Q_SLOTS:
         QFETCH(QString, notice);
         AccountFixture f;
         auto bloc = makeBloc<AccountRegisterBloc>(f.repository, f.hooks());
-        bloc->add(AccountRegisterEvent::accountTypeChange(form.type));
-        bloc->add(AccountRegisterEvent::usernameChange(form.username));
-        bloc->add(AccountRegisterEvent::accountChange(form.account));
-        bloc->add(AccountRegisterEvent::codeChange(form.code));
-        bloc->add(AccountRegisterEvent::passwordChange(form.password));
-        bloc->add(AccountRegisterEvent::confirmPasswordChange(form.confirm));
-        bloc->add(AccountRegisterEvent::agreePolicyChange(form.agree));
-        const AccountRegisterState before = bloc->state();
-        bloc->add(AccountRegisterEvent::registerEvent());
+        bloc->add(account::AccountRegisterEvent::accountTypeChange(form.type));
+        bloc->add(account::AccountRegisterEvent::usernameChange(form.username));
+        bloc->add(account::AccountRegisterEvent::accountChange(form.account));
+        bloc->add(account::AccountRegisterEvent::codeChange(form.code));
+        bloc->add(account::AccountRegisterEvent::passwordChange(form.password));
+        bloc->add(account::AccountRegisterEvent::confirmPasswordChange(form.confirm));
+        bloc->add(account::AccountRegisterEvent::agreePolicyChange(form.agree));
+        const account::AccountRegisterState before = bloc->state();
+        bloc->add(account::AccountRegisterEvent::registerEvent());
         QCOMPARE(f.notices, QStringList{"warn: " + notice});
         QCOMPARE(bloc->state(), before);
         QTest::qWait(20);
@@ -97,24 +97,24 @@ private Q_SLOTS:
         AccountFixture f;
         auto bloc = makeBloc<AccountRegisterBloc>(f.repository, f.hooks());
         QStringList progress;
-        bloc->listen(f.route.get(), [&](const AccountRegisterState &, const AccountRegisterState &s) {
+        bloc->listen(f.route.get(), [&](const account::AccountRegisterState &, const account::AccountRegisterState &s) {
             if (s.loadingMsg && (progress.isEmpty() || progress.last() != *s.loadingMsg)) {
                 progress.append(*s.loadingMsg);
             }
         });
         const QString email = QStringLiteral("fresh@example.com");
         const QString password = QStringLiteral("Fresh-Pass-1");
-        bloc->add(AccountRegisterEvent::accountTypeChange(AccountType::Email));
-        bloc->add(AccountRegisterEvent::accountChange(email));
-        bloc->add(AccountRegisterEvent::sendCode(f.route.get()));
+        bloc->add(account::AccountRegisterEvent::accountTypeChange(AccountType::Email));
+        bloc->add(account::AccountRegisterEvent::accountChange(email));
+        bloc->add(account::AccountRegisterEvent::sendCode(f.route.get()));
         QTRY_COMPARE(f.countdown(), 60);
         const QString code = f.accounts().lastCode(email, 1).value();
-        bloc->add(AccountRegisterEvent::usernameChange(QStringLiteral("Fresh")));
-        bloc->add(AccountRegisterEvent::codeChange(code));
-        bloc->add(AccountRegisterEvent::passwordChange(password));
-        bloc->add(AccountRegisterEvent::confirmPasswordChange(password));
-        bloc->add(AccountRegisterEvent::agreePolicyChange(true));
-        bloc->add(AccountRegisterEvent::registerEvent());
+        bloc->add(account::AccountRegisterEvent::usernameChange(QStringLiteral("Fresh")));
+        bloc->add(account::AccountRegisterEvent::codeChange(code));
+        bloc->add(account::AccountRegisterEvent::passwordChange(password));
+        bloc->add(account::AccountRegisterEvent::confirmPasswordChange(password));
+        bloc->add(account::AccountRegisterEvent::agreePolicyChange(true));
+        bloc->add(account::AccountRegisterEvent::registerEvent());
         QTRY_VERIFY(bloc->state().loginClient);
         QCOMPARE(progress, (QStringList{"Registering", "Saving"}));
         QVERIFY(!bloc->state().loadingMsg);
@@ -128,23 +128,23 @@ private Q_SLOTS:
     {
         AccountFixture f;
         auto bloc = makeBloc<AccountRegisterBloc>(f.repository, f.hooks());
-        bloc->add(AccountRegisterEvent::usernameChange("ann"));
-        bloc->add(AccountRegisterEvent::accountChange("13800000000")); // the sample user's
-        bloc->add(AccountRegisterEvent::codeChange("000000"));
-        bloc->add(AccountRegisterEvent::passwordChange("x"));
-        bloc->add(AccountRegisterEvent::confirmPasswordChange("x"));
-        bloc->add(AccountRegisterEvent::agreePolicyChange(true));
-        bloc->add(AccountRegisterEvent::registerEvent());
+        bloc->add(account::AccountRegisterEvent::usernameChange("ann"));
+        bloc->add(account::AccountRegisterEvent::accountChange("13800000000")); // the sample user's
+        bloc->add(account::AccountRegisterEvent::codeChange("000000"));
+        bloc->add(account::AccountRegisterEvent::passwordChange("x"));
+        bloc->add(account::AccountRegisterEvent::confirmPasswordChange("x"));
+        bloc->add(account::AccountRegisterEvent::agreePolicyChange(true));
+        bloc->add(account::AccountRegisterEvent::registerEvent());
         QTRY_COMPARE(bloc->state().errorMsg, std::optional<QString>("This account is already registered"));
         QVERIFY(!bloc->state().loadingMsg);
         QVERIFY(!bloc->state().loginClient);
         QCOMPARE(CacheUtil::getLoginClientId(), std::nullopt);
         // The same refusal again is shown again: the attempt clears the text first.
         bool cleared = false;
-        bloc->listen(f.route.get(), [&](const AccountRegisterState &, const AccountRegisterState &s) {
+        bloc->listen(f.route.get(), [&](const account::AccountRegisterState &, const account::AccountRegisterState &s) {
             cleared = cleared || !s.errorMsg;
         });
-        bloc->add(AccountRegisterEvent::registerEvent());
+        bloc->add(account::AccountRegisterEvent::registerEvent());
         QVERIFY(cleared);
         QTRY_VERIFY(bloc->state().errorMsg.has_value());
     }
@@ -168,12 +168,12 @@ private Q_SLOTS:
         QFETCH(QString, notice);
         AccountFixture f;
         auto bloc = makeBloc<AccountResetBloc>(f.repository, f.hooks());
-        bloc->add(AccountResetEvent::accountChange(form.account));
-        bloc->add(AccountResetEvent::codeChange(form.code));
-        bloc->add(AccountResetEvent::passwordChange(form.password));
-        bloc->add(AccountResetEvent::confirmPasswordChange(form.confirm));
-        const AccountResetState before = bloc->state();
-        bloc->add(AccountResetEvent::resetPassword());
+        bloc->add(account::AccountResetEvent::accountChange(form.account));
+        bloc->add(account::AccountResetEvent::codeChange(form.code));
+        bloc->add(account::AccountResetEvent::passwordChange(form.password));
+        bloc->add(account::AccountResetEvent::confirmPasswordChange(form.confirm));
+        const account::AccountResetState before = bloc->state();
+        bloc->add(account::AccountResetEvent::resetPassword());
         QCOMPARE(f.notices, QStringList{"warn: " + notice});
         QCOMPARE(bloc->state(), before);
         QTest::qWait(20);
@@ -189,14 +189,14 @@ private Q_SLOTS:
         auto bloc = makeBloc<AccountResetBloc>(f.repository, f.hooks());
         const QString phone = QStringLiteral("13800000000");
         const auto [session, answer] = f.accounts().newCheck();
-        bloc->add(AccountResetEvent::accountChange(phone));
-        bloc->add(AccountResetEvent::sendCode(f.route.get(), answer, session));
+        bloc->add(account::AccountResetEvent::accountChange(phone));
+        bloc->add(account::AccountResetEvent::sendCode(f.route.get(), answer, session));
         QTRY_COMPARE(f.countdown(), 60);
         const QString code = f.accounts().lastCode(phone, 2).value();
-        bloc->add(AccountResetEvent::codeChange(code));
-        bloc->add(AccountResetEvent::passwordChange("New-Pass-9"));
-        bloc->add(AccountResetEvent::confirmPasswordChange("New-Pass-9"));
-        bloc->add(AccountResetEvent::resetPassword());
+        bloc->add(account::AccountResetEvent::codeChange(code));
+        bloc->add(account::AccountResetEvent::passwordChange("New-Pass-9"));
+        bloc->add(account::AccountResetEvent::confirmPasswordChange("New-Pass-9"));
+        bloc->add(account::AccountResetEvent::resetPassword());
         QTRY_VERIFY(bloc->state().resetSuccess);
         const auto sent = f.calls("newEditUserPwd").first().json;
         QCOMPARE(sent.value("accountType").toInt(), 1);
@@ -207,12 +207,12 @@ private Q_SLOTS:
         QCOMPARE(f.whereIs("New-Pass-9"), QString());
 
         bool cleared = false;
-        bloc->listen(f.route.get(), [&](const AccountResetState &, const AccountResetState &s) {
+        bloc->listen(f.route.get(), [&](const account::AccountResetState &, const account::AccountResetState &s) {
             cleared = cleared || !s.resetSuccess;
         });
         const QString second = f.accounts().issueCode(phone, 2);
-        bloc->add(AccountResetEvent::codeChange(second));
-        bloc->add(AccountResetEvent::resetPassword());
+        bloc->add(account::AccountResetEvent::codeChange(second));
+        bloc->add(account::AccountResetEvent::resetPassword());
         QVERIFY(cleared);
         QTRY_VERIFY(bloc->state().resetSuccess);
     }
@@ -221,11 +221,11 @@ private Q_SLOTS:
     {
         AccountFixture f;
         auto bloc = makeBloc<AccountResetBloc>(f.repository, f.hooks());
-        bloc->add(AccountResetEvent::accountChange("sample@example.com"));
-        bloc->add(AccountResetEvent::codeChange("999999"));
-        bloc->add(AccountResetEvent::passwordChange("a"));
-        bloc->add(AccountResetEvent::confirmPasswordChange("a"));
-        bloc->add(AccountResetEvent::resetPassword());
+        bloc->add(account::AccountResetEvent::accountChange("sample@example.com"));
+        bloc->add(account::AccountResetEvent::codeChange("999999"));
+        bloc->add(account::AccountResetEvent::passwordChange("a"));
+        bloc->add(account::AccountResetEvent::confirmPasswordChange("a"));
+        bloc->add(account::AccountResetEvent::resetPassword());
         QTRY_COMPARE(bloc->state().errorMsg, std::optional<QString>("Wrong or expired verification code"));
         QVERIFY(!bloc->state().resetSuccess);
         QCOMPARE(f.calls("newEditUserPwd").first().json.value("accountType").toInt(), 2);
@@ -237,7 +237,7 @@ private Q_SLOTS:
     {
         AccountFixture f;
         auto bloc = makeBloc<AccountBindBloc>(f.repository, f.hooks());
-        bloc->add(AccountBindEvent::bind({ThirdPartyLoginType::Qq, "OPENID"}));
+        bloc->add(account::AccountBindEvent::bind({ThirdPartyLoginType::Qq, "OPENID"}));
         QTRY_VERIFY(bloc->state().errorMsg.has_value());
         QCOMPARE(f.calls("bindThirdAccount").size(), 1);
         QVERIFY(!bloc->state().bindState);
@@ -249,10 +249,10 @@ private Q_SLOTS:
         AccountFixture f;
         f.backend.service().queueAccountReply("sendEmail", FakeReply::envelope(400, "Too many codes"));
         auto bloc = makeBloc<AccountBindBloc>(f.repository, f.hooks());
-        bloc->add(AccountBindEvent::sendCode({}, {}, f.route.get()));
+        bloc->add(account::AccountBindEvent::sendCode({}, {}, f.route.get()));
         QCOMPARE(f.notices, QStringList{"warn: Please enter your phone number/email"});
-        bloc->add(AccountBindEvent::accountChange("ab@cd.ef"));
-        bloc->add(AccountBindEvent::sendCode({}, {}, f.route.get()));
+        bloc->add(account::AccountBindEvent::accountChange("ab@cd.ef"));
+        bloc->add(account::AccountBindEvent::sendCode({}, {}, f.route.get()));
         QTRY_COMPARE(f.notices.size(), 2);
         QCOMPARE(f.notices.last(), QStringLiteral("error: Too many codes"));
         QVERIFY(!bloc->state().errorMsg);
@@ -267,9 +267,9 @@ private Q_SLOTS:
         f.breakUserStore();
         auto bloc = makeBloc<AccountBindBloc>(f.repository, f.hooks());
         const QString email = QStringLiteral("b@example.com");
-        bloc->add(AccountBindEvent::accountChange(email));
-        bloc->add(AccountBindEvent::codeChange(f.accounts().issueCode(email, 5)));
-        bloc->add(AccountBindEvent::bind({ThirdPartyLoginType::Google, "G-1"}));
+        bloc->add(account::AccountBindEvent::accountChange(email));
+        bloc->add(account::AccountBindEvent::codeChange(f.accounts().issueCode(email, 5)));
+        bloc->add(account::AccountBindEvent::bind({ThirdPartyLoginType::Google, "G-1"}));
         QTRY_VERIFY(bloc->state().errorMsg.has_value());
         QVERIFY(!bloc->state().bindState);
         QCOMPARE(CacheUtil::getLoginClientId(), std::nullopt);
@@ -277,14 +277,14 @@ private Q_SLOTS:
 
     void logLinesLeaveSecretsOut()
     {
-        AccountRegisterState registration;
+        account::AccountRegisterState registration;
         registration.password = "Reg-Secret";
         registration.confirmPassword = "Reg-Secret";
         registration.code = "481516";
-        AccountResetState reset;
+        account::AccountResetState reset;
         reset.password = "Reset-Secret";
         reset.msgCode = "234234";
-        AccountBindState bind;
+        account::AccountBindState bind;
         bind.code = "777111";
         QString text;
         QDebug(&text) << registration << reset << bind;

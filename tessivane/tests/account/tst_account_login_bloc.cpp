@@ -25,15 +25,15 @@ struct Login
     explicit Login(AccountFixture &f)
         : bloc(makeBloc<AccountLoginBloc>(f.repository, f.hooks()))
     {
-        bloc->listen(f.route.get(), [this](const AccountLoginState &, const AccountLoginState &s) {
+        bloc->listen(f.route.get(), [this](const account::AccountLoginState &, const account::AccountLoginState &s) {
             states.append(s);
         });
     }
-    void add(AccountLoginEvent event) { bloc->add(std::move(event)); }
-    const AccountLoginState &state() const { return bloc->state(); }
+    void add(account::AccountLoginEvent event) { bloc->add(std::move(event)); }
+    const account::AccountLoginState &state() const { return bloc->state(); }
 
     std::shared_ptr<AccountLoginBloc> bloc;
-    QList<AccountLoginState> states;
+    QList<account::AccountLoginState> states;
 };
 
 } // namespace
@@ -50,32 +50,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("policyChecked");
         QTest::addColumn<QString>("account");
-        QTest::addColumn<LoginType>("tab");
+        QTest::addColumn<account::LoginType>("tab");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("prompt");
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("fun");
 
         QTest::newRow("unchecked box before anything else")
-            << false << "" << LoginType::Password << "" << true << "" << "";
+            << false << "" << account::LoginType::Password << "" << true << "" << "";
         QTest::newRow("unchecked box with everything typed")
-            << false << samplePhone << LoginType::Password << samplePassword << true << "" << "";
-        QTest::newRow("empty account") << true << "" << LoginType::Password << samplePassword
+            << false << samplePhone << account::LoginType::Password << samplePassword << true << "" << "";
+        QTest::newRow("empty account") << true << "" << account::LoginType::Password << samplePassword
                                        << false << "warn: Please enter your account" << "";
-        QTest::newRow("empty password") << true << samplePhone << LoginType::Password << ""
+        QTest::newRow("empty password") << true << samplePhone << account::LoginType::Password << ""
                                         << false << "warn: Please enter your password" << "";
-        QTest::newRow("empty code") << true << samplePhone << LoginType::MsgCode << "" << false
+        QTest::newRow("empty code") << true << samplePhone << account::LoginType::MsgCode << "" << false
                                     << "warn: Please enter your verification code" << "";
-        QTest::newRow("password sign-in") << true << samplePhone << LoginType::Password
+        QTest::newRow("password sign-in") << true << samplePhone << account::LoginType::Password
                                           << samplePassword << false << "" << "newLogin";
         QTest::newRow("code sign-in")
-            << true << sampleEmail << LoginType::MsgCode << "123456" << false << "" << "codeLogin";
+            << true << sampleEmail << account::LoginType::MsgCode << "123456" << false << "" << "codeLogin";
     }
     void signInChecks()
     {
         QFETCH(bool, policyChecked);
         QFETCH(QString, account);
-        QFETCH(LoginType, tab);
+        QFETCH(account::LoginType, tab);
         QFETCH(QString, password);
         QFETCH(bool, prompt);
         QFETCH(QString, notice);
@@ -84,11 +84,11 @@ private Q_SLOTS:
         AccountFixture f;
         Login login(f);
         if (policyChecked) {
-            login.add(AccountLoginEvent::policyCheckedChange());
+            login.add(account::AccountLoginEvent::policyCheckedChange());
         }
-        login.add(AccountLoginEvent::accountChange(account));
-        login.add(AccountLoginEvent::changeLoginType(tab, password));
-        login.add(AccountLoginEvent::loginProcess());
+        login.add(account::AccountLoginEvent::accountChange(account));
+        login.add(account::AccountLoginEvent::changeLoginType(tab, password));
+        login.add(account::AccountLoginEvent::loginProcess());
         QCOMPARE(login.state().showPolicyConfirm, prompt);
         QCOMPARE(f.notices.join('\n'), notice);
         if (fun.isEmpty()) {
@@ -107,17 +107,17 @@ private Q_SLOTS:
     {
         AccountFixture f;
         Login login(f);
-        login.add(AccountLoginEvent::loginProcess());
+        login.add(account::AccountLoginEvent::loginProcess());
         QVERIFY(login.state().showPolicyConfirm);
         QVERIFY(f.notices.isEmpty());
         login.states.clear();
-        login.add(AccountLoginEvent::agreePolicyAndLogin());
+        login.add(account::AccountLoginEvent::agreePolicyAndLogin());
         QCOMPARE(login.states.size(), 2);
         QVERIFY(login.states[0].policyChecked && login.states[0].showPolicyConfirm);
         QVERIFY(login.states[1].policyChecked && !login.states[1].showPolicyConfirm);
         QCOMPARE(f.notices, QStringList{"warn: Please enter your account"});
 
-        login.add(AccountLoginEvent::disagreePolicy());
+        login.add(account::AccountLoginEvent::disagreePolicy());
         QVERIFY(login.state().policyChecked);
     }
 
@@ -125,11 +125,11 @@ private Q_SLOTS:
     {
         AccountFixture f;
         Login login(f);
-        login.add(AccountLoginEvent::loginProcess());
-        login.add(AccountLoginEvent::disagreePolicy());
+        login.add(account::AccountLoginEvent::loginProcess());
+        login.add(account::AccountLoginEvent::disagreePolicy());
         QVERIFY(!login.state().showPolicyConfirm);
         QVERIFY(!login.state().policyChecked);
-        login.add(AccountLoginEvent::loginProcess());
+        login.add(account::AccountLoginEvent::loginProcess());
         QVERIFY(login.state().showPolicyConfirm);
     }
 
@@ -137,10 +137,10 @@ private Q_SLOTS:
     {
         AccountFixture f;
         Login login(f);
-        login.add(AccountLoginEvent::policyCheckedChange());
-        login.add(AccountLoginEvent::accountChange(samplePhone));
-        login.add(AccountLoginEvent::passwordChange(samplePassword));
-        login.add(AccountLoginEvent::loginProcess());
+        login.add(account::AccountLoginEvent::policyCheckedChange());
+        login.add(account::AccountLoginEvent::accountChange(samplePhone));
+        login.add(account::AccountLoginEvent::passwordChange(samplePassword));
+        login.add(account::AccountLoginEvent::loginProcess());
         QCOMPARE(login.state().loadMsg, std::optional<QString>("Logging in"));
         QTRY_VERIFY(login.state().loginClient);
         QCOMPARE(login.state().loginClient->clientId, 1001);
@@ -161,14 +161,14 @@ private Q_SLOTS:
     {
         AccountFixture f;
         Login login(f);
-        login.add(AccountLoginEvent::policyCheckedChange());
-        login.add(AccountLoginEvent::accountChange(samplePhone));
-        login.add(AccountLoginEvent::passwordChange(QStringLiteral("wrong-password")));
-        login.add(AccountLoginEvent::loginProcess());
+        login.add(account::AccountLoginEvent::policyCheckedChange());
+        login.add(account::AccountLoginEvent::accountChange(samplePhone));
+        login.add(account::AccountLoginEvent::passwordChange(QStringLiteral("wrong-password")));
+        login.add(account::AccountLoginEvent::loginProcess());
         QTRY_COMPARE(login.state().errorMsg, std::optional<QString>("Wrong account or password"));
         QVERIFY(!login.state().loadMsg);
         login.states.clear();
-        login.add(AccountLoginEvent::loginProcess());
+        login.add(account::AccountLoginEvent::loginProcess());
         QVERIFY(!login.state().errorMsg);
         QTRY_COMPARE(login.state().errorMsg, std::optional<QString>("Wrong account or password"));
         QCOMPARE(login.state().account, samplePhone); // typed values stay for a retry
@@ -181,15 +181,15 @@ private Q_SLOTS:
     {
         AccountFixture f;
         Login login(f);
-        login.add(AccountLoginEvent::policyCheckedChange());
-        login.add(AccountLoginEvent::accountChange(sampleEmail));
-        login.add(AccountLoginEvent::changeLoginType(LoginType::MsgCode, QString()));
-        login.add(AccountLoginEvent::sendCode(f.route.get()));
+        login.add(account::AccountLoginEvent::policyCheckedChange());
+        login.add(account::AccountLoginEvent::accountChange(sampleEmail));
+        login.add(account::AccountLoginEvent::changeLoginType(account::LoginType::MsgCode, QString()));
+        login.add(account::AccountLoginEvent::sendCode(f.route.get()));
         QTRY_COMPARE(f.notices, QStringList{"success: Send the verification code successfully"});
         QCOMPARE(f.countdown(), 60);
         const QString code = f.accounts().lastCode(sampleEmail, 3).value();
-        login.add(AccountLoginEvent::passwordChange(code));
-        login.add(AccountLoginEvent::loginProcess());
+        login.add(account::AccountLoginEvent::passwordChange(code));
+        login.add(account::AccountLoginEvent::loginProcess());
         QVERIFY(!login.state().loadMsg); // a code sign-in shows no progress text
         QTRY_VERIFY(login.state().loginClient);
         QCOMPARE(login.state().loginClient->email, std::optional<QString>(sampleEmail));
@@ -202,28 +202,28 @@ private Q_SLOTS:
     {
         AccountFixture f;
         Login login(f);
-        login.add(AccountLoginEvent::policyCheckedChange());
-        login.add(AccountLoginEvent::accountChange(samplePhone));
-        login.add(AccountLoginEvent::passwordChange(samplePassword));
-        login.add(AccountLoginEvent::changeLoginType(LoginType::MsgCode, QString()));
+        login.add(account::AccountLoginEvent::policyCheckedChange());
+        login.add(account::AccountLoginEvent::accountChange(samplePhone));
+        login.add(account::AccountLoginEvent::passwordChange(samplePassword));
+        login.add(account::AccountLoginEvent::changeLoginType(account::LoginType::MsgCode, QString()));
         QCOMPARE(login.state().password, QString());
-        login.add(AccountLoginEvent::loginProcess());
+        login.add(account::AccountLoginEvent::loginProcess());
         QCOMPARE(f.notices, QStringList{"warn: Please enter your verification code"});
-        login.add(AccountLoginEvent::changeLoginType(LoginType::Password, samplePassword));
+        login.add(account::AccountLoginEvent::changeLoginType(account::LoginType::Password, samplePassword));
         QCOMPARE(login.state().password, samplePassword);
-        QCOMPARE(login.state().loginType, LoginType::Password);
+        QCOMPARE(login.state().loginType, account::LoginType::Password);
     }
 
     void codeRequestChecksAndFailures()
     {
         AccountFixture f;
         Login login(f);
-        login.add(AccountLoginEvent::sendCode(f.route.get()));
+        login.add(account::AccountLoginEvent::sendCode(f.route.get()));
         QCOMPARE(f.notices, QStringList{"warn: Please enter your phone number"});
 
         // A wrong image-check answer: the service's text, and no count-down.
-        login.add(AccountLoginEvent::accountChange(samplePhone));
-        login.add(AccountLoginEvent::sendCode(f.route.get(), QStringLiteral("0000"),
+        login.add(account::AccountLoginEvent::accountChange(samplePhone));
+        login.add(account::AccountLoginEvent::sendCode(f.route.get(), QStringLiteral("0000"),
                                               QStringLiteral("no-such-session")));
         QTRY_VERIFY(login.state().errorMsg.has_value());
         QVERIFY(!login.state().sendingCode);
@@ -240,10 +240,10 @@ private Q_SLOTS:
         slow.delay = std::chrono::milliseconds(300);
         f.backend.service().queueAccountReply(QStringLiteral("sendEmail"), slow);
         Login login(f);
-        login.add(AccountLoginEvent::accountChange(sampleEmail));
-        login.add(AccountLoginEvent::sendCode(f.route.get()));
+        login.add(account::AccountLoginEvent::accountChange(sampleEmail));
+        login.add(account::AccountLoginEvent::sendCode(f.route.get()));
         QVERIFY(login.state().sendingCode);
-        login.add(AccountLoginEvent::sendCode(f.route.get()));
+        login.add(account::AccountLoginEvent::sendCode(f.route.get()));
         QTRY_VERIFY(!login.state().sendingCode);
         QCOMPARE(f.calls(QStringLiteral("sendEmail")).size(), 1);
         QCOMPARE(f.countdown(), 60);
@@ -256,10 +256,10 @@ private Q_SLOTS:
         AccountFixture f;
         f.breakUserStore();
         Login login(f);
-        login.add(AccountLoginEvent::policyCheckedChange());
-        login.add(AccountLoginEvent::accountChange(samplePhone));
-        login.add(AccountLoginEvent::passwordChange(samplePassword));
-        login.add(AccountLoginEvent::loginProcess());
+        login.add(account::AccountLoginEvent::policyCheckedChange());
+        login.add(account::AccountLoginEvent::accountChange(samplePhone));
+        login.add(account::AccountLoginEvent::passwordChange(samplePassword));
+        login.add(account::AccountLoginEvent::loginProcess());
         QTRY_VERIFY(login.state().errorMsg.has_value());
         QVERIFY(!login.state().errorMsg->isEmpty());
         QVERIFY(!login.state().loginClient);
@@ -269,7 +269,7 @@ private Q_SLOTS:
 
     void logLineLeavesSecretsOut()
     {
-        AccountLoginState state;
+        account::AccountLoginState state;
         state.password = QStringLiteral("Secret-Pass");
         state.openid = QStringLiteral("OPENID-XYZ");
         state.account = samplePhone;

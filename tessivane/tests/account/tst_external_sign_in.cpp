@@ -63,7 +63,7 @@ private Q_SLOTS:
         AccountFixture f;
         f.useFakeProviders();
         auto bloc = loginBloc(f);
-        bloc->add(AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Wechat));
+        bloc->add(account::AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Wechat));
         QCOMPARE(f.windows.size(), 1);
         const QUrl page = f.windows.first()->opened().first();
         QCOMPARE(page.path(), QStringLiteral("/wechat/connect/qrconnect"));
@@ -99,7 +99,7 @@ private Q_SLOTS:
         AccountFixture f;
         f.useFakeProviders();
         auto bloc = loginBloc(f);
-        bloc->add(AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Qq));
+        bloc->add(account::AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Qq));
         QTRY_VERIFY(bloc->state().showBind);
         QCOMPARE(requestsTo(f, "qq/oauth2.0/token"), 1);
         QCOMPARE(requestsTo(f, "qq/oauth2.0/me"), 1);
@@ -133,7 +133,7 @@ private Q_SLOTS:
         f.useFakeProviders();
         f.browseWindows = false;
         auto bloc = loginBloc(f);
-        bloc->add(AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Wechat));
+        bloc->add(account::AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Wechat));
         FakeAuthWindow *window = f.windows.first().get();
         const QString state = QUrlQuery(window->opened().first()).queryItemValue("state");
         const QUrl callback = ThirdPartySettings::current().callbackAddress();
@@ -186,7 +186,7 @@ private Q_SLOTS:
         f.useFakeProviders();
         f.providers().nextState = QStringLiteral("fo_bi_cj");
         auto bloc = loginBloc(f);
-        bloc->add(AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Qq));
+        bloc->add(account::AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Qq));
         QTRY_COMPARE(requestsTo(f, "qq/oauth2.0/show"), 1);
         QTest::qWait(200);
         QCOMPARE(requestsTo(f, "qq/oauth2.0/token"), 0);
@@ -201,7 +201,7 @@ private Q_SLOTS:
         f.backend.service().queueReply("wechat/sns/oauth2/access_token",
                                        FakeReply::json(QJsonObject{{"errcode", 40163}}));
         auto bloc = loginBloc(f);
-        bloc->add(AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Wechat));
+        bloc->add(account::AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Wechat));
         QTRY_COMPARE(requestsTo(f, "wechat/sns/oauth2/access_token"), 1);
         QTest::qWait(100);
         QVERIFY(f.windows.first()->isClosed());
@@ -216,8 +216,8 @@ private Q_SLOTS:
         f.useFakeProviders();
         f.browseWindows = false;
         auto bloc = loginBloc(f);
-        bloc->add(AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Qq));
-        bloc->add(AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Qq));
+        bloc->add(account::AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Qq));
+        bloc->add(account::AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Qq));
         QCOMPARE(f.windows.size(), 2);
         QVERIFY(f.windows[0]->isClosed());
         QVERIFY(!f.windows[1]->isClosed());
@@ -228,9 +228,9 @@ private Q_SLOTS:
     {
         AccountFixture f;
         auto bloc = loginBloc(f);
-        bloc->add(AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Wechat));
-        bloc->add(AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Qq));
-        bloc->add(AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Apple));
+        bloc->add(account::AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Wechat));
+        bloc->add(account::AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Qq));
+        bloc->add(account::AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Apple));
         QTest::qWait(50);
         QVERIFY(f.windows.isEmpty());
         QVERIFY(f.backend.service().requests().isEmpty());
@@ -256,7 +256,7 @@ private Q_SLOTS:
         AccountFixture f;
         f.backend.service().queueAccountReply("thirdLogin", reply);
         auto bloc = loginBloc(f);
-        bloc->add(AccountLoginEvent::getUserInfoEvent({ThirdPartyLoginType::Google, "G-123"}));
+        bloc->add(account::AccountLoginEvent::getUserInfoEvent({ThirdPartyLoginType::Google, "G-123"}));
         QTRY_COMPARE(f.calls("thirdLogin").size(), 1);
         QTRY_VERIFY(bloc->state().showBind || bloc->state().errorMsg.has_value() || !bind);
         QTest::qWait(50);
@@ -273,19 +273,19 @@ private Q_SLOTS:
         AccountFixture f;
         f.useFakeProviders();
         auto login = loginBloc(f);
-        login->add(AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Qq));
+        login->add(account::AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Qq));
         QTRY_VERIFY(login->state().showBind);
 
         auto bind = makeBloc<AccountBindBloc>(f.repository, f.hooks());
         const QString email = QStringLiteral("new.person@example.com");
-        bind->add(AccountBindEvent::accountChange(email));
-        bind->add(AccountBindEvent::sendCode({}, {}, f.route.get()));
+        bind->add(account::AccountBindEvent::accountChange(email));
+        bind->add(account::AccountBindEvent::sendCode({}, {}, f.route.get()));
         QTRY_COMPARE(f.countdown(), 60);
         QCOMPARE(f.calls("sendEmail").size(), 1);
         QVERIFY(f.calls("getCodeVerify").isEmpty());
         const QString code = f.accounts().lastCode(email, 5).value();
-        bind->add(AccountBindEvent::codeChange(code));
-        bind->add(AccountBindEvent::bind({*login->state().thirdPartyLoginType, login->state().openid}));
+        bind->add(account::AccountBindEvent::codeChange(code));
+        bind->add(account::AccountBindEvent::bind({*login->state().thirdPartyLoginType, login->state().openid}));
         QTRY_VERIFY(bind->state().bindState);
         QVERIFY(bind->state().client);
         QCOMPARE(bind->state().client->email, std::optional<QString>(email));
@@ -295,9 +295,9 @@ private Q_SLOTS:
         QCOMPARE(request.value("third_type").toInt(), qq);
         QCOMPARE(f.whereIs(code), QString());
 
-        login->add(AccountLoginEvent::bindChange());
+        login->add(account::AccountLoginEvent::bindChange());
         QVERIFY(!login->state().showBind);
-        login->add(AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Qq));
+        login->add(account::AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Qq));
         QTRY_VERIFY(login->state().loginClient);
         QCOMPARE(login->state().loginClient->clientId, bind->state().client->clientId);
     }
@@ -332,7 +332,7 @@ private Q_SLOTS:
 
         // The sign-in state machine takes the identifier: Google's person is not bound yet.
         auto bloc = loginBloc(f);
-        bloc->add(AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Google, identity.openid));
+        bloc->add(account::AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Google, identity.openid));
         QTRY_VERIFY(bloc->state().showBind);
     }
 

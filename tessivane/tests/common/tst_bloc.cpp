@@ -3,6 +3,8 @@
 #include "common/provider.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -28,6 +30,18 @@ struct SlowAddEvent : BaseBlocEvent<CounterBloc, SlowAddEvent>
 };
 struct FailEvent : BaseBlocEvent<CounterBloc, FailEvent>
 {};
+/// Waits for the adapter to turn on, which may never happen.
+struct WaitForAdapterEvent : BaseBlocEvent<CounterBloc, WaitForAdapterEvent>
+{};
+
+/// Stands in for a device the state machine waits on.
+class Adapter : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void poweredOn();
+};
 
 struct CounterState
 {
@@ -36,13 +50,17 @@ struct CounterState
     friend bool operator==(const CounterState &, const CounterState &) = default;
 };
 
-using CounterEvent = std::variant<AddEvent, SlowAddEvent, FailEvent>;
+using CounterEvent = std::variant<AddEvent, SlowAddEvent, FailEvent, WaitForAdapterEvent>;
 
 class CounterBloc final : public Bloc<CounterBloc, CounterEvent, CounterState>
 {
 public:
     CounterBloc()
         : Bloc(CounterState{})
+    {}
+    explicit CounterBloc(Adapter *adapter)
+        : Bloc(CounterState{})
+        , m_adapter(adapter)
     {}
 
     QCoro::Task<> on(const AddEvent &event)
@@ -72,6 +90,18 @@ public:
         throw std::runtime_error("boom");
         co_return;
     }
+
+    QCoro::Task<> on(const WaitForAdapterEvent &)
+    {
+        const bool on = co_await waitUnlessClosed(m_adapter.data(), &Adapter::poweredOn);
+        // Emitted either way: once closed, the state goes nowhere and reaches no screen.
+        CounterState next = state();
+        next.log << (on ? QStringLiteral("adapter on") : QStringLiteral("stopped waiting"));
+        emitState(next);
+    }
+
+private:
+    QPointer<Adapter> m_adapter;
 };
 
 struct Repository
@@ -188,6 +218,51 @@ private Q_SLOTS:
         QVERIFY(!weak.expired());
         QVERIFY(weak.lock()->isClosed());
         QTRY_VERIFY(weak.expired());
+    }
+
+    void aHandlerWaitingOnSomethingEndlessStopsWhenItsScreenGoes_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("the adapter turns on") << "signal" << QStringList{"adapter on"};
+        QTest::newRow("the screen closes") << "close" << QStringList{};
+        QTest::newRow("the adapter goes away") << "sender gone" << QStringList{"stopped waiting"};
+    }
+    void aHandlerWaitingOnSomethingEndlessStopsWhenItsScreenGoes()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QStringList, log);
+        auto adapter = std::make_unique<Adapter>();
+        QWidget root;
+        auto *route = new QWidget(&root);
+        ProviderScope::attach(route)->provide<CounterBloc>(
+            [&adapter] { return makeBloc<CounterBloc>(adapter.get()); });
+        // The screen shows every state in a label of its own.
+        auto *label = new QLabel(route);
+        read<CounterBloc>(label).listen(label, [label](const CounterState &, const CounterState &current) {
+            label->setText(current.log.join(u','));
+        });
+        std::weak_ptr<CounterBloc> weak = readShared<CounterBloc>(route);
+        WaitForAdapterEvent{}.send(label);
+        QTest::qWait(30);
+        QVERIFY(weak.lock()->state().log.isEmpty()); // still waiting
+
+        if (ending == u"signal") {
+            Q_EMIT adapter->poweredOn();
+            QTRY_COMPARE(label->text(), log.join(u','));
+            QCOMPARE(weak.lock()->state().log, log);
+            return;
+        }
+        if (ending == u"sender gone") {
+            adapter.reset();
+            QTRY_COMPARE(weak.lock()->state().log, log);
+            return;
+        }
+        // The route closes with the label: the handler ends at once, without reaching the label
+        // (a touch of the freed label would stop this test under the address sanitizer), and
+        // the state machine is freed.
+        delete route;
+        QTRY_VERIFY_WITH_TIMEOUT(weak.expired(), 1000);
     }
 };
 

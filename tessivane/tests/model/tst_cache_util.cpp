@@ -337,6 +337,27 @@ private Q_SLOTS:
                  connection(QStringLiteral("t1")).toJsonString());
     }
 
+    // A cancelled account's list goes, with what it held; the other lists stay; a damaged value
+    // is left for mending and removes nothing.
+    void removeUserConnections()
+    {
+        LocalStoreFixture fixture;
+        CacheUtil::setCurrentUserConnectSql({connection(QStringLiteral("t1"))});
+        CacheUtil::setLoginClientId(12);
+        CacheUtil::setCurrentUserConnectSql({connection(QStringLiteral("a")), connection(QStringLiteral("b"))});
+        QCOMPARE(CacheUtil::removeUserConnectSql(13), QList<DataSource>());
+        QCOMPARE(CacheUtil::removeUserConnectSql(12),
+                 (QList<DataSource>{connection(QStringLiteral("a")), connection(QStringLiteral("b"))}));
+        QVERIFY(CacheUtil::getCurrentUserConnectSql().isEmpty());
+        const QJsonObject stored
+            = QJsonDocument::fromJson(fixture.rawSetting(QStringLiteral("data_user_list")).toString().toUtf8()).object();
+        QCOMPARE(stored.keys(), QStringList{"tourist"});
+
+        fixture.setRawSetting(QStringLiteral("data_user_list"), QStringLiteral("{\"12\": [not json"));
+        QCOMPARE(CacheUtil::removeUserConnectSql(12), QList<DataSource>());
+        QCOMPARE(fixture.rawSetting(QStringLiteral("data_user_list")).toString(), QStringLiteral("{\"12\": [not json"));
+    }
+
     void damagedConnections_data()
     {
         QTest::addColumn<QString>("stored");

@@ -16,6 +16,7 @@
 #include <model/local/credential_store.h>
 #include <tessivane_app.h>
 #include <util/launch_url_util.h>
+#include <widget/network_image_loader.h>
 
 /// The application started on the main window against a fake web service, in an empty data
 /// folder and settings file of its own, with links recorded instead of opened.
@@ -26,6 +27,8 @@ public:
     {
         qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
         qputenv("XDG_CACHE_HOME", m_data.filePath("cache").toUtf8());
+        // The picture loader outlives the fixture: its cache moves into this one's folder.
+        tessivane::NetworkImageLoader::instance().setCacheDirectory(m_data.filePath("cache/images"));
         m_backend.showFirstScreen();
         tessivane::LaunchUrlUtil::setOpenerForTesting([this](const QString &link) {
             opened.append(link);
@@ -42,6 +45,7 @@ public:
     }
 
     tessivane::fake::FakeService &service() { return m_backend.service(); }
+    tessivane::test::FakeBackend &backend() { return m_backend; }
     LocalStoreFixture &settings() { return m_settings; }
 
     /// Starts the application on "/portal" in English (or Chinese).
@@ -50,7 +54,7 @@ public:
         tessivane::TessivaneApp::Options options;
         options.startTime = QDateTime::currentDateTime();
         options.store = m_settings.openStore();
-        options.credentials = std::make_shared<tessivane::MemoryCredentialStore>();
+        options.credentials = credentials;
         options.savedLocale = tessivane::intl::Locale(language);
         options.initialRoute = QStringLiteral("/portal");
         app = std::make_unique<tessivane::TessivaneApp>(options);
@@ -72,7 +76,7 @@ public:
     /// Signs `user` in through the app state, as the sign-in dialog does.
     void signIn(std::shared_ptr<const tessivane::ClientEntity> user)
     {
-        appBloc().add(tessivane::AppEvent::loginStatusChange(std::move(user)));
+        appBloc().add(tessivane::app::AppEvent::loginStatusChange(std::move(user)));
     }
 
     /// The sample user of the fake service's sample data, as a sign-in returns it (the
@@ -107,6 +111,8 @@ public:
 
     std::unique_ptr<tessivane::TessivaneApp> app;
     QStringList opened;
+    /// Where the application keeps the sign-in tokens.
+    std::shared_ptr<tessivane::CredentialStore> credentials = std::make_shared<tessivane::MemoryCredentialStore>();
 
 private:
     QTemporaryDir m_data;

@@ -124,7 +124,7 @@ class HomeBlocTest : public QObject
         service().queueReply(adsPath, adsReply());
         service().queueReply(recentPath, recentReply(list));
         auto bloc = make();
-        bloc->add(HomeEvent::clientEntityChange(signedIn()));
+        bloc->add(home::HomeEvent::clientEntityChange(signedIn()));
         [&] { QTRY_COMPARE(names(bloc->state().userRecentTemList), list); }();
         service().clearRequests();
         return bloc;
@@ -150,7 +150,7 @@ private Q_SLOTS:
         auto bloc = make();
         QElapsedTimer clock;
         clock.start();
-        bloc->add(HomeEvent::clientEntityChange(signedIn()));
+        bloc->add(home::HomeEvent::clientEntityChange(signedIn()));
         QVERIFY(bloc->state().clientEntity);
         QTRY_COMPARE(service().requests().size(), 2);
         QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
@@ -168,8 +168,8 @@ private Q_SLOTS:
     void nobodySignedInLoadsNothing()
     {
         auto bloc = make();
-        bloc->add(HomeEvent::clientEntityChange(nullptr));
-        bloc->add(HomeEvent::getUserRecentTem());
+        bloc->add(home::HomeEvent::clientEntityChange(nullptr));
+        bloc->add(home::HomeEvent::getUserRecentTem());
         QTest::qWait(HomeBloc::loadDelay.count() + 300);
         QVERIFY(service().requests().isEmpty());
         QVERIFY(bloc->state().userRecentTemList.isEmpty());
@@ -181,7 +181,7 @@ private Q_SLOTS:
         service().queueReply(adsPath, FakeReply::envelope(500, "no ads"));
         service().queueReply(recentPath, FakeReply::envelope(500, "list broken"));
         auto bloc = make();
-        bloc->add(HomeEvent::clientEntityChange(signedIn()));
+        bloc->add(home::HomeEvent::clientEntityChange(signedIn()));
         QTRY_COMPARE(bloc->state().errorMsg, std::optional<QString>("list broken"));
         QVERIFY(!bloc->state().adListData);
         // The banner's arrival clears the error text even while the list is still on its way.
@@ -189,7 +189,7 @@ private Q_SLOTS:
         FakeReply slowList = recentReply({"A"});
         slowList.delay = 1500ms;
         service().queueReply(recentPath, slowList);
-        bloc->add(HomeEvent::clientEntityChange(signedIn()));
+        bloc->add(home::HomeEvent::clientEntityChange(signedIn()));
         QTRY_VERIFY(bloc->state().adListData);
         QVERIFY(!bloc->state().errorMsg);
         QVERIFY(bloc->state().userRecentTemList.isEmpty());
@@ -240,20 +240,20 @@ private Q_SLOTS:
         QFETCH(QStringList, listAfter);
         QFETCH(std::optional<QString>, error);
         auto bloc = loaded({"old"});
-        bloc->add(HomeEvent::itemClickEvent(pressedTemplate()));
-        bloc->add(HomeEvent::itemRenameChangeEvent("New name"));
+        bloc->add(home::HomeEvent::itemClickEvent(pressedTemplate()));
+        bloc->add(home::HomeEvent::itemRenameChangeEvent("New name"));
         service().queueReply(path, reply);
         service().queueReply(recentPath, recentReply({"fresh"}));
         QStringList busy;
         QObject context;
-        bloc->listen(&context, [&busy](const HomeState &previous, const HomeState &current) {
+        bloc->listen(&context, [&busy](const home::HomeState &previous, const home::HomeState &current) {
             if (current.loadMsg && current.loadMsg != previous.loadMsg) {
                 busy.append(*current.loadMsg);
             }
         });
-        bloc->add(action == "rename"   ? HomeEvent::itemRenameSaveEvent()
-                  : action == "delete" ? HomeEvent::itemDeleteEvent()
-                                       : HomeEvent::templateCopySaveEvent("Copy", pressedTemplate(), folder()));
+        bloc->add(action == "rename"   ? home::HomeEvent::itemRenameSaveEvent()
+                  : action == "delete" ? home::HomeEvent::itemDeleteEvent()
+                                       : home::HomeEvent::templateCopySaveEvent("Copy", pressedTemplate(), folder()));
         QCOMPARE(busy, QStringList{busyText});
         QTRY_COMPARE(service().requestsTo(path).size(), 1);
         const QJsonObject sent = service().requestsTo(path).first().json;
@@ -270,9 +270,9 @@ private Q_SLOTS:
     void renameNeedsAName()
     {
         auto bloc = loaded({"old"});
-        bloc->add(HomeEvent::itemClickEvent(pressedTemplate()));
-        bloc->add(HomeEvent::itemRenameChangeEvent(QString()));
-        bloc->add(HomeEvent::itemRenameSaveEvent());
+        bloc->add(home::HomeEvent::itemClickEvent(pressedTemplate()));
+        bloc->add(home::HomeEvent::itemRenameChangeEvent(QString()));
+        bloc->add(home::HomeEvent::itemRenameSaveEvent());
         QCOMPARE(m_warnings, QStringList{"Please enter the label name"});
         QTest::qWait(100);
         QVERIFY(service().requests().isEmpty());
@@ -283,10 +283,10 @@ private Q_SLOTS:
     {
         auto bloc = loaded({"old"});
         const TemplateData pressed = pressedTemplate();
-        bloc->add(HomeEvent::itemClickEvent(pressed));
+        bloc->add(home::HomeEvent::itemClickEvent(pressed));
         // The rename dialog starts the rename text with the template's name.
-        bloc->add(HomeEvent::itemRenameChangeEvent(pressed.name));
-        bloc->add(HomeEvent::itemRenameSaveEvent());
+        bloc->add(home::HomeEvent::itemRenameChangeEvent(pressed.name));
+        bloc->add(home::HomeEvent::itemRenameSaveEvent());
         QTRY_COMPARE(service().requestsTo(renamePath).size(), 1);
         QCOMPARE(service().requestsTo(renamePath).first().json.value("name").toString(), pressed.name);
     }

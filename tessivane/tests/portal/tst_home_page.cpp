@@ -92,6 +92,22 @@ private Q_SLOTS:
         LaunchUrlUtil::setOpenerForTesting({});
     }
 
+    // First of all: the application's shared HTTP client stamps the token only on calls to the
+    // service it was first made for, which is this test's.
+    void previewsComeWithoutTheSignInToken()
+    {
+        f().backend().showFirstScreen(QStringLiteral("token5"));
+        startSignedIn();
+        QTRY_VERIFY(widget_test::previewsShown(home()->grid()));
+        // The service's own calls carry the token; the pictures, at the same address, do not.
+        QCOMPARE(f().service().requestsTo(recentPath).last().header("token"), f().sampleUser()->token.toUtf8());
+        const QList<fake::RecordedRequest> previews = f().service().requestsTo("files/previews/101.png");
+        QVERIFY(!previews.isEmpty());
+        for (const fake::RecordedRequest &request : previews) {
+            QVERIFY(!request.hasHeader("token"));
+        }
+    }
+
     void nobodySignedInSeesTheHeaderAndTheEmptyView()
     {
         f().start();
@@ -119,8 +135,7 @@ private Q_SLOTS:
         startSignedIn();
         const int before = int(f().service().requestsTo(recentPath).size());
         HomePage *homePage = home();
-        QWidget *card = homePage->grid()->card(1);
-        QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+        widget_test::pressCard(homePage->grid(), 1);
         QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), QStringLiteral("/editor"));
         auto *editor = qobject_cast<PlaceholderPage *>(f().app->navigator()->currentRoute()->page());
         QVERIFY(editor);
@@ -131,29 +146,30 @@ private Q_SLOTS:
         QTRY_COMPARE(int(f().service().requestsTo(recentPath).size()), before + 1);
     }
 
-    // Back from a stand-in page (its back arrow, as a person goes back), the list is loaded
-    // again, once.
+    // Back from a page the home page leads to (its back arrow or exit, as a person goes back),
+    // the list is loaded again, once.
     void comingBackReloadsOnce_data()
     {
         QTest::addColumn<QString>("route");
-        QTest::newRow("label editor") << "/editor";
-        QTest::newRow("document printing") << "/pdf";
+        QTest::addColumn<QString>("backName");
+        QTest::newRow("label editor") << "/editor" << "back";
+        QTest::newRow("document printing") << "/pdf" << "exit";
     }
     void comingBackReloadsOnce()
     {
         QFETCH(QString, route);
+        QFETCH(QString, backName);
         startSignedIn();
         QTest::qWait(700);
         const int before = int(f().service().requestsTo(recentPath).size());
         if (route == QLatin1String("/editor")) {
-            QWidget *card = home()->grid()->card(0);
-            QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+            widget_test::pressCard(home()->grid(), 0);
         } else {
             QWidget *row = f().page()->navigation()->row(5);
             QTest::mousePress(row, Qt::LeftButton, {}, row->rect().center());
         }
         QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), route);
-        QWidget *back = f().app->navigator()->currentRoute()->page()->findChild<QWidget *>(QStringLiteral("back"));
+        QWidget *back = f().app->navigator()->currentRoute()->page()->findChild<QWidget *>(backName);
         QVERIFY(back != nullptr);
         widget_test::click(back);
         QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), QStringLiteral("/portal"));
@@ -223,8 +239,7 @@ private Q_SLOTS:
     void renameFromTheCardMenu()
     {
         startSignedIn();
-        QWidget *card = home()->grid()->card(2);
-        QTest::mousePress(card, Qt::RightButton, {}, card->rect().center());
+        widget_test::pressCard(home()->grid(), 2, Qt::RightButton);
         const QString menu = openEntry("action_dialog");
         QVERIFY(!menu.isEmpty());
         widget_test::click(widget_test::inOverlay(menu, "row3"));
@@ -238,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(!OverlayDialog::isShowing(rename));
 
         // A cleared name is refused with a notice, and the dialog stays.
-        QTest::mousePress(card, Qt::RightButton, {}, card->rect().center());
+        widget_test::pressCard(home()->grid(), 2, Qt::RightButton);
         widget_test::click(widget_test::inOverlay(openEntry("action_dialog"), "row3"));
         const QString again = openEntry("input_text_dialog");
         auto *field = widget_test::inOverlay<QLineEdit>(again, "field")

@@ -136,7 +136,7 @@ class PortalBlocTest : public QObject
     void receiveUpdate(PortalBloc &bloc, const QJsonObject &data)
     {
         service().queueReply(updatePath, updateReply(200, data));
-        bloc.add(PortalEvent::checkUpdate(true));
+        bloc.add(portal::PortalEvent::checkUpdate(true));
         QTRY_VERIFY(bloc.state().upgradeAppData);
     }
 
@@ -200,7 +200,7 @@ private Q_SLOTS:
         Singleton::instance().fontList = {FontModel{QStringLiteral("kept from before"), QString()}};
         service().queueReply(fontPath, reply);
         auto bloc = make();
-        bloc->add(PortalEvent::getFontList());
+        bloc->add(portal::PortalEvent::getFontList());
         QTRY_COMPARE(service().requestsTo(fontPath).size(), 1);
         QStringList names;
         QTRY_VERIFY([&] {
@@ -211,7 +211,7 @@ private Q_SLOTS:
             return names == expected;
         }());
         // Nothing reaches the screen either way.
-        QCOMPARE(bloc->state(), PortalState{});
+        QCOMPARE(bloc->state(), portal::PortalState{});
     }
 
     void updateCheckResult_data()
@@ -242,7 +242,7 @@ private Q_SLOTS:
         service().queueReply(updatePath, reply);
         auto bloc = make();
         QSignalSpy changes(bloc.get(), &BlocBase::stateChanged);
-        bloc->add(PortalEvent::checkUpdate(isUserAction));
+        bloc->add(portal::PortalEvent::checkUpdate(isUserAction));
         QTRY_COMPARE(service().requestsTo(updatePath).size(), 1);
         if (updateKept) {
             QTRY_VERIFY(bloc->state().upgradeAppData);
@@ -295,7 +295,7 @@ private Q_SLOTS:
         auto bloc = make();
         QStringList loadTexts;
         QObject context;
-        bloc->listen(&context, [&](const PortalState &previous, const PortalState &current) {
+        bloc->listen(&context, [&](const portal::PortalState &previous, const portal::PortalState &current) {
             if (current.loadMsg != previous.loadMsg && current.loadMsg) {
                 loadTexts.append(*current.loadMsg);
             }
@@ -303,10 +303,10 @@ private Q_SLOTS:
         receiveUpdate(*bloc,
                       updateData(service().url("files/p.dmg").toString(),
                                  upperCaseDigest ? digest.toUpper() : digest));
-        bloc->add(PortalEvent::downloadUpdate());
+        bloc->add(portal::PortalEvent::downloadUpdate());
         // The same update cannot be downloaded (or announced) twice.
         QVERIFY(!bloc->state().upgradeAppData);
-        bloc->add(PortalEvent::downloadUpdate());
+        bloc->add(portal::PortalEvent::downloadUpdate());
 
         const QString path = PortalBloc::packagePath();
         if (opened) {
@@ -340,7 +340,7 @@ private Q_SLOTS:
         m_effects.installFailure = QStringLiteral("xdg-open ended with code 3");
         auto bloc = make();
         receiveUpdate(*bloc, updateData(service().url("files/p.dmg").toString(), md5Hex(packageBytes)));
-        bloc->add(PortalEvent::downloadUpdate());
+        bloc->add(portal::PortalEvent::downloadUpdate());
         QTRY_VERIFY(bloc->state().errorMsg);
         const QString folder = QDir::toNativeSeparators(QFileInfo(PortalBloc::packagePath()).absolutePath());
         QCOMPARE(*bloc->state().errorMsg,
@@ -367,7 +367,7 @@ private Q_SLOTS:
         QFETCH(QString, address);
         auto bloc = make();
         receiveUpdate(*bloc, updateData(address, md5Hex(packageBytes)));
-        bloc->add(PortalEvent::downloadUpdate());
+        bloc->add(portal::PortalEvent::downloadUpdate());
         QTRY_COMPARE(bloc->state().errorMsg,
                      std::optional(QStringLiteral("Download failed (Not an https address)")));
         QVERIFY(m_effects.installed.isEmpty());
@@ -384,7 +384,7 @@ private Q_SLOTS:
         service().queueReply("files/p.dmg", FakeReply::bytes(packageBytes, "application/octet-stream"));
         auto bloc = make();
         receiveUpdate(*bloc, updateData(service().url("files/p.dmg").toString(), md5Hex("old package")));
-        bloc->add(PortalEvent::downloadUpdate());
+        bloc->add(portal::PortalEvent::downloadUpdate());
         QTRY_VERIFY(bloc->state().errorMsg);
         QVERIFY(!QFile::exists(PortalBloc::packagePath()));
     }
@@ -423,11 +423,11 @@ private Q_SLOTS:
         settings.shopUrl = shop;
         ServiceSettings::setCurrent(settings);
         auto bloc = make();
-        bloc->add(event == "help"       ? PortalEvent::helpCenter()
-                  : event == "download" ? PortalEvent::downloadCenter()
-                                        : PortalEvent::openStore());
+        bloc->add(event == "help"       ? portal::PortalEvent::helpCenter()
+                  : event == "download" ? portal::PortalEvent::downloadCenter()
+                                        : portal::PortalEvent::openStore());
         QCOMPARE(m_opened, expected.isEmpty() ? QStringList{} : QStringList{expected});
-        QCOMPARE(bloc->state(), PortalState{});
+        QCOMPARE(bloc->state(), portal::PortalState{});
     }
 
     void shopKeyCarriesTheSignIn_data()
@@ -455,8 +455,8 @@ private Q_SLOTS:
         ServiceSettings::setCurrent(settings);
         service().queueAccountReply("qvUserInfo", FakeReply::envelope(500, "later"));
         auto bloc = make();
-        bloc->add(PortalEvent::clientEntityChange(user(phone, email)));
-        bloc->add(PortalEvent::openStore());
+        bloc->add(portal::PortalEvent::clientEntityChange(user(phone, email)));
+        bloc->add(portal::PortalEvent::openStore());
         QCOMPARE(m_opened.size(), 1);
         const QString prefix = "https://shop.maker.example/?key=";
         QVERIFY(m_opened.first().startsWith(prefix));
@@ -493,7 +493,7 @@ private Q_SLOTS:
         service().queueAccountReply("qvUserInfo", reply);
         auto bloc = make();
         const auto signedIn = user("1", QString());
-        bloc->add(PortalEvent::clientEntityChange(signedIn));
+        bloc->add(portal::PortalEvent::clientEntityChange(signedIn));
         QCOMPARE(bloc->state().clientEntity, signedIn);
         QTRY_COMPARE(service().requestsTo(fake::FakeService::accountPath).size(), 1);
         QCOMPARE(service().requestsTo(fake::FakeService::accountPath).first().json.value("userId").toString(),
@@ -511,10 +511,10 @@ private Q_SLOTS:
     {
         m_settings->setRawSetting("login_client_id", 7);
         auto bloc = make();
-        bloc->add(PortalEvent::changePortalType(PortalType::CloudData));
+        bloc->add(portal::PortalEvent::changePortalType(PortalType::CloudData));
         QCOMPARE(toString(bloc->state().portalType), toString(PortalType::CloudData));
-        const PortalState before = bloc->state();
-        bloc->add(PortalEvent::logout());
+        const portal::PortalState before = bloc->state();
+        bloc->add(portal::PortalEvent::logout());
         QVERIFY(!CacheUtil::getLoginClientId());
         QCOMPARE(bloc->state(), before);
     }

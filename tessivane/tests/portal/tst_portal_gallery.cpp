@@ -181,6 +181,7 @@ private Q_SLOTS:
         QTRY_VERIFY(home->grid());
         QTRY_VERIFY(home->banner());
         QTRY_VERIFY(f().page()->userBox()->showsPicture());
+        QTRY_VERIFY(widget_test::previewsShown(home->grid()));
         QTest::qWait(800);
         scene("home_signed_in");
 
@@ -188,8 +189,7 @@ private Q_SLOTS:
         scene("user_menu");
         widget_test::closeAllOverlays();
 
-        QWidget *card = home->grid()->card(0);
-        QTest::mousePress(card, Qt::RightButton, {}, card->rect().center());
+        widget_test::pressCard(home->grid(), 0, Qt::RightButton);
         scene("card_menu");
         widget_test::closeAllOverlays();
 

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <feature/document/pdf/document_pdf_page.h>
 #include <feature/home/home_page.h>
 #include <common/navigator.h>
 #include <feature/portal/login_gate.h>
@@ -16,6 +17,7 @@
 #include <generated/l10n.h>
 #include <model/entity/template_data.h>
 #include <model/local/cache_util.h>
+#include <model/repository/resource_repository.h>
 #include <model/remote/service_settings.h>
 #include <router_holder.h>
 
@@ -376,15 +378,16 @@ private Q_SLOTS:
 
     // Routes of screens still to come stand in with their titles; their arguments are checked
     // as the real screens will need them. An empty title: no such route; "refused": the
-    // argument is wrong and no route is made.
+    // argument is wrong (or, for feedback, nobody is signed in) and no route is made; "document
+    // page": the route has its real screen.
     void standInRoutes_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("title");
-        QTest::newRow("feedback") << "/feedBackPage" << "" << "Feedback";
+        QTest::newRow("feedback, nobody signed in") << "/feedBackPage" << "" << "refused";
         QTest::newRow("cloud templates") << "/cloud/template/main" << "" << "Cloud templates";
-        QTest::newRow("document printing") << "/pdf" << "" << "document printing";
+        QTest::newRow("document printing") << "/pdf" << "" << "document page";
         QTest::newRow("page editor") << "/pdfEditor" << "pages" << "document printing";
         QTest::newRow("page editor without pages") << "/pdfEditor" << "" << "refused";
         QTest::newRow("page editor given a template") << "/pdfEditor" << "template" << "refused";
@@ -408,6 +411,8 @@ private Q_SLOTS:
             given = templateData;
         }
         QWidget host;
+        ProviderScope::attach(&host)->provideValue(
+            std::make_shared<ResourceRepository>(std::make_shared<BusinessService>()));
         if (title == QLatin1String("refused")) {
             QVERIFY_THROWS_EXCEPTION(RouteException, RouterHolder::generateRoutes(name, given, {}, &host));
             QVERIFY(host.findChildren<PageRoute *>().isEmpty());
@@ -419,6 +424,10 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(route != nullptr);
+        if (title == QLatin1String("document page")) {
+            QVERIFY(qobject_cast<document::DocumentPdfPage *>(route->page()) != nullptr);
+            return;
+        }
         auto *page = qobject_cast<PlaceholderPage *>(route->page());
         QVERIFY(page != nullptr);
         QCOMPARE(page->title(), title);

@@ -70,7 +70,7 @@ public:
         QTRY_VERIFY(!bloc->printerModels().isEmpty());
     }
 
-    const tessivane::PrinterManageState &state() const { return bloc->state(); }
+    const tessivane::print::PrinterManageState &state() const { return bloc->state(); }
 
     /// A device of the central that reports one of the shipped models.
     PrinterEmulator &addPrinter(const QString &remoteId,

@@ -2,15 +2,15 @@
 #include "fake_ble_central.h"
 #include "print_fixture.h"
 
-#include <QTest>
-
-#include <exception/printer_exception.h>
-#include <feature/print/printer_manage/ble_printer.h>
-
 #include <zuno_protocol_communicator_ble/communicator/ble_communicator.h>
 #include <zuno_protocol_communicator_ble/exception/ble_exception.h>
 #include <zuno_protocol_handler/core/zuno_protocol_handler.h>
 #include <zuno_protocol_handler/exception/zuno_un_connected_exception.h>
+
+#include <QTest>
+
+#include <exception/printer_exception.h>
+#include <feature/print/printer_manage/ble_printer.h>
 
 using namespace tessivane;
 using namespace print_fixture;
@@ -97,8 +97,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("remoteId");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("model not in the catalogue") << "AA:02" << "PrinterException: 没有找到机型";
-        QTest::newRow("device out of reach") << "AA:99" << "BleException";
+        QTest::newRow("model not in the catalogue") << "AA:02"
+                                                    << "PrinterException: 没有找到机型";
+        QTest::newRow("device out of reach") << "AA:99"
+                                             << "BleException";
     }
     void connectFailures()
     {
@@ -186,8 +188,9 @@ private Q_SLOTS:
     // the settings, the head width and the dpi.
     void printInputCarriesThePageAndItsSettings()
     {
-        const BlePrinter printer = printerFor("AA:07").copyWith(
-            PrinterConnectStatus::Disconnected, {.modelDetail = model("M", "4", "300", 576)});
+        const BlePrinter printer
+            = printerFor("AA:07").copyWith(PrinterConnectStatus::Disconnected,
+                                           {.modelDetail = model("M", "4", "300", 576)});
         const PrintSettings settings{.position = PrintAlign::Right,
                                      .isLabelOrBlackMark = false,
                                      .compressMode = CompressMode::LzoSlice,
@@ -235,7 +238,8 @@ private Q_SLOTS:
         };
         QCOMPARE(whitePixels(ImageProcess::Binary), 0);
         const int diffused = whitePixels(ImageProcess::ErrorDiffusion);
-        QVERIFY2(diffused > 32 * 32 / 4 && diffused < 32 * 32 / 2, qPrintable(QString::number(diffused)));
+        QVERIFY2(diffused > 32 * 32 / 4 && diffused < 32 * 32 / 2,
+                 qPrintable(QString::number(diffused)));
     }
 
     // Without a model, or with a model that speaks no known command set, nothing can reach the
@@ -254,8 +258,8 @@ private Q_SLOTS:
             << "9,x" << true
             << "PrinterException: The model M speaks none of the command sets (print_mode \"9,x\")"
             << QStringList();
-        QTest::newRow("not connected") << "1" << true << "ZUNOUnConnectedException"
-                                       << QStringList{"image 0"};
+        QTest::newRow("not connected")
+            << "1" << true << "ZUNOUnConnectedException" << QStringList{"image 0"};
     }
     void pageFailures()
     {
@@ -278,11 +282,13 @@ private Q_SLOTS:
         QCOMPARE(toString(ConnectType::Usb), QStringLiteral("ConnectType.usb"));
         QCOMPARE(toString(PaperType::BlackType), QStringLiteral("PaperType.blackType"));
         QCOMPARE(toString(DensityType::DefaultValue), QStringLiteral("DensityType.defaultValue"));
-        QCOMPARE(toString(PrintDirectionType::Rotate270), QStringLiteral("PrintDirectionType.rotate270"));
+        QCOMPARE(toString(PrintDirectionType::Rotate270),
+                 QStringLiteral("PrintDirectionType.rotate270"));
         QCOMPARE(toString(PrinterConnectStatus::Connecting),
                  QStringLiteral("PrinterConnectStatus.connecting"));
         QCOMPARE(toString(PrinterCmdType::Esc), QStringLiteral("PrinterCmdType.esc"));
-        QCOMPARE(toString(ImageProcess::ErrorDiffusion), QStringLiteral("ImageProcess.errorDiffusion"));
+        QCOMPARE(toString(ImageProcess::ErrorDiffusion),
+                 QStringLiteral("ImageProcess.errorDiffusion"));
     }
 
     // The group keeps a list of its own: a caller that goes on changing its list changes no job.

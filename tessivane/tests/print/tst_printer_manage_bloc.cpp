@@ -4,6 +4,9 @@
 #include "local_store_fixture.h"
 #include "print_fixture.h"
 
+#include <zuno_protocol_communicator_ble/communicator/ble_communicator.h>
+#include <zuno_protocol_handler/core/zuno_protocol_handler.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -17,9 +20,6 @@
 #include <generated/l10n.h>
 #include <model/local/cache_util.h>
 #include <util/dir_holder.h>
-
-#include <zuno_protocol_communicator_ble/communicator/ble_communicator.h>
-#include <zuno_protocol_handler/core/zuno_protocol_handler.h>
 
 Q_DECLARE_METATYPE(tessivane::fake::FakeReply)
 Q_DECLARE_METATYPE(tessivane::PrinterCmdType)
@@ -151,29 +151,32 @@ public:
     /// Makes the dispatcher (and starts it).
     PrinterManageBloc &start(bool init = true)
     {
-        bloc = makeBloc<PrinterManageBloc>(
-            repository, central, [this]() -> QCoro::Task<QList<SystemPrinter>> {
-                co_return QList<SystemPrinter>(systemPrinters); // a copy: co_return moves lvalues
-            });
-        bloc->listen(&m_context, [this](const PrinterManageState &previous, const PrinterManageState &current) {
-            states.append(current);
-            if (current.loadMsg && current.loadMsg != previous.loadMsg) {
-                note(QStringLiteral("loading ") + *current.loadMsg);
-            }
-            if (current.errorMsg && current.errorMsg != previous.errorMsg) {
-                note(QStringLiteral("error ") + *current.errorMsg);
-            }
-            if (current.printComplete && !previous.printComplete) {
-                note(QStringLiteral("complete"));
-            }
-        });
+        bloc = makeBloc<PrinterManageBloc>(repository,
+                                           central,
+                                           [this]() -> QCoro::Task<QList<SystemPrinter>> {
+                                               co_return QList<SystemPrinter>(
+                                                   systemPrinters); // a copy: co_return moves lvalues
+                                           });
+        bloc->listen(&m_context,
+                     [this](const print::PrinterManageState &previous, const print::PrinterManageState &current) {
+                         states.append(current);
+                         if (current.loadMsg && current.loadMsg != previous.loadMsg) {
+                             note(QStringLiteral("loading ") + *current.loadMsg);
+                         }
+                         if (current.errorMsg && current.errorMsg != previous.errorMsg) {
+                             note(QStringLiteral("error ") + *current.errorMsg);
+                         }
+                         if (current.printComplete && !previous.printComplete) {
+                             note(QStringLiteral("complete"));
+                         }
+                     });
         if (init) {
             bloc->add(Init{});
         }
         return *bloc;
     }
 
-    const PrinterManageState &state() const { return bloc->state(); }
+    const print::PrinterManageState &state() const { return bloc->state(); }
 
     void note(const QString &what) { events.append({what, clock.elapsed()}); }
     QStringList eventNames() const
@@ -212,6 +215,24 @@ public:
         return connected;
     }
 
+    /// Starts with the test catalogue and a connected printer of `model` adopted; what happened
+    /// on the way is forgotten.
+    PrinterEmulator &startWithPrinter(const QString &remoteId, const QByteArray &model)
+    {
+        writeCache(catalogueText(testCatalogue));
+        PrinterEmulator &device = central->addDevice(remoteId,
+                                                     QStringLiteral("P"),
+                                                     reporting(model));
+        start();
+        adopt(remoteId);
+        if (!state().blePrinter) {
+            qFatal("the adopted printer is not current");
+        }
+        device.clearPayload();
+        events.clear();
+        return device;
+    }
+
     /// `count` pages from `first` on, each noting when its image is asked for; page `failing`
     /// cannot be made.
     PrintTaskGroup pages(int first, int count, const PrintSettings &settings, int failing = -1)
@@ -229,10 +250,7 @@ public:
         return PrintTaskGroup::commonSettings(suppliers, settings);
     }
 
-    void waitForRefreshFailure()
-    {
-        QTRY_VERIFY(logged(QStringLiteral("globe ->")));
-    }
+    void waitForRefreshFailure() { QTRY_VERIFY(logged(QStringLiteral("globe ->"))); }
 
 private:
     QTemporaryDir m_data;
@@ -245,7 +263,7 @@ public:
     std::shared_ptr<FakeBleCentral> central = std::make_shared<FakeBleCentral>();
     QList<SystemPrinter> systemPrinters;
     std::shared_ptr<PrinterManageBloc> bloc;
-    QList<PrinterManageState> states;
+    QList<print::PrinterManageState> states;
     QList<std::pair<QString, qint64>> events;
     QElapsedTimer clock;
 
@@ -280,8 +298,10 @@ private Q_SLOTS:
         const QStringList shipped = {"ZT-410", "ZP-230", "ZC-58", "ZE-80", "ZL-P1", "ZM-200"};
         const QByteArray cached = catalogueText({model("C1", "1"), model("C2", "2")});
         const FakeReply failing = FakeReply::envelope(500, "busy");
-        const FakeReply fresh = FakeReply::envelope(
-            200, "ok", QJsonArray{model("R1", "2").toJson(), model("R2", "4").toJson()});
+        const FakeReply fresh = FakeReply::envelope(200,
+                                                    "ok",
+                                                    QJsonArray{model("R1", "2").toJson(),
+                                                               model("R2", "4").toJson()});
         QJsonObject bad = model("R3", "1").toJson();
         bad.remove("dpi");
         const QByteArray none = "<none>";
@@ -353,17 +373,33 @@ private Q_SLOTS:
         rig.central->setAdapterState(BleAdapterState::On);
         QTRY_VERIFY(rig.state().blePrinter
                     && rig.state().blePrinter->status() == PrinterConnectStatus::Connected);
-        QCOMPARE(toString(rig.states.first().blePrinter->status()), toString(PrinterConnectStatus::Connecting));
+        QCOMPARE(toString(rig.states.first().blePrinter->status()),
+                 toString(PrinterConnectStatus::Connecting));
         QCOMPARE(rig.state().blePrinter->model(), QStringLiteral("T-CPCL"));
         QCOMPARE(rig.state().blePrinter->name(), QStringLiteral("T-CPCL_01"));
 
         device.dropLink();
-        QTRY_COMPARE(toString(rig.state().blePrinter->status()), toString(PrinterConnectStatus::Disconnected));
+        QTRY_COMPARE(toString(rig.state().blePrinter->status()),
+                     toString(PrinterConnectStatus::Disconnected));
 
         rig.bloc->add(Connect{});
-        QTRY_COMPARE(toString(rig.state().blePrinter->status()), toString(PrinterConnectStatus::Connected));
+        QTRY_COMPARE(toString(rig.state().blePrinter->status()),
+                     toString(PrinterConnectStatus::Connected));
         QCOMPARE(rig.central->transportsMade("AA:01"), 1);
         QCOMPARE(device.transport()->connectCalls, 2);
+    }
+
+    // A broken cache does not stop start-up: the shipped catalogue serves the reconnection.
+    void brokenCacheStillReconnects()
+    {
+        Rig rig;
+        rig.writeCache("[{\"model_id\": 1,");
+        rig.central->addDevice("AA:09", "ZC58_09", reporting("ZC-58"));
+        rig.rememberPrinter("AA:09");
+        rig.start();
+        QTRY_VERIFY(rig.state().blePrinter
+                    && rig.state().blePrinter->status() == PrinterConnectStatus::Connected);
+        QCOMPARE(rig.state().blePrinter->modelDetail()->modelId, 103);
     }
 
     // `expected`: what start-up leaves as the current printer.
@@ -453,7 +489,8 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.state().blePrinter);
         rig.bloc->add(AddConnectedPrinter{one});
         QVERIFY(first.transport()->isConnected());
-        QCOMPARE(toString(rig.state().blePrinter->status()), toString(PrinterConnectStatus::Connected));
+        QCOMPARE(toString(rig.state().blePrinter->status()),
+                 toString(PrinterConnectStatus::Connected));
 
         const BlePrinter two = rig.adopt("AA:05");
         QVERIFY(rig.state().blePrinter->sharesLinkWith(two));
@@ -462,7 +499,8 @@ private Q_SLOTS:
         QTRY_COMPARE(test::await(rig.repository->allRecords()).size(), 2);
 
         second.dropLink();
-        QTRY_COMPARE(toString(rig.state().blePrinter->status()), toString(PrinterConnectStatus::Disconnected));
+        QTRY_COMPARE(toString(rig.state().blePrinter->status()),
+                     toString(PrinterConnectStatus::Disconnected));
     }
 
     // A start-up reconnection that only succeeds after the user adopted another printer is
@@ -492,7 +530,8 @@ private Q_SLOTS:
         for (qsizetype i = adoptedAt; i < rig.states.size(); ++i) {
             QVERIFY(rig.states[i].blePrinter->sharesLinkWith(adopted));
         }
-        QCOMPARE(toString(rig.state().blePrinter->status()), toString(PrinterConnectStatus::Connected));
+        QCOMPARE(toString(rig.state().blePrinter->status()),
+                 toString(PrinterConnectStatus::Connected));
         QCOMPARE(CacheUtil::getLastPrinterIdentity(), std::optional<QString>("AA:07"));
     }
 
@@ -501,18 +540,17 @@ private Q_SLOTS:
     void lateDisconnectNeverDownsANewerConnection()
     {
         Rig rig;
-        rig.writeCache(catalogueText(testCatalogue));
-        PrinterEmulator &device = rig.central->addDevice("AA:08", "P", reporting("T-TSPL"));
-        rig.start();
-        rig.adopt("AA:08");
-        QTRY_VERIFY(rig.state().blePrinter);
+        PrinterEmulator &device = rig.startWithPrinter("AA:08", "T-TSPL");
         device.transport()->disconnectDelay = 200ms;
         rig.bloc->add(Disconnect{});
-        QCOMPARE(toString(rig.state().blePrinter->status()), toString(PrinterConnectStatus::Disconnected));
+        QCOMPARE(toString(rig.state().blePrinter->status()),
+                 toString(PrinterConnectStatus::Disconnected));
         rig.bloc->add(Connect{});
-        QTRY_COMPARE(toString(rig.state().blePrinter->status()), toString(PrinterConnectStatus::Connected));
+        QTRY_COMPARE(toString(rig.state().blePrinter->status()),
+                     toString(PrinterConnectStatus::Connected));
         QTest::qWait(400);
-        QCOMPARE(toString(rig.state().blePrinter->status()), toString(PrinterConnectStatus::Connected));
+        QCOMPARE(toString(rig.state().blePrinter->status()),
+                 toString(PrinterConnectStatus::Connected));
         QVERIFY(device.transport()->isConnected());
     }
 
@@ -534,12 +572,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("event");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("connection type") << 0 << "print_connect_type" << "1";
-        QTest::newRow("paper position") << 1 << "print_setting_position" << "2";
-        QTest::newRow("direction") << 2 << "print_setting_direction" << "270";
-        QTest::newRow("paper") << 3 << "print_setting_paper" << "2";
-        QTest::newRow("system dialog") << 4 << "usb_print_use_system" << "true";
-        QTest::newRow("system printer") << 5 << "usb_print" << "Office";
+        QTest::newRow("connection type") << 0 << "print_connect_type"
+                                         << "1";
+        QTest::newRow("paper position") << 1 << "print_setting_position"
+                                        << "2";
+        QTest::newRow("direction") << 2 << "print_setting_direction"
+                                   << "270";
+        QTest::newRow("paper") << 3 << "print_setting_paper"
+                               << "2";
+        QTest::newRow("system dialog") << 4 << "usb_print_use_system"
+                                       << "true";
+        QTest::newRow("system printer") << 5 << "usb_print"
+                                        << "Office";
     }
     void settingsEventsStoreCodes()
     {
@@ -558,7 +602,7 @@ private Q_SLOTS:
         };
         rig.bloc->add(events[event]);
         QCOMPARE(rig.settings.rawSetting(key).toString(), stored);
-        const PrinterManageState &s = rig.state();
+        const print::PrinterManageState &s = rig.state();
         const QList<bool> changed = {s.connectType == ConnectType::Ble,
                                      s.position == PrintAlign::Right,
                                      s.direction == PrintDirectionType::Rotate270,
@@ -585,8 +629,8 @@ private Q_SLOTS:
         QTest::newRow("direction 45") << "print_setting_direction" << QVariant(45) << defaults;
         QTest::newRow("direction 90") << "print_setting_direction" << QVariant(90)
                                       << QString(defaults).replace("rotate0", "rotate90");
-        QTest::newRow("connection 2") << "print_connect_type" << QVariant(2)
-                                      << QString(defaults).replace("usb", "socket");
+        QTest::newRow("connection 2")
+            << "print_connect_type" << QVariant(2) << QString(defaults).replace("usb", "socket");
         QTest::newRow("connection 7") << "print_connect_type" << QVariant(7) << defaults;
         QTest::newRow("density 3") << "print_setting_density" << QVariant(3)
                                    << QString(defaults).replace("defaultValue", "normal");
@@ -608,10 +652,14 @@ private Q_SLOTS:
         rig.bloc->add(PrinterManageEvent::printCopiesChange(5));
         QCOMPARE(rig.state().copies, 5);
         rig.bloc->add(GetPrintSettingEvent{});
-        const PrinterManageState &s = rig.state();
-        QCOMPARE(QStringList({toString(s.connectType), toString(s.paperType), toString(s.density),
-                              toString(s.direction), zuno::protocol::toString(s.position),
-                              s.useSystemPrint ? "true" : "false", QString::number(s.copies)})
+        const print::PrinterManageState &s = rig.state();
+        QCOMPARE(QStringList({toString(s.connectType),
+                              toString(s.paperType),
+                              toString(s.density),
+                              toString(s.direction),
+                              zuno::protocol::toString(s.position),
+                              s.useSystemPrint ? "true" : "false",
+                              QString::number(s.copies)})
                      .join(u' '),
                  expected);
     }
@@ -655,19 +703,18 @@ private Q_SLOTS:
         QFETCH(QByteArray, model);
         QFETCH(PrinterCmdType, commandSet);
         Rig rig;
-        rig.writeCache(catalogueText(testCatalogue));
-        PrinterEmulator &device = rig.central->addDevice("AB:01", "P", reporting(model));
-        rig.start();
-        rig.adopt("AB:01");
-        QTRY_VERIFY(rig.state().blePrinter);
-        device.clearPayload();
-        rig.events.clear();
+        PrinterEmulator &device = rig.startWithPrinter("AB:01", model);
 
         rig.bloc->add(Print{rig.pages(1, 3, labelSettings(2))});
         QTRY_VERIFY_WITH_TIMEOUT(rig.state().printComplete, 10000);
         QCOMPARE(rig.eventNames(),
-                 QStringList({"loading Printing 1-3", "image 1", "loading Printing 2-3", "image 2",
-                              "loading Printing 3-3", "image 3", "complete"}));
+                 QStringList({"loading Printing 1-3",
+                              "image 1",
+                              "loading Printing 2-3",
+                              "image 2",
+                              "loading Printing 3-3",
+                              "image 3",
+                              "complete"}));
         QVERIFY2(rig.timeOf("complete") - rig.timeOf("image 3") >= 1000,
                  qPrintable(QString::number(rig.timeOf("complete") - rig.timeOf("image 3"))));
         QVERIFY(!rig.state().loadMsg);
@@ -704,14 +751,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("linkDown");
         QTest::addColumn<QStringList>("asked");
         QTest::addColumn<int>("printed");
-        QTest::newRow("page 2 cannot be made") << QByteArray("T-ZPL") << 1 << 2 << false
-                                               << QStringList{"image 1", "image 2"} << 1;
-        QTest::newRow("no command set") << QByteArray("T-NONE") << 1 << -1 << false
-                                        << QStringList() << 0;
-        QTest::newRow("no copies") << QByteArray("T-CPCL") << 0 << -1 << false
-                                   << QStringList{"image 1"} << 0;
-        QTest::newRow("link lost") << QByteArray("T-TSPL") << 1 << -1 << true
-                                   << QStringList{"image 1"} << 0;
+        QTest::newRow("page 2 cannot be made")
+            << QByteArray("T-ZPL") << 1 << 2 << false << QStringList{"image 1", "image 2"} << 1;
+        QTest::newRow("no command set")
+            << QByteArray("T-NONE") << 1 << -1 << false << QStringList() << 0;
+        QTest::newRow("no copies")
+            << QByteArray("T-CPCL") << 0 << -1 << false << QStringList{"image 1"} << 0;
+        QTest::newRow("link lost")
+            << QByteArray("T-TSPL") << 1 << -1 << true << QStringList{"image 1"} << 0;
     }
     void jobFailures()
     {
@@ -722,17 +769,12 @@ private Q_SLOTS:
         QFETCH(QStringList, asked);
         QFETCH(int, printed);
         Rig rig;
-        rig.writeCache(catalogueText(testCatalogue));
-        PrinterEmulator &device = rig.central->addDevice("AB:02", "P", reporting(model));
-        rig.start();
-        rig.adopt("AB:02");
-        QTRY_VERIFY(rig.state().blePrinter);
+        PrinterEmulator &device = rig.startWithPrinter("AB:02", model);
         if (linkDown) {
             device.dropLink();
-            QTRY_COMPARE(toString(rig.state().blePrinter->status()), toString(PrinterConnectStatus::Disconnected));
+            QTRY_COMPARE(toString(rig.state().blePrinter->status()),
+                         toString(PrinterConnectStatus::Disconnected));
         }
-        device.clearPayload();
-        rig.events.clear();
 
         rig.bloc->add(Print{rig.pages(1, 3, labelSettings(copies), failingPage)});
         QTRY_VERIFY(rig.state().errorMsg);
@@ -751,12 +793,7 @@ private Q_SLOTS:
     void emptyJobCompletesAfterThePause()
     {
         Rig rig;
-        rig.writeCache(catalogueText(testCatalogue));
-        PrinterEmulator &device = rig.central->addDevice("AB:03", "P", reporting("T-ESC"));
-        rig.start();
-        rig.adopt("AB:03");
-        QTRY_VERIFY(rig.state().blePrinter);
-        device.clearPayload();
+        PrinterEmulator &device = rig.startWithPrinter("AB:03", "T-ESC");
         rig.bloc->add(PrinterManageEvent::printResultChange(true));
         QVERIFY(rig.state().printComplete);
         rig.events.clear();
@@ -775,21 +812,22 @@ private Q_SLOTS:
     void jobsRunOneAfterTheOther()
     {
         Rig rig;
-        rig.writeCache(catalogueText(testCatalogue));
-        PrinterEmulator &device = rig.central->addDevice("AB:04", "P", reporting("T-POLI"));
-        rig.start();
-        rig.adopt("AB:04");
-        QTRY_VERIFY(rig.state().blePrinter);
-        device.clearPayload();
-        rig.events.clear();
+        PrinterEmulator &device = rig.startWithPrinter("AB:04", "T-POLI");
 
         rig.bloc->add(Print{rig.pages(1, 2, labelSettings())});
         rig.bloc->add(Print{rig.pages(3, 2, labelSettings())});
         QTRY_VERIFY_WITH_TIMEOUT(rig.eventNames().count("complete") == 2, 15000);
         QCOMPARE(rig.eventNames(),
-                 QStringList({"loading Printing 1-2", "image 1", "loading Printing 2-2", "image 2",
-                              "complete", "loading Printing 1-2", "image 3",
-                              "loading Printing 2-2", "image 4", "complete"}));
+                 QStringList({"loading Printing 1-2",
+                              "image 1",
+                              "loading Printing 2-2",
+                              "image 2",
+                              "complete",
+                              "loading Printing 1-2",
+                              "image 3",
+                              "loading Printing 2-2",
+                              "image 4",
+                              "complete"}));
         const QList<DecodedJob> jobs = zuno::protocol::testing::decodeJobs(JobLanguage::Poli,
                                                                            device.receivedPayload());
         QCOMPARE(jobs.size(), 4);

@@ -4,11 +4,11 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <set>
+
 #include <exception/app_exception.h>
 #include <model/bean/json_read.h>
 #include <model/bean/printer_model_data.h>
-
-#include <set>
 
 using namespace tessivane;
 
@@ -87,7 +87,9 @@ QStringList names(const QList<PrinterCmdType> &types)
     return out;
 }
 
-PrinterModelData model(const QString &modelName, const QString &bluetoothName, const QString &preview)
+PrinterModelData model(const QString &modelName,
+                       const QString &bluetoothName,
+                       const QString &preview)
 {
     PrinterModelData m;
     m.modelName = modelName;
@@ -119,10 +121,14 @@ private Q_SLOTS:
         QTest::newRow("model_id 1.0") << "model_id" << QByteArray("1.0") << "1";
         QTest::newRow("model_name missing") << "model_name" << QByteArray() << fails;
         QTest::newRow("model_name number") << "model_name" << QByteArray("5") << fails;
-        QTest::newRow("print_head_width 384") << "print_head_width" << QByteArray("\"384\"") << "384";
-        QTest::newRow("print_head_width 384.5") << "print_head_width" << QByteArray("\"384.5\"") << fails;
-        QTest::newRow("print_head_width number") << "print_head_width" << QByteArray("384") << fails;
-        QTest::newRow("print_head_width empty") << "print_head_width" << QByteArray("\"\"") << fails;
+        QTest::newRow("print_head_width 384")
+            << "print_head_width" << QByteArray("\"384\"") << "384";
+        QTest::newRow("print_head_width 384.5")
+            << "print_head_width" << QByteArray("\"384.5\"") << fails;
+        QTest::newRow("print_head_width number")
+            << "print_head_width" << QByteArray("384") << fails;
+        QTest::newRow("print_head_width empty")
+            << "print_head_width" << QByteArray("\"\"") << fails;
         QTest::newRow("update_time null") << "update_time" << QByteArray("null") << "";
         QTest::newRow("update_time missing") << "update_time" << QByteArray() << "";
         QTest::newRow("update_time number") << "update_time" << QByteArray("5") << fails;
@@ -139,7 +145,8 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QString got;
         try {
-            const QJsonObject written = PrinterModelData::fromJson(entryWith(key, fragment)).toJson();
+            const QJsonObject written
+                = PrinterModelData::fromJson(entryWith(key, fragment)).toJson();
             got = JsonRead::anyText(written, key);
         } catch (const ParseException &e) {
             got = QStringLiteral("ParseException");
@@ -160,7 +167,8 @@ private Q_SLOTS:
         QCOMPARE(again, read);
         QCOMPARE(names(again.cmdTypes), names(read.cmdTypes));
 
-        const PrinterModelData noUpdate = PrinterModelData::fromJson(entryWith("update_time", "null"));
+        const PrinterModelData noUpdate = PrinterModelData::fromJson(
+            entryWith("update_time", "null"));
         QCOMPARE(noUpdate.toJson().value("update_time"), QJsonValue(QString()));
         QCOMPARE(read.toString(), QStringLiteral("model_id: 7 model_name: ZT-410"));
     }
@@ -172,8 +180,8 @@ private Q_SLOTS:
         QTest::newRow("2,5") << "2,5" << QStringList{"PrinterCmdType.tspl", "PrinterCmdType.poli"};
         QTest::newRow("1,x,9") << "1,x,9" << QStringList{"PrinterCmdType.cpcl"};
         QTest::newRow("empty") << "" << QStringList{};
-        QTest::newRow("4,1 keeps its order") << "4,1"
-                                             << QStringList{"PrinterCmdType.esc", "PrinterCmdType.cpcl"};
+        QTest::newRow("4,1 keeps its order")
+            << "4,1" << QStringList{"PrinterCmdType.esc", "PrinterCmdType.cpcl"};
         QTest::newRow("3 with blanks, 0") << " 3 ,0" << QStringList{"PrinterCmdType.zpl"};
     }
     void cmdTypesFollowPrintMode()
@@ -193,7 +201,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("prefix") << "ZT410_AB12" << false << "zt410.png";
         QTest::newRow("case") << "zt410_ab12" << false << "zt410.png";
-        QTest::newRow("empty bluetooth name uses the model name") << "ZC-58 1234" << false << "zc58.png";
+        QTest::newRow("empty bluetooth name uses the model name")
+            << "ZC-58 1234" << false << "zc58.png";
         QTest::newRow("first match in catalogue order") << "ZT9" << false << "zt.png";
         QTest::newRow("no match") << "Q1" << false << "";
         QTest::newRow("both names empty match every name") << "Q1" << true << "any.png";
@@ -216,7 +225,8 @@ private Q_SLOTS:
 
     void modelLookupIgnoresCase()
     {
-        const QList<PrinterModelData> catalogue = {model("P1", "", "1"), model("P2", "", "2"),
+        const QList<PrinterModelData> catalogue = {model("P1", "", "1"),
+                                                   model("P2", "", "2"),
                                                    model("p2", "", "3")};
         QCOMPARE(PrinterModelData::findByModelName(catalogue, "p2")->printerPreview, "2");
         QVERIFY(!PrinterModelData::findByModelName(catalogue, "P2 "));

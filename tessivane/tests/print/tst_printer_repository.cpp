@@ -45,17 +45,40 @@ QStringList describe(const QList<PrinterRecordEntity> &records)
 QJsonObject modelEntry(int id, const QString &name)
 {
     QJsonObject entry;
-    for (const char *key : {"app_code", "printer_type", "sn_rules", "printer_preview", "paper_type",
-                            "loading_position", "mall_link", "feats", "remark", "update_time",
-                            "bluetooth_name", "creation_dimension", "refer_to_printer",
+    for (const char *key : {"app_code",
+                            "printer_type",
+                            "sn_rules",
+                            "printer_preview",
+                            "paper_type",
+                            "loading_position",
+                            "mall_link",
+                            "feats",
+                            "remark",
+                            "update_time",
+                            "bluetooth_name",
+                            "creation_dimension",
+                            "refer_to_printer",
                             "print_head_width_mm"}) {
         entry.insert(QString::fromLatin1(key), QString());
     }
-    for (const char *key : {"is_check", "is_compress", "subcontract_size", "is_encipher",
-                            "print_paper_width", "is_two_tone", "command_version", "paper_length",
-                            "label_learning", "pre_detective_learning", "print_self_page",
-                            "restore_factory", "tearing_mode", "is_electric_quantity",
-                            "is_printer_info", "sort", "create_time", "create_uid"}) {
+    for (const char *key : {"is_check",
+                            "is_compress",
+                            "subcontract_size",
+                            "is_encipher",
+                            "print_paper_width",
+                            "is_two_tone",
+                            "command_version",
+                            "paper_length",
+                            "label_learning",
+                            "pre_detective_learning",
+                            "print_self_page",
+                            "restore_factory",
+                            "tearing_mode",
+                            "is_electric_quantity",
+                            "is_printer_info",
+                            "sort",
+                            "create_time",
+                            "create_uid"}) {
         entry.insert(QString::fromLatin1(key), 0);
     }
     entry.insert("model_id", id);
@@ -140,7 +163,8 @@ private Q_SLOTS:
         await(m_repository->saveRecordIfNotExist(found("DD:01", "p")));
         await(m_store->run([](QSqlDatabase &db) {
             QSqlQuery query(db);
-            if (!query.exec(QStringLiteral("UPDATE \"PrinterRecordEntity\" SET \"connectType\" = 7"))) {
+            if (!query.exec(
+                    QStringLiteral("UPDATE \"PrinterRecordEntity\" SET \"connectType\" = 7"))) {
                 throw std::runtime_error("the record could not be changed");
             }
         }));
@@ -157,11 +181,14 @@ private Q_SLOTS:
         bad.insert("print_head_width", "384.5");
         QTest::newRow("list") << FakeReply::envelope(200, "ok", two) << "P1,P2";
         QTest::newRow("empty list") << FakeReply::envelope(200, "ok", QJsonArray()) << "";
-        QTest::newRow("data not a list") << FakeReply::envelope(200, "ok", QJsonObject{{"a", 1}}) << "";
+        QTest::newRow("data not a list")
+            << FakeReply::envelope(200, "ok", QJsonObject{{"a", 1}}) << "";
         QTest::newRow("no data") << FakeReply::envelope(200, "ok") << "";
         QTest::newRow("one bad entry fails the list")
-            << FakeReply::envelope(200, "ok", QJsonArray{modelEntry(1, "P1"), bad}) << "ParseException";
-        QTest::newRow("service error") << FakeReply::envelope(500, "busy") << "ApiResponseException 500 busy";
+            << FakeReply::envelope(200, "ok", QJsonArray{modelEntry(1, "P1"), bad})
+            << "ParseException";
+        QTest::newRow("service error")
+            << FakeReply::envelope(500, "busy") << "ApiResponseException 500 busy";
     }
     void catalogueRequest()
     {

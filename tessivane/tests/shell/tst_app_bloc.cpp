@@ -24,12 +24,12 @@ private Q_SLOTS:
     {
         auto bloc = make();
         auto user = std::make_shared<const ClientEntity>();
-        bloc->add(LoginExpiresEvent{});
+        bloc->add(app::LoginExpiresEvent{});
         QVERIFY(bloc->state().showLoginExpires);
-        bloc->add(AppEvent::loginStatusChange(user));
+        bloc->add(app::AppEvent::loginStatusChange(user));
         QCOMPARE(bloc->state().currentUser, user);
         QVERIFY(!bloc->state().showLoginExpires);
-        bloc->add(AppEvent::loginStatusChange(nullptr));
+        bloc->add(app::AppEvent::loginStatusChange(nullptr));
         QVERIFY(!bloc->state().currentUser);
     }
 
@@ -37,7 +37,7 @@ private Q_SLOTS:
     {
         auto bloc = make();
         auto first = bloc->state().colorPalette;
-        bloc->add(LoginExpiresEvent{});
+        bloc->add(app::LoginExpiresEvent{});
         QVERIFY(bloc->state().colorPalette != first);
     }
 
@@ -67,7 +67,7 @@ private Q_SLOTS:
         auto bloc = make();
         QVERIFY(!bloc->state().colorPalette->isDark());
         ColorThemeExt::setPlatformDarkOverride(true);
-        bloc->add(ColorBrightnessNotifyEvent{});
+        bloc->add(app::ColorBrightnessNotifyEvent{});
         QVERIFY(bloc->state().colorPalette->isDark());
         QVERIFY(!bloc->state().colorTheme);
     }
@@ -81,7 +81,7 @@ private Q_SLOTS:
             co_await timer;
             stored.append(locale);
         });
-        bloc->add(AppEvent::localeChange(intl::Locale("en")));
+        bloc->add(app::AppEvent::localeChange(intl::Locale("en")));
         QVERIFY(!bloc->state().locale);
         QTRY_VERIFY(bloc->state().locale.has_value());
         QCOMPARE(bloc->state().locale->languageCode(), "en");
@@ -94,7 +94,7 @@ private Q_SLOTS:
             throw std::runtime_error("settings not writable");
             co_return;
         });
-        bloc->add(AppEvent::localeChange(intl::Locale("en")));
+        bloc->add(app::AppEvent::localeChange(intl::Locale("en")));
         QTest::qWait(10);
         QVERIFY(!bloc->state().locale);
     }

@@ -120,6 +120,37 @@ private Q_SLOTS:
         observer.unsubscribe(&watcher);
     }
 
+    // Routes above the named one close, each without a result; a name that is not open stops
+    // at the last route.
+    void popUntil_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("home below two editors") << "/home" << QStringList{"/home"};
+        QTest::newRow("already on top") << "/editor" << QStringList{"/home", "/editor", "/editor"};
+        QTest::newRow("not open") << "/portal" << QStringList{"/home"};
+    }
+    void popUntil()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, left);
+        RouteObserver observer;
+        Navigator navigator(routes, &observer);
+        navigator.pushRoute("/home");
+        QCoro::Task<QVariant> first = navigator.push("/editor", EditorArgument{"a"});
+        QCoro::Task<QVariant> second = navigator.push("/editor", EditorArgument{"b"});
+        navigator.popUntil(name);
+        QStringList names;
+        for (PageRoute *route : navigator.routes()) {
+            names.append(route->name());
+        }
+        QCOMPARE(names, left);
+        if (left.size() == 1) {
+            QCOMPARE(QCoro::waitFor(first), QVariant());
+            QCOMPARE(QCoro::waitFor(second), QVariant());
+        }
+    }
+
     void replacementClosesTheOldRoute()
     {
         RouteObserver observer;

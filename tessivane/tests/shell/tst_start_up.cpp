@@ -83,7 +83,7 @@ private Q_SLOTS:
         CacheUtil::setSelectLocale(intl::Locale("en"));
         QSettings(m_data->filePath("settings.ini"), QSettings::IniFormat).setValue("color_theme", "dart");
         std::unique_ptr<TessivaneApp> app(test::await(tessivane::main()));
-        const AppState &state = read<AppBloc>(app.get()).state();
+        const app::AppState &state = read<AppBloc>(app.get()).state();
         QCOMPARE(state.locale, std::optional(intl::Locale("en")));
         QCOMPARE(state.colorTheme, std::optional(ColorTheme::Dark));
     }
@@ -135,7 +135,7 @@ private Q_SLOTS:
         auto service = std::make_shared<BusinessService>(QUrl("http://127.0.0.1:9/"));
         auto bloc = makeBloc<SplashBloc>(std::make_shared<ClientRepository>(clients, service),
                                          std::make_shared<ResourceRepository>(service));
-        bloc->add(GetPrepareDataEvent{});
+        bloc->add(splash::GetPrepareDataEvent{});
         QTRY_VERIFY(bloc->state().prepareData != nullptr);
         QVERIFY(!bloc->state().errorMsg);
         const auto &got = bloc->state().prepareData->user;

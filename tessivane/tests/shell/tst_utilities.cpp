@@ -52,6 +52,29 @@ private Q_SLOTS:
         QVERIFY2(QRegularExpression(pattern).match(name).hasMatch(), qPrintable(name));
     }
 
+    // Of a download's address only a plain extension of the path's last segment reaches the
+    // stored file's name.
+    void downloadExtensions_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("pdf") << "https://cdn.example/files/1.pdf" << "pdf";
+        QTest::newRow("two extensions") << "https://cdn.example/x.docx.pdf" << "pdf";
+        QTest::newRow("upper case kept") << "https://cdn.example/x.PDF" << "PDF";
+        QTest::newRow("query ignored") << "https://cdn.example/convert?file=a.sh" << "fallback";
+        QTest::newRow("dot in a folder only") << "https://cdn.example/v1.2/file" << "fallback";
+        QTest::newRow("fragment ignored") << "https://cdn.example/a.pdf#x.exe" << "pdf";
+        QTest::newRow("encoded slash") << "https://cdn.example/a.p%2F..%2Fx" << "fallback";
+        QTest::newRow("nine characters") << "https://cdn.example/a.abcdefghi" << "fallback";
+        QTest::newRow("ends in a dot") << "https://cdn.example/a." << "fallback";
+    }
+    void downloadExtensions()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, extension);
+        QCOMPARE(StringUtil::urlExtension(url, QStringLiteral("fallback")), extension);
+    }
+
     void randomNumberIsSixDigitsAndNamesDiffer()
     {
         QSet<QString> names;

@@ -119,7 +119,10 @@ AccountHooks AccountFixture::hooks()
 {
     AccountHooks hooks;
     hooks.notice = [this](NoticeKind kind, const QString &text) {
-        const char *name = kind == NoticeKind::Warn ? "warn" : kind == NoticeKind::Error ? "error" : "success";
+        const char *name = kind == NoticeKind::Warn    ? "warn"
+                           : kind == NoticeKind::Error ? "error"
+                           : kind == NoticeKind::Plain ? "plain"
+                                                       : "success";
         notices.append(QLatin1String(name) + QStringLiteral(": ") + text);
     };
     hooks.tickSource = clock.factory();
@@ -127,6 +130,19 @@ AccountHooks AccountFixture::hooks()
         auto window = std::make_shared<FakeAuthWindow>(browseWindows);
         windows.append(window);
         return window;
+    };
+    hooks.pickImage = [this]() -> std::optional<QString> {
+        if (picks.isEmpty()) {
+            return std::nullopt;
+        }
+        return picks.takeFirst();
+    };
+    hooks.putObject = [this](QString file, QString key, QString token) -> QCoro::Task<QString> {
+        if (failUploads) {
+            throw std::runtime_error("the storage refused the upload");
+        }
+        uploads.append({file, key, token});
+        co_return key;
     };
     return hooks;
 }

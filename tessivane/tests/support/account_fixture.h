@@ -61,8 +61,20 @@ public:
     std::shared_ptr<LocalStore> store;
     std::shared_ptr<ClientRepository> repository;
     ManualClock clock;
-    /// The notices shown, "warn: text", "success: text", "error: text", in order.
+    /// The notices shown, "warn: text", "success: text", "error: text", "plain: text", in order.
     QStringList notices;
+    /// The files the picture picker gives, one per pick; with none left the user cancels.
+    QStringList picks;
+    /// What the object storage received: one entry per upload, in order.
+    struct Upload
+    {
+        QString file;
+        QString key;
+        QString token;
+    };
+    QList<Upload> uploads;
+    /// The next uploads fail.
+    bool failUploads = false;
     /// The sign-in windows made, in order (kept alive here); `browseWindows` makes them load
     /// their pages.
     QList<std::shared_ptr<FakeAuthWindow>> windows;

@@ -49,6 +49,7 @@ FakeBackend::FakeBackend(HttpTimeouts timeouts, const QString &basePath)
     settings.analyticsUrl = m_service->baseUrl().toString();
     settings.analyticsMeasurementId = QStringLiteral("G-TEST000000");
     settings.analyticsSecret = QStringLiteral("testAnalyticsSecret000");
+    settings.storageUrl = m_service->url(QStringLiteral("storage/")).toString();
     ServiceSettings::setCurrent(settings);
 
     HttpClient::Options options;

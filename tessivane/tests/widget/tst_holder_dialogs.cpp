@@ -132,6 +132,21 @@ private Q_SLOTS:
         QVERIFY(!progress.isShowing());
     }
 
+    // A text longer than the box widens it, so a percentage at its end stays whole; a very long
+    // one is cut at the widest box.
+    void progressTextKeepsItsEnd()
+    {
+        ProgressDialog progress(m_host.get());
+        progress.setText(QStringLiteral("Downloading (45%)"));
+        progress.show();
+        auto *label = inOverlay<QLabel>(progress.tag(), "text");
+        QCOMPARE(label->text(), QStringLiteral("Downloading (45%)"));
+        progress.setText(QString(200, QLatin1Char('x')));
+        progress.show();
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(OverlayDialog::view(progress.tag())->width() < m_host->width());
+    }
+
     void operationButtonsCloseThenAct()
     {
         OperationDialog operation(m_host.get());

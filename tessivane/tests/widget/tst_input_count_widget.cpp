@@ -98,6 +98,9 @@ private Q_SLOTS:
         QTest::newRow("quantity emptied") << InputType::Quantity << "" << "1";
         QTest::newRow("printCount emptied") << InputType::PrintCount << "" << "1";
         QTest::newRow("printCount letters") << InputType::PrintCount << "abc" << "1";
+        // Nor does a count of split rows or columns: "0" split the page by the old count.
+        QTest::newRow("cropRows emptied") << InputType::CropRows << "" << "1";
+        QTest::newRow("cropCols emptied") << InputType::CropCols << "" << "1";
     }
 
     void commit()

@@ -71,6 +71,44 @@ private Q_SLOTS:
         QCOMPARE(bar.currentPage(), 0);
     }
 
+    void startsOnTheGivenPage_data()
+    {
+        QTest::addColumn<int>("totalCount");
+        QTest::addColumn<int>("startPage");
+        QTest::addColumn<int>("currentPage");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("third of four") << 35 << 2 << 2 << "< 1 2 [3] 4 >";
+        QTest::newRow("past the last page") << 35 << 9 << 3 << "< 1 2 3 [4] (>)";
+        QTest::newRow("below the first page") << 35 << -1 << 0 << "(<) [1] 2 3 4 >";
+        QTest::newRow("empty list") << 0 << 3 << 0 << "(<) [1] (>)";
+    }
+    void startsOnTheGivenPage()
+    {
+        QFETCH(int, totalCount);
+        QFETCH(int, startPage);
+        QFETCH(int, currentPage);
+        QFETCH(QString, shown);
+        QList<std::pair<int, int>> reported;
+        TablePagerIndicator bar(
+            totalCount,
+            10,
+            [&](int total, int page) {
+                reported.append({total, page});
+            },
+            startPage);
+        bar.show();
+        QCOMPARE(bar.currentPage(), currentPage);
+        QVERIFY(box(bar, QString::number(currentPage + 1))->item().isCurrent);
+        QCOMPARE(TablePagerIndicator::describe(
+                     TablePagerIndicator::generatePager(bar.totalPages(), bar.currentPage())),
+                 shown);
+        QVERIFY(reported.isEmpty()); // the owner already shows that page
+        if (currentPage > 0) {
+            QTest::mouseClick(box(bar, "<"), Qt::LeftButton);
+            QCOMPARE(reported, (QList<std::pair<int, int>>{{bar.totalPages(), currentPage - 1}}));
+        }
+    }
+
     void tapsReportOncePerChange()
     {
         QList<std::pair<int, int>> reported;

@@ -3,13 +3,18 @@
 #include "widget/template_empty_widget.h"
 #include "widget/template_list_widget.h"
 #include "widget/rice_text_widget.h"
+#include "widget_test_util.h"
 
 #include <QBuffer>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 using namespace tessivane;
 
@@ -22,32 +27,47 @@ QImage picture(QColor colour)
     return image;
 }
 
-/// Serves one PNG for every GET on 127.0.0.1 and counts the requests.
+/// Serves one PNG for every GET on 127.0.0.1, after `delayMs`, and counts the requests (and keeps
+/// their paths).
 class PictureServer : public QTcpServer
 {
 public:
-    explicit PictureServer(const QImage &image)
+    explicit PictureServer(const QImage &image, int delayMs = 0)
     {
         QBuffer buffer(&m_png);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-        connect(this, &QTcpServer::newConnection, this, [this] {
+        connect(this, &QTcpServer::newConnection, this, [this, delayMs] {
             while (QTcpSocket *socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n")) {
+                auto received = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received, delayMs] {
+                    *received += socket->readAll();
+                    const qsizetype end = received->indexOf("\r\n\r\n");
+                    if (end < 0) {
                         return;
                     }
+                    const QByteArray request = received->left(end);
+                    received->remove(0, end + 4);
                     ++requests;
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nCache-Control: max-age=3600\r\n"
-                                  "Content-Length: " + QByteArray::number(m_png.size()) + "\r\n\r\n");
-                    socket->write(m_png);
-                    socket->disconnectFromHost();
+                    paths.append(QString::fromLatin1(request.split(' ').value(1)));
+                    QTimer::singleShot(delayMs, socket, [this, socket] {
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nCache-Control: max-age=3600\r\n"
+                                      "Content-Length: " + QByteArray::number(m_png.size()) + "\r\n\r\n");
+                        socket->write(m_png);
+                    });
                 });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
         listen(QHostAddress::LocalHost);
     }
+    QString address(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(serverPort()).arg(path);
+    }
+
     int requests = 0;
+    QStringList paths;
 
 private:
     QByteArray m_png;
@@ -65,10 +85,11 @@ TemplateData templateNamed(const QString &name, const QString &imageAddress = {}
 }
 
 /// The colour in the middle of the card's preview square.
-QColor previewCentre(QWidget *card)
+QColor previewCentre(TemplateListWidget *grid, int index)
 {
-    const QImage image = card->grab().toImage();
-    return image.pixelColor(card->width() / 2, card->width() / 2);
+    const QRect card = grid->cardRect(index);
+    const QImage image = grid->viewport()->grab(card).toImage();
+    return image.pixelColor(card.width() / 2, card.width() / 2);
 }
 
 } // namespace
@@ -120,16 +141,17 @@ private Q_SLOTS:
         window.show();
         const int width = grid->viewport()->width();
         const double cell = (width - 3 * 5) / 4.0;
-        QWidget *first = grid->card(0);
-        QCOMPARE(first->geometry(), QRect(5, 5, int(cell) - 10, int(cell / (200.0 / 245.0)) - 10));
-        QCOMPARE(grid->card(4)->y(), grid->card(0)->y() + int(cell / (200.0 / 245.0) + 5));
-        // The card under the pointer fills its cell.
-        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QApplication::sendEvent(first, &enter);
+        QCOMPARE(grid->cardRect(0), QRect(5, 5, int(cell) - 10, int(cell / (200.0 / 245.0)) - 10));
+        QCOMPARE(grid->cardRect(4).y(), grid->cardRect(0).y() + int(cell / (200.0 / 245.0) + 5));
+        // The card under the pointer fills its cell; the gap between cards belongs to none.
+        widget_test::hoverCard(grid, 0);
         QCOMPARE(grid->hoveredIndex(), 0);
-        QCOMPARE(first->geometry(), QRect(0, 0, int(cell), int(cell / (200.0 / 245.0))));
+        QCOMPARE(grid->cardRect(0), QRect(0, 0, int(cell), int(cell / (200.0 / 245.0))));
+        QCOMPARE(grid->indexAt(grid->cardRect(1).topLeft() - QPoint(2, 0)).row(), -1);
+        widget_test::hoverCard(grid, 2);
+        QCOMPARE(grid->hoveredIndex(), 2);
         QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(first, &leave);
+        QApplication::sendEvent(grid->viewport(), &leave);
         QCOMPARE(grid->hoveredIndex(), -1);
     }
 
@@ -138,25 +160,51 @@ private Q_SLOTS:
         QWidget window;
         window.resize(700, 500);
         QStringList log;
-        QWidget *placedBeside = nullptr;
         auto *grid = new TemplateListWidget(
             {templateNamed("a"), templateNamed("b")},
             [&](int index, const TemplateTapDetails &details, QWidget *) {
                 log.append(QStringLiteral("tap %1 at %2,%3").arg(index).arg(details.localPosition.x()).arg(details.localPosition.y()));
             },
-            [&](int index, const TemplateTapDetails &details, QWidget *item) {
+            [&](int index, const TemplateTapDetails &details, QWidget *view) {
                 log.append(QStringLiteral("menu %1").arg(index));
-                placedBeside = item;
-                QCOMPARE(details.globalPosition.toPoint(), item->mapToGlobal(QPoint(10, 12)));
+                // A menu can be placed beside the card: its place in the view comes with the press.
+                QCOMPARE(details.cardRect, qobject_cast<TemplateListWidget *>(view->parentWidget())->cardRect(index));
+                QCOMPARE(details.globalPosition.toPoint(), view->mapToGlobal(details.cardRect.topLeft() + QPoint(10, 12)));
             },
             &window);
         grid->setGeometry(0, 0, 700, 500);
         window.show();
-        // Reported as the button goes down.
-        QTest::mousePress(grid->card(1), Qt::LeftButton, {}, QPoint(10, 12));
-        QTest::mousePress(grid->card(0), Qt::RightButton, {}, QPoint(10, 12));
+        // Reported as the button goes down; a press between cards is nobody's.
+        widget_test::pressCard(grid, 1, Qt::LeftButton, QPoint(10, 12));
+        widget_test::pressCard(grid, 0, Qt::RightButton, QPoint(10, 12));
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, grid->cardRect(1).topLeft() - QPoint(3, 0));
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, QPoint(20, 480));
         QCOMPARE(log, (QStringList{"tap 1 at 10,12", "menu 0"}));
-        QCOMPARE(placedBeside, grid->card(0));
+    }
+
+    void sizeTexts_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("millimetres") << int(TemplateUnit::Mm) << "40" << "30" << QStringLiteral("40mm \u00D7 30mm");
+        QTest::newRow("inches") << int(TemplateUnit::Inch) << "40" << "30" << QStringLiteral("1.575' \u00D7 1.181'");
+        QTest::newRow("inch size that is no number") << int(TemplateUnit::Inch) << "4o" << "30"
+                                                     << QStringLiteral("4o \u00D7 30");
+    }
+    void sizeTexts()
+    {
+        QFETCH(int, unit);
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(QString, shown);
+        TemplateData data = templateNamed("sized");
+        data.templateUnit = TemplateUnit(unit);
+        data.width = width;
+        data.height = height;
+        TemplateListWidget grid({data}, {}, {});
+        QCOMPARE(grid.model()->index(0, 0).data(TemplateListWidget::SizeTextRole).toString(), shown);
     }
 
     void pictureFromLocalFileWithoutAddress()
@@ -165,17 +213,19 @@ private Q_SLOTS:
         QVERIFY(picture(Qt::red).save(path));
         QWidget window;
         window.resize(400, 500);
-        auto *grid = new TemplateListWidget({templateNamed("local", {}, path)}, {}, {}, &window);
+        auto *grid = new TemplateListWidget({templateNamed("local", {}, path), templateNamed("none")}, {}, {}, &window);
         grid->setGeometry(0, 0, 400, 500);
         window.show();
-        QCOMPARE(previewCentre(grid->card(0)), QColor(Qt::red));
+        QTRY_COMPARE(previewCentre(grid, 0), QColor(Qt::red));
+        // Without an address or a file the card keeps its plain square.
+        QCOMPARE(previewCentre(grid, 1), QColor(0xFFF5F6F8u));
     }
 
     void pictureFromTheNetworkIsCached()
     {
         PictureServer server(picture(Qt::blue));
         QVERIFY(server.isListening());
-        const QString address = QStringLiteral("http://127.0.0.1:%1/preview.png").arg(server.serverPort());
+        const QString address = server.address(QStringLiteral("preview.png"));
         // A local file is not looked at when there is an address.
         const QString path = m_dir.filePath(QStringLiteral("other.png"));
         QVERIFY(picture(Qt::red).save(path));
@@ -184,26 +234,60 @@ private Q_SLOTS:
         auto *grid = new TemplateListWidget({templateNamed("cloud", address, path)}, {}, {}, &window);
         grid->setGeometry(0, 0, 400, 500);
         window.show();
-        QTRY_COMPARE(previewCentre(grid->card(0)), QColor(Qt::blue));
+        QTRY_COMPARE(previewCentre(grid, 0), QColor(Qt::blue));
         QCOMPARE(server.requests, 1);
         grid->setTemplates({templateNamed("cloud again", address)});
-        QTRY_COMPARE(previewCentre(grid->card(0)), QColor(Qt::blue));
+        QTRY_COMPARE(previewCentre(grid, 0), QColor(Qt::blue));
         QCOMPARE(server.requests, 1);
     }
 
-    void onlyWebAddressesAreFetched()
+    void previewsOnlyForCardsInView()
     {
-        const QString path = m_dir.filePath(QStringLiteral("secret.png"));
-        QVERIFY(picture(Qt::green).save(path));
-        bool answered = false;
-        QImage got;
-        QObject context;
-        NetworkImageLoader::instance().load(QUrl::fromLocalFile(path), &context, [&](const QImage &image) {
-            answered = true;
-            got = image;
-        });
-        QTRY_VERIFY(answered);
-        QVERIFY(got.isNull());
+        PictureServer server(picture(Qt::darkGreen), 20);
+        QVERIFY(server.isListening());
+        QList<TemplateData> list;
+        for (int i = 0; i < 5000; ++i) {
+            list.append(templateNamed(QStringLiteral("t%1").arg(i), server.address(QStringLiteral("p/%1.png").arg(i))));
+        }
+        QWidget window;
+        window.resize(1200, 675);
+        auto *grid = new TemplateListWidget(list, {}, {}, &window);
+        grid->setGeometry(0, 0, 1200, 675);
+        window.show();
+        QTRY_VERIFY(widget_test::previewsShown(grid));
+
+        // Scrolled from top to bottom in jumps of four screens, faster than the server
+        // answers: the cards jumped over are never in view and must never be asked for.
+        QSet<int> seen;
+        QScrollBar *bar = grid->verticalScrollBar();
+        while (true) {
+            const auto [first, last] = grid->visibleRange();
+            for (int i = first; i <= last; ++i) {
+                seen.insert(i);
+            }
+            if (bar->value() == bar->maximum()) {
+                break;
+            }
+            bar->setValue(bar->value() + bar->pageStep() * 4);
+            QTest::qWait(1);
+        }
+        QTRY_VERIFY(widget_test::previewsShown(grid));
+        const auto [first, last] = grid->visibleRange();
+        QCOMPARE(last, 4999);
+
+        QVERIFY(server.requests > 0);
+        for (const QString &path : std::as_const(server.paths)) {
+            const int index = path.section(u'/', -1).section(u'.', 0, 0).toInt();
+            QVERIFY2(seen.contains(index), qPrintable(path));
+        }
+        QVERIFY(server.requests <= seen.size());
+        QVERIFY(seen.size() < list.size() / 2);
+        // Pictures far from the view are let go.
+        int held = 0;
+        for (int i = 0; i < list.size(); ++i) {
+            held += grid->model()->index(i, 0).data(TemplateListWidget::PreviewRole).value<QImage>().isNull() ? 0 : 1;
+        }
+        QVERIFY2(held <= 3 * (last - first + 1), qPrintable(QString::number(held)));
     }
 
     void emptyListLink_data()

@@ -286,8 +286,8 @@ private Q_SLOTS:
         auto *pager = new TablePagerIndicator(118, 10, {});
         column->addWidget(pager, 0, Qt::AlignHCenter);
         page.show();
-        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QApplication::sendEvent(grid->card(1), &enter);
+        QTRY_VERIFY(widget_test::previewsShown(grid));
+        widget_test::hoverCard(grid, 1);
         pager->pageItem({PagerItemTypes::Number, 5, false});
         QApplication::processEvents();
         save(page.grab().toImage(), language, QStringLiteral("templates"));

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "widget/overlay_dialog.h"
+#include "widget/template_list_widget.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
+
+#include <optional>
 
 /// Small helpers of the widget tests: finding the open overlay views and clicking into them.
 namespace widget_test {
@@ -15,6 +21,29 @@ T *inOverlay(const QString &tag, const QString &name)
 {
     QWidget *view = tessivane::OverlayDialog::view(tag);
     return view != nullptr ? view->findChild<T *>(name) : nullptr;
+}
+
+/// The line editor of the field named `name` in `view` (the field itself or the one inside it),
+/// or nullptr.
+inline QLineEdit *editorIn(QWidget *view, const char *name)
+{
+    auto *field = view->findChild<QWidget *>(QString::fromLatin1(name));
+    if (field == nullptr) {
+        return nullptr;
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        return edit;
+    }
+    return field->findChild<QLineEdit *>();
+}
+
+/// Replaces the text of the field named `name` in `view` by typing `text`.
+inline void typeText(QWidget *view, const char *name, const QString &text)
+{
+    QLineEdit *edit = editorIn(view, name);
+    QVERIFY2(edit != nullptr, name);
+    edit->clear();
+    QTest::keyClicks(edit, text);
 }
 
 /// A left click in the middle of `widget`.
@@ -84,6 +113,51 @@ inline QWidget *makeHostWindow(QSize size = QSize(900, 640))
     host->show();
     tessivane::OverlayDialog::setHostWindow(host);
     return host;
+}
+
+/// Presses `button` on card `index` of `grid`, at `at` in card coordinates (its middle when not
+/// given).
+inline void pressCard(tessivane::TemplateListWidget *grid,
+                      int index,
+                      Qt::MouseButton button = Qt::LeftButton,
+                      std::optional<QPoint> at = std::nullopt)
+{
+    QVERIFY(grid != nullptr);
+    const QRect card = grid->cardRect(index);
+    QVERIFY(!card.isEmpty());
+    QTest::mousePress(grid->viewport(),
+                      button,
+                      {},
+                      card.topLeft() + at.value_or(card.center() - card.topLeft()));
+}
+
+/// Moves the pointer onto card `index` of `grid` (-1: off every card).
+inline void hoverCard(tessivane::TemplateListWidget *grid, int index)
+{
+    const QPoint at = index >= 0 ? grid->cardRect(index).center() : QPoint(-10, -10);
+    QMouseEvent move(QEvent::MouseMove,
+                     at,
+                     grid->viewport()->mapToGlobal(at),
+                     Qt::NoButton,
+                     Qt::NoButton,
+                     {});
+    QApplication::sendEvent(grid->viewport(), &move);
+}
+
+/// Whether every card of `grid` in view shows its preview picture.
+inline bool previewsShown(tessivane::TemplateListWidget *grid)
+{
+    const auto [first, last] = grid->visibleRange();
+    for (int i = first; i <= last; ++i) {
+        if (grid->model()
+                ->index(i, 0)
+                .data(tessivane::TemplateListWidget::PreviewRole)
+                .value<QImage>()
+                .isNull()) {
+            return false;
+        }
+    }
+    return last >= first;
 }
 
 } // namespace widget_test

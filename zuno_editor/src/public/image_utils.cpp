@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFutureWatcher>
+#include <QHostAddress>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <atomic>
 #include <cmath>
 
 namespace zuno::editor {
@@ -38,18 +41,50 @@ bool fitsDecodeLimit(qint64 width, qint64 height)
     return width > 0 && height > 0 && width * height * 4 <= limit;
 }
 
-// Decodes the first frame. `scaled` (when valid) is the exact pixel size to decode to.
-QImage decode(QIODevice *device, const QSize &scaled)
+// Where a picture drawn into `box` is decoded to: fitted into it or covering it, never larger
+// than the picture itself.
+QSize drawnPixels(const QSize &picture, QSize box, Qt::AspectRatioMode aspect, bool turned)
+{
+    if (turned) {
+        box.transpose();
+    }
+    const QSize scaled = picture.scaled(box, aspect);
+    if (scaled.width() >= picture.width() || scaled.height() >= picture.height()) {
+        return picture;
+    }
+    return scaled.expandedTo(QSize(1, 1));
+}
+
+// Decodes the first frame: at exactly `exact` when valid, else at the size it is drawn into
+// `box` when valid, else at its own size. A header that declares more pixels than the decode
+// limit is refused before any pixel is read.
+QImage decode(QIODevice *device,
+              const QSize &exact,
+              const QSize &box = {},
+              Qt::AspectRatioMode aspect = Qt::KeepAspectRatio)
 {
     QImageReader reader(device);
     reader.setAutoTransform(true);
-    if (scaled.isValid()) {
-        if (!fitsDecodeLimit(scaled.width(), scaled.height())) {
+    const QSize declared = reader.size();
+    if (declared.isValid() && !fitsDecodeLimit(declared.width(), declared.height())) {
+        fail(QStringLiteral("image size out of range: %1x%2")
+                 .arg(declared.width())
+                 .arg(declared.height()));
+    }
+    if (exact.isValid()) {
+        if (!fitsDecodeLimit(exact.width(), exact.height())) {
             fail(QStringLiteral("image size out of range: %1x%2")
-                     .arg(scaled.width())
-                     .arg(scaled.height()));
+                     .arg(exact.width())
+                     .arg(exact.height()));
         }
-        reader.setScaledSize(scaled);
+        reader.setScaledSize(exact);
+    } else if (box.isValid() && !box.isEmpty() && declared.isValid()) {
+        const bool turned = reader.transformation().testFlag(
+            QImageIOHandler::TransformationRotate90);
+        const QSize target = drawnPixels(declared, box, aspect, turned);
+        if (target != declared) {
+            reader.setScaledSize(target);
+        }
     }
     QImage image = reader.read();
     if (image.isNull()) {
@@ -58,21 +93,26 @@ QImage decode(QIODevice *device, const QSize &scaled)
     return image;
 }
 
-QImage decodeBytes(const QByteArray &bytes, const QSize &scaled)
+QImage decodeBytes(const QByteArray &bytes,
+                   const QSize &exact,
+                   const QSize &box = {},
+                   Qt::AspectRatioMode aspect = Qt::KeepAspectRatio)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    return decode(&buffer, scaled);
+    return decode(&buffer, exact, box, aspect);
 }
 
-QImage decodeFile(const QString &path)
+QImage decodeFile(const QString &path,
+                  const QSize &box = {},
+                  Qt::AspectRatioMode aspect = Qt::KeepAspectRatio)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         fail(QStringLiteral("cannot open image file: ") + path);
     }
-    return decode(&file, {});
+    return decode(&file, {}, box, aspect);
 }
 
 // Runs a decode on the thread pool; the future carries the decoder's own exception.
@@ -88,10 +128,26 @@ QFuture<QImage> runDecode(Fn fn)
     });
 }
 
-bool isFetchable(const QUrl &url)
+bool isLoopback(const QUrl &url)
+{
+    const QString host = url.host();
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+bool isFetchable(const QUrl &url, ImageAddressRule rule)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+    if (!url.isValid() || url.host().isEmpty()) {
+        return false;
+    }
+    if (scheme == u"https") {
+        return true;
+    }
+    return scheme == u"http" && (rule == ImageAddressRule::Web || isLoopback(url));
 }
 
 } // namespace
@@ -116,9 +172,9 @@ QFuture<QImage> ImageUtils::loadImageByProvider(const ImageSource &source)
         [this](const auto &s) -> QFuture<QImage> {
             using S = std::decay_t<decltype(s)>;
             if constexpr (std::is_same_v<S, ImageSource::File>) {
-                return runDecode([path = s.path] { return decodeFile(path); });
+                return runDecode([s] { return decodeFile(s.path, s.drawnSize, s.aspect); });
             } else if constexpr (std::is_same_v<S, ImageSource::Network>) {
-                return fetch(s.url);
+                return fetch(s);
             } else if constexpr (std::is_same_v<S, ImageSource::Bytes>) {
                 return runDecode([bytes = s.bytes] { return decodeBytes(bytes, {}); });
             } else {
@@ -170,7 +226,7 @@ QFuture<QImage> ImageUtils::fileImageToUIImage(const QString &path)
 
 QFuture<QImage> ImageUtils::networkImageToUIImage(const QUrl &url)
 {
-    return loadImageByProvider({ImageSource::Network{url}});
+    return loadImageByProvider({ImageSource::Network{.url = url}});
 }
 
 QFuture<QImage> ImageUtils::imagePathToUIImage(const QString &path)
@@ -225,9 +281,11 @@ QFuture<QString> ImageUtils::uiImageToBase64(const QImage &image)
     });
 }
 
-QFuture<QImage> ImageUtils::fetch(const QUrl &url)
+QFuture<QImage> ImageUtils::fetch(const ImageSource::Network &source)
 {
-    if (!isFetchable(url)) {
+    const QUrl &url = source.url;
+    const ImageAddressRule rule = source.addresses;
+    if (!isFetchable(url, rule)) {
         return failedFuture(QStringLiteral("image address not allowed: ") + url.toString());
     }
     auto promise = std::make_shared<QPromise<QImage>>();
@@ -240,15 +298,19 @@ QFuture<QImage> ImageUtils::fetch(const QUrl &url)
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     request.setTransferTimeout(m_limits.timeoutMs);
-    QNetworkReply *reply = m_network->get(request);
+    QNetworkAccessManager *network = source.network != nullptr ? source.network : m_network.get();
+    if (source.network != nullptr) {
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                             QNetworkRequest::PreferCache);
+    }
+    QNetworkReply *reply = network->get(request);
     const qint64 maxBytes = m_limits.maxBytes;
 
-    auto done = std::make_shared<bool>(false);
+    auto done = std::make_shared<std::atomic_bool>(false);
     auto finishWith = [promise, done](std::exception_ptr error, const QImage &image) {
-        if (*done) {
+        if (done->exchange(true)) {
             return;
         }
-        *done = true;
         if (error) {
             promise->setException(error);
         } else {
@@ -269,14 +331,31 @@ QFuture<QImage> ImageUtils::fetch(const QUrl &url)
     });
     timer->start(m_limits.timeoutMs);
 
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, failWith](const QUrl &to) {
-        if (isFetchable(to)) {
-            Q_EMIT reply->redirectAllowed();
-        } else {
-            failWith(QStringLiteral("image address not allowed: ") + to.toString());
+    // A caller that no longer wants the picture cancels the future: the transfer stops.
+    auto *watcher = new QFutureWatcher<QImage>(reply);
+    // (A failure reported below cancels the future too; its transfer has already ended.)
+    QObject::connect(watcher, &QFutureWatcher<QImage>::canceled, reply, [reply, failWith, done] {
+        if (done->load()) {
+            return;
+        }
+        failWith(QStringLiteral("image download cancelled"));
+        if (!reply->isFinished()) {
             reply->abort();
         }
     });
+    watcher->setFuture(future);
+
+    QObject::connect(reply,
+                     &QNetworkReply::redirected,
+                     reply,
+                     [reply, failWith, rule](const QUrl &to) {
+                         if (isFetchable(to, rule)) {
+                             Q_EMIT reply->redirectAllowed();
+                         } else {
+                             failWith(QStringLiteral("image address not allowed: ") + to.toString());
+                             reply->abort();
+                         }
+                     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply, failWith, maxBytes](qint64 received, qint64 total) {
                          if (received > maxBytes || total > maxBytes) {
@@ -284,28 +363,32 @@ QFuture<QImage> ImageUtils::fetch(const QUrl &url)
                              reply->abort();
                          }
                      });
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, timer, finishWith, failWith, maxBytes] {
-        timer->stop();
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            failWith(QStringLiteral("image download failed: ") + reply->errorString());
-            return;
-        }
-        const QByteArray bytes = reply->read(maxBytes + 1);
-        if (bytes.size() > maxBytes) {
-            failWith(QStringLiteral("image download too large"));
-            return;
-        }
-        // Decoding runs off the user-interface thread and completes the promise from there.
-        (void)QtConcurrent::run([bytes, finishWith] {
-            try {
-                finishWith(nullptr, decodeBytes(bytes, {}));
-            } catch (...) {
-                finishWith(std::current_exception(), {});
-            }
-        });
-    });
+    QObject::connect(reply,
+                     &QNetworkReply::finished,
+                     reply,
+                     [reply, timer, finishWith, failWith, maxBytes, source] {
+                         timer->stop();
+                         reply->deleteLater();
+                         if (reply->error() != QNetworkReply::NoError) {
+                             failWith(QStringLiteral("image download failed: ")
+                                      + reply->errorString());
+                             return;
+                         }
+                         const QByteArray bytes = reply->read(maxBytes + 1);
+                         if (bytes.size() > maxBytes) {
+                             failWith(QStringLiteral("image download too large"));
+                             return;
+                         }
+                         // Decoding runs off the user-interface thread and completes the promise from there.
+                         (void)QtConcurrent::run(
+                             [bytes, finishWith, box = source.drawnSize, aspect = source.aspect] {
+                                 try {
+                                     finishWith(nullptr, decodeBytes(bytes, {}, box, aspect));
+                                 } catch (...) {
+                                     finishWith(std::current_exception(), {});
+                                 }
+                             });
+                     });
     return future;
 }
 

@@ -1,6 +1,7 @@
 #include <zuno_editor/public/image_utils.h>
 
 #include <loopback_server.h>
+#include <png_bytes.h>
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 using namespace zuno::editor;
 using testsupport::httpOk;
 using testsupport::LoopbackServer;
+using testsupport::pngBytes;
+using testsupport::pngClaiming;
 
 namespace {
 
@@ -35,52 +38,11 @@ std::pair<std::optional<T>, QString> await(QFuture<T> future, int timeoutMs = 10
     }
 }
 
-QByteArray pngBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QImage solid(int w, int h, QColor color)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(color);
     return image;
-}
-
-quint32 crc32(const QByteArray &data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (char c : data) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-// A PNG whose header claims a huge picture: decoding it must be refused, not attempted.
-QByteArray hugeHeaderPng()
-{
-    QByteArray png = pngBytes(solid(2, 2, Qt::red));
-    QByteArray ihdr = png.mid(12, 17); // "IHDR" + 13 bytes of header fields
-    auto put32 = [&](int at, quint32 v) {
-        for (int i = 0; i < 4; ++i) {
-            ihdr[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
-        }
-    };
-    put32(4, 60000);
-    put32(8, 60000);
-    png.replace(12, 17, ihdr);
-    const quint32 crc = crc32(ihdr);
-    for (int i = 0; i < 4; ++i) {
-        png[29 + i] = char((crc >> (24 - 8 * i)) & 0xFF);
-    }
-    return png;
 }
 
 } // namespace
@@ -176,7 +138,7 @@ private Q_SLOTS:
         case 1: future = u.base64ToUIImageWithSize(QStringLiteral("%%%not base64"), {10, 10}); break;
         case 2: future = u.fileImageToUIImage(QStringLiteral("/nonexistent/picture.png")); break;
         case 3: future = u.imagePathToUIImage(QStringLiteral("assets/none.png")); break;
-        case 4: future = u.loadImageByUint8List(hugeHeaderPng()); break;
+        case 4: future = u.loadImageByUint8List(pngClaiming(QSize(60000, 60000))); break;
         case 5: future = u.base64ToUIImageWithSize(png, {60000, 60000}); break;
         case 6: future = u.base64ToUIImageWithSize(png, {0.5, 10}); break;
         }

@@ -71,7 +71,8 @@ void QtBleCentral::ensureAgent()
                      &QBluetoothDeviceDiscoveryAgent::errorOccurred,
                      this,
                      [this](QBluetoothDeviceDiscoveryAgent::Error) {
-                         LogUtil::d(lcBle(), QStringLiteral("ble scan error -> ") + m_agent->errorString());
+                         LogUtil::d(lcBle(),
+                                    QStringLiteral("ble scan error -> ") + m_agent->errorString());
                          publishScanning(false);
                      });
 }

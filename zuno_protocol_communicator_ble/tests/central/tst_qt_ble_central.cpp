@@ -31,7 +31,8 @@ private Q_SLOTS:
         QCOMPARE(toString(adapter.first()), toString(BleAdapterState::Off));
 
         QList<bool> scanning;
-        auto scanWatch = central.listenScanning([&scanning](const bool &on) { scanning.append(on); });
+        auto scanWatch = central.listenScanning(
+            [&scanning](const bool &on) { scanning.append(on); });
         central.startScan();
         QTRY_VERIFY(!scanning.isEmpty() && !scanning.last());
         QVERIFY(!central.isScanning());

@@ -15,8 +15,8 @@ FakeBleCentral::FakeBleCentral(BleAdapterState adapter)
 FakeBleCentral::~FakeBleCentral() = default;
 
 PrinterEmulator &FakeBleCentral::addDevice(const QString &remoteId,
-                                          const QString &name,
-                                          PrinterEmulator::Config config)
+                                           const QString &name,
+                                           PrinterEmulator::Config config)
 {
     Device &device = m_devices[remoteId];
     if (!device.emulator) {

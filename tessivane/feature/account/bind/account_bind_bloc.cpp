@@ -9,10 +9,10 @@
 
 namespace tessivane {
 
-using namespace bind_event;
+using namespace account::bind_event;
 
 AccountBindBloc::AccountBindBloc(std::shared_ptr<ClientRepository> repository, AccountHooks hooks)
-    : Bloc(AccountBindState{})
+    : Bloc(account::AccountBindState{})
     , m_repository(std::move(repository))
     , m_hooks(hooks.withDefaults())
 {}
@@ -31,7 +31,7 @@ QCoro::Task<> AccountBindBloc::on(const CodeChangeEvent &event)
 
 QCoro::Task<> AccountBindBloc::on(const SendCodeEvent &event)
 {
-    const AccountBindState current = state();
+    const account::AccountBindState current = state();
     if (current.account.isEmpty()) {
         m_hooks.notice(NoticeKind::Warn, S::current().account_phone_email_input_hint());
         co_return;
@@ -57,7 +57,7 @@ QCoro::Task<> AccountBindBloc::on(const SendCodeEvent &event)
 
 QCoro::Task<> AccountBindBloc::on(const BindEvent &event)
 {
-    const AccountBindState current = state();
+    const account::AccountBindState current = state();
     // A new attempt clears the last error and binding, so that the same error, or a second
     // binding over the same route, shows again.
     emitState(current.copyWith({.bindState = false, .errorMsg = zuno::Optional<QString>()}));
@@ -65,7 +65,7 @@ QCoro::Task<> AccountBindBloc::on(const BindEvent &event)
         auto call = m_repository->bindThirdAccount(current.account, current.code,
                                                    event.identity.type, event.identity.openid);
         const ClientEntity user = co_await call;
-        add(AccountBindEvent::saveClient(user));
+        add(account::AccountBindEvent::saveClient(user));
     } catch (...) {
         emitState(state().errorMsgState(ErrorExt::dispatchExceptionMsg(std::current_exception())));
     }

@@ -17,18 +17,18 @@ class ClientRepository;
 /// returned user is saved and signed in. A route makes one, with the application's
 /// `ClientRepository`.
 class TESSIVANE_EXPORT AccountBindBloc final
-    : public Bloc<AccountBindBloc, AccountBindEvent, AccountBindState>
+    : public Bloc<AccountBindBloc, account::AccountBindEvent, account::AccountBindState>
 {
 public:
     explicit AccountBindBloc(std::shared_ptr<ClientRepository> repository, AccountHooks hooks = {});
 
     const AccountHooks &hooks() const { return m_hooks; }
 
-    QCoro::Task<> on(const bind_event::AccountChangeEvent &event);
-    QCoro::Task<> on(const bind_event::CodeChangeEvent &event);
-    QCoro::Task<> on(const bind_event::SendCodeEvent &event);
-    QCoro::Task<> on(const bind_event::BindEvent &event);
-    QCoro::Task<> on(const bind_event::SaveClientEvent &event);
+    QCoro::Task<> on(const account::bind_event::AccountChangeEvent &event);
+    QCoro::Task<> on(const account::bind_event::CodeChangeEvent &event);
+    QCoro::Task<> on(const account::bind_event::SendCodeEvent &event);
+    QCoro::Task<> on(const account::bind_event::BindEvent &event);
+    QCoro::Task<> on(const account::bind_event::SaveClientEvent &event);
 
 private:
     std::shared_ptr<ClientRepository> m_repository;

@@ -8,7 +8,7 @@
 
 #include <variant>
 
-namespace tessivane {
+namespace tessivane::account {
 
 /// The events of `AccountBindBloc`, made by the factories of `AccountBindEvent`.
 namespace bind_event {
@@ -67,4 +67,4 @@ struct AccountBindEvent : std::variant<bind_event::AccountChangeEvent,
     }
 };
 
-} // namespace tessivane
+} // namespace tessivane::account

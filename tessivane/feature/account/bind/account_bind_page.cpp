@@ -58,7 +58,7 @@ void AccountBindPage::show(QWidget *context) const
     std::weak_ptr<AccountBindBloc> weak = bloc;
     auto *accountField = accountTextField(s.login_phone_email(), kField, 11, account, [weak](const QString &text) {
         if (auto b = weak.lock(); b && b->state().account != text) {
-            b->add(AccountBindEvent::accountChange(text));
+            b->add(account::AccountBindEvent::accountChange(text));
         }
     }, view);
     accountField->setObjectName(QStringLiteral("account"));
@@ -68,7 +68,7 @@ void AccountBindPage::show(QWidget *context) const
         10, kField,
         [weak](const QString &text) {
             if (auto b = weak.lock()) {
-                b->add(AccountBindEvent::codeChange(text));
+                b->add(account::AccountBindEvent::codeChange(text));
             }
         },
         [self, account, weak] {
@@ -78,7 +78,7 @@ void AccountBindPage::show(QWidget *context) const
             getCodeFor(self, account->text(), CodeType::Bind, S::current().account_phone_input_hint(),
                        [self, weak](const QString &answer, const QString &session) {
                            if (auto b = weak.lock(); b && self) {
-                               b->add(AccountBindEvent::sendCode(answer, session, self));
+                               b->add(account::AccountBindEvent::sendCode(answer, session, self));
                            }
                        });
         },
@@ -88,7 +88,7 @@ void AccountBindPage::show(QWidget *context) const
     const ExternalIdentity identity = m_identity;
     auto *bind = new ButtonPrimaryWidget(s.account_bind_login(), [weak, identity] {
         if (auto b = weak.lock()) {
-            b->add(AccountBindEvent::bind(identity));
+            b->add(account::AccountBindEvent::bind(identity));
         }
     }, kField.width(), kField.height(), 11);
     bind->setObjectName(QStringLiteral("bind"));
@@ -96,9 +96,9 @@ void AccountBindPage::show(QWidget *context) const
     column->addWidget(bind);
 
     // The page starts empty, and so does what a binding sends.
-    bloc->add(AccountBindEvent::accountChange(QString()));
-    bloc->add(AccountBindEvent::codeChange(QString()));
-    bloc->listen(view, [view, code, tag, onResult](const AccountBindState &previous, const AccountBindState &current) {
+    bloc->add(account::AccountBindEvent::accountChange(QString()));
+    bloc->add(account::AccountBindEvent::codeChange(QString()));
+    bloc->listen(view, [view, code, tag, onResult](const account::AccountBindState &previous, const account::AccountBindState &current) {
         code->setBusy(current.sendingCode);
         if (previous.loadMsg == current.loadMsg && previous.errorMsg == current.errorMsg
             && previous.bindState == current.bindState) {
@@ -111,7 +111,7 @@ void AccountBindPage::show(QWidget *context) const
             // sign-in dialog below takes this page with it.
             if (current.client) {
                 try {
-                    read<AppBloc>(view).add(AppEvent::loginStatusChange(current.client));
+                    read<AppBloc>(view).add(app::AppEvent::loginStatusChange(current.client));
                 } catch (const ProviderNotFoundException &) {
                 }
             }

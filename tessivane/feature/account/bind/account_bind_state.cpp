@@ -2,7 +2,7 @@
 
 #include <QDebug>
 
-namespace tessivane {
+namespace tessivane::account {
 
 AccountBindState AccountBindState::copyWith(const Patch &patch) const
 {
@@ -34,4 +34,4 @@ QDebug operator<<(QDebug debug, const AccountBindState &state)
     return debug;
 }
 
-} // namespace tessivane
+} // namespace tessivane::account

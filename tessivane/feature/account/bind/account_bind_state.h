@@ -12,7 +12,7 @@
 
 class QDebug;
 
-namespace tessivane {
+namespace tessivane::account {
 
 /// What the binding page shows: the account and code typed, and whether the external account
 /// is bound (with the user record the service returned).
@@ -49,4 +49,4 @@ struct TESSIVANE_EXPORT AccountBindState
 /// The state for the log, without the code.
 TESSIVANE_EXPORT QDebug operator<<(QDebug debug, const AccountBindState &state);
 
-} // namespace tessivane
+} // namespace tessivane::account

@@ -5,33 +5,33 @@
 
 namespace tessivane {
 
-AccountSmsCodeState AccountSmsCodeState::copyWith(zuno::Optional<SmsCodeVerifyData> data) const
+account::AccountSmsCodeState account::AccountSmsCodeState::copyWith(zuno::Optional<SmsCodeVerifyData> data) const
 {
-    AccountSmsCodeState next = *this;
+    account::AccountSmsCodeState next = *this;
     next.verifyData = std::move(data.value);
     return next;
 }
 
 AccountSmsCodeBloc::AccountSmsCodeBloc(std::shared_ptr<ClientRepository> repository,
                                        AccountHooks hooks)
-    : Bloc(AccountSmsCodeState{})
+    : Bloc(account::AccountSmsCodeState{})
     , m_repository(std::move(repository))
     , m_hooks(hooks.withDefaults())
 {}
 
-QCoro::Task<> AccountSmsCodeBloc::on(const GetSmsCodeImageVerifyEvent &event)
+QCoro::Task<> AccountSmsCodeBloc::on(const account::GetSmsCodeImageVerifyEvent &event)
 {
-    AccountSmsCodeState loading = state();
+    account::AccountSmsCodeState loading = state();
     loading.loading = true;
     emitState(loading);
     try {
         auto call = m_repository->getSmsCodeVerifyImg(event.codeType);
         const SmsCodeVerifyData data = co_await call;
-        AccountSmsCodeState loaded = state().copyWith(data);
+        account::AccountSmsCodeState loaded = state().copyWith(data);
         loaded.loading = false;
         emitState(loaded);
     } catch (...) {
-        AccountSmsCodeState failed = state();
+        account::AccountSmsCodeState failed = state();
         failed.loading = false;
         emitState(failed);
         if (const auto text = ErrorExt::dispatchExceptionMsg(std::current_exception())) {

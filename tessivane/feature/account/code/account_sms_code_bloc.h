@@ -16,6 +16,8 @@ namespace tessivane {
 
 class ClientRepository;
 
+namespace account {
+
 /// The image check before a code goes to a phone: the picture and the session it belongs to.
 /// `loading` is true while a picture is being fetched.
 struct TESSIVANE_EXPORT AccountSmsCodeState
@@ -44,17 +46,19 @@ struct AccountSmsCodeEvent : std::variant<GetSmsCodeImageVerifyEvent>
     }
 };
 
+} // namespace account
+
 /// The state machine of the image check; a route makes one, with the application's
 /// `ClientRepository`, and every check dialog over the route shares it: a dialog opened again
 /// shows the last picture until the new one arrives, and keeps it when the new one fails.
 class TESSIVANE_EXPORT AccountSmsCodeBloc final
-    : public Bloc<AccountSmsCodeBloc, AccountSmsCodeEvent, AccountSmsCodeState>
+    : public Bloc<AccountSmsCodeBloc, account::AccountSmsCodeEvent, account::AccountSmsCodeState>
 {
 public:
     explicit AccountSmsCodeBloc(std::shared_ptr<ClientRepository> repository,
                                 AccountHooks hooks = {});
 
-    QCoro::Task<> on(const GetSmsCodeImageVerifyEvent &event);
+    QCoro::Task<> on(const account::GetSmsCodeImageVerifyEvent &event);
 
 private:
     std::shared_ptr<ClientRepository> m_repository;

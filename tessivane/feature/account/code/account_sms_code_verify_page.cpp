@@ -75,18 +75,18 @@ void AccountSmsCodeVerifyPage::show(QWidget *context) const
     std::weak_ptr<AccountSmsCodeBloc> weak = bloc;
     onTap(change, [weak, codeType] {
         if (auto b = weak.lock()) {
-            b->add(AccountSmsCodeEvent::getSmsCodeImageVerify(codeType));
+            b->add(account::AccountSmsCodeEvent::getSmsCodeImageVerify(codeType));
         }
     });
     row->addWidget(change);
     row->addStretch(1);
     panel->body()->addLayout(row);
 
-    auto show = [picture](const AccountSmsCodeState &state) {
+    auto show = [picture](const account::AccountSmsCodeState &state) {
         picture->setPixmap(state.verifyData ? pictureOf(*state.verifyData) : QPixmap());
     };
     show(bloc->state());
-    bloc->listen(picture, [show](const AccountSmsCodeState &previous, const AccountSmsCodeState &current) {
+    bloc->listen(picture, [show](const account::AccountSmsCodeState &previous, const account::AccountSmsCodeState &current) {
         if (previous.verifyData != current.verifyData) {
             show(current);
         }
@@ -116,7 +116,7 @@ void AccountSmsCodeVerifyPage::show(QWidget *context) const
         s.cancel(), [tag] { OverlayDialog::dismiss(tag); }, s.confirm(), confirm, QStringLiteral("confirm"));
 
     OverlayDialog::show(m_tag, panel, OverlayOptions{}, context);
-    bloc->add(AccountSmsCodeEvent::getSmsCodeImageVerify(m_codeType));
+    bloc->add(account::AccountSmsCodeEvent::getSmsCodeImageVerify(m_codeType));
 }
 
 } // namespace tessivane

@@ -6,7 +6,7 @@ CounterBloc::CounterBloc()
     : Bloc(0)
 {}
 
-QCoro::Task<> CounterBloc::on(const CountdownEvent &event)
+QCoro::Task<> CounterBloc::on(const account::CountdownEvent &event)
 {
     emitState(event.seconds);
     co_return;
@@ -19,7 +19,7 @@ std::function<void(int)> countdownTo(QPointer<QWidget> context)
             return;
         }
         try {
-            read<CounterBloc>(context).add(CounterEvent::updateCountdown(seconds));
+            read<CounterBloc>(context).add(account::CounterEvent::updateCountdown(seconds));
         } catch (const ProviderNotFoundException &) {
             // The view left its route: nobody shows this count-down any more.
         }

@@ -13,6 +13,8 @@ namespace tessivane {
 
 class CounterBloc;
 
+namespace account {
+
 /// The count-down now shows `seconds` (0: a code may be asked for).
 struct CountdownEvent : BaseBlocEvent<CounterBloc, CountdownEvent>
 {
@@ -25,14 +27,16 @@ struct CounterEvent : std::variant<CountdownEvent>
     static CounterEvent updateCountdown(int seconds) { return CountdownEvent{{}, seconds}; }
 };
 
+} // namespace account
+
 /// The seconds left before the next verification code may be asked for, shared by every code
 /// field shown over one route. Its state is the number of seconds, 0 at first.
-class TESSIVANE_EXPORT CounterBloc final : public Bloc<CounterBloc, CounterEvent, int>
+class TESSIVANE_EXPORT CounterBloc final : public Bloc<CounterBloc, account::CounterEvent, int>
 {
 public:
     CounterBloc();
 
-    QCoro::Task<> on(const CountdownEvent &event);
+    QCoro::Task<> on(const account::CountdownEvent &event);
 };
 
 /// Sends each tick of a count-down to the `CounterBloc` above `context`, for as long as that

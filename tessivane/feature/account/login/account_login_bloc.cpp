@@ -11,10 +11,10 @@
 
 namespace tessivane {
 
-using namespace login_event;
+using namespace account::login_event;
 
 AccountLoginBloc::AccountLoginBloc(std::shared_ptr<ClientRepository> repository, AccountHooks hooks)
-    : Bloc(AccountLoginState{})
+    : Bloc(account::AccountLoginState{})
     , m_repository(std::move(repository))
     , m_hooks(hooks.withDefaults())
 {}
@@ -73,13 +73,13 @@ QCoro::Task<> AccountLoginBloc::on(const AgreePolicyAndLoginEvent &)
 {
     emitState(state().copyWith({.policyChecked = true}));
     emitState(state().copyWith({.showPolicyConfirm = false}));
-    add(AccountLoginEvent::loginProcess());
+    add(account::AccountLoginEvent::loginProcess());
     co_return;
 }
 
 QCoro::Task<> AccountLoginBloc::on(const LoginProcessEvent &)
 {
-    const AccountLoginState current = state();
+    const account::AccountLoginState current = state();
     if (!current.policyChecked) {
         emitState(current.copyWith({.showPolicyConfirm = true}));
         co_return;
@@ -89,7 +89,7 @@ QCoro::Task<> AccountLoginBloc::on(const LoginProcessEvent &)
         warn(s.login_account_hint());
         co_return;
     }
-    const bool byPassword = current.loginType == LoginType::Password;
+    const bool byPassword = current.loginType == account::LoginType::Password;
     if (current.password.isEmpty()) {
         warn(byPassword ? s.account_password_input_hint() : s.account_code_input_hint());
         co_return;
@@ -105,8 +105,8 @@ QCoro::Task<> AccountLoginBloc::on(const LoginProcessEvent &)
         auto call = byPassword ? m_repository->passwordLogin(current.account, current.password)
                                : m_repository->codeLogin(current.account, current.password);
         const ClientEntity user = co_await call;
-        add(AccountLoginEvent::saveClient(user));
-        add(AccountLoginEvent::setCacheAutoLogin(false));
+        add(account::AccountLoginEvent::saveClient(user));
+        add(account::AccountLoginEvent::setCacheAutoLogin(false));
     } catch (...) {
         emitState(state().errorMsgState(ErrorExt::dispatchExceptionMsg(std::current_exception())));
     }
@@ -114,7 +114,7 @@ QCoro::Task<> AccountLoginBloc::on(const LoginProcessEvent &)
 
 QCoro::Task<> AccountLoginBloc::on(const SendCodeEvent &event)
 {
-    const AccountLoginState current = state();
+    const account::AccountLoginState current = state();
     if (current.account.isEmpty()) {
         warn(S::current().account_phone_input_hint());
         co_return;

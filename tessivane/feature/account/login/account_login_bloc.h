@@ -20,7 +20,7 @@ class ClientRepository;
 /// application's `ClientRepository`; it lives as long as the route, so the dialog finds its
 /// typed account, tab and checkbox again when opened once more.
 class TESSIVANE_EXPORT AccountLoginBloc final
-    : public Bloc<AccountLoginBloc, AccountLoginEvent, AccountLoginState>
+    : public Bloc<AccountLoginBloc, account::AccountLoginEvent, account::AccountLoginState>
 {
 public:
     explicit AccountLoginBloc(std::shared_ptr<ClientRepository> repository,
@@ -29,21 +29,21 @@ public:
 
     const AccountHooks &hooks() const { return m_hooks; }
 
-    QCoro::Task<> on(const login_event::AccountChangeEvent &event);
-    QCoro::Task<> on(const login_event::PasswordChangeEvent &event);
-    QCoro::Task<> on(const login_event::ChangeLoginTypeEvent &event);
-    QCoro::Task<> on(const login_event::PolicyCheckedChangeEvent &event);
-    QCoro::Task<> on(const login_event::LoginProcessEvent &event);
-    QCoro::Task<> on(const login_event::AgreePolicyAndLoginEvent &event);
-    QCoro::Task<> on(const login_event::DisagreePolicyEvent &event);
-    QCoro::Task<> on(const login_event::SendCodeEvent &event);
-    QCoro::Task<> on(const login_event::SaveClientEvent &event);
-    QCoro::Task<> on(const login_event::SetCacheAutoLoginEvent &event);
-    QCoro::Task<> on(const login_event::BindChangeEvent &event);
+    QCoro::Task<> on(const account::login_event::AccountChangeEvent &event);
+    QCoro::Task<> on(const account::login_event::PasswordChangeEvent &event);
+    QCoro::Task<> on(const account::login_event::ChangeLoginTypeEvent &event);
+    QCoro::Task<> on(const account::login_event::PolicyCheckedChangeEvent &event);
+    QCoro::Task<> on(const account::login_event::LoginProcessEvent &event);
+    QCoro::Task<> on(const account::login_event::AgreePolicyAndLoginEvent &event);
+    QCoro::Task<> on(const account::login_event::DisagreePolicyEvent &event);
+    QCoro::Task<> on(const account::login_event::SendCodeEvent &event);
+    QCoro::Task<> on(const account::login_event::SaveClientEvent &event);
+    QCoro::Task<> on(const account::login_event::SetCacheAutoLoginEvent &event);
+    QCoro::Task<> on(const account::login_event::BindChangeEvent &event);
     // External sign-in, in account_login_bloc_third.cpp.
-    QCoro::Task<> on(const login_event::ThirdPartyLoginEvent &event);
-    QCoro::Task<> on(const login_event::WebViewCallbackEvent &event);
-    QCoro::Task<> on(const login_event::GetUserInfoEvent &event);
+    QCoro::Task<> on(const account::login_event::ThirdPartyLoginEvent &event);
+    QCoro::Task<> on(const account::login_event::WebViewCallbackEvent &event);
+    QCoro::Task<> on(const account::login_event::GetUserInfoEvent &event);
 
 private:
     void openAuthWindow(ThirdPartyLoginType type);

@@ -17,7 +17,7 @@ namespace tessivane {
 
 Q_LOGGING_CATEGORY(lcExternalSignIn, "tessivane.account.external")
 
-using namespace login_event;
+using namespace account::login_event;
 
 namespace {
 
@@ -71,13 +71,13 @@ QCoro::Task<> AccountLoginBloc::on(const ThirdPartyLoginEvent &event)
         auto request = m_hooks.appleIdProvider->requestUserIdentifier();
         const std::optional<QString> identifier = co_await request;
         if (identifier && !identifier->isEmpty()) {
-            add(AccountLoginEvent::getUserInfoEvent({ThirdPartyLoginType::Apple, *identifier}));
+            add(account::AccountLoginEvent::getUserInfoEvent({ThirdPartyLoginType::Apple, *identifier}));
         }
         break;
     }
     case ThirdPartyLoginType::Google:
         if (!event.identifier.isEmpty()) {
-            add(AccountLoginEvent::getUserInfoEvent({ThirdPartyLoginType::Google, event.identifier}));
+            add(account::AccountLoginEvent::getUserInfoEvent({ThirdPartyLoginType::Google, event.identifier}));
         }
         break;
     }
@@ -101,7 +101,7 @@ void AccountLoginBloc::openAuthWindow(ThirdPartyLoginType type)
     std::weak_ptr<BlocBase> weak = weak_from_this();
     QObject::connect(window.get(), &AuthWindow::pageFinished, this, [weak, type](const QUrl &page) {
         if (auto self = std::static_pointer_cast<AccountLoginBloc>(weak.lock())) {
-            self->add(AccountLoginEvent::webViewCallback(type, page));
+            self->add(account::AccountLoginEvent::webViewCallback(type, page));
         }
     });
     if (!window->open(address)) {
@@ -137,7 +137,7 @@ QCoro::Task<> AccountLoginBloc::on(const WebViewCallbackEvent &event)
         qCInfo(lcExternalSignIn) << "no openid in the sign-in service's reply";
         co_return;
     }
-    add(AccountLoginEvent::getUserInfoEvent({event.type, *openid}));
+    add(account::AccountLoginEvent::getUserInfoEvent({event.type, *openid}));
 }
 
 QCoro::Task<> AccountLoginBloc::on(const GetUserInfoEvent &event)
@@ -152,7 +152,7 @@ QCoro::Task<> AccountLoginBloc::on(const GetUserInfoEvent &event)
     try {
         auto call = m_repository->thirdPartyLogin(identity.type, identity.openid);
         const ClientEntity user = co_await call;
-        add(AccountLoginEvent::saveClient(user));
+        add(account::AccountLoginEvent::saveClient(user));
     } catch (const ApiResponseException &error) {
         if (error.statusCode() == 401) {
             emitState(state().copyWith({.showBind = true}));

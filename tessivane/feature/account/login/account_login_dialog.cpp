@@ -68,9 +68,9 @@ protected:
 
 private:
     void build();
-    void buildSecretField(LoginType type);
-    void showTabs(LoginType type);
-    void react(const AccountLoginState &previous, const AccountLoginState &current);
+    void buildSecretField(account::LoginType type);
+    void showTabs(account::LoginType type);
+    void react(const account::AccountLoginState &previous, const account::AccountLoginState &current);
     void close() const { OverlayDialog::dismiss(m_tag); }
 
     QString m_tag;
@@ -95,32 +95,32 @@ LoginView::LoginView(QString tag, QWidget *context)
     , m_account(new TextEditingController({}, this))
     , m_password(new TextEditingController({}, this))
     , m_policy(new PolicyAgreeController(this))
-    , m_policyPrompt([this] { m_bloc->add(AccountLoginEvent::disagreePolicy()); },
-                     [this] { m_bloc->add(AccountLoginEvent::agreePolicyAndLogin()); })
+    , m_policyPrompt([this] { m_bloc->add(account::AccountLoginEvent::disagreePolicy()); },
+                     [this] { m_bloc->add(account::AccountLoginEvent::agreePolicyAndLogin()); })
     , m_google(new GoogleSignIn(ThirdPartySettings::current(), this))
 {
     setObjectName(QStringLiteral("account_login_dialog"));
     setFocusPolicy(Qt::StrongFocus);
     // A second opening over the same route starts with empty fields and an empty password.
-    m_bloc->add(AccountLoginEvent::passwordChange(QString()));
+    m_bloc->add(account::AccountLoginEvent::passwordChange(QString()));
     build();
     connect(m_account, &TextEditingController::changed, this, [this] {
         if (m_account->text() != m_bloc->state().account) {
-            m_bloc->add(AccountLoginEvent::accountChange(m_account->text()));
+            m_bloc->add(account::AccountLoginEvent::accountChange(m_account->text()));
         }
     });
     connect(m_password, &TextEditingController::changed, this, [this] {
-        if (m_bloc->state().loginType == LoginType::Password && m_password->text() != m_bloc->state().password) {
-            m_bloc->add(AccountLoginEvent::passwordChange(m_password->text()));
+        if (m_bloc->state().loginType == account::LoginType::Password && m_password->text() != m_bloc->state().password) {
+            m_bloc->add(account::AccountLoginEvent::passwordChange(m_password->text()));
         }
     });
     m_account->setText(m_bloc->state().account);
     m_policy->setValue(m_bloc->state().policyChecked);
-    m_bloc->listen(this, [this](const AccountLoginState &previous, const AccountLoginState &current) {
+    m_bloc->listen(this, [this](const account::AccountLoginState &previous, const account::AccountLoginState &current) {
         react(previous, current);
     });
     try {
-        read<AppBloc>(context).listen(this, [this](const AppState &previous, const AppState &current) {
+        read<AppBloc>(context).listen(this, [this](const app::AppState &previous, const app::AppState &current) {
             if (current.currentUser && current.currentUser != previous.currentUser) {
                 close();
             }
@@ -128,7 +128,7 @@ LoginView::LoginView(QString tag, QWidget *context)
     } catch (const ProviderNotFoundException &) {
     }
     connect(m_google, &GoogleSignIn::accountChanged, this, [this](const ExternalIdentity &identity) {
-        m_bloc->add(AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Google, identity.openid));
+        m_bloc->add(account::AccountLoginEvent::thirdPartyLogin(ThirdPartyLoginType::Google, identity.openid));
     });
     m_google->signInSilently();
 }
@@ -146,9 +146,9 @@ void LoginView::build()
     m_codeTab = new QLabel(s.login_code(), this);
     m_codeTab->setObjectName(QStringLiteral("tab_code"));
     onTap(m_passwordTab, [this] {
-        m_bloc->add(AccountLoginEvent::changeLoginType(LoginType::Password, m_password->text()));
+        m_bloc->add(account::AccountLoginEvent::changeLoginType(account::LoginType::Password, m_password->text()));
     });
-    onTap(m_codeTab, [this] { m_bloc->add(AccountLoginEvent::changeLoginType(LoginType::MsgCode, QString())); });
+    onTap(m_codeTab, [this] { m_bloc->add(account::AccountLoginEvent::changeLoginType(account::LoginType::MsgCode, QString())); });
     tabs->addWidget(m_passwordTab);
     tabs->addWidget(m_codeTab);
     tabs->addStretch(1);
@@ -164,13 +164,13 @@ void LoginView::build()
     buildSecretField(m_bloc->state().loginType);
     showTabs(m_bloc->state().loginType);
 
-    auto *login = new ButtonPrimaryWidget(s.login(), [this] { m_bloc->add(AccountLoginEvent::loginProcess()); },
+    auto *login = new ButtonPrimaryWidget(s.login(), [this] { m_bloc->add(account::AccountLoginEvent::loginProcess()); },
                                           kInner, 28, 11);
     login->setObjectName(QStringLiteral("login"));
     column->addWidget(login);
 
     auto *policy = new AccountPolicyWidget(kInner, 9, m_policy, [this](bool) {
-        m_bloc->add(AccountLoginEvent::policyCheckedChange());
+        m_bloc->add(account::AccountLoginEvent::policyCheckedChange());
     }, this);
     column->addWidget(policy);
 
@@ -201,7 +201,7 @@ void LoginView::build()
         } else if (type == ThirdPartyLoginType::Google) {
             onTap(icon, [this] { m_google->signIn(); });
         } else {
-            onTap(icon, [this, type] { m_bloc->add(AccountLoginEvent::thirdPartyLogin(type)); });
+            onTap(icon, [this, type] { m_bloc->add(account::AccountLoginEvent::thirdPartyLogin(type)); });
         }
         icons->addWidget(icon);
     }
@@ -247,7 +247,7 @@ void LoginView::build()
     }
 }
 
-void LoginView::buildSecretField(LoginType type)
+void LoginView::buildSecretField(account::LoginType type)
 {
     if (m_secretField) {
         m_secretField->hide();
@@ -256,14 +256,14 @@ void LoginView::buildSecretField(LoginType type)
         m_codeField = nullptr;
     }
     const S &s = S::current();
-    if (type == LoginType::Password) {
+    if (type == account::LoginType::Password) {
         m_secretField = new AccountPasswordWidget(s.account_password(), false, 10, kField, m_password, {},
-                                                  [this] { m_bloc->add(AccountLoginEvent::loginProcess()); }, this);
+                                                  [this] { m_bloc->add(account::AccountLoginEvent::loginProcess()); }, this);
     } else {
         QPointer<LoginView> self(this);
         m_codeField = new AccountCodeWidget(
             9, kField,
-            [this](const QString &code) { m_bloc->add(AccountLoginEvent::passwordChange(code)); },
+            [this](const QString &code) { m_bloc->add(account::AccountLoginEvent::passwordChange(code)); },
             [self] {
                 if (!self) {
                     return;
@@ -271,7 +271,7 @@ void LoginView::buildSecretField(LoginType type)
                 getCodeFor(self, self->m_account->text(), CodeType::Login, S::current().account_phone_input_hint(),
                            [self](const QString &answer, const QString &session) {
                                if (self) {
-                                   self->m_bloc->add(AccountLoginEvent::sendCode(self, answer, session));
+                                   self->m_bloc->add(account::AccountLoginEvent::sendCode(self, answer, session));
                                }
                            });
             },
@@ -283,17 +283,17 @@ void LoginView::buildSecretField(LoginType type)
     m_secretSlot->addWidget(m_secretField);
 }
 
-void LoginView::showTabs(LoginType type)
+void LoginView::showTabs(account::LoginType type)
 {
     const TextStyleBuilder &styles = TextStyleBuilder::instance();
     const auto style = [&styles](bool current) {
         return styles.build(13, {.color = current ? WidgetColors::primary() : WidgetColors::text(), .fontWeight = QFont::Bold});
     };
-    style(type == LoginType::Password).applyTo(m_passwordTab);
-    style(type == LoginType::MsgCode).applyTo(m_codeTab);
+    style(type == account::LoginType::Password).applyTo(m_passwordTab);
+    style(type == account::LoginType::MsgCode).applyTo(m_codeTab);
 }
 
-void LoginView::react(const AccountLoginState &previous, const AccountLoginState &current)
+void LoginView::react(const account::AccountLoginState &previous, const account::AccountLoginState &current)
 {
     if (previous.loginType != current.loginType) {
         buildSecretField(current.loginType);
@@ -322,7 +322,7 @@ void LoginView::react(const AccountLoginState &previous, const AccountLoginState
         accountNotice(this, NoticeKind::Success, S::current().login_success());
         QPointer<LoginView> self(this);
         try {
-            read<AppBloc>(this).add(AppEvent::loginStatusChange(current.loginClient));
+            read<AppBloc>(this).add(app::AppEvent::loginStatusChange(current.loginClient));
         } catch (const ProviderNotFoundException &) {
         }
         if (self) {
@@ -337,7 +337,7 @@ void LoginView::react(const AccountLoginState &previous, const AccountLoginState
         AccountBindPage(OverlayDialog::newTag(), ExternalIdentity{*current.thirdPartyLoginType, current.openid},
                         [bloc, tag](bool) {
                             if (auto b = bloc.lock()) {
-                                b->add(AccountLoginEvent::bindChange());
+                                b->add(account::AccountLoginEvent::bindChange());
                             }
                             OverlayDialog::dismiss(tag);
                         })
@@ -348,7 +348,7 @@ void LoginView::react(const AccountLoginState &previous, const AccountLoginState
 void LoginView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        m_bloc->add(AccountLoginEvent::loginProcess());
+        m_bloc->add(account::AccountLoginEvent::loginProcess());
         return;
     }
     AccountDialogPanel::keyPressEvent(event);

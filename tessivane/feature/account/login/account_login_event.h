@@ -11,7 +11,7 @@
 
 #include <variant>
 
-namespace tessivane {
+namespace tessivane::account {
 
 /// The events of `AccountLoginBloc`, made by the factories of `AccountLoginEvent`.
 namespace login_event {
@@ -139,4 +139,4 @@ struct AccountLoginEvent
     }
 };
 
-} // namespace tessivane
+} // namespace tessivane::account

@@ -2,7 +2,7 @@
 
 #include <QDebug>
 
-namespace tessivane {
+namespace tessivane::account {
 
 AccountLoginState AccountLoginState::copyWith(const Patch &patch) const
 {
@@ -67,4 +67,4 @@ QDebug operator<<(QDebug debug, const AccountLoginState &state)
     return debug;
 }
 
-} // namespace tessivane
+} // namespace tessivane::account

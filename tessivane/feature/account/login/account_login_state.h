@@ -17,6 +17,8 @@ namespace tessivane {
 
 class AuthWindow;
 
+namespace account {
+
 /// The two tabs of the sign-in dialog: password, or a code sent to the account.
 enum class LoginType { Password, MsgCode };
 
@@ -76,4 +78,5 @@ struct TESSIVANE_EXPORT AccountLoginState
 /// The state for the log: the password, the code and the external identifier are left out.
 TESSIVANE_EXPORT QDebug operator<<(QDebug debug, const AccountLoginState &state);
 
+} // namespace account
 } // namespace tessivane

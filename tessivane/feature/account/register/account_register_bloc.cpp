@@ -8,11 +8,11 @@
 
 namespace tessivane {
 
-using namespace register_event;
+using namespace account::register_event;
 
 AccountRegisterBloc::AccountRegisterBloc(std::shared_ptr<ClientRepository> repository,
                                          AccountHooks hooks)
-    : Bloc(AccountRegisterState{})
+    : Bloc(account::AccountRegisterState{})
     , m_repository(std::move(repository))
     , m_hooks(hooks.withDefaults())
 {}
@@ -61,7 +61,7 @@ QCoro::Task<> AccountRegisterBloc::on(const AgreePolicyChangeEvent &event)
 
 QCoro::Task<> AccountRegisterBloc::on(const SendCodeEvent &event)
 {
-    const AccountRegisterState current = state();
+    const account::AccountRegisterState current = state();
     const bool byEmail = current.accountType == AccountType::Email;
     const S &s = S::current();
     if (current.account.isEmpty()) {
@@ -85,7 +85,7 @@ QCoro::Task<> AccountRegisterBloc::on(const SendCodeEvent &event)
 
 QCoro::Task<> AccountRegisterBloc::on(const RegisterEvent &)
 {
-    const AccountRegisterState current = state();
+    const account::AccountRegisterState current = state();
     const S &s = S::current();
     const auto warn = [this](const QString &text) { m_hooks.notice(NoticeKind::Warn, text); };
     if (current.username.isEmpty()) {

@@ -16,7 +16,7 @@ class ClientRepository;
 /// code, registers, saves the new user and signs it in. A route makes one, with the
 /// application's `ClientRepository`.
 class TESSIVANE_EXPORT AccountRegisterBloc final
-    : public Bloc<AccountRegisterBloc, AccountRegisterEvent, AccountRegisterState>
+    : public Bloc<AccountRegisterBloc, account::AccountRegisterEvent, account::AccountRegisterState>
 {
 public:
     explicit AccountRegisterBloc(std::shared_ptr<ClientRepository> repository,
@@ -24,15 +24,15 @@ public:
 
     const AccountHooks &hooks() const { return m_hooks; }
 
-    QCoro::Task<> on(const register_event::AccountTypeChangeEvent &event);
-    QCoro::Task<> on(const register_event::UsernameChangeEvent &event);
-    QCoro::Task<> on(const register_event::AccountChangeEvent &event);
-    QCoro::Task<> on(const register_event::CodeChangeEvent &event);
-    QCoro::Task<> on(const register_event::PasswordChangeEvent &event);
-    QCoro::Task<> on(const register_event::ConfirmPasswordChangeEvent &event);
-    QCoro::Task<> on(const register_event::AgreePolicyChangeEvent &event);
-    QCoro::Task<> on(const register_event::SendCodeEvent &event);
-    QCoro::Task<> on(const register_event::RegisterEvent &event);
+    QCoro::Task<> on(const account::register_event::AccountTypeChangeEvent &event);
+    QCoro::Task<> on(const account::register_event::UsernameChangeEvent &event);
+    QCoro::Task<> on(const account::register_event::AccountChangeEvent &event);
+    QCoro::Task<> on(const account::register_event::CodeChangeEvent &event);
+    QCoro::Task<> on(const account::register_event::PasswordChangeEvent &event);
+    QCoro::Task<> on(const account::register_event::ConfirmPasswordChangeEvent &event);
+    QCoro::Task<> on(const account::register_event::AgreePolicyChangeEvent &event);
+    QCoro::Task<> on(const account::register_event::SendCodeEvent &event);
+    QCoro::Task<> on(const account::register_event::RegisterEvent &event);
 
 private:
     std::shared_ptr<ClientRepository> m_repository;

@@ -65,7 +65,7 @@ void AccountRegisterDialog::show(QWidget *context) const
     view->setObjectName(QStringLiteral("account_register_dialog"));
     auto *column = view->column();
     column->setSpacing(8);
-    auto send = [weak](AccountRegisterEvent event) {
+    auto send = [weak](account::AccountRegisterEvent event) {
         if (auto b = weak.lock()) {
             b->add(std::move(event));
         }
@@ -85,20 +85,20 @@ void AccountRegisterDialog::show(QWidget *context) const
     column->addLayout(header);
 
     auto *username = accountTextField(s.register_username_hint(), kField, 10, new TextEditingController({}, view),
-                                      [send](const QString &text) { send(AccountRegisterEvent::usernameChange(text)); }, view);
+                                      [send](const QString &text) { send(account::AccountRegisterEvent::usernameChange(text)); }, view);
     username->setObjectName(QStringLiteral("username"));
     column->addWidget(username);
 
     auto *accountText = new TextEditingController({}, view);
     auto *account = new InputTextWidget(false, accountHint(bloc->state().accountType), KeyboardType::text(), 10, false,
-                                        [send](const QString &text) { send(AccountRegisterEvent::accountChange(text)); },
+                                        [send](const QString &text) { send(account::AccountRegisterEvent::accountChange(text)); },
                                         kField, accountText, {}, view);
     account->setObjectName(QStringLiteral("account"));
     column->addWidget(account);
 
     QPointer<QWidget> self(view);
     auto *code = new AccountCodeWidget(
-        9, kField, [send](const QString &text) { send(AccountRegisterEvent::codeChange(text)); },
+        9, kField, [send](const QString &text) { send(account::AccountRegisterEvent::codeChange(text)); },
         [self, accountText, send] {
             if (!self) {
                 return;
@@ -106,7 +106,7 @@ void AccountRegisterDialog::show(QWidget *context) const
             getCodeFor(self, accountText->text(), CodeType::Register, S::current().account_phone_email_input_hint(),
                        [self, send](const QString &answer, const QString &session) {
                            if (self) {
-                               send(AccountRegisterEvent::sendCode(self, answer, session));
+                               send(account::AccountRegisterEvent::sendCode(self, answer, session));
                            }
                        });
         },
@@ -115,18 +115,18 @@ void AccountRegisterDialog::show(QWidget *context) const
     column->addWidget(code);
 
     auto *password = new AccountPasswordWidget(s.reset_password_hint(), false, 10, kField, new TextEditingController({}, view),
-                                               [send](const QString &text) { send(AccountRegisterEvent::passwordChange(text)); });
+                                               [send](const QString &text) { send(account::AccountRegisterEvent::passwordChange(text)); });
     password->setParent(view);
     password->setObjectName(QStringLiteral("password"));
     column->addWidget(password);
     auto *confirm = new AccountPasswordWidget(s.reset_password_confirm_hint(), false, 10, kField, new TextEditingController({}, view),
-                                              [send](const QString &text) { send(AccountRegisterEvent::confirmPasswordChange(text)); });
+                                              [send](const QString &text) { send(account::AccountRegisterEvent::confirmPasswordChange(text)); });
     confirm->setParent(view);
     confirm->setObjectName(QStringLiteral("confirm_password"));
     column->addWidget(confirm);
 
     column->addSpacing(12);
-    auto *registerButton = new ButtonPrimaryWidget(s.register_(), [send] { send(AccountRegisterEvent::registerEvent()); },
+    auto *registerButton = new ButtonPrimaryWidget(s.register_(), [send] { send(account::AccountRegisterEvent::registerEvent()); },
                                                    kField.width(), kField.height(), 11);
     registerButton->setObjectName(QStringLiteral("register"));
     column->addWidget(registerButton);
@@ -136,7 +136,7 @@ void AccountRegisterDialog::show(QWidget *context) const
     TextStyleBuilder::instance().build(10, {.color = WidgetColors::primary()}).applyTo(typeLink);
     onTap(typeLink, [weak, send] {
         if (auto b = weak.lock()) {
-            send(AccountRegisterEvent::accountTypeChange(b->state().accountType == AccountType::Phone ? AccountType::Email
+            send(account::AccountRegisterEvent::accountTypeChange(b->state().accountType == AccountType::Phone ? AccountType::Email
                                                                                                       : AccountType::Phone));
         }
     });
@@ -150,17 +150,17 @@ void AccountRegisterDialog::show(QWidget *context) const
 
     column->addSpacing(2);
     auto *policy = new AccountPolicyWidget(kField.width(), 9, new PolicyAgreeController(view),
-                                           [send](bool agree) { send(AccountRegisterEvent::agreePolicyChange(agree)); }, view);
+                                           [send](bool agree) { send(account::AccountRegisterEvent::agreePolicyChange(agree)); }, view);
     column->addWidget(policy);
 
     // What a registration sends is what the dialog shows: empty fields, the box unticked.
-    for (auto event : {AccountRegisterEvent::usernameChange({}), AccountRegisterEvent::accountChange({}),
-                       AccountRegisterEvent::codeChange({}), AccountRegisterEvent::passwordChange({}),
-                       AccountRegisterEvent::confirmPasswordChange({}), AccountRegisterEvent::agreePolicyChange(false)}) {
+    for (auto event : {account::AccountRegisterEvent::usernameChange({}), account::AccountRegisterEvent::accountChange({}),
+                       account::AccountRegisterEvent::codeChange({}), account::AccountRegisterEvent::passwordChange({}),
+                       account::AccountRegisterEvent::confirmPasswordChange({}), account::AccountRegisterEvent::agreePolicyChange(false)}) {
         bloc->add(event);
     }
 
-    bloc->listen(view, [view, code, tag, showType](const AccountRegisterState &previous, const AccountRegisterState &current) {
+    bloc->listen(view, [view, code, tag, showType](const account::AccountRegisterState &previous, const account::AccountRegisterState &current) {
         code->setBusy(current.sendingCode);
         if (previous.accountType != current.accountType) {
             showType(current.accountType);
@@ -174,7 +174,7 @@ void AccountRegisterDialog::show(QWidget *context) const
         if (client) {
             accountNotice(view, NoticeKind::Success, S::current().login_success());
             try {
-                read<AppBloc>(view).add(AppEvent::loginStatusChange(current.loginClient));
+                read<AppBloc>(view).add(app::AppEvent::loginStatusChange(current.loginClient));
             } catch (const ProviderNotFoundException &) {
             }
             // The view is closed, not gone yet: it still leads to its route's navigator.

@@ -7,7 +7,7 @@
 
 #include <variant>
 
-namespace tessivane {
+namespace tessivane::account {
 
 /// The events of `AccountRegisterBloc`, made by the factories of `AccountRegisterEvent`.
 namespace register_event {
@@ -101,4 +101,4 @@ struct AccountRegisterEvent : std::variant<register_event::AccountTypeChangeEven
     static AccountRegisterEvent registerEvent() { return register_event::RegisterEvent{}; }
 };
 
-} // namespace tessivane
+} // namespace tessivane::account

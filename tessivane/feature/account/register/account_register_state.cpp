@@ -2,7 +2,7 @@
 
 #include <QDebug>
 
-namespace tessivane {
+namespace tessivane::account {
 
 AccountRegisterState AccountRegisterState::copyWith(const Patch &patch) const
 {
@@ -58,4 +58,4 @@ QDebug operator<<(QDebug debug, const AccountRegisterState &state)
     return debug;
 }
 
-} // namespace tessivane
+} // namespace tessivane::account

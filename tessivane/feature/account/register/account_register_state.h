@@ -13,7 +13,7 @@
 
 class QDebug;
 
-namespace tessivane {
+namespace tessivane::account {
 
 /// What the registration dialog shows and what a registration sends.
 struct TESSIVANE_EXPORT AccountRegisterState
@@ -58,4 +58,4 @@ struct TESSIVANE_EXPORT AccountRegisterState
 /// The state for the log, without the passwords and the code.
 TESSIVANE_EXPORT QDebug operator<<(QDebug debug, const AccountRegisterState &state);
 
-} // namespace tessivane
+} // namespace tessivane::account

@@ -8,10 +8,10 @@
 
 namespace tessivane {
 
-using namespace reset_event;
+using namespace account::reset_event;
 
 AccountResetBloc::AccountResetBloc(std::shared_ptr<ClientRepository> repository, AccountHooks hooks)
-    : Bloc(AccountResetState{})
+    : Bloc(account::AccountResetState{})
     , m_repository(std::move(repository))
     , m_hooks(hooks.withDefaults())
 {}
@@ -42,7 +42,7 @@ QCoro::Task<> AccountResetBloc::on(const ConfirmPasswordChangeEvent &event)
 
 QCoro::Task<> AccountResetBloc::on(const SendCodeEvent &event)
 {
-    const AccountResetState current = state();
+    const account::AccountResetState current = state();
     if (current.account.isEmpty()) {
         m_hooks.notice(NoticeKind::Warn, S::current().login_account_hint());
         co_return;
@@ -62,7 +62,7 @@ QCoro::Task<> AccountResetBloc::on(const SendCodeEvent &event)
 
 QCoro::Task<> AccountResetBloc::on(const ResetPasswordEvent &)
 {
-    const AccountResetState current = state();
+    const account::AccountResetState current = state();
     const S &s = S::current();
     const auto warn = [this](const QString &text) { m_hooks.notice(NoticeKind::Warn, text); };
     if (current.account.isEmpty()) {

@@ -16,19 +16,19 @@ class ClientRepository;
 /// code and sets the new password. Nothing is stored on this computer. A route makes one, with
 /// the application's `ClientRepository`.
 class TESSIVANE_EXPORT AccountResetBloc final
-    : public Bloc<AccountResetBloc, AccountResetEvent, AccountResetState>
+    : public Bloc<AccountResetBloc, account::AccountResetEvent, account::AccountResetState>
 {
 public:
     explicit AccountResetBloc(std::shared_ptr<ClientRepository> repository, AccountHooks hooks = {});
 
     const AccountHooks &hooks() const { return m_hooks; }
 
-    QCoro::Task<> on(const reset_event::AccountChangeEvent &event);
-    QCoro::Task<> on(const reset_event::CodeChangeEvent &event);
-    QCoro::Task<> on(const reset_event::PasswordChangeEvent &event);
-    QCoro::Task<> on(const reset_event::ConfirmPasswordChangeEvent &event);
-    QCoro::Task<> on(const reset_event::SendCodeEvent &event);
-    QCoro::Task<> on(const reset_event::ResetPasswordEvent &event);
+    QCoro::Task<> on(const account::reset_event::AccountChangeEvent &event);
+    QCoro::Task<> on(const account::reset_event::CodeChangeEvent &event);
+    QCoro::Task<> on(const account::reset_event::PasswordChangeEvent &event);
+    QCoro::Task<> on(const account::reset_event::ConfirmPasswordChangeEvent &event);
+    QCoro::Task<> on(const account::reset_event::SendCodeEvent &event);
+    QCoro::Task<> on(const account::reset_event::ResetPasswordEvent &event);
 
 private:
     std::shared_ptr<ClientRepository> m_repository;

@@ -31,7 +31,7 @@ void buildResetForm(AccountDialogPanel *view, const std::shared_ptr<AccountReset
 {
     const S &s = S::current();
     std::weak_ptr<AccountResetBloc> weak = bloc;
-    auto send = [weak](AccountResetEvent event) {
+    auto send = [weak](account::AccountResetEvent event) {
         if (auto b = weak.lock()) {
             b->add(std::move(event));
         }
@@ -48,14 +48,14 @@ void buildResetForm(AccountDialogPanel *view, const std::shared_ptr<AccountReset
     column->addSpacing(16);
     auto *accountText = new TextEditingController({}, view);
     auto *account = accountTextField(s.login_phone_email(), kField, 10, accountText,
-                                     [send](const QString &text) { send(AccountResetEvent::accountChange(text)); }, view);
+                                     [send](const QString &text) { send(account::AccountResetEvent::accountChange(text)); }, view);
     account->setObjectName(QStringLiteral("account"));
     column->addWidget(account);
 
     column->addSpacing(12);
     QPointer<QWidget> self(view);
     auto *code = new AccountCodeWidget(
-        9, kField, [send](const QString &text) { send(AccountResetEvent::codeChange(text)); },
+        9, kField, [send](const QString &text) { send(account::AccountResetEvent::codeChange(text)); },
         [self, accountText, send] {
             if (!self) {
                 return;
@@ -63,7 +63,7 @@ void buildResetForm(AccountDialogPanel *view, const std::shared_ptr<AccountReset
             getCodeFor(self, accountText->text(), CodeType::Reset, S::current().account_phone_email_input_hint(),
                        [self, send](const QString &answer, const QString &session) {
                            if (self) {
-                               send(AccountResetEvent::sendCode(self, answer, session));
+                               send(account::AccountResetEvent::sendCode(self, answer, session));
                            }
                        });
         },
@@ -73,30 +73,30 @@ void buildResetForm(AccountDialogPanel *view, const std::shared_ptr<AccountReset
 
     column->addSpacing(12);
     auto *password = new AccountPasswordWidget(s.reset_password_hint(), false, 10, kField, new TextEditingController({}, view),
-                                               [send](const QString &text) { send(AccountResetEvent::passwordChange(text)); },
+                                               [send](const QString &text) { send(account::AccountResetEvent::passwordChange(text)); },
                                                {}, view);
     password->setObjectName(QStringLiteral("password"));
     column->addWidget(password);
     column->addSpacing(12);
     auto *confirm = new AccountPasswordWidget(s.reset_password_confirm_hint(), false, 10, kField,
                                               new TextEditingController({}, view),
-                                              [send](const QString &text) { send(AccountResetEvent::confirmPasswordChange(text)); },
+                                              [send](const QString &text) { send(account::AccountResetEvent::confirmPasswordChange(text)); },
                                               {}, view);
     confirm->setObjectName(QStringLiteral("confirm_password"));
     column->addWidget(confirm);
 
     column->addSpacing(16);
-    auto *reset = new ButtonPrimaryWidget(s.reset(), [send] { send(AccountResetEvent::resetPassword()); }, kField.width(),
+    auto *reset = new ButtonPrimaryWidget(s.reset(), [send] { send(account::AccountResetEvent::resetPassword()); }, kField.width(),
                                           kField.height(), 11);
     reset->setObjectName(QStringLiteral("reset"));
     column->addWidget(reset);
 
     // What a reset sends is what the form shows.
-    for (auto event : {AccountResetEvent::accountChange({}), AccountResetEvent::codeChange({}),
-                       AccountResetEvent::passwordChange({}), AccountResetEvent::confirmPasswordChange({})}) {
+    for (auto event : {account::AccountResetEvent::accountChange({}), account::AccountResetEvent::codeChange({}),
+                       account::AccountResetEvent::passwordChange({}), account::AccountResetEvent::confirmPasswordChange({})}) {
         bloc->add(event);
     }
-    bloc->listen(view, [view, code, leave](const AccountResetState &previous, const AccountResetState &current) {
+    bloc->listen(view, [view, code, leave](const account::AccountResetState &previous, const account::AccountResetState &current) {
         code->setBusy(current.sendingCode);
         if (previous.loadingMsg == current.loadingMsg && previous.errorMsg == current.errorMsg
             && previous.resetSuccess == current.resetSuccess) {

@@ -5,7 +5,7 @@
 
 #include <variant>
 
-namespace tessivane {
+namespace tessivane::account {
 
 /// The events of `AccountResetBloc`, made by the factories of `AccountResetEvent`.
 namespace reset_event {
@@ -72,4 +72,4 @@ struct AccountResetEvent : std::variant<reset_event::AccountChangeEvent,
     static AccountResetEvent resetPassword() { return reset_event::ResetPasswordEvent{}; }
 };
 
-} // namespace tessivane
+} // namespace tessivane::account

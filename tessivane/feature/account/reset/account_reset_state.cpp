@@ -2,7 +2,7 @@
 
 #include <QDebug>
 
-namespace tessivane {
+namespace tessivane::account {
 
 AccountResetState AccountResetState::copyWith(const Patch &patch) const
 {
@@ -37,4 +37,4 @@ QDebug operator<<(QDebug debug, const AccountResetState &state)
     return debug;
 }
 
-} // namespace tessivane
+} // namespace tessivane::account

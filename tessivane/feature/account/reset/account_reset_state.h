@@ -10,7 +10,7 @@
 
 class QDebug;
 
-namespace tessivane {
+namespace tessivane::account {
 
 /// What the password reset form shows and what a reset sends.
 struct TESSIVANE_EXPORT AccountResetState
@@ -47,4 +47,4 @@ struct TESSIVANE_EXPORT AccountResetState
 /// The state for the log, without the passwords and the code.
 TESSIVANE_EXPORT QDebug operator<<(QDebug debug, const AccountResetState &state);
 
-} // namespace tessivane
+} // namespace tessivane::account

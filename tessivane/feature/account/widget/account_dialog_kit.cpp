@@ -5,6 +5,7 @@
 #include "generated/l10n.h"
 #include "util/reg_exp_util.h"
 #include "widget/dialog_panel.h"
+#include "widget/overlay_dialog.h"
 #include "widget/progress_dialog.h"
 #include "widget/svg_icon.h"
 #include "widget/tap_filter.h"
@@ -32,11 +33,32 @@ void accountNotice(QWidget *context, NoticeKind kind, const QString &text)
     case NoticeKind::Error:
         ToastHolder::error(text, context);
         break;
+    case NoticeKind::Plain:
+        OverlayDialog::showToast(text, context);
+        break;
     }
+}
+
+namespace {
+
+std::optional<AccountHooks> &testingHooks()
+{
+    static std::optional<AccountHooks> hooks;
+    return hooks;
+}
+
+} // namespace
+
+void setApplicationAccountHooksForTesting(std::optional<AccountHooks> hooks)
+{
+    testingHooks() = std::move(hooks);
 }
 
 AccountHooks applicationAccountHooks()
 {
+    if (testingHooks()) {
+        return testingHooks()->withDefaults();
+    }
     AccountHooks hooks;
     hooks.notice = [](NoticeKind kind, const QString &text) { accountNotice(nullptr, kind, text); };
     return hooks.withDefaults();

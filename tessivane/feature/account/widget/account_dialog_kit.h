@@ -24,6 +24,9 @@ TESSIVANE_EXPORT void accountNotice(QWidget *context, NoticeKind kind, const QSt
 /// The hooks the account state machines of the application use: notices as toasts over the
 /// application's window, the rest the defaults.
 TESSIVANE_EXPORT AccountHooks applicationAccountHooks();
+/// For tests of the whole application: the hooks `applicationAccountHooks` gives from now on
+/// (none: the application's own again).
+TESSIVANE_EXPORT void setApplicationAccountHooksForTesting(std::optional<AccountHooks> hooks);
 
 /// The white box of an account dialog: a fixed width, the close mark in its top right corner,
 /// and a column for the content. It keeps the progress overlay and the tip dialog its state

@@ -156,7 +156,7 @@ void AccountCodeWidget::showEvent(QShowEvent *event)
         CounterBloc &counter = read<CounterBloc>(this);
         m_listening = true;
         counter.listen(this, [this](const int &, const int &seconds) { showSeconds(seconds); });
-        counter.add(CounterEvent::updateCountdown(0));
+        counter.add(account::CounterEvent::updateCountdown(0));
         showSeconds(counter.state());
     } catch (const ProviderNotFoundException &) {
         showSeconds(0);

@@ -25,14 +25,14 @@ namespace {
 
 /// The row of the current printer: the dispatcher's printer is this record's device and is not
 /// disconnected.
-bool isCurrentRow(const PrinterManageState &printers, const PrinterRecordEntity &record)
+bool isCurrentRow(const print::PrinterManageState &printers, const PrinterRecordEntity &record)
 {
     return printers.blePrinter && printers.blePrinter->isSamePrinter(record)
            && printers.blePrinter->status() != PrinterConnectStatus::Disconnected;
 }
 
 /// The current printer's record, whatever its status, may not be removed.
-bool isCurrentRecord(const PrinterManageState &printers, const PrinterRecordEntity &record)
+bool isCurrentRecord(const print::PrinterManageState &printers, const PrinterRecordEntity &record)
 {
     return printers.blePrinter && printers.blePrinter->record().identity == record.identity;
 }
@@ -84,7 +84,7 @@ QWidget *BleRecordDialog::dialog(QWidget *context)
         render(previous, current);
     });
     // The buttons follow the dispatcher: which row is the current printer's, and its status.
-    printers.listen(this, [this](const PrinterManageState &previous, const PrinterManageState &current) {
+    printers.listen(this, [this](const print::PrinterManageState &previous, const print::PrinterManageState &current) {
         if (previous.blePrinter != current.blePrinter) {
             showRows();
         }
@@ -110,7 +110,7 @@ void BleRecordDialog::render(const BleRecordState &previous, const BleRecordStat
 
 void BleRecordDialog::showRows()
 {
-    const PrinterManageState &printers = read<PrinterManageBloc>(this).state();
+    const print::PrinterManageState &printers = read<PrinterManageBloc>(this).state();
     const S &s = S::current();
     QList<QWidget *> rows;
     for (const PrinterRecordEntity &record : m_bloc->state().records) {

@@ -15,7 +15,9 @@ class BleDialogFrame;
 class BleRecordBloc;
 class ProgressDialog;
 class TipDialog;
+namespace print {
 struct PrinterManageState;
+}
 
 /// The device-management dialog: every printer the user adopted, with its model's picture, to
 /// connect again or remove; the current printer's row disconnects it instead and cannot be

@@ -41,7 +41,9 @@ BleDevicePicture::BleDevicePicture(const QString &url, QWidget *parent)
     m_default->hide();
     m_loading = new BusyArc(18, WidgetColors::primary(), WidgetColors::border(), 2, this);
     layout->addWidget(m_loading, 0, Qt::AlignCenter);
-    NetworkImageLoader::instance().load(QUrl(url), this, [this](const QImage &image) {
+    // Decoded for the box it is drawn in, at this screen's pixels.
+    const QSize drawn = (QSizeF(kSize - 6, kSize - 6) * devicePixelRatioF()).toSize();
+    NetworkImageLoader::instance().load(QUrl(url), drawn, this, [this](const QImage &image) {
         m_loading->hide();
         if (image.isNull()) {
             showDefault();

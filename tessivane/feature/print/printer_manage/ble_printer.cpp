@@ -16,10 +16,11 @@
 #include <zuno_protocol_handler/protocol/tspl/tspl_print_request.h>
 #include <zuno_protocol_handler/protocol/zpl/zpl_print_request.h>
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
 #include <limits>
+
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tessivane {
 
@@ -71,7 +72,8 @@ QCoro::Task<> enqueuePage(const std::shared_ptr<ZUNOProtocolHandler> &handler,
     case PrinterCmdType::Esc:
         return send(handler, std::make_shared<ESCPrintRequest>(std::move(input)));
     case PrinterCmdType::Tspl:
-        return send(handler, std::make_shared<TSPLPrintRequest>(TSPLCompressMode::No, std::move(input)));
+        return send(handler,
+                    std::make_shared<TSPLPrintRequest>(TSPLCompressMode::No, std::move(input)));
     case PrinterCmdType::Zpl:
         return send(handler, std::make_shared<ZPLPrintRequest>(std::move(input)));
     case PrinterCmdType::Poli:
@@ -87,8 +89,9 @@ BlePrinter BlePrinter::fromRecord(PrinterRecordEntity record,
                                   int connectTimeoutInSec)
 {
     BlePrinter printer;
-    printer.m_link = std::make_shared<zuno::ble::BleCommunicator>(
-        central->transportFor(record.remoteId), connectTimeoutInSec);
+    printer.m_link = std::make_shared<zuno::ble::BleCommunicator>(central->transportFor(
+                                                                      record.remoteId),
+                                                                  connectTimeoutInSec);
     printer.m_record = std::move(record);
     printer.m_central = std::move(central);
     return printer;
@@ -120,7 +123,7 @@ int BlePrinter::dpi() const
     const QString first = m_modelDetail->dpi.section(QLatin1Char(','), 0, 0);
     const std::optional<qint64> value = JsonRead::parseInteger(first);
     return value && *value > 0 && *value <= std::numeric_limits<int>::max() ? int(*value)
-                                                                             : defaultDpi;
+                                                                            : defaultDpi;
 }
 
 bool BlePrinter::isSamePrinter(const PrinterRecordEntity &record) const

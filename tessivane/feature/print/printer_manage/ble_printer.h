@@ -53,7 +53,10 @@ public:
 
     PrinterConnectStatus status() const { return m_status; }
     /// The request engine of the current connection; none before the first `connect`.
-    const std::shared_ptr<zuno::protocol::ZUNOProtocolHandler> &handler() const { return m_handler; }
+    const std::shared_ptr<zuno::protocol::ZUNOProtocolHandler> &handler() const
+    {
+        return m_handler;
+    }
     /// The link to the device, shared by every copy (its status stream shows a lost link).
     zuno::ble::BleCommunicator &link() const { return *m_link; }
     /// The model name the printer reported at its last connection; "" before the first.
@@ -110,7 +113,9 @@ private:
 
     static QCoro::Task<BlePrinter> connectCopy(BlePrinter printer,
                                                QList<PrinterModelData> catalogue);
-    static QCoro::Task<> printCopy(BlePrinter printer, ProgressCallback progress, PrintTaskGroup group);
+    static QCoro::Task<> printCopy(BlePrinter printer,
+                                   ProgressCallback progress,
+                                   PrintTaskGroup group);
     static QCoro::Task<> printPage(BlePrinter printer, PrintTask task);
     static QCoro::Task<zuno::protocol::PrintInput> makeInput(BlePrinter printer,
                                                              PrintTask task,

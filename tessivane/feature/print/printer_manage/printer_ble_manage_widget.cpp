@@ -159,7 +159,7 @@ PrinterBleManageWidget::PrinterBleManageWidget(QWidget *parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     PrinterManageBloc &printers = read<PrinterManageBloc>(this);
-    printers.listen(this, [this](const PrinterManageState &previous, const PrinterManageState &current) {
+    printers.listen(this, [this](const print::PrinterManageState &previous, const print::PrinterManageState &current) {
         // Every status change makes a new printer object.
         if (previous.blePrinter != current.blePrinter) {
             showRow(current.blePrinter);

@@ -12,7 +12,9 @@ class QVBoxLayout;
 namespace tessivane {
 
 class ButtonBase;
+namespace print {
 struct PrinterManageState;
+}
 
 /// The row shown while no Bluetooth printer has been adopted: a red dot, "Device not
 /// connected" and the button that opens the scan dialog; the printer found there is adopted.

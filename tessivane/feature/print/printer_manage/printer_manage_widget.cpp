@@ -116,7 +116,7 @@ PrinterManageWidget::PrinterManageWidget(bool isLabelPreview, int width, bool sh
     column->addStretch();
 
     PrinterManageBloc &printers = read<PrinterManageBloc>(this);
-    printers.listen(this, [this](const PrinterManageState &previous, const PrinterManageState &current) {
+    printers.listen(this, [this](const print::PrinterManageState &previous, const print::PrinterManageState &current) {
         render(previous, current);
     });
     render(printers.state(), printers.state());
@@ -133,7 +133,7 @@ PrinterConnectTypeWidget *PrinterManageWidget::tab(ConnectType type) const
     return type == ConnectType::Ble ? m_bleTab : m_usbTab;
 }
 
-void PrinterManageWidget::render(const PrinterManageState &previous, const PrinterManageState &current)
+void PrinterManageWidget::render(const print::PrinterManageState &previous, const print::PrinterManageState &current)
 {
     m_usbTab->setChosen(current.connectType == ConnectType::Usb);
     m_bleTab->setChosen(current.connectType == ConnectType::Ble);

@@ -15,7 +15,9 @@ class PrinterSetWidget;
 class PrinterUsbManageWidget;
 class ProgressDialog;
 class TipDialog;
+namespace print {
 struct PrinterManageState;
+}
 
 /// One tab of the printer panel: the title of its connection type, blue while it is the chosen
 /// type; pressing it chooses the type.
@@ -61,7 +63,7 @@ public:
     PrinterSetWidget *printSet() const { return m_set; }
 
 private:
-    void render(const PrinterManageState &previous, const PrinterManageState &current);
+    void render(const print::PrinterManageState &previous, const print::PrinterManageState &current);
 
     bool m_showsMessages;
     PrinterConnectTypeWidget *m_usbTab = nullptr;

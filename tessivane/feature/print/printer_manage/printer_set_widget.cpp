@@ -95,7 +95,7 @@ PrinterSetWidget::PrinterSetWidget(int width, QWidget *parent)
     });
     addRow(s.print_copies(), m_copies, QStringLiteral("copies"));
 
-    const PrinterManageState &state = read<PrinterManageBloc>(this).state();
+    const print::PrinterManageState &state = read<PrinterManageBloc>(this).state();
     m_paperType = new PrintPreViewSetWidget(control,
                                             captionsOf(m_paperTypes),
                                             positionOf(m_paperTypes, state.paperType, &PrintPaperTypeModel::paperType),
@@ -144,7 +144,7 @@ PrinterSetWidget::PrinterSetWidget(int width, QWidget *parent)
     onTap(m_systemPrint, [this] { PrinterManageEvent(print::manage::SystemPrintChangeEvent{}).send(this); });
     column->addWidget(m_systemPrint);
 
-    read<PrinterManageBloc>(this).listen(this, [this](const PrinterManageState &, const PrinterManageState &current) {
+    read<PrinterManageBloc>(this).listen(this, [this](const print::PrinterManageState &, const print::PrinterManageState &current) {
         render(current);
     });
     render(state);
@@ -184,7 +184,7 @@ void PrinterSetWidget::copiesTyped(const QString &text)
     }
 }
 
-void PrinterSetWidget::render(const PrinterManageState &state)
+void PrinterSetWidget::render(const print::PrinterManageState &state)
 {
     const bool usb = state.connectType == ConnectType::Usb;
     m_paperTypeRow->setVisible(!usb);

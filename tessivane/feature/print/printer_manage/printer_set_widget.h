@@ -15,7 +15,9 @@ class InputCountWidget;
 class InputValueNotifier;
 class PrintPreViewSetWidget;
 class SvgIcon;
+namespace print {
 struct PrinterManageState;
+}
 
 /// The print options of the printer panel, all kept by the print dispatcher: the copies field
 /// (1 to 1000, back to 1 whenever the panel is made), the paper type and paper position for a
@@ -48,7 +50,7 @@ public:
 
 private:
     QWidget *addRow(const QString &title, QWidget *control, const QString &name);
-    void render(const PrinterManageState &state);
+    void render(const print::PrinterManageState &state);
     void copiesTyped(const QString &text);
 
     QList<PrintPaperTypeModel> m_paperTypes;

@@ -32,7 +32,7 @@ PrinterUsbManageWidget::PrinterUsbManageWidget(int width, QWidget *parent)
     row->addWidget(new SvgIcon(QStringLiteral("arrow_solid_down.svg"), QSize(8, 8), this), 0, Qt::AlignVCenter);
 
     PrinterManageBloc &printers = read<PrinterManageBloc>(this);
-    printers.listen(this, [this](const PrinterManageState &, const PrinterManageState &current) {
+    printers.listen(this, [this](const print::PrinterManageState &, const print::PrinterManageState &current) {
         render(current);
     });
     render(printers.state());
@@ -57,7 +57,7 @@ int PrinterUsbManageWidget::chosenPosition(const QList<SystemPrinter> &printers,
     return -1;
 }
 
-void PrinterUsbManageWidget::render(const PrinterManageState &state)
+void PrinterUsbManageWidget::render(const print::PrinterManageState &state)
 {
     setVisible(!(state.useSystemPrint && state.usbPrinter));
     const S &s = S::current();
@@ -69,7 +69,7 @@ void PrinterUsbManageWidget::render(const PrinterManageState &state)
 
 void PrinterUsbManageWidget::openList()
 {
-    const PrinterManageState &state = read<PrinterManageBloc>(this).state();
+    const print::PrinterManageState &state = read<PrinterManageBloc>(this).state();
     if (!state.usbPrinterList) {
         return;
     }

@@ -10,7 +10,9 @@
 namespace tessivane {
 
 class ElidedText;
+namespace print {
 struct PrinterManageState;
+}
 
 /// The system-printer selector of the printer panel: a box with the chosen printer's name (or
 /// "Please select a printer") that drops down the list of the system printers. It is hidden
@@ -40,7 +42,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void render(const PrinterManageState &state);
+    void render(const print::PrinterManageState &state);
     void openList();
 
     ElidedText *m_text = nullptr;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
@@ -22,16 +23,35 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Where a picture comes from, for `ImageUtils::loadImageByProvider`.
+/// Which web addresses a picture may come from: the first address and every redirect.
+enum class ImageAddressRule {
+    /// `http` and `https`.
+    Web,
+    /// `https` only; plain `http` only from this computer (a service for trials and tests).
+    Secure,
+};
+
+/// Where a picture comes from, for `ImageUtils::loadImageByProvider`. Where a source has a
+/// `drawnSize`, a valid one decodes the picture straight to the size it is drawn at: fitted into
+/// it (`aspect` `Qt::KeepAspectRatio`) or covering it (`Qt::KeepAspectRatioByExpanding`), never
+/// enlarged; an invalid one keeps the picture's own size.
 struct ImageSource
 {
     struct File
     {
         QString path;
+        QSize drawnSize = {};
+        Qt::AspectRatioMode aspect = Qt::KeepAspectRatio;
     };
     struct Network
     {
         QUrl url;
+        QSize drawnSize = {};
+        Qt::AspectRatioMode aspect = Qt::KeepAspectRatio;
+        ImageAddressRule addresses = ImageAddressRule::Web;
+        /// The manager to fetch through (its cache is preferred); none: the loader's own. It must
+        /// live on the calling thread.
+        QNetworkAccessManager *network = nullptr;
     };
     struct Bytes
     {
@@ -52,9 +72,11 @@ struct ImageSource
 /// instance (`loader()`) serves every caller; every operation completes its future exactly once,
 /// with the image or with an `ImageLoadException`.
 ///
-/// Only `http` and `https` addresses are fetched, with a time-out and a size cap, and every
-/// decode runs under an allocation limit: a shared template must not be able to pull a local
-/// file into an uploaded picture or exhaust memory with a crafted header.
+/// Only `http` and `https` addresses are fetched, each redirect checked again, with a time-out
+/// and a cap on the body; every decode refuses a picture whose header declares more pixels than
+/// the decode limit and runs under an allocation limit: a shared template must not be able to
+/// pull a local file into an uploaded picture or exhaust memory with a crafted header.
+/// Cancelling the future of a web picture aborts its transfer.
 class ImageUtils
 {
 public:
@@ -91,7 +113,7 @@ public:
 
 private:
     ImageUtils();
-    QFuture<QImage> fetch(const QUrl &url);
+    QFuture<QImage> fetch(const ImageSource::Network &source);
 
     std::unique_ptr<QNetworkAccessManager> m_network;
     NetworkLimits m_limits;

@@ -1,0 +1,70 @@
+#include "feature/document/crop/document_crop_bloc.h"
+
+#include "feature/document/page_work.h"
+#include "generated/l10n.h"
+
+#include <qcoro/qcorotimer.h>
+
+namespace tessivane::document {
+
+using namespace crop_event;
+
+DocumentCropBloc::DocumentCropBloc(DocumentHooks hooks)
+    : Bloc(DocumentCropState{})
+    , m_hooks(hooks.withDefaults())
+{}
+
+QCoro::Task<> DocumentCropBloc::on(const SaveImageListEvent &event)
+{
+    // A page index the new pages do not reach starts them at their first page.
+    const int index = state().pageIndex >= 0 && state().pageIndex < event.imageList.size()
+                          ? state().pageIndex
+                          : 0;
+    emitState(state().copyWith({.pageIndex = index, .imageList = event.imageList}));
+    co_return;
+}
+
+QCoro::Task<> DocumentCropBloc::on(const IsAllDocumentChangeEvent &event)
+{
+    emitState(state().copyWith({.isAllDocument = event.isAllDocument}));
+    co_return;
+}
+
+QCoro::Task<> DocumentCropBloc::on(const CropRectChangeEvent &event)
+{
+    emitState(state().copyWith({.cropRect = event.cropRect}));
+    co_return;
+}
+
+QCoro::Task<> DocumentCropBloc::on(const PageIndexChangeEvent &event)
+{
+    emitState(state().copyWith({.pageIndex = event.pageIndex, .isShowCrop = false}));
+    m_hooks.showLoading(std::nullopt);
+    co_await QCoro::sleepFor(pageChangePause);
+    m_hooks.dismissLoading();
+    add(CropShowChangeEvent{});
+}
+
+QCoro::Task<> DocumentCropBloc::on(const CropShowChangeEvent &)
+{
+    emitState(state().copyWith({.isShowCrop = true}));
+    co_return;
+}
+
+QCoro::Task<> DocumentCropBloc::on(const ConfirmCropEvent &)
+{
+    const DocumentCropState at = state();
+    m_hooks.showLoading(S::current().pdf_cutting());
+    try {
+        auto cutting = runPageWork<QList<QByteArray>>([at] {
+            return PageImageUtil::cropPages(at.imageList, at.cropRect, at.isAllDocument, at.pageIndex);
+        });
+        QList<QByteArray> pages = co_await cutting;
+        m_hooks.dismissLoading();
+        emitState(state().copyWith({.cropImageList = std::move(pages)}));
+    } catch (...) {
+        m_hooks.reportFailure();
+    }
+}
+
+} // namespace tessivane::document

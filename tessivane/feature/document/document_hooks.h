@@ -1,0 +1,37 @@
+#pragma once
+
+#include "tessivane_export.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace tessivane::document {
+
+/// What the document state machines reach besides their repository: the short warning and error
+/// notices they show in passing, the loading overlay of the dialog facility (shown over whatever is open,
+/// with an optional text), and the document open dialog. Every member left empty is the
+/// application's own (`withDefaults`); tests give their own.
+struct TESSIVANE_EXPORT DocumentHooks
+{
+    std::function<void(const QString &text)> warn;
+    std::function<void(const QString &text)> error;
+    std::function<void(const std::optional<QString> &text)> showLoading;
+    std::function<void()> dismissLoading;
+    /// The chosen document, or none when the dialog was cancelled.
+    std::function<std::optional<QString>()> pickDocument;
+
+    /// These hooks with every empty member filled in: warning and error notices over the
+    /// application's window, one loading overlay for the whole application, and the system open dialog for
+    /// documents.
+    DocumentHooks withDefaults() const;
+
+    /// Reports the error being handled (call it in a catch block): the loading overlay closes
+    /// and the error's text shows as an error notice (nothing for an expired sign-in).
+    void reportFailure() const;
+};
+
+} // namespace tessivane::document

@@ -1,0 +1,229 @@
+#include "feature/document/page_image_util.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPdfDocument>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessivane::document::PageImageUtil {
+
+namespace {
+
+constexpr double kMetresPerInch = 0.0254;
+constexpr double kPointsPerInch = 72;
+/// Megabytes of the largest page image at four bytes a pixel, rounded up.
+constexpr int kReaderLimitMb = int((kMaxPagePixels * 4 + (1 << 20) - 1) >> 20);
+
+/// The tile of column `index` of `count` across `length` pixels: its start and its length
+/// round(length / count), shifted inwards where rounding would reach past the edge.
+std::pair<int, int> tile(int length, int count, int index)
+{
+    const int size = std::clamp(static_cast<int>(std::lround(double(length) / count)), 1, length);
+    const int start = std::clamp(static_cast<int>(std::lround(double(index) * length / count)), 0,
+                                 length - size);
+    return {start, size};
+}
+
+/// Start and length of the part from `from` to `to` (fractions) of `length` pixels.
+std::pair<int, int> span(int length, double from, double to)
+{
+    const int size = std::clamp(static_cast<int>(std::lround((to - from) * length)), 1, length);
+    const int start = std::clamp(static_cast<int>(std::lround(from * length)), 0, length - size);
+    return {start, size};
+}
+
+} // namespace
+
+RenderSize renderSize(QSizeF points)
+{
+    const double width = points.width() * kRenderScale;
+    const double height = points.height() * kRenderScale;
+    // A part of a pixel at the edge counts as a pixel, so none of the page is cut off (as other
+    // PDF renderers size their images).
+    const auto whole = [](double pixels) { return int(std::ceil(pixels - 1e-6)); };
+    if (double(whole(width)) * whole(height) <= double(kMaxPagePixels)) {
+        return {QSize(whole(width), whole(height)), kRenderScale};
+    }
+    // The largest scale whose whole-pixel image stays within the limit.
+    const double scale = std::sqrt(double(kMaxPagePixels) / (points.width() * points.height()));
+    return {QSize(int(std::floor(points.width() * scale)), int(std::floor(points.height() * scale))),
+            scale};
+}
+
+QByteArray renderPage(QPdfDocument &document, int index)
+{
+    const RenderSize size = renderSize(document.pagePointSize(index));
+    const QImage rendered = size.pixels.isEmpty() ? QImage() : document.render(index, size.pixels);
+    if (rendered.isNull()) {
+        throw PageImageError("A page of the PDF renders to no image");
+    }
+    // The renderer leaves the paper transparent: the page goes on white.
+    QImage page(rendered.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.drawImage(0, 0, rendered);
+    }
+    markResolution(page, kPointsPerInch * size.scale);
+    return encodePng(page);
+}
+
+QList<QByteArray> renderPdf(const QString &path)
+{
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None
+        || document.status() != QPdfDocument::Status::Ready) {
+        throw PageImageError("The PDF cannot be read");
+    }
+    QList<QByteArray> pages;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        pages.append(renderPage(document, i));
+    }
+    return pages;
+}
+
+void markResolution(QImage &image, double dpi)
+{
+    const int dotsPerMetre = int(std::lround(dpi / kMetresPerInch));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.setText(QStringLiteral("dpi"), QString::number(dpi, 'g', 6));
+}
+
+QImage decode(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // The reader keeps an allocation limit, the size of the largest page rendered here: such a
+    // page can be decoded again for a cut, a picture past it is refused, not decoded.
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(kReaderLimitMb);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        throw PageImageError("The picture cannot be decoded");
+    }
+    return image;
+}
+
+QSize sizeOf(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) {
+        throw PageImageError("The picture has no size");
+    }
+    return size;
+}
+
+QByteArray encodePng(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) {
+        throw PageImageError("The picture cannot be encoded");
+    }
+    return bytes;
+}
+
+QImage cropToFraction(const QImage &image, const QRectF &fractions)
+{
+    const auto [x, width] = span(image.width(), fractions.left(), fractions.right());
+    const auto [y, height] = span(image.height(), fractions.top(), fractions.bottom());
+    return image.copy(x, y, width, height);
+}
+
+QRectF trimFractions(const QImage &image)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    const int w = rgba.width();
+    const int h = rgba.height();
+    int minCol = w;
+    int maxCol = 0;
+    int minRow = h;
+    int maxRow = 0;
+    // Row 0, column 0 and the last two rows and columns are never examined.
+    for (int row = 1; row <= h - 3; ++row) {
+        const auto *line = reinterpret_cast<const quint32 *>(rgba.constScanLine(row));
+        // White is R, G, B and A all 255, whatever the byte order.
+        int first = 1;
+        while (first <= w - 3 && line[first] == 0xFFFFFFFFu) {
+            ++first;
+        }
+        if (first > w - 3) {
+            continue;
+        }
+        int last = w - 3;
+        while (line[last] == 0xFFFFFFFFu) {
+            --last;
+        }
+        minCol = std::min(minCol, first);
+        maxCol = std::max(maxCol, last);
+        minRow = std::min(minRow, row);
+        maxRow = std::max(maxRow, row);
+    }
+    const int left = minCol == w ? 0 : minCol - 1;
+    const int top = minRow == h ? 0 : minRow - 1;
+    return QRectF(QPointF(double(left) / w, double(top) / h),
+                  QPointF(double(maxCol + 2) / w, double(maxRow + 2) / h));
+}
+
+QList<QByteArray> trimPages(const QList<QByteArray> &pages)
+{
+    QList<QByteArray> trimmed;
+    trimmed.reserve(pages.size());
+    for (const QByteArray &bytes : pages) {
+        const QImage page = decode(bytes);
+        trimmed.append(encodePng(cropToFraction(page, trimFractions(page))));
+    }
+    return trimmed;
+}
+
+QList<QByteArray> cropPages(const QList<QByteArray> &pages,
+                            const QRectF &fractions,
+                            bool allPages,
+                            int pageIndex)
+{
+    QList<QByteArray> cropped;
+    cropped.reserve(pages.size());
+    for (int i = 0; i < pages.size(); ++i) {
+        const QImage page = decode(pages.at(i));
+        cropped.append(encodePng(allPages || i == pageIndex ? cropToFraction(page, fractions) : page));
+    }
+    return cropped;
+}
+
+QList<QByteArray> splitPages(const QList<QByteArray> &pages,
+                             int rows,
+                             int columns,
+                             bool allPages,
+                             int pageIndex)
+{
+    QList<QByteArray> tiles;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (!allPages && i != pageIndex) {
+            tiles.append(pages.at(i));
+            continue;
+        }
+        const QImage page = decode(pages.at(i));
+        for (int r = 0; r < rows; ++r) {
+            const auto [y, height] = tile(page.height(), rows, r);
+            for (int c = 0; c < columns; ++c) {
+                const auto [x, width] = tile(page.width(), columns, c);
+                tiles.append(encodePng(page.copy(x, y, width, height)));
+            }
+        }
+    }
+    return tiles;
+}
+
+} // namespace tessivane::document::PageImageUtil

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "tessivane_export.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+
+#include <stdexcept>
+
+class QPdfDocument;
+
+namespace tessivane::document {
+
+/// A page image or a PDF that cannot be read: not decodable, too large for the image reader's
+/// memory limit, or a PDF the renderer refuses. Raised off the user-interface thread, so it
+/// carries no user text; the state machines show their own.
+class PageImageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The page images of document printing: rendering a PDF's pages, decoding and encoding the
+/// images, and the trim, crop and split of pages. Every function is pure and runs on any thread.
+///
+/// Rendered pages are PNGs of three times the page's size in points on white, marked with their
+/// resolution (216 dpi: dots per metre, and the text "dpi"), which trim, crop and split keep.
+namespace PageImageUtil {
+
+/// How many times its size in points a page is rendered.
+constexpr double kRenderScale = 3;
+/// The largest page image rendered; a larger page is rendered at the largest scale below it.
+constexpr qint64 kMaxPagePixels = 64'000'000;
+
+/// The pixel size of a page of `points`, and the scale it is rendered at.
+struct RenderSize
+{
+    QSize pixels;
+    double scale = kRenderScale;
+};
+TESSIVANE_EXPORT RenderSize renderSize(QSizeF points);
+
+/// Page `index` of a loaded document as a marked PNG; raises `PageImageError` when it renders
+/// to no image.
+TESSIVANE_EXPORT QByteArray renderPage(QPdfDocument &document, int index);
+/// Every page of the PDF at `path`, in order, as marked PNGs. Raises `PageImageError` when the
+/// file is no readable PDF or a page renders to no image.
+TESSIVANE_EXPORT QList<QByteArray> renderPdf(const QString &path);
+
+/// Marks `image` with a resolution of `dpi` dots per inch.
+TESSIVANE_EXPORT void markResolution(QImage &image, double dpi);
+
+/// The first frame of an encoded image, through the image reader with an allocation limit
+/// that fits the largest page rendered here (`kMaxPagePixels`). Raises `PageImageError` when it
+/// cannot be decoded or needs more memory than that.
+TESSIVANE_EXPORT QImage decode(const QByteArray &bytes);
+/// The pixel size of an encoded image from its header; raises `PageImageError` when unknown.
+TESSIVANE_EXPORT QSize sizeOf(const QByteArray &bytes);
+/// PNG bytes of `image`, with its resolution and texts.
+TESSIVANE_EXPORT QByteArray encodePng(const QImage &image);
+
+/// The part of `image` inside `fractions` (left, top, right, bottom as fractions of its width
+/// and height), unscaled: round((right − left) × W) × round((bottom − top) × H) pixels, at least
+/// one, shifted inwards where rounding would reach past the image's edge.
+TESSIVANE_EXPORT QImage cropToFraction(const QImage &image, const QRectF &fractions);
+
+/// The trim rectangle of `image` as fractions: the box of the pixels that are not opaque white
+/// in rows and columns 1 to size − 3, grown by one pixel to the left and top and two to the
+/// right and bottom; (0, 0)–(2, 2) pixels when every examined pixel is white.
+TESSIVANE_EXPORT QRectF trimFractions(const QImage &image);
+
+/// Each page trimmed to its `trimFractions`.
+TESSIVANE_EXPORT QList<QByteArray> trimPages(const QList<QByteArray> &pages);
+/// The pages with every page (`allPages`) or only the page at `pageIndex` cut to `fractions`.
+TESSIVANE_EXPORT QList<QByteArray> cropPages(const QList<QByteArray> &pages,
+                                             const QRectF &fractions,
+                                             bool allPages,
+                                             int pageIndex);
+/// The pages with every page (`allPages`) or only the page at `pageIndex` replaced by its
+/// `rows` × `columns` tiles, row by row, left to right; the other pages as they were.
+TESSIVANE_EXPORT QList<QByteArray> splitPages(const QList<QByteArray> &pages,
+                                              int rows,
+                                              int columns,
+                                              bool allPages,
+                                              int pageIndex);
+
+} // namespace PageImageUtil
+
+} // namespace tessivane::document

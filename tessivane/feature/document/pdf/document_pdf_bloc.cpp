@@ -1,0 +1,283 @@
+#include "feature/document/pdf/document_pdf_bloc.h"
+
+#include "exception/app_exception.h"
+#include "ext/error_ext.h"
+#include "feature/document/page_image_util.h"
+#include "feature/document/page_work.h"
+#include "generated/l10n.h"
+#include "model/repository/resource_repository.h"
+#include "router_holder.h"
+#include "util/file_utils.h"
+#include "util/string_util.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tessivane::document {
+
+using namespace pdf_event;
+
+namespace {
+
+constexpr int kReplyOk = 200;
+
+/// The conversion reply's body; its "code" must be a whole number.
+QJsonObject conversionReply(const QByteArray &body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    const QJsonObject reply = document.object();
+    const QJsonValue code = reply.value(QStringLiteral("code"));
+    if (!document.isObject() || !code.isDouble() || code.toDouble() != double(code.toInt())) {
+        throw ParseException(QStringLiteral("The conversion reply has no code"));
+    }
+    return reply;
+}
+
+} // namespace
+
+DocumentPdfBloc::DocumentPdfBloc(std::shared_ptr<ResourceRepository> resourceRepository,
+                                 DocumentHooks hooks)
+    : Bloc(DocumentPdfState{})
+    , m_resourceRepository(std::move(resourceRepository))
+    , m_hooks(hooks.withDefaults())
+{}
+
+QString DocumentPdfBloc::extensionOf(const QString &file)
+{
+    const QString name = QFileInfo(file).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot).remove(QLatin1Char('.'));
+}
+
+int DocumentPdfBloc::claim(int generation)
+{
+    return generation != 0 ? generation : ++m_generation;
+}
+
+void DocumentPdfBloc::failed(int generation)
+{
+    if (!isCurrent(generation)) {
+        return;
+    }
+    m_hooks.dismissLoading();
+    const std::optional<QString> text = ErrorExt::dispatchExceptionMsg(std::current_exception());
+    if (text && state().errorMsg == text) {
+        // The same text again is a new error: the tip closes and opens anew.
+        emitState(state().errorMsgState(std::nullopt));
+    }
+    emitState(state().errorMsgState(text));
+}
+
+QCoro::Task<> DocumentPdfBloc::on(const SelectFileEvent &event)
+{
+    const std::optional<QString> file = event.type == SelectDocumentType::Select
+                                            ? m_hooks.pickDocument()
+                                            : std::optional<QString>(event.file);
+    if (file && !file->isEmpty()) {
+        add(DocumentTypeEvent{*file});
+    }
+    co_return;
+}
+
+QCoro::Task<> DocumentPdfBloc::on(const DocumentTypeEvent &event)
+{
+    const QString extension = extensionOf(event.file);
+    if (!FileUtils::documentFormatList().contains(extension)) {
+        m_hooks.warn(S::current().pdf_choose_doc());
+        co_return;
+    }
+    const int generation = claim(event.generation);
+    if (state().loadMsg) {
+        // What an earlier opening still showed belongs to it.
+        emitState(state().loadingMsgState(std::nullopt));
+    }
+    if (StringUtil::isPdfSuffix(extension)) {
+        add(OpenPdfFileEvent{event.file, generation});
+    } else if (StringUtil::isImageSuffix(extension)) {
+        add(OpenImageEvent{event.file, generation});
+    } else {
+        add(UploadFileEvent{event.file, generation});
+    }
+}
+
+QCoro::Task<> DocumentPdfBloc::on(const UploadFileEvent &event)
+{
+    const int generation = claim(event.generation);
+    emitState(state().loadingMsgState(S::current().uploading()));
+    try {
+        auto converting = m_resourceRepository->fileToPdf(
+            event.file, [this, generation](qint64 sent, qint64 total) {
+                if (!isCurrent(generation) || total <= 0) {
+                    return;
+                }
+                emitState(state().loadingMsgState(
+                    S::current().downloading(static_cast<int>(sent * 100 / total))));
+                if (sent == total) {
+                    emitState(state().loadingMsgState(std::nullopt));
+                }
+            });
+        const HttpResponse response = co_await converting;
+        if (!isCurrent(generation)) {
+            co_return;
+        }
+        if (response.statusCode != kReplyOk) {
+            emitState(state().errorMsgState(QString::fromUtf8(response.reasonPhrase)));
+            co_return;
+        }
+        emitState(state().loadingMsgState(std::nullopt));
+        const QJsonObject reply = conversionReply(response.body);
+        if (reply.value(QStringLiteral("code")).toInt() == kReplyOk) {
+            const QJsonValue url = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("url"));
+            if (!url.isString() || url.toString().isEmpty()) {
+                throw ParseException(QStringLiteral("The conversion reply has no address"));
+            }
+            add(DownloadFileEvent{url.toString(), generation});
+        } else if (const QJsonValue message = reply.value(QStringLiteral("message")); message.isString()) {
+            emitState(state().errorMsgState(message.toString()));
+        }
+    } catch (...) {
+        failed(generation);
+    }
+}
+
+QCoro::Task<> DocumentPdfBloc::on(const DownloadFileEvent &event)
+{
+    const int generation = claim(event.generation);
+    QString target;
+    try {
+        target = StringUtil::getPdfPath(StringUtil::urlExtension(event.url, QStringLiteral("pdf")));
+        // Shown from the start: a server that gives no length reports no progress.
+        emitState(state().loadingMsgState(S::current().downloading(0)));
+        auto downloading = m_resourceRepository->download(event.url, target, [this, generation](double received) {
+            if (isCurrent(generation)) {
+                emitState(state().loadingMsgState(
+                    S::current().downloading(static_cast<int>(received * 100))));
+            }
+        });
+        co_await downloading;
+    } catch (...) {
+        failed(generation);
+        co_return;
+    }
+    if (!isCurrent(generation)) {
+        QFile::remove(target);
+        co_return;
+    }
+    // The file is complete and in place: only now is it opened.
+    emitState(state().loadingMsgState(std::nullopt));
+    add(OpenPdfFileEvent{target, generation});
+}
+
+QCoro::Task<> DocumentPdfBloc::on(const OpenPdfFileEvent &event)
+{
+    const int generation = claim(event.generation);
+    if (!state().pdfController) {
+        add(InitPdfControllerEvent{event.file});
+    } else {
+        state().pdfController->open(event.file);
+    }
+    emitState(state().loadingMsgState(S::current().processing()));
+    try {
+        auto rendering = runPageWork<QList<QByteArray>>(
+            [file = event.file] { return PageImageUtil::renderPdf(file); });
+        QList<QByteArray> pages = co_await rendering;
+        if (!isCurrent(generation)) {
+            co_return;
+        }
+        zuno::Optional<QString> noText;
+        emitState(state().copyWith({.file = event.file,
+                                    .isImage = false,
+                                    .imageDataList = std::move(pages),
+                                    .loadMsg = noText}));
+    } catch (...) {
+        if (isCurrent(generation) && state().file && !state().isImage && state().pdfController) {
+            // The viewer goes back to the document that stays open.
+            state().pdfController->open(*state().file);
+        }
+        failed(generation);
+    }
+}
+
+QCoro::Task<> DocumentPdfBloc::on(const InitPdfControllerEvent &event)
+{
+    auto controller = std::make_shared<DocumentPdfController>(event.file);
+    emitState(state().copyWith({.pdfController = controller}));
+    m_hooks.showLoading(S::current().pdf_loading());
+    // For the controller's whole life, each time it stops loading, the indicator goes.
+    QObject::connect(controller.get(), &DocumentPdfController::loadingChanged, this,
+                     [dismiss = m_hooks.dismissLoading](bool loading) {
+                         if (!loading) {
+                             dismiss();
+                         }
+                     });
+    if (!controller->isLoading()) {
+        m_hooks.dismissLoading();
+    }
+    co_return;
+}
+
+QCoro::Task<> DocumentPdfBloc::on(const OpenImageEvent &event)
+{
+    const int generation = claim(event.generation);
+    try {
+        QFile file(event.file);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw AppException(S::current().pdf_open_fail());
+        }
+        const QByteArray bytes = file.readAll();
+        // Only a picture the image reader can decode becomes the page.
+        auto checking = runPageWork<bool>([bytes] { return !PageImageUtil::decode(bytes).isNull(); });
+        co_await checking;
+        if (!isCurrent(generation)) {
+            co_return;
+        }
+        emitState(state().copyWith({.file = event.file,
+                                    .isImage = true,
+                                    .imageDataList = QList<QByteArray>{bytes}}));
+    } catch (...) {
+        failed(generation);
+    }
+}
+
+QCoro::Task<> DocumentPdfBloc::on(const SelectIndexChangeEvent &event)
+{
+    emitState(state().copyWith({.selectIndex = event.index}));
+    co_return;
+}
+
+QCoro::Task<> DocumentPdfBloc::on(const AutoCropEvent &)
+{
+    const QList<QByteArray> pages = state().imageDataList;
+    m_hooks.showLoading(S::current().pdf_cutting());
+    try {
+        auto trimming = runPageWork<QList<QByteArray>>(
+            [pages] { return PageImageUtil::trimPages(pages); });
+        QList<QByteArray> trimmed = co_await trimming;
+        m_hooks.dismissLoading();
+        emitState(state().copyWith({.cropImageList = std::move(trimmed)}));
+    } catch (...) {
+        m_hooks.dismissLoading();
+        failed(m_generation);
+    }
+}
+
+QCoro::Task<> DocumentPdfBloc::on(const JumpToEditorPageEvent &event)
+{
+    if (!event.context) {
+        co_return;
+    }
+    try {
+        auto editing = RouterExtension::push(event.context, QStringLiteral("/pdfEditor"), event.pages);
+        const QVariant result = co_await editing;
+        // A document chosen there is opened here, as if it had been dropped.
+        if (result.typeId() == QMetaType::QString && !result.toString().isEmpty()) {
+            add(SelectFileEvent{SelectDocumentType::Drag, result.toString()});
+        }
+    } catch (...) {
+        failed(m_generation);
+    }
+}
+
+} // namespace tessivane::document

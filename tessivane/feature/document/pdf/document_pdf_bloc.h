@@ -1,0 +1,59 @@
+#pragma once
+
+#include "common/bloc.h"
+#include "feature/document/document_hooks.h"
+#include "feature/document/pdf/document_pdf_event.h"
+#include "feature/document/pdf/document_pdf_state.h"
+
+#include <memory>
+
+namespace tessivane {
+class ResourceRepository;
+}
+
+namespace tessivane::document {
+
+/// The document page's state machine: takes a document from the open dialog or a drop,
+/// classifies it by its extension, has office files converted to PDF by the web service and
+/// downloads the result, renders every page of a PDF to a PNG (off the user-interface thread)
+/// or takes an image file as the only page, trims the white margins of the pages, and opens the
+/// page editor with the pages of the chosen mode.
+///
+/// Every opening has its number; what an opening returns after a later opening began is
+/// dropped, so the document shown is always the one opened last.
+class TESSIVANE_EXPORT DocumentPdfBloc final
+    : public Bloc<DocumentPdfBloc, DocumentPdfEvent, DocumentPdfState>
+{
+public:
+    explicit DocumentPdfBloc(std::shared_ptr<ResourceRepository> resourceRepository,
+                             DocumentHooks hooks = {});
+
+    /// The extension a document is classified by: the text after the last "." of the file
+    /// name, without its dots ("" when there is none).
+    static QString extensionOf(const QString &file);
+
+    QCoro::Task<> on(const pdf_event::SelectFileEvent &event);
+    QCoro::Task<> on(const pdf_event::DocumentTypeEvent &event);
+    QCoro::Task<> on(const pdf_event::UploadFileEvent &event);
+    QCoro::Task<> on(const pdf_event::DownloadFileEvent &event);
+    QCoro::Task<> on(const pdf_event::OpenPdfFileEvent &event);
+    QCoro::Task<> on(const pdf_event::InitPdfControllerEvent &event);
+    QCoro::Task<> on(const pdf_event::OpenImageEvent &event);
+    QCoro::Task<> on(const pdf_event::SelectIndexChangeEvent &event);
+    QCoro::Task<> on(const pdf_event::AutoCropEvent &event);
+    QCoro::Task<> on(const pdf_event::JumpToEditorPageEvent &event);
+
+private:
+    /// The number of the opening a step belongs to; a step sent without one starts an opening.
+    int claim(int generation);
+    bool isCurrent(int generation) const { return generation == m_generation; }
+    /// Reports the error being handled, unless a later opening replaced the one that failed:
+    /// closes the overlays and shows the error's text (none for an expired sign-in).
+    void failed(int generation);
+
+    std::shared_ptr<ResourceRepository> m_resourceRepository;
+    DocumentHooks m_hooks;
+    int m_generation = 0;
+};
+
+} // namespace tessivane::document

@@ -1,0 +1,306 @@
+#include "feature/document/pdf/document_pdf_page.h"
+
+#include "common/provider.h"
+#include "common/text_style_builder.h"
+#include "feature/document/page_image_util.h"
+#include "feature/document/pdf/document_pdf_action_widget.h"
+#include "feature/document/pdf/document_pdf_bloc.h"
+#include "feature/document/pdf/document_pdf_element_widget.h"
+#include "feature/document/pdf/document_pdf_page_widget.h"
+#include "feature/document/widget/document_responsive_widget.h"
+#include "feature/document/widget/fitted_image.h"
+#include "feature/portal/state_messages.h"
+#include "generated/l10n.h"
+#include "widget/progress_dialog.h"
+#include "widget/svg_icon.h"
+#include "widget/tap_filter.h"
+#include "widget/tip_dialog.h"
+#include "widget/toast_holder.h"
+#include "widget/widget_colors.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPdfPageNavigator>
+#include <QPdfView>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace tessivane::document {
+
+namespace {
+
+/// Free space above and below the document.
+constexpr int kDocumentMargin = 30;
+
+/// The first local file among dropped addresses, or none: a drop from the network (or of
+/// anything but files) is not taken.
+std::optional<QString> droppedFile(const QMimeData *data)
+{
+    if (data == nullptr) {
+        return std::nullopt;
+    }
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) {
+            return url.toLocalFile();
+        }
+    }
+    return std::nullopt;
+}
+
+/// The drop target around the document: always open for local files.
+class DropArea final : public QWidget
+{
+public:
+    explicit DropArea(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("documentArea"));
+        setAcceptDrops(true);
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (droppedFile(event->mimeData())) {
+            event->acceptProposedAction();
+        }
+    }
+    void dragMoveEvent(QDragMoveEvent *event) override
+    {
+        if (droppedFile(event->mimeData())) {
+            event->acceptProposedAction();
+        }
+    }
+    void dropEvent(QDropEvent *event) override
+    {
+        if (const std::optional<QString> file = droppedFile(event->mimeData())) {
+            event->acceptProposedAction();
+            DocumentPdfEvent::selectFile(SelectDocumentType::Drag, *file).send(this);
+        }
+    }
+};
+
+/// The click area shown while no document is open: the picture and the hint inside a dashed
+/// frame.
+class EmptyArea final : public QWidget
+{
+public:
+    explicit EmptyArea(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("emptyArea"));
+        auto *column = new QVBoxLayout(this);
+        column->setSpacing(16);
+        column->addStretch();
+        auto *picture = new SvgIcon(QStringLiteral("document_add.svg"), QSize(140, 88), this);
+        picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column->addWidget(picture, 0, Qt::AlignHCenter);
+        auto *hint = new QLabel(S::current().pdf_text_tip(), this);
+        hint->setTextFormat(Qt::PlainText);
+        hint->setAlignment(Qt::AlignCenter);
+        hint->setWordWrap(true);
+        hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+        TextStyleBuilder::instance().build(13, {.color = WidgetColors::grey()}).applyTo(hint);
+        column->addWidget(hint);
+        column->addStretch();
+        tessivane::onTap(this, [this] {
+            DocumentPdfEvent::selectFile(SelectDocumentType::Select).send(this);
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen dashed(QColor(0xFFC9D2DFu), 1.5, Qt::DashLine);
+        painter.setPen(dashed);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
+};
+
+} // namespace
+
+/// An image document's picture, fitted into the area and centred.
+class DocumentImageView final : public QWidget
+{
+public:
+    explicit DocumentImageView(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("imageView"));
+    }
+
+    void setImage(const QByteArray &bytes)
+    {
+        try {
+            m_image.setImage(PageImageUtil::decode(bytes));
+        } catch (const PageImageError &) {
+            m_image.setImage(QImage());
+        }
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_image.isNull()) {
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF fitted = QSizeF(m_image.image().size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        painter.fillRect(target, Qt::white);
+        m_image.draw(painter, target);
+    }
+
+private:
+    FittedImage m_image;
+};
+
+DocumentPdfPage::DocumentPdfPage(QWidget *parent)
+    : QWidget(parent)
+    , m_progress(std::make_unique<ProgressDialog>(this))
+    , m_tip(std::make_unique<TipDialog>(this))
+{
+    setObjectName(QStringLiteral("documentPdfPage"));
+    WidgetColors::fillBackground(*this, WidgetColors::pageBackground());
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    auto *content = new QWidget(this);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new DocumentPdfActionWidget([this] {
+        DocumentPdfEvent::selectFile(SelectDocumentType::Select).send(this);
+    }, [this] { print(); }, content));
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    m_area = new DropArea(content);
+    auto *areaLayout = new QVBoxLayout(m_area);
+    areaLayout->setContentsMargins(kDocumentMargin, kDocumentMargin, kDocumentMargin, kDocumentMargin);
+    m_views = new QStackedLayout;
+    areaLayout->addLayout(m_views);
+    m_empty = new EmptyArea(m_area);
+    m_views->addWidget(m_empty);
+    m_image = new DocumentImageView(m_area);
+    m_views->addWidget(m_image);
+    m_pdfHolder = new QWidget(m_area);
+    m_pdfHolder->setObjectName(QStringLiteral("pdfHolder"));
+    auto *pdfColumn = new QVBoxLayout(m_pdfHolder);
+    pdfColumn->setContentsMargins(0, 0, 0, 0);
+    pdfColumn->setSpacing(8);
+    m_views->addWidget(m_pdfHolder);
+    body->addWidget(m_area, 1);
+    m_modePanel = new DocumentPdfElementWidget(content);
+    body->addWidget(m_modePanel);
+    column->addLayout(body, 1);
+
+    m_frame = new DocumentResponsiveWidget(content, this);
+    outer->addWidget(m_frame);
+
+    DocumentPdfBloc &bloc = read<DocumentPdfBloc>(this);
+    bloc.listen(this, [this](const DocumentPdfState &previous, const DocumentPdfState &current) {
+        onState(previous, current);
+    });
+    showDocument(bloc.state());
+}
+
+DocumentPdfPage::~DocumentPdfPage() = default;
+
+QString DocumentPdfPage::shownView() const
+{
+    QWidget *shown = m_views->currentWidget();
+    if (shown == m_image) {
+        return QStringLiteral("image");
+    }
+    return shown == m_pdfHolder ? QStringLiteral("pdf") : QStringLiteral("empty");
+}
+
+QPdfView *DocumentPdfPage::pdfView() const
+{
+    return m_pdfView;
+}
+
+DocumentPdfPageWidget *DocumentPdfPage::pageNavigator() const
+{
+    return m_pageWidget;
+}
+
+void DocumentPdfPage::onState(const DocumentPdfState &previous, const DocumentPdfState &current)
+{
+    if (previous.file != current.file || previous.pdfController != current.pdfController
+        || previous.isImage != current.isImage
+        || !isSameList(previous.imageDataList, current.imageDataList)) {
+        showDocument(current);
+    }
+    if (previous.loadMsg != current.loadMsg || previous.errorMsg != current.errorMsg) {
+        showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
+    }
+}
+
+void DocumentPdfPage::showDocument(const DocumentPdfState &state)
+{
+    ensurePdfView(state);
+    if (!state.file) {
+        m_views->setCurrentWidget(m_empty);
+    } else if (state.isImage) {
+        m_image->setImage(state.imageDataList.value(0));
+        m_views->setCurrentWidget(m_image);
+    } else {
+        m_pageWidget->setVisible(state.imageDataList.size() != 1);
+        m_views->setCurrentWidget(m_pdfHolder);
+    }
+}
+
+void DocumentPdfPage::ensurePdfView(const DocumentPdfState &state)
+{
+    if (!state.pdfController || m_pdfView) {
+        return;
+    }
+    m_pdfView = new QPdfView(m_pdfHolder);
+    m_pdfView->setObjectName(QStringLiteral("pdfView"));
+    // One page at a time, always whole: no scrolling between pages, no zoom.
+    m_pdfView->setPageMode(QPdfView::PageMode::SinglePage);
+    m_pdfView->setZoomMode(QPdfView::ZoomMode::FitInView);
+    m_pdfView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pdfView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pdfView->setFrameShape(QFrame::NoFrame);
+    m_pdfView->setDocumentMargins(QMargins(0, 0, 0, 0));
+    QPalette palette = m_pdfView->palette();
+    palette.setColor(QPalette::Dark, WidgetColors::pageBackground());
+    palette.setColor(QPalette::Window, WidgetColors::pageBackground());
+    m_pdfView->setPalette(palette);
+    m_pdfView->viewport()->setPalette(palette);
+    m_pdfView->setDocument(state.pdfController->document());
+    QPointer<QPdfView> view = m_pdfView;
+    connect(state.pdfController.get(), &DocumentPdfController::documentOpened, m_pdfView, [view] {
+        if (view) {
+            view->pageNavigator()->jump(0, QPointF(), 0);
+        }
+    });
+    m_pdfHolder->layout()->addWidget(m_pdfView);
+    m_pageWidget = new DocumentPdfPageWidget(state.pdfController, m_pdfView->pageNavigator(), m_pdfHolder);
+    m_pdfHolder->layout()->addWidget(m_pageWidget);
+}
+
+void DocumentPdfPage::print()
+{
+    const DocumentPdfState &state = read<DocumentPdfBloc>(this).state();
+    if (state.imageDataList.isEmpty()) {
+        ToastHolder::warn(S::current().pdf_choose_doc(), this);
+        return;
+    }
+    DocumentPdfEvent::jumpToEditorPage(this, state.imageDataList).send(this);
+}
+
+} // namespace tessivane::document

@@ -1,0 +1,98 @@
+#include "feature/document/split/document_pdf_split_bloc.h"
+
+#include "feature/document/page_work.h"
+#include "generated/l10n.h"
+
+#include <QRegularExpression>
+
+namespace tessivane::document {
+
+using namespace split_event;
+
+DocumentPdfSplitBloc::DocumentPdfSplitBloc(DocumentHooks hooks)
+    : Bloc(DocumentPdfSplitState{})
+    , m_hooks(hooks.withDefaults())
+{}
+
+std::optional<int> DocumentPdfSplitBloc::countOf(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,9}$"));
+    if (!whole.match(text.trimmed()).hasMatch()) {
+        return std::nullopt;
+    }
+    const int count = text.trimmed().toInt();
+    if (count < 1 || count > kMaxCount) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+QCoro::Task<> DocumentPdfSplitBloc::on(const SaveImageListEvent &event)
+{
+    QSize first;
+    if (!event.imageList.isEmpty()) {
+        try {
+            first = PageImageUtil::sizeOf(event.imageList.first());
+        } catch (const PageImageError &) {
+            // The preview keeps no proportions; the split itself reports the page.
+        }
+    }
+    const int index = state().pageIndex >= 0 && state().pageIndex < event.imageList.size()
+                          ? state().pageIndex
+                          : 0;
+    emitState(state().copyWith({.imageList = event.imageList,
+                                .pdfWidth = std::max(first.width(), 0),
+                                .pdfHeight = std::max(first.height(), 0),
+                                .pageIndex = index,
+                                .row = 1,
+                                .column = 1,
+                                .isAllDocument = true}));
+    co_return;
+}
+
+QCoro::Task<> DocumentPdfSplitBloc::on(const PageIndexChangeEvent &event)
+{
+    emitState(state().copyWith({.pageIndex = event.pageIndex}));
+    co_return;
+}
+
+QCoro::Task<> DocumentPdfSplitBloc::on(const RowValueChangeEvent &event)
+{
+    if (const std::optional<int> rows = countOf(event.text)) {
+        emitState(state().copyWith({.row = *rows}));
+    }
+    co_return;
+}
+
+QCoro::Task<> DocumentPdfSplitBloc::on(const ColumnValueChangeEvent &event)
+{
+    if (const std::optional<int> columns = countOf(event.text)) {
+        emitState(state().copyWith({.column = *columns}));
+    }
+    co_return;
+}
+
+QCoro::Task<> DocumentPdfSplitBloc::on(const IsAllDocumentChangeEvent &event)
+{
+    emitState(state().copyWith({.isAllDocument = event.isAllDocument}));
+    co_return;
+}
+
+QCoro::Task<> DocumentPdfSplitBloc::on(const ConfirmSplitEvent &)
+{
+    const DocumentPdfSplitState at = state();
+    m_hooks.showLoading(S::current().pdf_cutting());
+    try {
+        auto cutting = runPageWork<QList<QByteArray>>([at] {
+            return PageImageUtil::splitPages(at.imageList, at.row, at.column, at.isAllDocument,
+                                             at.pageIndex);
+        });
+        QList<QByteArray> pages = co_await cutting;
+        m_hooks.dismissLoading();
+        emitState(state().copyWith({.cropImageList = std::move(pages)}));
+    } catch (...) {
+        m_hooks.reportFailure();
+    }
+}
+
+} // namespace tessivane::document

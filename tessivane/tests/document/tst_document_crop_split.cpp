@@ -1,0 +1,398 @@
+// The custom crop and the label split: their state machines, and their dialogs over a host that
+// provides them as the document page does.
+
+#include "../widget/widget_test_util.h"
+#include "document_hooks_recorder.h"
+#include "document_test_util.h"
+
+#include <QTest>
+
+#include <common/provider.h>
+#include <feature/document/crop/document_crop_bloc.h>
+#include <feature/document/crop/document_crop_page.h>
+#include <feature/document/crop/document_crop_view.h>
+#include <feature/document/page_image_util.h>
+#include <feature/document/split/document_pdf_split_bloc.h>
+#include <feature/document/split/document_pdf_split_line_widget.h>
+#include <feature/document/split/document_pdf_split_page.h>
+#include <feature/document/widget/document_crop_page_widget.h>
+#include <generated/l10n.h>
+#include <widget/formatted_line_edit.h>
+#include <widget/input_count_widget.h>
+
+using namespace tessivane;
+using namespace tessivane::document;
+using namespace document_test;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+/// Pages of distinct sizes, each with a dot, as PNG bytes.
+QList<QByteArray> pages(const QList<QSize> &sizes)
+{
+    QList<QByteArray> list;
+    for (const QSize &size : sizes) {
+        QImage page = filled(size);
+        page.setPixelColor(size.width() / 3, size.height() / 3, Qt::black);
+        list.append(encoded(page));
+    }
+    return list;
+}
+
+QList<QSize> sizesOf(const QList<QByteArray> &list)
+{
+    QList<QSize> sizes;
+    for (const QByteArray &bytes : list) {
+        sizes.append(decoded(bytes).size());
+    }
+    return sizes;
+}
+
+/// A window that provides the crop and split state machines to the dialogs opened over it.
+struct Host
+{
+    DocumentHooksRecorder recorder;
+    std::unique_ptr<QWidget> window{widget_test::makeHostWindow(QSize(1200, 800))};
+    std::shared_ptr<DocumentCropBloc> crop = makeBloc<DocumentCropBloc>(recorder.hooks());
+    std::shared_ptr<DocumentPdfSplitBloc> split = makeBloc<DocumentPdfSplitBloc>(recorder.hooks());
+    QList<QList<QByteArray>> results;
+
+    Host()
+    {
+        ProviderScope *scope = ProviderScope::attach(window.get());
+        scope->provideValue(crop);
+        scope->provideValue(split);
+    }
+    ~Host()
+    {
+        widget_test::closeAllOverlays();
+        OverlayDialog::setHostWindow(nullptr);
+    }
+
+    std::function<void(const QList<QByteArray> &)> collect()
+    {
+        return [this](const QList<QByteArray> &list) { results.append(list); };
+    }
+    QString openCrop(const QList<QByteArray> &list)
+    {
+        DocumentCropPage page(list, collect(), OverlayDialog::newTag());
+        page.show(window.get());
+        return page.tag();
+    }
+    QString openSplit(const QList<QByteArray> &list)
+    {
+        DocumentPdfSplitPage page(list, collect(), OverlayDialog::newTag());
+        page.show(window.get());
+        return page.tag();
+    }
+};
+
+} // namespace
+
+class DocumentCropSplitTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { widget_test::closeAllOverlays(); }
+
+    // What a confirm cuts: every page to the rectangle, or only the page shown.
+    void cropConfirm_data()
+    {
+        QTest::addColumn<bool>("allPages");
+        QTest::addColumn<int>("pageIndex");
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::newRow("first frame, every page") << true << 0
+                                                 << QList<QSize>{{160, 80}, {48, 96}, {80, 40}};
+        QTest::newRow("only the second page") << false << 1
+                                              << QList<QSize>{{200, 100}, {48, 96}, {100, 50}};
+    }
+    void cropConfirm()
+    {
+        QFETCH(bool, allPages);
+        QFETCH(int, pageIndex);
+        QFETCH(QList<QSize>, sizes);
+        DocumentHooksRecorder recorder;
+        auto bloc = makeBloc<DocumentCropBloc>(recorder.hooks());
+        bloc->add(DocumentCropEvent::saveImageList(pages({{200, 100}, {60, 120}, {100, 50}})));
+        bloc->add(DocumentCropEvent::isAllDocumentChange(allPages));
+        bloc->add(DocumentCropEvent::pageIndexChange(pageIndex));
+        bloc->add(DocumentCropEvent::confirmCrop());
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().cropImageList.isEmpty(), kWaitMs);
+        QCOMPARE(sizesOf(bloc->state().cropImageList), sizes);
+        QCOMPARE(recorder.log->loadingShown.last(), S::current().pdf_cutting());
+        QTRY_VERIFY(!recorder.log->loadingOpen);
+    }
+
+    // A page change hides the crop view under the loading overlay for a moment.
+    void pageChangeHidesTheViewForAMoment()
+    {
+        DocumentHooksRecorder recorder;
+        auto bloc = makeBloc<DocumentCropBloc>(recorder.hooks());
+        bloc->add(DocumentCropEvent::saveImageList(pages({{20, 20}, {20, 20}, {20, 20}})));
+        bloc->add(DocumentCropEvent::pageIndexChange(2));
+        QCOMPARE(bloc->state().pageIndex, 2);
+        QCOMPARE(bloc->state().isShowCrop, false);
+        QCOMPARE(recorder.log->loadingShown, QStringList{QString()});
+        QVERIFY(recorder.log->loadingOpen);
+        QTRY_COMPARE(bloc->state().isShowCrop, true);
+        QVERIFY(!recorder.log->loadingOpen);
+    }
+
+    // Pages that do not reach the held page index start at their first page; the other held
+    // choices stay.
+    void heldPageIndexAndNewPages_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("within") << 1 << 2 << 1;
+        QTest::newRow("beyond") << 2 << 2 << 0;
+        QTest::newRow("no pages") << 1 << 0 << 0;
+    }
+    void heldPageIndexAndNewPages()
+    {
+        QFETCH(int, held);
+        QFETCH(int, pages);
+        QFETCH(int, shown);
+        QList<QSize> sizes(pages, QSize(10, 10));
+        auto crop = makeBloc<DocumentCropBloc>(DocumentHooksRecorder().hooks());
+        crop->add(DocumentCropEvent::saveImageList(::pages({{10, 10}, {10, 10}, {10, 10}})));
+        crop->add(DocumentCropEvent::pageIndexChange(held));
+        crop->add(DocumentCropEvent::cropRectChange(QRectF(0.2, 0.2, 0.3, 0.3)));
+        crop->add(DocumentCropEvent::saveImageList(::pages(sizes)));
+        QCOMPARE(crop->state().pageIndex, shown);
+        QCOMPARE(crop->state().cropRect, QRectF(0.2, 0.2, 0.3, 0.3));
+
+        auto split = makeBloc<DocumentPdfSplitBloc>(DocumentHooksRecorder().hooks());
+        split->add(DocumentPdfSplitEvent::saveImageList(::pages({{10, 10}, {10, 10}, {10, 10}})));
+        split->add(DocumentPdfSplitEvent::pageIndexChange(held));
+        split->add(DocumentPdfSplitEvent::saveImageList(::pages(sizes)));
+        QCOMPARE(split->state().pageIndex, shown);
+    }
+
+    // A page that cannot be decoded: the error notice, the overlay closed, no result.
+    void cutsOfUnreadablePagesReportTheError()
+    {
+        DocumentHooksRecorder recorder;
+        auto crop = makeBloc<DocumentCropBloc>(recorder.hooks());
+        crop->add(DocumentCropEvent::saveImageList({QByteArray("not a page")}));
+        crop->add(DocumentCropEvent::confirmCrop());
+        auto split = makeBloc<DocumentPdfSplitBloc>(recorder.hooks());
+        split->add(DocumentPdfSplitEvent::saveImageList({QByteArray("not a page")}));
+        split->add(DocumentPdfSplitEvent::confirmSplit());
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.log->errors.size(), 2, kWaitMs);
+        QCOMPARE(recorder.log->errors,
+                 (QStringList{S::current().pdf_open_fail(), S::current().pdf_open_fail()}));
+        QVERIFY(!recorder.log->loadingOpen);
+        QVERIFY(crop->state().cropImageList.isEmpty());
+        QVERIFY(split->state().cropImageList.isEmpty());
+    }
+
+    // A count field's text changes the count only when it is a whole number from 1 to 10.
+    void splitCounts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("2") << "2" << 2;
+        QTest::newRow("10") << "10" << 10;
+        QTest::newRow("25 keeps the count") << "25" << 3;
+        QTest::newRow("empty keeps the count") << "" << 3;
+        QTest::newRow("0 keeps the count") << "0" << 3;
+        QTest::newRow("letters keep the count") << "a" << 3;
+        QTest::newRow("a decimal keeps the count") << "2.5" << 3;
+    }
+    void splitCounts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, rows);
+        auto split = makeBloc<DocumentPdfSplitBloc>(DocumentHooksRecorder().hooks());
+        split->add(DocumentPdfSplitEvent::rowValueChange("3"));
+        split->add(DocumentPdfSplitEvent::columnValueChange("3"));
+        split->add(DocumentPdfSplitEvent::rowValueChange(text));
+        split->add(DocumentPdfSplitEvent::columnValueChange(text));
+        QCOMPARE(split->state().row, rows);
+        QCOMPARE(split->state().column, rows);
+    }
+
+    // Each opening starts at 1 x 1 with every page; the first page gives the preview's size.
+    void newPagesResetTheSplit()
+    {
+        auto split = makeBloc<DocumentPdfSplitBloc>(DocumentHooksRecorder().hooks());
+        split->add(DocumentPdfSplitEvent::rowValueChange("4"));
+        split->add(DocumentPdfSplitEvent::columnValueChange("2"));
+        split->add(DocumentPdfSplitEvent::isAllDocumentChange(false));
+        split->add(DocumentPdfSplitEvent::saveImageList(pages({{300, 120}, {50, 50}})));
+        const DocumentPdfSplitState &state = split->state();
+        QCOMPARE(state.row, 1);
+        QCOMPARE(state.column, 1);
+        QCOMPARE(state.isAllDocument, true);
+        QCOMPARE(QSize(state.pdfWidth, state.pdfHeight), QSize(300, 120));
+    }
+
+    void splitConfirm_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<bool>("allPages");
+        QTest::addColumn<int>("pageIndex");
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::newRow("2 x 2 over two pages") << "2" << "2" << true << 0
+                                              << QList<QSize>(8, QSize(100, 50));
+        QTest::newRow("1 x 3 on page 2 of 3") << "1" << "3" << false << 1
+                                              << QList<QSize>{{200, 100}, {40, 100}, {40, 100}, {40, 100}, {200, 100}};
+    }
+    void splitConfirm()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QString, columns);
+        QFETCH(bool, allPages);
+        QFETCH(int, pageIndex);
+        QFETCH(QList<QSize>, sizes);
+        auto split = makeBloc<DocumentPdfSplitBloc>(DocumentHooksRecorder().hooks());
+        split->add(DocumentPdfSplitEvent::saveImageList(
+            allPages ? pages({{200, 100}, {200, 100}}) : pages({{200, 100}, {120, 100}, {200, 100}})));
+        split->add(DocumentPdfSplitEvent::rowValueChange(rows));
+        split->add(DocumentPdfSplitEvent::columnValueChange(columns));
+        split->add(DocumentPdfSplitEvent::isAllDocumentChange(allPages));
+        split->add(DocumentPdfSplitEvent::pageIndexChange(pageIndex));
+        split->add(DocumentPdfSplitEvent::confirmSplit());
+        QTRY_VERIFY_WITH_TIMEOUT(!split->state().cropImageList.isEmpty(), kWaitMs);
+        QCOMPARE(sizesOf(split->state().cropImageList), sizes);
+    }
+
+    // The row field: "2" sets 2 rows, "25" keeps them, leaving the field brings it to 10; an
+    // emptied field commits 1. Confirm hands the tiles over and closes the dialog.
+    void splitDialogRowField()
+    {
+        Host host;
+        const QString tag = host.openSplit(pages({{200, 100}}));
+        auto *rows = widget_test::inOverlay<InputCountWidget>(tag, "rows");
+        auto *columns = widget_test::inOverlay<InputCountWidget>(tag, "columns");
+        QVERIFY(rows && columns);
+        QVERIFY(!widget_test::inOverlay(tag, "pageNavigator")->isVisible());
+        rows->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rows->window()));
+        rows->editor()->setFocus();
+        rows->editor()->selectAll();
+        QTest::keyClicks(rows->editor(), "2");
+        QCOMPARE(host.split->state().row, 2);
+        QTest::keyClicks(rows->editor(), "5");
+        QCOMPARE(rows->text(), QStringLiteral("25"));
+        QCOMPARE(host.split->state().row, 2);
+        columns->editor()->setFocus();
+        QCOMPARE(rows->text(), QStringLiteral("10"));
+        QCOMPARE(host.split->state().row, 10);
+        rows->editor()->setFocus();
+        rows->editor()->selectAll();
+        QTest::keyClick(rows->editor(), Qt::Key_Backspace);
+        columns->editor()->setFocus();
+        QCOMPARE(rows->text(), QStringLiteral("1"));
+        QCOMPARE(host.split->state().row, 1);
+
+        columns->editor()->setFocus();
+        columns->editor()->selectAll();
+        QTest::keyClicks(columns->editor(), "2");
+        rows->editor()->setFocus();
+        widget_test::click(widget_test::inOverlay(tag, "confirm"));
+        QTRY_COMPARE_WITH_TIMEOUT(host.results.size(), 1, kWaitMs);
+        QCOMPARE(sizesOf(host.results.first()), (QList<QSize>{{100, 100}, {100, 100}}));
+        QTRY_VERIFY(!OverlayDialog::isShowing(tag));
+    }
+
+    // The preview keeps the first page's proportions on every page, and the split lines follow
+    // the box, not the page shown in it.
+    void splitPreviewFollowsTheFirstPage()
+    {
+        Host host;
+        const QString tag = host.openSplit(pages({{200, 100}, {100, 300}}));
+        auto *navigator = widget_test::inOverlay<DocumentCropPageWidget>(tag, "pageNavigator");
+        QVERIFY(navigator->isVisible());
+        widget_test::click(navigator->control("next"));
+        QCOMPARE(host.split->state().pageIndex, 1);
+        host.split->add(DocumentPdfSplitEvent::rowValueChange("2"));
+        auto *lines = widget_test::inOverlay<DocumentPdfSplitLineWidget>(tag, "splitLines");
+        QCOMPARE(lines->rows(), 2);
+        const QSize box = lines->areaSize();
+        QVERIFY2(qAbs(double(box.width()) / box.height() - 2.0) < 0.05,
+                 qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
+        widget_test::click(widget_test::inOverlay(tag, "cancel"));
+        QVERIFY(!OverlayDialog::isShowing(tag));
+        QVERIFY(host.results.isEmpty());
+    }
+
+    // The dashed red frame and the lines between the tiles, nothing inside a tile.
+    void splitLines()
+    {
+        const QSize box(100, 60);
+        DocumentPdfSplitLineWidget lines(box, 2, 3);
+        QImage image(lines.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        lines.render(&image);
+        const int bleed = DocumentPdfSplitLineWidget::kBleed;
+        const auto redInRow = [&image](int y) {
+            int red = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                red += image.pixelColor(x, y) == DocumentPdfSplitLineWidget::lineColor() ? 1 : 0;
+            }
+            return red;
+        };
+        const auto redInColumn = [&image](int x) {
+            int red = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                red += image.pixelColor(x, y) == DocumentPdfSplitLineWidget::lineColor() ? 1 : 0;
+            }
+            return red;
+        };
+        // The row line lies at 61 / 2 - 0.5 = 30, the column lines at 101 / 3 - 0.5 and
+        // 202 / 3 - 0.5; each is dashed: red along most of the box, but not all of it.
+        const int rowLine = std::max({redInRow(bleed + 29), redInRow(bleed + 30), redInRow(bleed + 31)});
+        QVERIFY2(rowLine > box.width() / 2 && rowLine < box.width() - 10, qPrintable(QString::number(rowLine)));
+        QVERIFY(std::max(redInColumn(bleed + 33), redInColumn(bleed + 34)) > 20);
+        QVERIFY(std::max(redInColumn(bleed + 66), redInColumn(bleed + 67)) > 20);
+        // Inside a tile only the four vertical lines cross a row.
+        QVERIFY(redInRow(bleed + 15) <= 4);
+        QVERIFY(redInColumn(bleed + 50) <= 3);
+    }
+
+    // The crop dialog: the frame moved and cancelled stays in the state; a reopened dialog
+    // starts from it; a one-page document has no navigator; confirm hands over the pages.
+    void cropDialog()
+    {
+        Host host;
+        const QList<QByteArray> list = pages({{400, 200}});
+        QString tag = host.openCrop(list);
+        QVERIFY(!widget_test::inOverlay(tag, "pageNavigator")->isVisible());
+        auto *view = widget_test::inOverlay<DocumentCropView>(tag, "cropView");
+        QVERIFY(view);
+        const QRectF frame = view->frameRect();
+        const QRectF page = view->pageRect();
+        QVERIFY(qAbs(frame.left() - (page.left() + 0.1 * page.width())) < 0.5);
+        // Drag the frame by a tenth of the page to the right.
+        const QPoint from = frame.center().toPoint();
+        const QPoint to = from + QPoint(int(page.width() / 20), 0);
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+        const QRectF moved = host.crop->state().cropRect;
+        QVERIFY2(moved.left() > 0.12 && qAbs(moved.width() - 0.8) < 1e-9, qPrintable(QString::number(moved.left())));
+        widget_test::click(widget_test::inOverlay(tag, "cancel"));
+        QVERIFY(!OverlayDialog::isShowing(tag));
+        QVERIFY(host.results.isEmpty());
+
+        tag = host.openCrop(list);
+        view = widget_test::inOverlay<DocumentCropView>(tag, "cropView");
+        const QRectF reopened = view->frameRect();
+        const QRectF reopenedPage = view->pageRect();
+        QVERIFY(qAbs(reopened.left() - (reopenedPage.left() + moved.left() * reopenedPage.width())) < 0.5);
+        widget_test::click(widget_test::inOverlay(tag, "confirm"));
+        QTRY_COMPARE_WITH_TIMEOUT(host.results.size(), 1, kWaitMs);
+        QCOMPARE(sizesOf(host.results.first()), (QList<QSize>{{320, 160}}));
+        QTRY_VERIFY(!OverlayDialog::isShowing(tag));
+    }
+};
+
+QTEST_MAIN(DocumentCropSplitTest)
+#include "tst_document_crop_split.moc"

@@ -1,0 +1,244 @@
+// Renders the document printing screens in their main states, in Chinese and in English, to
+// PNG files under <build>/tessivane/tests/document/gallery/ for looking at, and checks each
+// scene for what a picture shows at once: a text cut off by its place.
+
+#include "../portal/portal_app_fixture.h"
+#include "document_test_util.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <feature/document/pdf/document_pdf_bloc.h>
+#include <feature/document/pdf/document_pdf_element_widget.h>
+#include <feature/document/pdf/document_pdf_page.h>
+#include <generated/l10n.h>
+#include <overlay_capture.h>
+#include <widget/formatted_line_edit.h>
+#include <widget/input_count_widget.h>
+
+using namespace tessivane;
+using namespace tessivane::document;
+using namespace document_test;
+using fake::FakeReply;
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+QString galleryDir()
+{
+    const QString dir = QStringLiteral(TEST_BUILD_DIR "/gallery");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+constexpr double kUnitsPerMm = 1200 / 25.4;
+
+/// A sheet of 2 x 2 shipping labels: a frame, a sender line, a big address, a row of bars.
+void labelSheet(QPainter &painter)
+{
+    const QSizeF label(95 * kUnitsPerMm, 135 * kUnitsPerMm);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QPointF at((7 + column * 101) * kUnitsPerMm, (10 + row * 142) * kUnitsPerMm);
+            painter.setPen(QPen(Qt::black, 0.4 * kUnitsPerMm));
+            painter.drawRoundedRect(QRectF(at, label), 3 * kUnitsPerMm, 3 * kUnitsPerMm);
+            QFont font = painter.font();
+            font.setPointSizeF(11);
+            font.setBold(true);
+            painter.setFont(font);
+            painter.drawText(at + QPointF(6 * kUnitsPerMm, 14 * kUnitsPerMm),
+                             QStringLiteral("Parcel %1").arg(row * 2 + column + 1));
+            font.setBold(false);
+            font.setPointSizeF(9);
+            painter.setFont(font);
+            painter.drawText(at + QPointF(6 * kUnitsPerMm, 26 * kUnitsPerMm), QStringLiteral("Harbour Road 12"));
+            painter.drawText(at + QPointF(6 * kUnitsPerMm, 33 * kUnitsPerMm), QStringLiteral("4400 Lindberg"));
+            for (int bar = 0; bar < 40; ++bar) {
+                const double x = at.x() + (8 + bar * 2) * kUnitsPerMm;
+                painter.fillRect(QRectF(x, at.y() + 90 * kUnitsPerMm, (0.4 + (bar % 3) * 0.4) * kUnitsPerMm,
+                                        28 * kUnitsPerMm),
+                                 Qt::black);
+            }
+        }
+    }
+}
+
+/// A label picture for the image document.
+QImage labelPicture()
+{
+    QImage image(800, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0xFF003591u), 6));
+    painter.drawRoundedRect(QRectF(20, 20, 760, 460), 24, 24);
+    QFont font = painter.font();
+    font.setPixelSize(56);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(60, 60, 680, 90), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("FRESH BREAD"));
+    font.setPixelSize(34);
+    font.setBold(false);
+    painter.setFont(font);
+    painter.drawText(QRectF(60, 160, 680, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Baked today  -  3.20"));
+    for (int bar = 0; bar < 60; ++bar) {
+        painter.fillRect(QRectF(80 + bar * 10, 280, 3 + (bar % 3) * 2, 150), Qt::black);
+    }
+    return image;
+}
+
+} // namespace
+
+class DocumentGalleryTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PortalAppFixture> m_fixture;
+    QTemporaryDir m_files;
+    QString m_language;
+
+    PortalAppFixture &f() { return *m_fixture; }
+    DocumentPdfPage *page() const
+    {
+        return qobject_cast<DocumentPdfPage *>(m_fixture->app->navigator()->currentRoute()->page());
+    }
+    DocumentPdfBloc &bloc() const { return read<DocumentPdfBloc>(page()); }
+
+    void save(const QString &scene)
+    {
+        QTest::qWait(150);
+        QApplication::processEvents();
+        checkTextsFit();
+        const QString path = galleryDir() + QStringLiteral("/%1_%2.png").arg(scene, m_language);
+        QVERIFY(test::captureWithOverlays(f().app.get()).save(path));
+    }
+
+    /// Every label and button on screen shows its whole text.
+    void checkTextsFit()
+    {
+        QList<QWidget *> roots{f().app.get()};
+        for (const QString &tag : OverlayDialog::openTags()) {
+            roots.append(OverlayDialog::view(tag));
+        }
+        for (QWidget *root : roots) {
+            for (QLabel *label : root->findChildren<QLabel *>()) {
+                if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) {
+                    continue;
+                }
+                const int needed = label->fontMetrics().horizontalAdvance(label->text());
+                QVERIFY2(needed <= label->contentsRect().width() + 1,
+                         qPrintable(QStringLiteral("%1 needs %2, has %3").arg(label->text()).arg(needed).arg(label->contentsRect().width())));
+            }
+        }
+    }
+
+    void drop(const QString &path)
+    {
+        bloc().add(DocumentPdfEvent::selectFile(SelectDocumentType::Drag, path));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Navigator::setAnimationsEnabled(false);
+        writePdf(m_files.filePath("labels.pdf"),
+                 {{QSizeF(210, 297), labelSheet}, textPage("Delivery note", QSizeF(210, 297)), {QSizeF(210, 297), labelSheet}});
+        writeFile(m_files.filePath("bread.png"), encoded(labelPicture()));
+        writeFile(m_files.filePath("price list.docx"), QByteArray(4000, 'd'));
+    }
+    void init() { m_fixture = std::make_unique<PortalAppFixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void scenes_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("zh") << "zh";
+        QTest::newRow("en") << "en";
+    }
+    void scenes()
+    {
+        QFETCH(QString, language);
+        m_language = language;
+        f().service().addSampleRoutes();
+        f().start(language);
+        f().app->navigator()->pushRoute(QStringLiteral("/pdf"));
+        save("pdf_empty");
+
+        drop(m_files.filePath("bread.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(bloc().state().file.has_value(), kWaitMs);
+        save("pdf_image");
+
+        drop(m_files.filePath("labels.pdf"));
+        QTRY_COMPARE_WITH_TIMEOUT(bloc().state().imageDataList.size(), 3, kWaitMs);
+        save("pdf_document");
+
+        const QStringList modes{"auto_cut", "split", "custom_cut", "print"};
+        for (int mode = 1; mode <= 4; ++mode) {
+            widget_test::click(page()->modePanel()->modeRow(mode));
+            save(QStringLiteral("pdf_mode_%1").arg(modes[mode - 1]));
+        }
+
+        widget_test::click(page()->modePanel()->modeRow(2));
+        widget_test::click(page()->modePanel()->nextButton());
+        QTRY_COMPARE(OverlayDialog::openTags().size(), 1);
+        const QString split = OverlayDialog::openTags().first();
+        auto *rows = widget_test::inOverlay<InputCountWidget>(split, "rows");
+        auto *columns = widget_test::inOverlay<InputCountWidget>(split, "columns");
+        rows->editor()->selectAll();
+        QTest::keyClicks(rows->editor(), "2");
+        columns->editor()->selectAll();
+        QTest::keyClicks(columns->editor(), "2");
+        save("split_dialog");
+        widget_test::closeAllOverlays();
+
+        widget_test::click(page()->modePanel()->modeRow(3));
+        widget_test::click(page()->modePanel()->nextButton());
+        QTRY_COMPARE(OverlayDialog::openTags().size(), 1);
+        save("crop_dialog");
+        widget_test::closeAllOverlays();
+
+        // The converted document arrives slowly, in pieces: its download shows its progress.
+        fake::FakeService &service = f().service();
+        FakeReply slow = FakeReply::bytes(QByteArray(), "application/pdf");
+        QFile labels(m_files.filePath("labels.pdf"));
+        QVERIFY(labels.open(QIODevice::ReadOnly));
+        slow.body = labels.readAll();
+        slow.pieceSize = slow.body.size() / 20 + 1;
+        slow.piecePause = std::chrono::milliseconds(150);
+        service.queueReply("files/slow.pdf", slow);
+        service.queueReply("api/tem.app_public/fileToPdf",
+                           FakeReply::envelope(200, "ok", QJsonObject{{"url", service.url("files/slow.pdf").toString()}}));
+        drop(m_files.filePath("price list.docx"));
+        const auto downloadedPercent = [this, &service] {
+            const std::optional<QString> &text = bloc().state().loadMsg;
+            const QRegularExpressionMatch match = QRegularExpression("(\\d+)%").match(text.value_or(QString()));
+            return match.hasMatch() && !service.requestsTo("files/slow.pdf").isEmpty()
+                       ? match.captured(1).toInt()
+                       : -1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(downloadedPercent() >= 30 && downloadedPercent() <= 80, kWaitMs);
+        // The percentage shows whole in the progress overlay.
+        for (const QString &tag : OverlayDialog::openTags()) {
+            if (auto *text = widget_test::inOverlay<QLabel>(tag, "text")) {
+                QVERIFY2(!text->text().endsWith(QChar(0x2026)), qPrintable(text->text()));
+            }
+        }
+        save("pdf_converting");
+        QTRY_VERIFY_WITH_TIMEOUT(bloc().state().file && bloc().state().file->contains(QStringLiteral("pdf_")), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc().state().loadMsg, kWaitMs);
+
+        f().app->setMinimumSize(0, 0);
+        f().app->resize(700, 560);
+        save("pdf_narrow");
+    }
+};
+
+QTEST_MAIN(DocumentGalleryTest)
+#include "tst_document_gallery.moc"

@@ -1,0 +1,433 @@
+// The document page's state machine against the fake web service: classification by extension,
+// PDF rendering, images, the server conversion and its download, failures, openings that a later
+// one replaces, and the trim.
+
+#include "document_hooks_recorder.h"
+#include "document_test_util.h"
+#include "fake_backend.h"
+
+#include <QJsonObject>
+#include <QPdfDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <feature/document/pdf/document_pdf_bloc.h>
+#include <generated/l10n.h>
+#include <model/repository/resource_repository.h>
+#include <util/dir_holder.h>
+
+using namespace tessivane;
+using namespace tessivane::document;
+using namespace document_test;
+using fake::FakeReply;
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+const QString conversionPath = QStringLiteral("api/tem.app_public/fileToPdf");
+
+/// A document state machine on a fake web service, with its hooks and every state recorded.
+struct Machine
+{
+    test::FakeBackend backend;
+    DocumentHooksRecorder recorder;
+    std::shared_ptr<DocumentPdfBloc> bloc;
+    QList<DocumentPdfState> states;
+    QObject listener;
+
+    Machine()
+    {
+        backend.service().addSampleRoutes();
+        bloc = makeBloc<DocumentPdfBloc>(std::make_shared<ResourceRepository>(backend.businessService()),
+                                         recorder.hooks());
+        bloc->listen(&listener, [this](const DocumentPdfState &, const DocumentPdfState &current) {
+            states.append(current);
+        });
+    }
+    ~Machine() { bloc->close(); }
+
+    const DocumentPdfState &state() const { return bloc->state(); }
+    void drop(const QString &file) { bloc->add(DocumentPdfEvent::selectFile(SelectDocumentType::Drag, file)); }
+
+    /// The loading texts in the order they were shown, "-" where the overlay closed, with
+    /// repeats of one text folded.
+    QStringList loadTexts() const
+    {
+        QStringList texts;
+        for (const DocumentPdfState &state : states) {
+            const QString text = state.loadMsg.value_or(QStringLiteral("-"));
+            if (texts.isEmpty() || texts.last() != text) {
+                texts.append(text);
+            }
+        }
+        return texts;
+    }
+};
+
+/// Files of the pdf folder.
+QStringList convertedFiles()
+{
+    return QDir(DirHolder::getPdfDir()).entryList(QDir::Files);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Waits until every page rendering or cut in flight has ended and its result was handled.
+void settle()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(50);
+}
+
+} // namespace
+
+class DocumentPdfBlocTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_data;
+    QTemporaryDir m_files;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
+        writeTextPdf(m_files.filePath("two.pdf"), 2);
+        QDir(m_files.path()).mkpath("x");
+    }
+
+    void init()
+    {
+        for (const QString &name : convertedFiles()) {
+            QFile::remove(DirHolder::getPdfDir() + name);
+        }
+    }
+
+    // By the extension, compared case by case: pdf is rendered, png and jpg are pictures kept as
+    // they are, the office kinds and every upper-case form go to the conversion; anything else
+    // gets the notice and changes nothing.
+    void classification_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("pdf") << "doc.pdf" << "pdf";
+        QTest::newRow("PDF") << "doc.PDF" << "converted";
+        QTest::newRow("Pdf") << "doc.Pdf" << "refused";
+        QTest::newRow("jpg") << "photo.jpg" << "image";
+        QTest::newRow("jpeg") << "photo.jpeg" << "refused";
+        QTest::newRow("png") << "photo.png" << "image";
+        QTest::newRow("PNG") << "photo.PNG" << "converted";
+        QTest::newRow("docx") << "price list.docx" << "converted";
+        QTest::newRow("txt") << "notes.txt" << "converted";
+        QTest::newRow("no extension") << "README" << "refused";
+        QTest::newRow("dot in a folder name only") << "x.pdf.d/README" << "refused";
+    }
+    void classification()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, outcome);
+        Machine m;
+        const QString path = m_files.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QByteArray content;
+        if (name.endsWith(QLatin1String(".pdf"))) {
+            QFile::remove(path);
+            QFile::copy(m_files.filePath("two.pdf"), path);
+        } else if (name.endsWith(QLatin1String(".jpg"))) {
+            writeFile(path, encoded(withDot(), "jpg"));
+        } else {
+            writeFile(path, encoded(withDot()));
+        }
+        content = readAll(path);
+        m.drop(path);
+
+        if (outcome == QLatin1String("refused")) {
+            QCOMPARE(m.recorder.log->warnings, QStringList{S::current().pdf_choose_doc()});
+            QCOMPARE(m.states.size(), 0);
+            QVERIFY(m.backend.service().requests().isEmpty());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m.state().file.has_value() || m.state().errorMsg.has_value(), kWaitMs);
+        QCOMPARE(m.state().errorMsg, std::nullopt);
+        QCOMPARE(m.state().loadMsg, std::nullopt);
+        QVERIFY(m.recorder.log->warnings.isEmpty());
+        if (outcome == QLatin1String("image")) {
+            QCOMPARE(m.state().isImage, true);
+            QCOMPARE(m.state().imageDataList, QList<QByteArray>{content});
+            QCOMPARE(*m.state().file, path);
+            QVERIFY(!m.state().pdfController);
+        } else if (outcome == QLatin1String("pdf")) {
+            QCOMPARE(m.state().isImage, false);
+            QCOMPARE(m.state().imageDataList.size(), 2);
+            QCOMPARE(*m.state().file, path);
+        } else {
+            // The fake converts every document into three pages.
+            QCOMPARE(m.state().isImage, false);
+            QCOMPARE(m.state().imageDataList.size(), 3);
+            const auto request = m.backend.service().requestsTo(conversionPath).value(0);
+            QCOMPARE(request.files.value(0).fileName, QFileInfo(name).fileName());
+            QCOMPARE(request.files.value(0).content, content);
+            QCOMPARE(QFileInfo(*m.state().file).absolutePath() + u'/', DirHolder::getPdfDir());
+        }
+    }
+
+    // Uploading, its percentages up to 100, closed; the download's percentages from 0, closed;
+    // the pages rendered under "Processing"; the converted file under a generated name in the
+    // pdf folder.
+    void conversionShowsItsProgress()
+    {
+        Machine m;
+        const QString path = writeFile(m_files.filePath("big.docx"), QByteArray(300 * 1024, 'd'));
+        m.drop(path);
+        QTRY_VERIFY_WITH_TIMEOUT(m.state().file.has_value(), kWaitMs);
+        const QStringList texts = m.loadTexts();
+        const S &s = S::current();
+        QCOMPARE(texts.value(0), s.uploading());
+        const qsizetype uploadEnd = texts.indexOf(s.downloading(100));
+        QVERIFY2(uploadEnd > 0, qPrintable(texts.join(" | ")));
+        QCOMPARE(texts.value(uploadEnd + 1), QStringLiteral("-"));
+        int last = -1;
+        for (qsizetype i = 1; i <= uploadEnd; ++i) {
+            const int percent = QRegularExpression("(\\d+)").match(texts[i]).captured(1).toInt();
+            QVERIFY2(percent >= last, qPrintable(texts.join(" | ")));
+            last = percent;
+        }
+        QCOMPARE(texts.value(uploadEnd + 2), s.downloading(0));
+        QCOMPARE(texts.mid(texts.size() - 3), (QStringList{"-", s.processing(), "-"}));
+        QVERIFY(QRegularExpression("^pdf_\\d{13}_\\d{6}\\.pdf$").match(QFileInfo(*m.state().file).fileName()).hasMatch());
+        QCOMPARE(m.backend.service().requestsTo(conversionPath).value(0).signature,
+                 fake::RecordedRequest::Signature::Valid);
+    }
+
+    // What the conversion or its download answers; "opened": the converted document opens,
+    // otherwise the tip's text ("" for none) and no file is left in the pdf folder.
+    void conversionOutcomes_data()
+    {
+        QTest::addColumn<FakeReply>("conversion");
+        QTest::addColumn<QString>("filePath");
+        QTest::addColumn<FakeReply>("file");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QByteArray>("document");
+        const S &s = S::current();
+        const FakeReply none = FakeReply::statusOnly(0);
+        QTest::newRow("HTTP 500") << FakeReply::bytes("busy", "text/plain", 500) << QString() << none
+                                  << s.error_net_bad_response(500) << QByteArray("x");
+        QTest::newRow("code other than 200") << FakeReply() << QString() << none
+                                             << "The file is empty and cannot be converted" << QByteArray();
+        QTest::newRow("code other than 200 without a message")
+            << FakeReply::json(QJsonObject{{"code", 400}}) << QString() << none << "" << QByteArray("x");
+        QTest::newRow("a reply without a code")
+            << FakeReply::jsonText("<html>") << QString() << none << "The conversion reply has no code"
+            << QByteArray("x");
+        QTest::newRow("download 404") << FakeReply() << "files/gone.pdf"
+                                      << FakeReply::bytes("gone", "text/plain", 404)
+                                      << s.error_net_bad_response(404) << QByteArray("x");
+        QTest::newRow("download cut off") << FakeReply() << "files/cut.pdf" << cutOff() << "failed"
+                                          << QByteArray("x");
+        QTest::newRow("no Content-Length") << FakeReply() << "files/open.pdf" << withoutLength() << "opened"
+                                           << QByteArray("x");
+        QTest::newRow("x.docx.pdf") << FakeReply() << "files/x.docx.pdf" << onePage() << "opened"
+                                    << QByteArray("x");
+    }
+    void conversionOutcomes()
+    {
+        QFETCH(FakeReply, conversion);
+        QFETCH(QString, filePath);
+        QFETCH(FakeReply, file);
+        QFETCH(QString, outcome);
+        QFETCH(QByteArray, document);
+        Machine m;
+        fake::FakeService &service = m.backend.service();
+        if (!filePath.isEmpty()) {
+            service.queueReply(conversionPath,
+                               FakeReply::envelope(200, "ok", QJsonObject{{"url", service.url(filePath).toString()}}));
+            service.queueReply(filePath, file);
+        } else if (conversion.status != 200 || !conversion.body.isEmpty()) {
+            service.queueReply(conversionPath, conversion);
+        }
+        m.drop(writeFile(m_files.filePath("sheet.xlsx"), document));
+        if (outcome.isEmpty()) {
+            // Nothing to wait for but the answer itself.
+            QTRY_VERIFY_WITH_TIMEOUT(!service.requestsTo(conversionPath).isEmpty(), kWaitMs);
+            QTest::qWait(500);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(m.state().file.has_value() || m.state().errorMsg.has_value(), kWaitMs);
+        }
+        settle();
+        QCOMPARE(m.state().loadMsg, std::nullopt);
+        QVERIFY(!m.recorder.log->loadingOpen);
+        if (outcome == QLatin1String("opened")) {
+            QCOMPARE(m.state().errorMsg, std::nullopt);
+            QCOMPARE(m.state().imageDataList.size(), 1);
+            const QString name = QFileInfo(*m.state().file).fileName();
+            QVERIFY2(QRegularExpression("^pdf_\\d{13}_\\d{6}\\.pdf$").match(name).hasMatch(), qPrintable(name));
+            return;
+        }
+        QVERIFY(!m.state().file);
+        QCOMPARE(convertedFiles(), QStringList());
+        if (outcome == QLatin1String("failed")) {
+            QVERIFY(m.state().errorMsg.has_value() && !m.state().errorMsg->isEmpty());
+        } else if (outcome.isEmpty()) {
+            QCOMPARE(m.state().errorMsg, std::nullopt);
+        } else {
+            QCOMPARE(m.state().errorMsg, std::optional<QString>(outcome));
+        }
+    }
+
+    // A document opened while another is still converting or rendering stays; what the
+    // earlier one returns later is dropped.
+    void theLastOpeningStays_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("while converting") << "slow.docx";
+        QTest::newRow("while rendering") << "long.pdf";
+    }
+    void theLastOpeningStays()
+    {
+        QFETCH(QString, first);
+        Machine m;
+        fake::FakeService &service = m.backend.service();
+        FakeReply slow = FakeReply::envelope(200, "ok", QJsonObject{{"url", service.url("files/sample.pdf").toString()}});
+        slow.delay = std::chrono::milliseconds(1500);
+        service.queueReply(conversionPath, slow);
+        const QString firstPath = first.endsWith(QLatin1String(".pdf"))
+                                      ? writeTextPdf(m_files.filePath(first), 20, QSizeF(210, 297))
+                                      : writeFile(m_files.filePath(first), "office");
+        const QString second = writeFile(m_files.filePath("second.png"), encoded(withDot()));
+        m.drop(firstPath);
+        QTest::qWait(100);
+        m.drop(second);
+        QTRY_COMPARE_WITH_TIMEOUT(m.state().file, std::optional<QString>(second), kWaitMs);
+        // The first opening's answer comes after the second one's.
+        QTest::qWait(1800);
+        settle();
+        QCOMPARE(m.state().file, std::optional<QString>(second));
+        QCOMPARE(m.state().isImage, true);
+        QCOMPARE(m.state().imageDataList.size(), 1);
+        QCOMPARE(m.state().loadMsg, std::nullopt);
+        QCOMPARE(m.state().errorMsg, std::nullopt);
+        QVERIFY(service.requestsTo("files/sample.pdf").isEmpty());
+        QCOMPARE(convertedFiles(), QStringList());
+    }
+
+    // A file that cannot be read shows the tip and closes every overlay; the document open
+    // before stays, in the state and in the viewer.
+    void unreadableDocumentKeepsTheOpenOne_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QFile whole(m_files.filePath("two.pdf"));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QTest::newRow("truncated PDF") << "cut.pdf" << whole.readAll().left(400);
+        QTest::newRow("text named png") << "fake.png" << QByteArray("no picture here");
+        QTest::newRow("missing file") << "missing.jpg" << QByteArray();
+    }
+    void unreadableDocumentKeepsTheOpenOne()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        Machine m;
+        const QString good = m_files.filePath("two.pdf");
+        m.drop(good);
+        QTRY_VERIFY_WITH_TIMEOUT(m.state().file.has_value(), kWaitMs);
+        const QString bad = m_files.filePath(name);
+        QFile::remove(bad);
+        if (!content.isEmpty()) {
+            writeFile(bad, content);
+        }
+        m.drop(bad);
+        QTRY_VERIFY_WITH_TIMEOUT(m.state().errorMsg.has_value(), kWaitMs);
+        QCOMPARE(*m.state().errorMsg, S::current().pdf_open_fail());
+        QCOMPARE(m.state().loadMsg, std::nullopt);
+        QVERIFY(!m.recorder.log->loadingOpen);
+        QCOMPARE(m.state().file, std::optional<QString>(good));
+        QCOMPARE(m.state().imageDataList.size(), 2);
+        QCOMPARE(m.state().pdfController->pageCount(), 2);
+    }
+
+    // The viewer's controller is made by the first PDF, with its loading indicator, and kept.
+    void theViewerIsMadeOnce()
+    {
+        Machine m;
+        m.drop(m_files.filePath("two.pdf"));
+        QTRY_VERIFY_WITH_TIMEOUT(m.state().file.has_value(), kWaitMs);
+        const auto controller = m.state().pdfController;
+        QVERIFY(controller);
+        QCOMPARE(m.recorder.log->loadingShown, QStringList{S::current().pdf_loading()});
+        QVERIFY(!m.recorder.log->loadingOpen);
+        const QString other = writeTextPdf(m_files.filePath("three.pdf"), 3);
+        m.drop(other);
+        QTRY_COMPARE_WITH_TIMEOUT(m.state().file, std::optional<QString>(other), kWaitMs);
+        QCOMPARE(m.state().pdfController, controller);
+        QCOMPARE(controller->pageCount(), 3);
+        QCOMPARE(m.recorder.log->loadingShown.size(), 1);
+    }
+
+    // Each trim makes a new list, under "Cutting...", even of the same pages.
+    void trimmingTwiceGivesTwoLists()
+    {
+        Machine m;
+        m.drop(m_files.filePath("two.pdf"));
+        QTRY_VERIFY_WITH_TIMEOUT(m.state().file.has_value(), kWaitMs);
+        m.bloc->add(DocumentPdfEvent::autoCrop());
+        QTRY_COMPARE_WITH_TIMEOUT(m.state().cropImageList.size(), 2, kWaitMs);
+        const QList<QByteArray> first = m.state().cropImageList;
+        QCOMPARE(m.recorder.log->loadingShown.last(), S::current().pdf_cutting());
+        QVERIFY(!m.recorder.log->loadingOpen);
+        m.bloc->add(DocumentPdfEvent::autoCrop());
+        QTRY_VERIFY_WITH_TIMEOUT(!isSameList(m.state().cropImageList, first), kWaitMs);
+        QCOMPARE(m.state().cropImageList, first);
+        // Trimmed pages are smaller than the pages, which hold one line of text.
+        const QImage page = decoded(m.state().imageDataList.first());
+        const QImage trimmed = decoded(first.first());
+        QVERIFY(trimmed.width() < page.width() && trimmed.height() < page.height());
+    }
+
+    // The open dialog: a cancel changes nothing, a choice is opened.
+    void pickingADocument()
+    {
+        Machine m;
+        m.bloc->add(DocumentPdfEvent::selectFile(SelectDocumentType::Select));
+        QCOMPARE(m.recorder.log->picks, 1);
+        QCOMPARE(m.states.size(), 0);
+        m.recorder.log->picked = writeFile(m_files.filePath("picked.png"), encoded(withDot()));
+        m.bloc->add(DocumentPdfEvent::selectFile(SelectDocumentType::Select));
+        QTRY_COMPARE_WITH_TIMEOUT(m.state().file, m.recorder.log->picked, kWaitMs);
+    }
+
+private:
+    static QImage withDot()
+    {
+        QImage image = filled(QSize(60, 40));
+        image.setPixelColor(20, 10, Qt::black);
+        return image;
+    }
+    static QByteArray onePagePdf()
+    {
+        QTemporaryDir dir;
+        QFile file(writeTextPdf(dir.filePath("one.pdf"), 1));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static FakeReply onePage() { return FakeReply::bytes(onePagePdf(), "application/pdf"); }
+    static FakeReply withoutLength()
+    {
+        FakeReply reply = onePage();
+        reply.withoutContentLength = true;
+        return reply;
+    }
+    static FakeReply cutOff()
+    {
+        FakeReply reply = onePage();
+        reply.cutAfter = reply.body.size() / 2;
+        return reply;
+    }
+};
+
+QTEST_MAIN(DocumentPdfBlocTest)
+#include "tst_document_pdf_bloc.moc"
