@@ -12,6 +12,8 @@
 #include "feature/portal/placeholder_page.h"
 #include "feature/portal/portal_bloc.h"
 #include "feature/portal/portal_page.h"
+#include "feature/print/print/print_preview_bloc.h"
+#include "feature/print/printer_manage_bloc.h"
 #include "feature/splash/splash_bloc.h"
 #include "feature/splash/splash_page.h"
 #include "generated/l10n.h"
@@ -46,6 +48,7 @@ void portalRoute(PageRoute *route, const std::any &, const QDateTime &)
 {
     provideBloc<PortalBloc, ClientRepository, ResourceRepository>(route);
     provideBloc<HomeBloc, ResourceRepository>(route);
+    provideBloc<PrintPreviewBloc, PrinterManageBloc>(route);
     AccountRoutes::provideAccountBlocs(route);
     AccountRoutes::provideUserBlocs(route);
     route->setPage(new PortalPage(route));

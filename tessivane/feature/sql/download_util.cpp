@@ -1,11 +1,14 @@
 #include "download_util.h"
 
 #include "database_util.h"
+#include "exception/app_exception.h"
+#include "generated/l10n.h"
 #include "model/remote/business_service.h"
 #include "model/repository/resource_repository.h"
 #include "sql_password.h"
 #include "util/dir_holder.h"
 #include "util/string_util.h"
+#include "widget/toast_holder.h"
 
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/element/barcode/barcode_config_controller.h>
@@ -13,7 +16,13 @@
 #include <zuno_editor/element/table/table_element_config.h>
 #include <zuno_editor/element/table/table_element_controller.h>
 #include <zuno_editor/element/text/text_element_controller.h>
+#include <zuno_editor/file/encrypt_utils.h>
 
+#include <log_util/log_util.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 namespace tessivane::DownloadUtil {
 
@@ -107,7 +116,93 @@ bool takesSources(const BaseElementController &controller)
            || dynamic_cast<const QRCodeElementController *>(&controller);
 }
 
+FailureNotice &failureNotice()
+{
+    static FailureNotice notice = [](const QString &text) { ToastHolder::error(text); };
+    return notice;
+}
+
+void failed(const QString &reason)
+{
+    if (failureNotice()) {
+        failureNotice()(S::current().download_fail(reason));
+    }
+}
+
+bool keptInFontName(char32_t c)
+{
+    return QChar::isLetter(c) || QChar::isDigit(c) || c == U' ' || c == U'-' || c == U'_';
+}
+
 } // namespace
+
+FailureNotice setFailureNotice(FailureNotice notice)
+{
+    return std::exchange(failureNotice(), std::move(notice));
+}
+
+QCoro::Task<std::optional<QString>> downloadTemplate(QString url, DownloadProgress progress)
+{
+    const bool enciphered = StringExt::isEncryptFile(QUrl(url).path());
+    const QString target = StringUtil::getTemplatePath(enciphered);
+    try {
+        auto transfer = repository().download(url, target, std::move(progress));
+        co_await transfer;
+        if (!enciphered) {
+            co_return target;
+        }
+        QString error;
+        const QString plain = EncryptUtils::xmlDecryption(target, StringExt::toDecryptFilePath(target),
+                                                          &error);
+        if (plain.isEmpty()) {
+            throw AppException(error);
+        }
+        co_return plain;
+    } catch (const std::exception &e) {
+        LogUtil::d(lcApp(), QStringLiteral("downloadTemplate -> ") + QString::fromUtf8(e.what()));
+    }
+    failed(QString());
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> downloadFont(QString url, QString name, DownloadProgress progress)
+{
+    QString reason;
+    try {
+        if (name.isEmpty()) {
+            throw AppException(QStringLiteral("The font has no family name"));
+        }
+        const QString target = fontFilePath(name);
+        auto transfer = repository().download(url, target, std::move(progress));
+        co_await transfer;
+        co_return target;
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    failed(reason);
+    co_return std::nullopt;
+}
+
+QString fontFilePath(const QString &name)
+{
+    QString file;
+    for (const char32_t point : name.toUcs4()) {
+        if (keptInFontName(point)) {
+            file += QString::fromUcs4(&point, 1);
+            continue;
+        }
+        for (const char byte : QString::fromUcs4(&point, 1).toUtf8()) {
+            file += QStringLiteral("%%1").arg(int(quint8(byte)), 2, 16, QLatin1Char('0')).toUpper();
+        }
+    }
+    return DirHolder::getTemplateFontDir() + file + QStringLiteral(".ttf");
+}
+
+QString fontFamilyOfFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return QUrl::fromPercentEncoding(name.section(QLatin1Char('.'), 0, 0).toUtf8());
+}
 
 QString excelSavePath(const QString &url)
 {

@@ -9,7 +9,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace zuno::editor {
 class BaseElementController;
@@ -18,8 +20,9 @@ class TableElementController;
 class TextElementConfig;
 } // namespace zuno::editor
 
-/// Fetches again, when a label is opened, the spreadsheets its data sources read from: the local
-/// copy lives only on the computer where the binding was made, so every spreadsheet source is
+/// Downloads of what a label needs: its cloud template file, the font files of its families, and,
+/// when a label is opened, again the spreadsheets its data sources read from: the local copy
+/// lives only on the computer where the binding was made, so every spreadsheet source is
 /// downloaded anew from its address into a new file of the "excel" folder and bound to it.
 namespace tessivane::DownloadUtil {
 
@@ -44,6 +47,39 @@ TESSIVANE_EXPORT QCoro::Task<>
 buildTableDataSourceWidthExcel(DataSource source,
                                std::shared_ptr<const zuno::editor::TextElementConfig> cell,
                                zuno::editor::TableElementController &table);
+
+// ---- templates and fonts
+
+/// Progress of one download: received / total, only while the server gave the length.
+using DownloadProgress = std::function<void(double)>;
+/// Shows the text of a failed download.
+using FailureNotice = std::function<void(const QString &text)>;
+
+/// Where the template and font downloads report a failure: the window's error notices until
+/// set. Returns the one set before. User-interface thread only.
+TESSIVANE_EXPORT FailureNotice setFailureNotice(FailureNotice notice);
+
+/// Downloads a cloud template file into a new file of the template folder (named as an
+/// enciphered file when the address's extension holds "tkvqs") and gives the path of a plain
+/// copy once the file is complete: an enciphered download is deciphered into the same name
+/// ending in "tkvq". A failure (the transfer, a status other than 200, a container that does not
+/// open) shows "download_fail" with an empty reason and gives none.
+TESSIVANE_EXPORT QCoro::Task<std::optional<QString>> downloadTemplate(QString url,
+                                                                      DownloadProgress progress = {});
+
+/// Downloads the font file of the family `name` from `url` into `fontFilePath(name)` (a file
+/// there is replaced) and gives that path once the file is complete. A failure shows
+/// "download_fail" with its reason and gives none.
+TESSIVANE_EXPORT QCoro::Task<std::optional<QString>> downloadFont(QString url,
+                                                                  QString name,
+                                                                  DownloadProgress progress = {});
+
+/// The file that holds the font of the family `name`: the font folder, then the name with every
+/// character but letters, digits, space, "-" and "_" percent-encoded (of its UTF-8 bytes), then
+/// ".ttf". A name from a server or a template thus always names a file inside the folder.
+TESSIVANE_EXPORT QString fontFilePath(const QString &name);
+/// The family a file of the font folder holds: its name up to the first ".", decoded.
+TESSIVANE_EXPORT QString fontFamilyOfFile(const QString &path);
 
 /// Where a spreadsheet downloaded from `url` is stored: a new generated name in the "excel"
 /// folder, with the extension of the address's path when it is 1 to 8 letters and digits, else

@@ -4,6 +4,7 @@
 #include <exception/app_exception.h>
 #include <exception/http_client_exception.h>
 #include <feature/sql/download_util.h>
+#include <generated/l10n.h>
 #include <util/dir_holder.h>
 
 #include <zuno_editor/editor/label_editor_config_controller.h>
@@ -12,6 +13,7 @@
 #include <zuno_editor/element/table/table_element_config.h>
 #include <zuno_editor/element/table/table_element_controller.h>
 #include <zuno_editor/element/text/text_element_controller.h>
+#include <zuno_editor/file/encrypt_utils.h>
 #include <zuno_editor/utils/timer_utils.h>
 
 #include <QDir>
@@ -256,6 +258,77 @@ private Q_SLOTS:
         QCOMPARE(info.absolutePath() + u'/', DirHolder::getSqlExcelDir());
         QVERIFY2(info.fileName().startsWith(u"excel_"), qPrintable(path));
         QCOMPARE(info.suffix(), extension);
+    }
+
+    // A cloud template file: a plain one is used as it came, an enciphered one is deciphered
+    // into a plain copy beside it; either way the path comes once the file is complete, also
+    // without a length. A failure shows the notice with an empty reason and gives none.
+    void templateDownloads_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("plain") << "a.tkvq" << "plain" << true;
+        QTest::newRow("enciphered") << "b.tkvqs" << "enciphered" << true;
+        QTest::newRow("enciphered, no length") << "c.tkvqs" << "enciphered no length" << true;
+        QTest::newRow("not found") << "d.tkvqs" << "404" << false;
+        QTest::newRow("container that does not open") << "e.tkvqs" << "garbled" << false;
+    }
+    void templateDownloads()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reply);
+        QFETCH(bool, succeeds);
+        const QByteArray plain = "<KvqLable><FileInfo><Width>40</Width><Height>30</Height></FileInfo></KvqLable>";
+        FakeReply answer = FakeReply::bytes(plain, "application/xml");
+        if (reply.startsWith("enciphered")) {
+            answer.body = EncryptUtils::encipher(plain, EncryptUtils::seedForTime(1));
+            answer.withoutContentLength = reply.endsWith("length");
+        } else if (reply == u"404") {
+            answer = FakeReply::statusOnly(404);
+        } else if (reply == u"garbled") {
+            answer.body = QByteArray("\x1a" "\x05" "abc");
+        }
+        m_backend->service().route("files/" + name, [answer](const fake::RecordedRequest &) { return answer; });
+        QStringList notices;
+        const auto old = DownloadUtil::setFailureNotice([&notices](const QString &text) { notices << text; });
+        QList<double> progress;
+        const std::optional<QString> path = await(
+            DownloadUtil::downloadTemplate(url("files/" + name), [&progress](double p) { progress << p; }));
+        DownloadUtil::setFailureNotice(old);
+        QCOMPARE(path.has_value(), succeeds);
+        if (!succeeds) {
+            QCOMPARE(notices, QStringList{S::current().download_fail(QString())});
+            return;
+        }
+        QVERIFY(notices.isEmpty());
+        QVERIFY(path->startsWith(DirHolder::getTemplateDic() + "template_"));
+        QVERIFY(path->endsWith(".tkvq"));
+        QCOMPARE(readFile(*path).toUtf8(), plain);
+        QCOMPARE(progress.isEmpty(), answer.withoutContentLength);
+    }
+
+    // A font file goes to the font folder under its family's name, replacing a file there; a
+    // failure shows the notice with its reason and gives none.
+    void fontDownloads()
+    {
+        m_backend->service().addFile("files/font.ttf", "font bytes", "font/ttf");
+        const QString target = DownloadUtil::fontFilePath("Sans.Bold");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older file");
+        old.close();
+        QStringList notices;
+        const auto previous = DownloadUtil::setFailureNotice([&notices](const QString &text) { notices << text; });
+        QCOMPARE(await(DownloadUtil::downloadFont(url("files/font.ttf"), "Sans.Bold")), std::optional<QString>(target));
+        QCOMPARE(readFile(target), QStringLiteral("font bytes"));
+        QCOMPARE(await(DownloadUtil::downloadFont(url("files/none.ttf"), "Other")), std::optional<QString>());
+        QCOMPARE(await(DownloadUtil::downloadFont(url("files/font.ttf"), QString())), std::optional<QString>());
+        DownloadUtil::setFailureNotice(previous);
+        QCOMPARE(notices.size(), 2);
+        QVERIFY(notices.first().startsWith(S::current().download_fail("").chopped(1)));
+        QVERIFY(notices.first().contains("404"));
+        QVERIFY(!QFileInfo::exists(DownloadUtil::fontFilePath("Other")));
     }
 };
 
