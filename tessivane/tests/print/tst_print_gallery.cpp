@@ -5,17 +5,30 @@
 #include "print_screen_fixture.h"
 
 #include <QDir>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <zuno_editor/element/barcode/barcode_element_config.h>
+#include <zuno_editor/element/text/text_element_config.h>
+#include <zuno_editor/file/file_read_write_utils.h>
+#include <zuno_editor/file/loaded_template.h>
 
 #include <caption_fit.h>
 #include <feature/print/ble_record/ble_record_dialog.h>
 #include <feature/print/ble_scan/ble_dialog_frame.h>
 #include <feature/print/ble_scan/ble_search_dialog.h>
+#include <feature/print/data/print_data_bloc.h>
+#include <feature/print/data/print_data_page.h>
+#include <feature/print/print/print_preview_bloc.h>
+#include <feature/print/print/print_preview_page.h>
 #include <feature/print/printer_manage/printer_manage_widget.h>
 #include <feature/print/printer_manage/printer_usb_manage_widget.h>
 #include <model/local/cache_util.h>
 #include <overlay_capture.h>
+#include <widget/formatted_line_edit.h>
 #include <widget/popup_menu_panel.h>
+#include <widget/search_input_widget.h>
 
 using namespace tessivane;
 using namespace tessivane::print::manage;
@@ -37,6 +50,53 @@ QWidget *galleryRowOf(const BleDialogFrame *frame, const QString &name)
         }
     }
     return nullptr;
+}
+
+/// A 50 × 30 mm page of 2 × 2 labels, each a CODE 128 barcode counting `count` labels from 0001
+/// with a product name and its number beside it.
+QString writeGalleryLabel(const QTemporaryDir &dir, int count)
+{
+    using namespace zuno::editor;
+    constexpr double ratio = 8;
+    LoadedTemplate label;
+    label.labelName = QStringLiteral("Shelf price tag");
+    label.width = 50;
+    label.height = 30;
+    label.row = 2;
+    label.column = 2;
+    label.rowSpace = 2;
+    label.columnSpace = 2;
+    DataSource serial;
+    serial.type = TextDataSourceType::SerialNumber;
+    serial.startValue = serial.serializeValue = QStringLiteral("0001");
+    serial.addedValue = QStringLiteral("1");
+    serial.quantity = QString::number(count);
+    auto barcode = std::make_shared<BarCodeElementConfig>();
+    barcode->elementId = QStringLiteral("2001");
+    barcode->x = 3 * ratio;
+    barcode->y = 12 * ratio;
+    barcode->width = 44 * ratio;
+    barcode->height = 15 * ratio;
+    barcode->barCodeType = BarCodeEnumType::Code128;
+    barcode->textPositionType = BarcodeTextPositionType::Bottom;
+    barcode->fontSize = 3 * ratio;
+    barcode->fontFamily = QStringLiteral("DejaVu Sans");
+    barcode->dataSourceList = {serial};
+    auto text = std::make_shared<TextElementConfig>();
+    text->elementId = QStringLiteral("2002");
+    text->x = 3 * ratio;
+    text->y = 3 * ratio;
+    text->width = 44 * ratio;
+    text->height = 7 * ratio;
+    text->fontSize = 5 * ratio;
+    text->fontFamily = QStringLiteral("DejaVu Sans");
+    text->content = QStringLiteral("Jasmine tea 250 g");
+    label.elementConfigList = {barcode, text};
+    const QString path = dir.filePath(QStringLiteral("gallery_label.xml"));
+    if (FileReadWriteUtils::saveTemplateFile(label, ratio, path) != path) {
+        qFatal("cannot write the template");
+    }
+    return path;
 }
 
 } // namespace
@@ -155,6 +215,48 @@ private Q_SLOTS:
         QTRY_COMPARE(toString(f().state().blePrinter->status()), toString(PrinterConnectStatus::Connecting));
         scene("panel_ble_connecting");
         delete widget;
+    }
+
+    void preview_data() { scenes_data(); }
+    void preview()
+    {
+        QFETCH(QString, language);
+        startIn(language, 3);
+        CacheUtil::setUsbPrint(QStringLiteral("Office printer 1"));
+        auto previewBloc = makeBloc<PrintPreviewBloc>(f().bloc,
+                                                      print::PrintPreviewNotices::standard(),
+                                                      print::SystemPrinting{});
+        auto dataBloc = makeBloc<PrintDataBloc>();
+        ProviderScope *scope = ProviderScope::of(f().host.get());
+        scope->provideValue(previewBloc);
+        scope->provideValue(dataBloc);
+        QTemporaryDir dir;
+        TemplateData data;
+        data.name = QStringLiteral("Shelf price tag");
+        data.width = QStringLiteral("50");
+        data.height = QStringLiteral("30");
+        data.localTemplatePath = writeGalleryLabel(dir, 18);
+        auto *page = new PrintPreviewPage(OverlayDialog::newTag(), data);
+        page->show(f().host.get());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->imageBox()->image().isNull(), 60000);
+        scene("preview_page");
+
+        widget_test::click(page->choice(print::PageType::PageRange));
+        QTRY_VERIFY(page->rangeInput()->isVisible());
+        QTest::keyClicks(page->rangeInput(), QStringLiteral("1,3，5"));
+        scene("preview_range");
+
+        widget_test::click(page->selectLink());
+        PrintDataPage *selection = nullptr;
+        QTRY_VERIFY((selection = qobject_cast<PrintDataPage *>(widget_test::topView())) != nullptr);
+        QTRY_VERIFY(selection->table()->isVisible());
+        QTest::keyClicks(selection->search()->editor(), QStringLiteral("1"));
+        QTest::keyClick(selection->search()->editor(), Qt::Key_Return);
+        QTRY_VERIFY(selection->table()->model()->rowCount() < 18);
+        scene("selection_search");
+        widget_test::closeAllOverlays();
+        previewBloc->close();
+        dataBloc->close();
     }
 };
 
