@@ -33,6 +33,8 @@ public:
         tessivane::NetworkImageLoader::instance().setCacheDirectory(m_data.filePath(QStringLiteral("pictures")));
         tessivane::S::load(tessivane::intl::Locale(language));
         backend.showFirstScreen();
+        // The printer model catalogue with a picture per model, as the service answers it.
+        backend.service().addSampleRoutes();
         store = settings.openStore();
         repository = std::make_shared<tessivane::PrinterRepository>(store, backend.businessService());
     }
@@ -67,7 +69,10 @@ public:
         scope->provideValue(repository);
         scope->provideValue(bloc);
         bloc->add(tessivane::print::manage::Init{});
-        QTRY_VERIFY(!bloc->printerModels().isEmpty());
+        // The shipped catalogue comes first, without pictures; the service's list replaces it.
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc->printerModels().isEmpty()
+                                     && !bloc->printerModels().first().printerPreview.isEmpty(),
+                                 10000);
     }
 
     const tessivane::print::PrinterManageState &state() const { return bloc->state(); }

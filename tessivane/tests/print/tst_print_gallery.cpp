@@ -243,7 +243,7 @@ private Q_SLOTS:
 
         widget_test::click(page->choice(print::PageType::PageRange));
         QTRY_VERIFY(page->rangeInput()->isVisible());
-        QTest::keyClicks(page->rangeInput(), QStringLiteral("1,3，5"));
+        QTest::keyClicks(page->rangeInput(), QStringLiteral("1,3,5"));
         scene("preview_range");
 
         widget_test::click(page->selectLink());

@@ -95,6 +95,8 @@ class PrinterPanelTest : public QObject
     }
 
 private Q_SLOTS:
+    // The data tables read their captions before each test's fixture loads its language.
+    void initTestCase() { S::load(intl::Locale(QStringLiteral("en"))); }
     void init()
     {
         m_fixture = std::make_unique<PrintScreenFixture>();
@@ -130,7 +132,8 @@ private Q_SLOTS:
         QTRY_VERIFY(widget->bleManage()->findChild<BlePrinterCurrentWidget *>() != nullptr);
         // The row is made again for every new printer state: look it up each time.
         const auto currentRow = [widget] { return qobject_cast<BlePrinterCurrentWidget *>(widget->bleManage()->row()); };
-        QTRY_VERIFY(currentRow() != nullptr && currentRow()->statusButton()->text() == text);
+        QTRY_VERIFY(currentRow() != nullptr);
+        QTRY_COMPARE(currentRow()->statusButton()->text(), text);
         auto *row = currentRow();
         ButtonBase *button = row->statusButton();
         QString shown;

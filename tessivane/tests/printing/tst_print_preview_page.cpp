@@ -151,13 +151,23 @@ private Q_SLOTS:
         QFETCH(int, records);
         QFETCH(bool, select);
         PrintPreviewPage *page = open(records);
-        // Before the first page image the counter shows page 0 and the box is empty.
-        QCOMPARE(page->counter()->text(), QStringLiteral("0 / 0"));
-        QVERIFY(page->imageBox()->image().isNull());
         QTRY_VERIFY_WITH_TIMEOUT(!page->imageBox()->image().isNull(), 60000);
         QCOMPARE(page->counter()->text(), QStringLiteral("1 / %1").arg(records));
         QCOMPARE(page->selectLink()->isVisible(), select);
         QCOMPARE(page->dataRange()->text(), records == 1 ? QStringLiteral("1") : QStringLiteral("1-2"));
+    }
+
+    void aDesignThatDoesNotLoadShowsNoPage()
+    {
+        auto *page = new PrintPreviewPage(OverlayDialog::newTag(),
+                                          templateAt(m_dir.filePath(QStringLiteral("missing.xml"))));
+        page->show(f().host.get());
+        QTRY_VERIFY_WITH_TIMEOUT(m_preview->state().errorMsg.has_value() || !m_preview->state().loadMsg, 30000);
+        QTest::qWait(100);
+        // Without a page image the counter shows page 0 and the box is empty.
+        QCOMPARE(page->counter()->text(), QStringLiteral("0 / 0"));
+        QVERIFY(page->imageBox()->image().isNull());
+        QVERIFY(!page->selectLink()->isVisible());
     }
 
     void pageButtonsMoveThroughThePages()
