@@ -148,7 +148,7 @@ private Q_SLOTS:
         widget_test::click(recordRow(records.dialog, QStringLiteral("AA"))->findChild<QWidget *>(QStringLiteral("disconnect")));
         QTRY_VERIFY(records.result.isFinished());
         QVERIFY(!records.result.result().has_value());
-        QTRY_VERIFY(!device.transport()->isConnected());
+        QTRY_VERIFY(device.transport() == nullptr || !device.transport()->isConnected());
         QTRY_COMPARE(toString(f().state().blePrinter->status()), toString(PrinterConnectStatus::Disconnected));
         QTRY_VERIFY(panel->findChild<PrinterStatusDot *>() && !panel->findChild<PrinterStatusDot *>()->isConnected());
         QCOMPARE(panel->findChild<ButtonBase *>(QStringLiteral("status"))->text(), S::current().printer_connect());
@@ -225,7 +225,7 @@ private Q_SLOTS:
         records.dialog->dismiss();
         device.grantCredits(8);
         QTRY_COMPARE(device.modelQueries(), 1);
-        QTRY_VERIFY(!device.transport()->isConnected());
+        QTRY_VERIFY(device.transport() == nullptr || !device.transport()->isConnected());
         QCOMPARE(f().state().blePrinter, std::nullopt);
         QVERIFY(!records.result.result().has_value());
     }

@@ -209,7 +209,9 @@ private Q_SLOTS:
         QVERIFY(!scan.result.isFinished());
         QVERIFY(!f().central->isScanning());
         QVERIFY(scan.dialog->findChild<QWidget *>(QStringLiteral("refresh"))->isVisible());
-        QVERIFY(!f().central->device(QStringLiteral("XX"))->transport()->isConnected());
+        // The failed link is gone, or at least down.
+        const auto *link = f().central->device(QStringLiteral("XX"))->transport();
+        QVERIFY(link == nullptr || !link->isConnected());
         QCOMPARE(f().state().blePrinter, std::nullopt);
 
         // The tip goes with its button; connecting again makes a new link and fails again.
@@ -236,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(!scan.result.result().has_value());
         device.grantCredits(8);
         QTRY_COMPARE(device.modelQueries(), 1);
-        QTRY_VERIFY(!device.transport()->isConnected());
+        QTRY_VERIFY(device.transport() == nullptr || !device.transport()->isConnected());
         QCOMPARE(f().state().blePrinter, std::nullopt);
     }
 

@@ -55,7 +55,7 @@ void BleScanBloc::stop()
 {
     m_isScanningSubscription.cancel();
     m_scanResultsSubscription.cancel();
-    if (m_central && state().scanning) {
+    if (m_central && (state().scanning || m_central->isScanning())) {
         m_central->stopScan();
     }
 }

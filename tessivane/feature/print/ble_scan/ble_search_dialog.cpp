@@ -49,7 +49,11 @@ QWidget *BleSearchDialog::dialog(QWidget *context)
 
     m_frame = new BleDialogFrame(OverlayDialog::hostWindow(context),
                                  S::current().printer_discover(),
-                                 [this] { dismiss(); });
+                                 [this] {
+                                     // The scan stops before the dialog goes.
+                                     m_bloc->close();
+                                     dismiss();
+                                 });
     m_frame->setParent(this);
     m_scanning = new BusyArc(14, WidgetColors::primary(), WidgetColors::border(), 2, m_frame);
     m_scanning->setObjectName(QStringLiteral("scanning"));
