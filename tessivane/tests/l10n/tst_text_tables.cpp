@@ -85,7 +85,7 @@ private Q_SLOTS:
                                  .arg(table->localeName(), a.key, text, a.arguments.join(u','))));
             }
         }
-        QCOMPARE(argumentTexts, 13);
+        QCOMPARE(argumentTexts, 18);
     }
 
     // Texts as the screens show them, character for character, with and without arguments.
