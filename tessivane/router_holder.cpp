@@ -13,6 +13,7 @@
 #include "feature/portal/placeholder_page.h"
 #include "feature/portal/portal_bloc.h"
 #include "feature/portal/portal_page.h"
+#include "feature/print/data/print_data_bloc.h"
 #include "feature/print/print/print_preview_bloc.h"
 #include "feature/print/printer_manage_bloc.h"
 #include "feature/splash/splash_bloc.h"
@@ -51,6 +52,7 @@ void portalRoute(PageRoute *route, const std::any &, const QDateTime &)
     provideBloc<PortalBloc, ClientRepository, ResourceRepository>(route);
     provideBloc<HomeBloc, ResourceRepository>(route);
     provideBloc<PrintPreviewBloc, PrinterManageBloc>(route);
+    provideBloc<PrintDataBloc>(route);
     AccountRoutes::provideAccountBlocs(route);
     AccountRoutes::provideUserBlocs(route);
     route->setPage(new PortalPage(route));
@@ -74,6 +76,9 @@ void editorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
         throw RouteException(QStringLiteral("/editor needs the template to open"));
     }
     provideBloc<EditorBloc, LocalTemplateRepository, ResourceRepository>(route);
+    // The editor's print hand-off opens the print preview over this route.
+    provideBloc<PrintPreviewBloc, PrinterManageBloc>(route);
+    provideBloc<PrintDataBloc>(route);
     placeholderRoute(route,
                      QStringLiteral("portal_document"),
                      templateData->name.isEmpty() ? S::current().home_create_label() : templateData->name);

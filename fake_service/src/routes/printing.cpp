@@ -1,7 +1,9 @@
 // The printer model catalogue: the models the application ships, each with a picture of the
 // printer served by the fake service, so a trial run shows the refreshed catalogue and its
-// pictures; and a small label to print, as a plain and as an enciphered template file.
+// pictures; a small label to print, as a plain and as an enciphered template file; and the
+// template files the sample templates print from.
 #include "fake_service/fake_service.h"
+#include "routes/print_templates.h"
 
 #include <openssl/evp.h>
 
@@ -13,6 +15,8 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace tessivane::fake {
 
@@ -115,7 +119,44 @@ QByteArray enciphered(const QByteArray &plain)
     return QByteArray(1, '\x1a') + char(seed.size()) + seed + out;
 }
 
+/// A label of `width` × `height` mm holding a CODE 128 barcode that counts 0001, 0002, 0003
+/// (three labels to print), its number under it.
+QByteArray countingTemplate(const QString &name, int width, int height)
+{
+    const double margin = 2;
+    const double barWidth = width - 2 * margin;
+    const double barHeight = std::max(6.0, height * 0.55);
+    return QStringLiteral(
+               "<KvqLable><FileInfo><Creator Platform=\"iOS\" Version=\"0.0.1\"/>"
+               "<Type>personal</Type><Height>%2</Height><Width>%1</Width>"
+               "<LabelName>%3</LabelName><Rows>1</Rows><Columns>1</Columns>"
+               "<RowSpacing>0</RowSpacing><ColumnSpacing>0</ColumnSpacing>"
+               "<Orientation>1</Orientation><PrintBackground>no</PrintBackground>"
+               "<Background></Background><Canvas></Canvas></FileInfo><ObjectList>"
+               "<DrawObject><Type>Barcode</Type><ID>2001</ID><Rotate>0</Rotate>"
+               "<DoubleColor>0</DoubleColor><ColorAlpha>1.00</ColorAlpha><Lock>no</Lock>"
+               "<StartX>%4</StartX><StartY>%4</StartY><Width>%5</Width><Height>%6</Height>"
+               "<BarCodeType>1</BarCodeType><Data>0001</Data><BarcodeTextAlign>0</BarcodeTextAlign>"
+               "<BarcodeNumPosition>1</BarcodeNumPosition><Font FontSize=\"3\" FontFamily=\"\"/>"
+               "<DataSourceList><value Type=\"2\" FirstValue=\"0001\" AddedValue=\"1\" Quantity=\"3\""
+               " SequenceType=\"0\"/></DataSourceList></DrawObject></ObjectList></KvqLable>")
+        .arg(width)
+        .arg(height)
+        .arg(name.toHtmlEscaped())
+        .arg(margin)
+        .arg(barWidth)
+        .arg(barHeight)
+        .toUtf8();
+}
+
 } // namespace
+
+QString printTemplate(FakeService &service, const QString &name, int width, int height)
+{
+    const QString path = QStringLiteral("files/templates/counting_%1x%2.xml").arg(width).arg(height);
+    service.addFile(path, countingTemplate(name, width, height), "application/xml");
+    return path;
+}
 
 namespace routes {
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "common/base_bloc_event.h"
+#include "model/entity/printer_record_entity.h"
+
+#include <variant>
+
+namespace tessivane {
+
+class BleRecordBloc;
+
+namespace print::record {
+
+/// Read the stored printers (when the dialog opens and after a removal).
+struct Init
+{};
+/// A row's connect button.
+struct BleConnectEvent
+{
+    PrinterRecordEntity record;
+};
+/// A row's remove button.
+struct DeletePrinterEvent
+{
+    PrinterRecordEntity record;
+};
+
+} // namespace print::record
+
+/// The events of the records dialog's state machine.
+struct BleRecordEvent
+    : std::variant<print::record::Init, print::record::BleConnectEvent, print::record::DeletePrinterEvent>
+    , BaseBlocEvent<BleRecordBloc, BleRecordEvent>
+{
+    using variant::variant;
+
+    static BleRecordEvent deletePrinter(PrinterRecordEntity record)
+    {
+        return print::record::DeletePrinterEvent{std::move(record)};
+    }
+};
+
+} // namespace tessivane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "common/base_bloc_event.h"
+#include "feature/print/ble_scan/ble_scan_state.h"
+
+#include <zuno_protocol_communicator_ble/central/ble_central.h>
+
+#include <QList>
+
+#include <variant>
+
+namespace tessivane {
+
+class BleScanBloc;
+
+namespace print::scan {
+
+/// The dialog opened: scan as soon as the adapter is on.
+struct Init
+{};
+/// The refresh icon: scan again.
+struct StartScan
+{};
+/// The central's findings since its scan began.
+struct Discover
+{
+    QList<zuno::ble::BleScanResult> results;
+};
+/// The central started or stopped scanning.
+struct ScanStateChange
+{
+    bool scanning = false;
+};
+/// A row's connect button.
+struct BleConnectEvent
+{
+    BleScanResult result;
+};
+
+} // namespace print::scan
+
+/// The events of the scan dialog's state machine.
+struct BleScanEvent
+    : std::variant<print::scan::Init,
+                   print::scan::StartScan,
+                   print::scan::Discover,
+                   print::scan::ScanStateChange,
+                   print::scan::BleConnectEvent>
+    , BaseBlocEvent<BleScanBloc, BleScanEvent>
+{
+    using variant::variant;
+};
+
+} // namespace tessivane
