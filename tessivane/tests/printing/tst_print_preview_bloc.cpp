@@ -32,6 +32,14 @@ constexpr double fileRatio = 8;
 // Where the text sits on the labels below, at 15 px/mm.
 const QRect textArea(2 * 15, 17 * 15, 36 * 15, 8 * 15);
 
+QString saveLabel(const zuno::editor::LoadedTemplate &label, const QString &path)
+{
+    if (zuno::editor::FileReadWriteUtils::saveTemplateFile(label, fileRatio, path) != path) {
+        qFatal("cannot write the template");
+    }
+    return path;
+}
+
 DataSource serialSource(const QString &start, const QString &quantity)
 {
     DataSource s;
@@ -76,11 +84,7 @@ QString writeLabel(const QTemporaryDir &dir, const QString &name, bool linked, i
         text->dataSourceList = {serialSource(QStringLiteral("0001"), QString::number(count))};
     }
     label.elementConfigList = {barcode, text};
-    const QString path = dir.filePath(name);
-    if (FileReadWriteUtils::saveTemplateFile(label, fileRatio, path) != path) {
-        qFatal("cannot write the template");
-    }
-    return path;
+    return saveLabel(label, dir.filePath(name));
 }
 
 // A 40 × 30 mm label of one CODE 128 barcode on `source`, `rows` × `columns` of them per page,
@@ -104,11 +108,7 @@ QString writeBarcodeLabel(const QTemporaryDir &dir, const DataSource &source, in
         label.canvasImageUrlList = {canvasPicture};
         label.canvasImageIndex = 0;
     }
-    const QString path = dir.filePath(QStringLiteral("one.tkvq"));
-    if (FileReadWriteUtils::saveTemplateFile(label, fileRatio, path) != path) {
-        qFatal("cannot write the template");
-    }
-    return path;
+    return saveLabel(label, dir.filePath(QStringLiteral("one.tkvq")));
 }
 
 // A 40 × 30 mm label of one fixed text, 2 × 2 of them per page with 2 mm between them.
@@ -136,11 +136,7 @@ QString writeFixedTextSheet(const QTemporaryDir &dir)
     fixed.textValue = text->content;
     text->dataSourceList = {fixed};
     label.elementConfigList = {text};
-    const QString path = dir.filePath(QStringLiteral("sheet.tkvq"));
-    if (FileReadWriteUtils::saveTemplateFile(label, fileRatio, path) != path) {
-        qFatal("cannot write the template");
-    }
-    return path;
+    return saveLabel(label, dir.filePath(QStringLiteral("sheet.tkvq")));
 }
 
 struct Notices
