@@ -2,6 +2,7 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <QtEndian>
 #include <QRgb>
 #include <QTransform>
 
@@ -39,6 +40,20 @@ uchar *checkedPixels(QByteArray &rgba, int width, int height)
 inline uchar clampByte(int value)
 {
     return uchar(std::clamp(value, 0, 255));
+}
+
+// A pixel's four bytes R, G, B, A as one word with R in the low byte, whatever the byte order.
+inline quint32 loadWord(const uchar *pixel)
+{
+    quint32 word;
+    std::memcpy(&word, pixel, sizeof word);
+    return qFromLittleEndian(word);
+}
+
+inline void storeWord(uchar *pixel, quint32 word)
+{
+    word = qToLittleEndian(word);
+    std::memcpy(pixel, &word, sizeof word);
 }
 
 inline void setGrey(uchar *pixel, uchar value)
@@ -99,16 +114,16 @@ QByteArray getRawBytesFromImage(const QImage &image)
     }
     // Drawn onto white: with premultiplied colour c and alpha a, the result is c + (255 - a),
     // so a transparent pixel reads white and an opaque one keeps its colour.
+    // Whole pixels are written as words (R, G, B, A in memory), which the compiler vectorises.
     const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < premultiplied.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
         for (int x = 0; x < width; ++x, out += BytesPerPixel) {
             const QRgb pixel = line[x];
-            const int white = 255 - qAlpha(pixel);
-            out[0] = uchar(qRed(pixel) + white);
-            out[1] = uchar(qGreen(pixel) + white);
-            out[2] = uchar(qBlue(pixel) + white);
-            out[3] = 255;
+            const quint32 white = 255 - qAlpha(pixel);
+            const quint32 word = 0xFF000000u | ((qBlue(pixel) + white) << 16)
+                                 | ((qGreen(pixel) + white) << 8) | (qRed(pixel) + white);
+            storeWord(out, word);
         }
     }
     return bytes;
@@ -119,7 +134,9 @@ QByteArray &convertGrayToBinary(QByteArray &rgba, int width, int height, int thr
     uchar *pixel = checkedPixels(rgba, width, height);
     const qint64 count = qint64(width) * height;
     for (qint64 i = 0; i < count; ++i, pixel += BytesPerPixel) {
-        setGrey(pixel, pixel[0] >= threshold ? 255 : 0);
+        const quint32 word = loadWord(pixel);
+        const quint32 grey = (word & 0xFFu) >= quint32(threshold) ? 0x00FFFFFFu : 0u;
+        storeWord(pixel, (word & 0xFF000000u) | grey);
     }
     return rgba;
 }

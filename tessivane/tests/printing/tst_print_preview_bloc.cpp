@@ -2,6 +2,8 @@
 #include "barcode_decode.h"
 #include "fake_backend.h"
 
+#include <fake_service/fake_reply.h>
+
 #include <common/bloc.h>
 #include <feature/print/print/preview_job.h>
 #include <feature/print/print/print_preview_bloc.h>
@@ -29,6 +31,14 @@ namespace {
 constexpr double fileRatio = 8;
 // Where the text sits on the labels below, at 15 px/mm.
 const QRect textArea(2 * 15, 17 * 15, 36 * 15, 8 * 15);
+
+QString saveLabel(const zuno::editor::LoadedTemplate &label, const QString &path)
+{
+    if (zuno::editor::FileReadWriteUtils::saveTemplateFile(label, fileRatio, path) != path) {
+        qFatal("cannot write the template");
+    }
+    return path;
+}
 
 DataSource serialSource(const QString &start, const QString &quantity)
 {
@@ -74,16 +84,13 @@ QString writeLabel(const QTemporaryDir &dir, const QString &name, bool linked, i
         text->dataSourceList = {serialSource(QStringLiteral("0001"), QString::number(count))};
     }
     label.elementConfigList = {barcode, text};
-    const QString path = dir.filePath(name);
-    if (FileReadWriteUtils::saveTemplateFile(label, fileRatio, path) != path) {
-        qFatal("cannot write the template");
-    }
-    return path;
+    return saveLabel(label, dir.filePath(name));
 }
 
-// A 40 × 30 mm label of one CODE 128 barcode on `source`, `rows` × `columns` of them per page.
+// A 40 × 30 mm label of one CODE 128 barcode on `source`, `rows` × `columns` of them per page,
+// drawn over the canvas picture at `canvasPicture` when one is given.
 QString writeBarcodeLabel(const QTemporaryDir &dir, const DataSource &source, int rows = 1,
-                          int columns = 1)
+                          int columns = 1, const QString &canvasPicture = QString())
 {
     using namespace zuno::editor;
     LoadedTemplate label;
@@ -97,11 +104,39 @@ QString writeBarcodeLabel(const QTemporaryDir &dir, const DataSource &source, in
     barcode->height = 13 * fileRatio;
     barcode->dataSourceList = {source};
     label.elementConfigList = {barcode};
-    const QString path = dir.filePath(QStringLiteral("one.tkvq"));
-    if (FileReadWriteUtils::saveTemplateFile(label, fileRatio, path) != path) {
-        qFatal("cannot write the template");
+    if (!canvasPicture.isEmpty()) {
+        label.canvasImageUrlList = {canvasPicture};
+        label.canvasImageIndex = 0;
     }
-    return path;
+    return saveLabel(label, dir.filePath(QStringLiteral("one.tkvq")));
+}
+
+// A 40 × 30 mm label of one fixed text, 2 × 2 of them per page with 2 mm between them.
+QString writeFixedTextSheet(const QTemporaryDir &dir)
+{
+    using namespace zuno::editor;
+    LoadedTemplate label;
+    label.width = 40;
+    label.height = 30;
+    label.row = 2;
+    label.column = 2;
+    label.rowSpace = 2;
+    label.columnSpace = 2;
+    auto text = std::make_shared<TextElementConfig>();
+    text->elementId = QStringLiteral("2003");
+    text->x = 2 * fileRatio;
+    text->y = 8 * fileRatio;
+    text->width = 36 * fileRatio;
+    text->height = 12 * fileRatio;
+    text->fontSize = 6 * fileRatio;
+    text->fontFamily = QStringLiteral("DejaVu Sans");
+    text->content = QStringLiteral("SKU 42");
+    DataSource fixed;
+    fixed.type = TextDataSourceType::Normal;
+    fixed.textValue = text->content;
+    text->dataSourceList = {fixed};
+    label.elementConfigList = {text};
+    return saveLabel(label, dir.filePath(QStringLiteral("sheet.tkvq")));
 }
 
 struct Notices
@@ -163,6 +198,9 @@ private Q_SLOTS:
     void chosenRecordsMakeTheirPages_data();
     void chosenRecordsMakeTheirPages();
     void pageRangeChoosesPages();
+    void fixedTextsFillTheSheet();
+    void directionChangeRendersNoRecord();
+    void concurrentRequestsDuringASlowPictureKeepTheirRecords();
 };
 
 void TestPrintPreviewBloc::cloudTemplateOpens_data()
@@ -388,6 +426,114 @@ void TestPrintPreviewBloc::pageRangeChoosesPages()
     }
     bloc->add(preview::PrintPageTypeEvent{PageType::All});
     QTRY_COMPARE(bloc->choosePages(), (std::optional<QList<int>>{QList<int>{0, 1, 2}}));
+}
+
+// A label without changing data is one record, and its page shows it in every cell of the sheet.
+void TestPrintPreviewBloc::fixedTextsFillTheSheet()
+{
+    QTemporaryDir dir;
+    Notices notices;
+    auto bloc = openPreview(writeFixedTextSheet(dir), notices);
+    QVERIFY2(!bloc->state().errorMsg, qPrintable(bloc->state().errorMsg.value_or(QString())));
+    QCOMPARE(bloc->state().dataList.size(), 1);
+    QCOMPARE(bloc->state().totalPage, 1);
+    const QImage page = bloc->state().currentImage.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(page.size(), QSize(820, 620));
+    const QImage first = page.copy(0, 0, 400, 300);
+    bool inked = false;
+    for (int y = 0; y < first.height() && !inked; ++y) {
+        for (int x = 0; x < first.width() && !inked; ++x) {
+            inked = qGray(first.pixel(x, y)) < 128;
+        }
+    }
+    QVERIFY(inked);
+    for (const QPoint corner : {QPoint(420, 0), QPoint(0, 320), QPoint(420, 320)}) {
+        QVERIFY2(page.copy(QRect(corner, first.size())) == first,
+                 qPrintable(QStringLiteral("cell at %1,%2").arg(corner.x()).arg(corner.y())));
+    }
+    QCOMPARE(page.pixel(410, 100), QRgb(0xFFF5F8FC));
+}
+
+// Turning the page on show and turning it back reuses the labels already made: a kept label
+// (here replaced by a plain red one) is what the turned pages show, never a label drawn anew.
+void TestPrintPreviewBloc::directionChangeRendersNoRecord()
+{
+    QTemporaryDir dir;
+    Notices notices;
+    auto bloc = openPreview(writeBarcodeLabel(dir, serialSource(QStringLiteral("0001"), QStringLiteral("3"))),
+                            notices);
+    QTRY_VERIFY(!bloc->state().dataList.value(0).imageBytes.isNull());
+    QImage kept(600, 450, QImage::Format_RGB32);
+    kept.fill(Qt::red);
+    QList<PrintDataModel> records = bloc->state().dataList;
+    records[0].imageBytes = kept;
+    bloc->add(preview::PrintDataListChangeEvent{records});
+    QTRY_VERIFY(bloc->state().currentImage.convertToFormat(QImage::Format_RGB32) == kept);
+    const struct
+    {
+        PrintDirectionType direction;
+        QImage shown;
+    } turns[] = {
+        {PrintDirectionType::Rotate90, turnImage(kept, PrintDirectionType::Rotate90)},
+        {PrintDirectionType::Rotate0, kept},
+        {PrintDirectionType::Rotate270, turnImage(kept, PrintDirectionType::Rotate270)},
+    };
+    for (const auto &turn : turns) {
+        bloc->add(preview::PrintDirectionTypeChangedEvent{PrintDirectionTypeModel{{}, turn.direction}});
+        QTRY_COMPARE(bloc->state().currentImage.size(), turn.shown.size());
+        QVERIFY(bloc->state().currentImage.convertToFormat(QImage::Format_RGB32)
+                == turn.shown.convertToFormat(QImage::Format_RGB32));
+    }
+    QCOMPARE(bloc->state().indexPage, 0);
+}
+
+// While the canvas picture is still on its way, the first page and four more are asked for at
+// once: every label shows its own record's number.
+void TestPrintPreviewBloc::concurrentRequestsDuringASlowPictureKeepTheirRecords()
+{
+    fake::FakeService web;
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const QByteArray png = fake::pngBytes(picture);
+    web.route(QStringLiteral("files/slow.png"), [png](const fake::RecordedRequest &) {
+        fake::FakeReply reply = fake::FakeReply::bytes(png, "image/png");
+        reply.delay = std::chrono::milliseconds(1500);
+        return reply;
+    });
+    QVERIFY(web.start() != 0);
+    QTemporaryDir dir;
+    const QString path = writeBarcodeLabel(dir, serialSource(QStringLiteral("0001"), QStringLiteral("5")), 1, 1,
+                                           web.url(QStringLiteral("files/slow.png")).toString());
+    Notices notices;
+    auto bloc = makeBloc<PrintPreviewBloc>(nullptr, notices.notices(), SystemPrinting{});
+    TemplateData data;
+    data.width = QStringLiteral("40");
+    data.height = QStringLiteral("30");
+    data.localTemplatePath = path;
+    bloc->add(preview::InitEditorConfigControllerEvent{data, 0, nullptr});
+    QTRY_COMPARE(bloc->state().dataList.size(), 5);
+    // The preview's own request for the first page waits for the picture.
+    QVERIFY(bloc->state().currentImage.isNull());
+    std::vector<QCoro::Task<std::optional<QImage>>> requests;
+    for (const int page : {4, 0, 2, 1, 3}) {
+        requests.push_back(bloc->getCurrentImage(page, PrintDirectionType::Rotate0));
+    }
+    QVERIFY(bloc->state().currentImage.isNull());
+    QList<QString> read;
+    for (auto &request : requests) {
+        const std::optional<QImage> label = await(std::move(request));
+        QVERIFY(label);
+        const auto symbol = zuno::editor::testsupport::decodeSymbol(label->convertToFormat(QImage::Format_RGB32),
+                                                                    ZXing::BarcodeFormat::Code128);
+        QVERIFY(symbol.found);
+        read.append(symbol.text);
+    }
+    QCOMPARE(read, (QList<QString>{"0005", "0001", "0003", "0002", "0004"}));
+    QTRY_VERIFY(!bloc->state().currentImage.isNull());
+    const auto shown = zuno::editor::testsupport::decodeSymbol(
+        bloc->state().currentImage.convertToFormat(QImage::Format_RGB32), ZXing::BarcodeFormat::Code128);
+    QCOMPARE(shown.text, QStringLiteral("0001"));
+    QVERIFY(notices.errors.isEmpty());
 }
 
 QTEST_MAIN(TestPrintPreviewBloc)
