@@ -1,6 +1,7 @@
 #include "await_task.h"
 #include "barcode_decode.h"
 #include "fake_backend.h"
+#include "print_test_labels.h"
 
 #include <fake_service/fake_reply.h>
 
@@ -25,30 +26,15 @@ using tessivane::test::await;
 using zuno::editor::DataSource;
 using zuno::editor::TextDataSourceType;
 
+using print_test::countingBarcode;
+using print_test::kFileRatio;
+using print_test::saveLabel;
+using print_test::serialSource;
+
 namespace {
 
-// Canvas pixels per millimetre in the template files written here.
-constexpr double fileRatio = 8;
 // Where the text sits on the labels below, at 15 px/mm.
 const QRect textArea(2 * 15, 17 * 15, 36 * 15, 8 * 15);
-
-QString saveLabel(const zuno::editor::LoadedTemplate &label, const QString &path)
-{
-    if (zuno::editor::FileReadWriteUtils::saveTemplateFile(label, fileRatio, path) != path) {
-        qFatal("cannot write the template");
-    }
-    return path;
-}
-
-DataSource serialSource(const QString &start, const QString &quantity)
-{
-    DataSource s;
-    s.type = TextDataSourceType::SerialNumber;
-    s.startValue = s.serializeValue = start;
-    s.addedValue = QStringLiteral("1");
-    s.quantity = quantity;
-    return s;
-}
 
 // A 40 × 30 mm label: a CODE 128 barcode counting from 0001, and under it a text that shows the
 // barcode's value (`linked`) or counts on its own the same way.
@@ -58,22 +44,14 @@ QString writeLabel(const QTemporaryDir &dir, const QString &name, bool linked, i
     LoadedTemplate label;
     label.width = 40;
     label.height = 30;
-    auto barcode = std::make_shared<BarCodeElementConfig>();
-    barcode->elementId = QStringLiteral("2001");
-    barcode->x = 2 * fileRatio;
-    barcode->y = 2 * fileRatio;
-    barcode->width = 36 * fileRatio;
-    barcode->height = 13 * fileRatio;
-    barcode->barCodeType = BarCodeEnumType::Code128;
-    barcode->textPositionType = BarcodeTextPositionType::Disappear;
-    barcode->dataSourceList = {serialSource(QStringLiteral("0001"), QString::number(count))};
+    auto barcode = countingBarcode(13, count);
     auto text = std::make_shared<TextElementConfig>();
     text->elementId = QStringLiteral("2002");
-    text->x = textArea.x() / 15.0 * fileRatio;
-    text->y = textArea.y() / 15.0 * fileRatio;
-    text->width = textArea.width() / 15.0 * fileRatio;
-    text->height = textArea.height() / 15.0 * fileRatio;
-    text->fontSize = 5 * fileRatio;
+    text->x = textArea.x() / 15.0 * kFileRatio;
+    text->y = textArea.y() / 15.0 * kFileRatio;
+    text->width = textArea.width() / 15.0 * kFileRatio;
+    text->height = textArea.height() / 15.0 * kFileRatio;
+    text->fontSize = 5 * kFileRatio;
     text->fontFamily = QStringLiteral("DejaVu Sans");
     if (linked) {
         DataSource link;
@@ -100,8 +78,8 @@ QString writeBarcodeLabel(const QTemporaryDir &dir, const DataSource &source, in
     label.column = columns;
     auto barcode = std::make_shared<BarCodeElementConfig>();
     barcode->elementId = QStringLiteral("2001");
-    barcode->width = 36 * fileRatio;
-    barcode->height = 13 * fileRatio;
+    barcode->width = 36 * kFileRatio;
+    barcode->height = 13 * kFileRatio;
     barcode->dataSourceList = {source};
     label.elementConfigList = {barcode};
     if (!canvasPicture.isEmpty()) {
@@ -124,11 +102,11 @@ QString writeFixedTextSheet(const QTemporaryDir &dir)
     label.columnSpace = 2;
     auto text = std::make_shared<TextElementConfig>();
     text->elementId = QStringLiteral("2003");
-    text->x = 2 * fileRatio;
-    text->y = 8 * fileRatio;
-    text->width = 36 * fileRatio;
-    text->height = 12 * fileRatio;
-    text->fontSize = 6 * fileRatio;
+    text->x = 2 * kFileRatio;
+    text->y = 8 * kFileRatio;
+    text->width = 36 * kFileRatio;
+    text->height = 12 * kFileRatio;
+    text->fontSize = 6 * kFileRatio;
     text->fontFamily = QStringLiteral("DejaVu Sans");
     text->content = QStringLiteral("SKU 42");
     DataSource fixed;

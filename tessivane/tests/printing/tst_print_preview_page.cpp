@@ -4,6 +4,7 @@
 
 #include "../print/print_screen_fixture.h"
 #include "print_job_decoder.h"
+#include "print_test_labels.h"
 
 #include <zuno_editor/element/barcode/barcode_element_config.h>
 #include <zuno_editor/file/file_read_write_utils.h>
@@ -33,35 +34,14 @@ using zuno::protocol::testing::JobLanguage;
 
 namespace {
 
-constexpr double previewFileRatio = 8;
-
 /// A 40 × 30 mm label whose CODE 128 barcode counts `count` labels from 0001.
 QString writeCountingLabel(const QTemporaryDir &dir, int count)
 {
-    using namespace zuno::editor;
-    LoadedTemplate label;
+    zuno::editor::LoadedTemplate label;
     label.width = 40;
     label.height = 30;
-    auto barcode = std::make_shared<BarCodeElementConfig>();
-    barcode->elementId = QStringLiteral("2001");
-    barcode->x = 2 * previewFileRatio;
-    barcode->y = 2 * previewFileRatio;
-    barcode->width = 36 * previewFileRatio;
-    barcode->height = 20 * previewFileRatio;
-    barcode->barCodeType = BarCodeEnumType::Code128;
-    barcode->textPositionType = BarcodeTextPositionType::Disappear;
-    DataSource serial;
-    serial.type = TextDataSourceType::SerialNumber;
-    serial.startValue = serial.serializeValue = QStringLiteral("0001");
-    serial.addedValue = QStringLiteral("1");
-    serial.quantity = QString::number(count);
-    barcode->dataSourceList = {serial};
-    label.elementConfigList = {barcode};
-    const QString path = dir.filePath(QStringLiteral("counting_%1.xml").arg(count));
-    if (FileReadWriteUtils::saveTemplateFile(label, previewFileRatio, path) != path) {
-        qFatal("cannot write the template");
-    }
-    return path;
+    label.elementConfigList = {print_test::countingBarcode(20, count)};
+    return print_test::saveLabel(label, dir.filePath(QStringLiteral("counting_%1.xml").arg(count)));
 }
 
 TemplateData templateAt(const QString &path)
