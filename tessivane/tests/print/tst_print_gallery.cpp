@@ -88,7 +88,7 @@ QString writeGalleryLabel(const QTemporaryDir &dir, int count)
     text->y = 3 * ratio;
     text->width = 44 * ratio;
     text->height = 7 * ratio;
-    text->fontSize = 5 * ratio;
+    text->fontSize = 4 * ratio;
     text->fontFamily = QStringLiteral("DejaVu Sans");
     text->content = QStringLiteral("Jasmine tea 250 g");
     label.elementConfigList = {barcode, text};
