@@ -11,8 +11,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QUuid>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +31,10 @@
 #include <widget/button_base.h>
 #include <widget/button_primary_widget.h>
 #include <widget/formatted_line_edit.h>
+#include <util/printing_util.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace tessivane;
 using print::PageType;
@@ -72,6 +82,29 @@ TemplateData templateAt(const QString &path)
     data.height = QStringLiteral("30");
     data.localTemplatePath = path;
     return data;
+}
+
+/// Where the cups-pdf queue writes: the job user's own home, whatever HOME the test runs with.
+QDir cupsPdfOutput()
+{
+    const passwd *user = getpwuid(getuid());
+    return QDir(QString::fromLocal8Bit(user != nullptr ? user->pw_dir : "/nonexistent") + QStringLiteral("/PDF"));
+}
+
+/// The page count pdfinfo reads from `path`, -1 when it cannot.
+int pdfPageCount(const QString &path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    if (!pdfinfo.waitForFinished(30000)) {
+        return -1;
+    }
+    for (const QByteArray &line : pdfinfo.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("Pages:")) {
+            return line.mid(6).trimmed().toInt();
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -265,6 +298,61 @@ private Q_SLOTS:
         widget_test::click(page->printButton());
         QTRY_COMPARE_WITH_TIMEOUT(m_systemPrints.size(), 1, 30000);
         QCOMPARE(m_systemPrints.first().size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || !alive->isVisible(), 10000);
+    }
+
+    void printingToTheCupsQueueGivesThePdfPages()
+    {
+        const QString socket = qEnvironmentVariable("CUPS_SERVER");
+        if (socket.isEmpty() || !QFileInfo(socket).exists()) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        // The queue names its PDF after the job's title: a title of this run finds it again.
+        const QString title = QStringLiteral("tessivane-preview-")
+                              + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        const PrintingUtil::PrintService real = PrintingUtil::printService();
+        const PrintingUtil::PrintService previous = PrintingUtil::setPrintService(
+            {.submit =
+                 [real, title](PrintingUtil::PdfJob job, QString printer) {
+                     job.title = title;
+                     return real.submit(std::move(job), std::move(printer));
+                 },
+             .dialog = real.dialog});
+        const auto restore = qScopeGuard([previous] { PrintingUtil::setPrintService(previous); });
+        // The dialog's real system print path, not the recording one the other cases use.
+        m_preview->close();
+        m_preview = makeBloc<PrintPreviewBloc>(f().bloc,
+                                               print::PrintPreviewNotices{
+                                                   .warn = [this](const QString &text) { m_warnings.append(text); },
+                                                   .error = [this](const QString &text) { m_warnings.append(text); },
+                                                   .confirm = [](QString) -> QCoro::Task<bool> { co_return false; }},
+                                               print::SystemPrinting::standard());
+        ProviderScope::of(f().host.get())->provideValue(m_preview);
+        f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+
+        PrintPreviewPage *page = openLoaded(3);
+        QPointer<PrintPreviewPage> alive(page);
+        widget_test::click(page->printButton());
+
+        const QDir out = cupsPdfOutput();
+        QString path;
+        QElapsedTimer clock;
+        clock.start();
+        while (path.isEmpty() && clock.elapsed() < 60000) {
+            const QStringList found = out.entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
+            if (!found.isEmpty()) {
+                QFile file(out.filePath(found.first()));
+                if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF")) {
+                    path = file.fileName();
+                }
+            }
+            QTest::qWait(200);
+        }
+        QVERIFY2(!path.isEmpty(), "the queue wrote no PDF");
+        const int pages = pdfPageCount(path);
+        QFile::remove(path);
+        QCOMPARE(pages, 3);
+        QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join(u'\n')));
         QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || !alive->isVisible(), 10000);
     }
 
