@@ -3,6 +3,7 @@
 // and the system print path recorded instead of handed to the print service.
 
 #include "../print/print_screen_fixture.h"
+#include "cups_pdf_queue.h"
 #include "print_job_decoder.h"
 
 #include <zuno_editor/element/barcode/barcode_element_config.h>
@@ -17,8 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
-#include <QScopeGuard>
-#include <QUuid>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,10 +30,6 @@
 #include <widget/button_base.h>
 #include <widget/button_primary_widget.h>
 #include <widget/formatted_line_edit.h>
-#include <util/printing_util.h>
-
-#include <pwd.h>
-#include <unistd.h>
 
 using namespace tessivane;
 using print::PageType;
@@ -82,13 +77,6 @@ TemplateData templateAt(const QString &path)
     data.height = QStringLiteral("30");
     data.localTemplatePath = path;
     return data;
-}
-
-/// Where the cups-pdf queue writes: the job user's own home, whatever HOME the test runs with.
-QDir cupsPdfOutput()
-{
-    const passwd *user = getpwuid(getuid());
-    return QDir(QString::fromLocal8Bit(user != nullptr ? user->pw_dir : "/nonexistent") + QStringLiteral("/PDF"));
 }
 
 /// The page count pdfinfo reads from `path`, -1 when it cannot.
@@ -303,22 +291,10 @@ private Q_SLOTS:
 
     void printingToTheCupsQueueGivesThePdfPages()
     {
-        const QString socket = qEnvironmentVariable("CUPS_SERVER");
-        if (socket.isEmpty() || !QFileInfo(socket).exists()) {
+        if (!test::cupsServerRunning()) {
             QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
         }
-        // The queue names its PDF after the job's title: a title of this run finds it again.
-        const QString title = QStringLiteral("tessivane-preview-")
-                              + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        const PrintingUtil::PrintService real = PrintingUtil::printService();
-        const PrintingUtil::PrintService previous = PrintingUtil::setPrintService(
-            {.submit =
-                 [real, title](PrintingUtil::PdfJob job, QString printer) {
-                     job.title = title;
-                     return real.submit(std::move(job), std::move(printer));
-                 },
-             .dialog = real.dialog});
-        const auto restore = qScopeGuard([previous] { PrintingUtil::setPrintService(previous); });
+        const test::TitledCupsJobs jobs;
         // The dialog's real system print path, not the recording one the other cases use.
         m_preview->close();
         m_preview = makeBloc<PrintPreviewBloc>(f().bloc,
@@ -334,20 +310,7 @@ private Q_SLOTS:
         QPointer<PrintPreviewPage> alive(page);
         widget_test::click(page->printButton());
 
-        const QDir out = cupsPdfOutput();
-        QString path;
-        QElapsedTimer clock;
-        clock.start();
-        while (path.isEmpty() && clock.elapsed() < 60000) {
-            const QStringList found = out.entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
-            if (!found.isEmpty()) {
-                QFile file(out.filePath(found.first()));
-                if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF")) {
-                    path = file.fileName();
-                }
-            }
-            QTest::qWait(200);
-        }
+        const QString path = jobs.waitForPdf();
         QVERIFY2(!path.isEmpty(), "the queue wrote no PDF");
         const int pages = pdfPageCount(path);
         QFile::remove(path);
