@@ -24,10 +24,10 @@ struct OpenedScan
     QFuture<std::optional<BlePrinter>> result;
 };
 
-QStringList listedNames(const BleScanState &state)
+QStringList listedNames(const print::BleScanState &state)
 {
     QStringList names;
-    for (const BleScanResult &result : state.bleScanResults) {
+    for (const print::BleScanResult &result : state.bleScanResults) {
         names.append(result.scanResult.name);
     }
     return names;

@@ -28,6 +28,7 @@
 #include <overlay_capture.h>
 #include <widget/formatted_line_edit.h>
 #include <widget/popup_menu_panel.h>
+#include <widget/progress_dialog.h>
 #include <widget/search_input_widget.h>
 
 using namespace tessivane;
@@ -88,7 +89,7 @@ QString writeGalleryLabel(const QTemporaryDir &dir, int count)
     text->y = 3 * ratio;
     text->width = 44 * ratio;
     text->height = 7 * ratio;
-    text->fontSize = 5 * ratio;
+    text->fontSize = 4 * ratio;
     text->fontFamily = QStringLiteral("DejaVu Sans");
     text->content = QStringLiteral("Jasmine tea 250 g");
     label.elementConfigList = {barcode, text};
@@ -245,6 +246,16 @@ private Q_SLOTS:
         QTRY_VERIFY(page->rangeInput()->isVisible());
         QTest::keyClicks(page->rangeInput(), QStringLiteral("1,3,5"));
         scene("preview_range");
+
+        // The dispatcher's progress over the preview, as it reads while page 2 of 3 goes out.
+        {
+            ProgressDialog printing(page);
+            printing.setText(S::current().printer_print_progress(2, 3));
+            printing.show();
+            QTRY_VERIFY(widget_test::topView() != nullptr);
+            scene("printing_progress");
+            printing.dismiss();
+        }
 
         widget_test::click(page->selectLink());
         PrintDataPage *selection = nullptr;

@@ -3,6 +3,7 @@
 // and the system print path recorded instead of handed to the print service.
 
 #include "../print/print_screen_fixture.h"
+#include "cups_pdf_queue.h"
 #include "print_job_decoder.h"
 #include "print_test_labels.h"
 
@@ -12,8 +13,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +57,22 @@ TemplateData templateAt(const QString &path)
     data.height = QStringLiteral("30");
     data.localTemplatePath = path;
     return data;
+}
+
+/// The page count pdfinfo reads from `path`, -1 when it cannot.
+int pdfPageCount(const QString &path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    if (!pdfinfo.waitForFinished(30000)) {
+        return -1;
+    }
+    for (const QByteArray &line : pdfinfo.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("Pages:")) {
+            return line.mid(6).trimmed().toInt();
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -245,6 +266,36 @@ private Q_SLOTS:
         widget_test::click(page->printButton());
         QTRY_COMPARE_WITH_TIMEOUT(m_systemPrints.size(), 1, 30000);
         QCOMPARE(m_systemPrints.first().size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || !alive->isVisible(), 10000);
+    }
+
+    void printingToTheCupsQueueGivesThePdfPages()
+    {
+        if (!test::cupsServerRunning()) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        const test::TitledCupsJobs jobs;
+        // The dialog's real system print path, not the recording one the other cases use.
+        m_preview->close();
+        m_preview = makeBloc<PrintPreviewBloc>(f().bloc,
+                                               print::PrintPreviewNotices{
+                                                   .warn = [this](const QString &text) { m_warnings.append(text); },
+                                                   .error = [this](const QString &text) { m_warnings.append(text); },
+                                                   .confirm = [](QString) -> QCoro::Task<bool> { co_return false; }},
+                                               print::SystemPrinting::standard());
+        ProviderScope::of(f().host.get())->provideValue(m_preview);
+        f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+
+        PrintPreviewPage *page = openLoaded(3);
+        QPointer<PrintPreviewPage> alive(page);
+        widget_test::click(page->printButton());
+
+        const QString path = jobs.waitForPdf();
+        QVERIFY2(!path.isEmpty(), "the queue wrote no PDF");
+        const int pages = pdfPageCount(path);
+        QFile::remove(path);
+        QCOMPARE(pages, 3);
+        QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join(u'\n')));
         QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || !alive->isVisible(), 10000);
     }
 

@@ -1,4 +1,5 @@
 #include "await_task.h"
+#include "cups_pdf_queue.h"
 
 #include <exception/app_exception.h>
 #include <feature/print/print/print_preview_bloc.h>
@@ -140,12 +141,6 @@ struct ServiceRecorder
     }
     ~ServiceRecorder() { PrintingUtil::setPrintService(previous); }
 };
-
-QString homeOf(uid_t uid)
-{
-    const passwd *entry = getpwuid(uid);
-    return entry ? QString::fromLocal8Bit(entry->pw_dir) : QDir::homePath();
-}
 
 } // namespace
 
@@ -334,21 +329,10 @@ void TestPrintingUtil::systemPrintSizesAndCopies()
 
 void TestPrintingUtil::cupsQueuePrintsEveryCopyAtItsSize()
 {
-    const QString socket = qEnvironmentVariable("CUPS_SERVER");
-    if (socket.isEmpty() || !QFileInfo(socket).exists()) {
+    if (!test::cupsServerRunning()) {
         QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
     }
-    // The queue's PDFs land in the job user's home under the job's title.
-    const QString title = QStringLiteral("tessivane-test-")
-                          + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    const PrintingUtil::PrintService real = PrintingUtil::printService();
-    const PrintingUtil::PrintService previous = PrintingUtil::setPrintService(
-        {.submit =
-             [real, title](PrintingUtil::PdfJob job, QString printer) {
-                 job.title = title;
-                 return real.submit(std::move(job), std::move(printer));
-             },
-         .dialog = real.dialog});
+    const test::TitledCupsJobs jobs;
     QList<QImage> pages;
     for (int p = 0; p < 3; ++p) {
         pages.append(numberedPage(p, 820, 300));
@@ -357,24 +341,8 @@ void TestPrintingUtil::cupsQueuePrintsEveryCopyAtItsSize()
         PrintPreviewBloc::processImagesForPrint(pages, 82, 30, PrintDirectionType::Rotate0), 2);
     const bool sent = await(
         PrintingUtil::directBatchPrint(prepared, SystemPrinter{.name = "LabelPDF"}, 82, 30));
-    PrintingUtil::setPrintService(previous);
     QVERIFY(sent);
-
-    const QDir out(homeOf(getuid()) + QStringLiteral("/PDF"));
-    QString path;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 60000) {
-        const QStringList found = out.entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
-        if (!found.isEmpty()) {
-            QFile file(out.filePath(found.first()));
-            if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF")) {
-                path = file.fileName();
-                break;
-            }
-        }
-        QTest::qWait(200);
-    }
+    const QString path = jobs.waitForPdf();
     QVERIFY2(!path.isEmpty(), "the queue wrote no PDF");
     const PdfInfo info = infoOf(path);
     const QList<QImage> printed = rendered(path, 203);

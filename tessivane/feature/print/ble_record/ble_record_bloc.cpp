@@ -14,7 +14,7 @@ using namespace print::record;
 BleRecordBloc::BleRecordBloc(QList<PrinterModelData> printerModels,
                              std::shared_ptr<PrinterRepository> printerRepository,
                              std::shared_ptr<zuno::ble::BleCentral> central)
-    : Bloc(BleRecordState{})
+    : Bloc(print::BleRecordState{})
     , m_printerModels(std::move(printerModels))
     , m_printerRepository(std::move(printerRepository))
     , m_central(std::move(central))

@@ -22,7 +22,7 @@ class PrinterRepository;
 /// to connect) and removes records. A printer whose connection ends after the dialog closed is
 /// disconnected again: nobody would own it.
 class TESSIVANE_EXPORT BleRecordBloc final
-    : public Bloc<BleRecordBloc, BleRecordEvent, BleRecordState>
+    : public Bloc<BleRecordBloc, print::BleRecordEvent, print::BleRecordState>
 {
 public:
     /// `central` none: no Bluetooth on this computer (every connection fails).

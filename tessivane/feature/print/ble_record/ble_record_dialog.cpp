@@ -80,7 +80,7 @@ QWidget *BleRecordDialog::dialog(QWidget *context)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
 
-    m_bloc->listen(this, [this](const BleRecordState &previous, const BleRecordState &current) {
+    m_bloc->listen(this, [this](const print::BleRecordState &previous, const print::BleRecordState &current) {
         render(previous, current);
     });
     // The buttons follow the dispatcher: which row is the current printer's, and its status.
@@ -94,7 +94,7 @@ QWidget *BleRecordDialog::dialog(QWidget *context)
     return this;
 }
 
-void BleRecordDialog::render(const BleRecordState &previous, const BleRecordState &current)
+void BleRecordDialog::render(const print::BleRecordState &previous, const print::BleRecordState &current)
 {
     if (previous.records != current.records) {
         showRows();
@@ -139,7 +139,7 @@ void BleRecordDialog::showRows()
         if (!isCurrentRecord(printers, record)) {
             auto *remove = new ButtonLineWidget(
                 s.printer_delete(),
-                [this, record] { m_bloc->add(BleRecordEvent::deletePrinter(record)); },
+                [this, record] { m_bloc->add(print::BleRecordEvent::deletePrinter(record)); },
                 64,
                 26,
                 12,

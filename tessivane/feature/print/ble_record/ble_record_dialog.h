@@ -43,7 +43,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void render(const BleRecordState &previous, const BleRecordState &current);
+    void render(const print::BleRecordState &previous, const print::BleRecordState &current);
     void showRows();
     void addDevice();
     void disconnectCurrent();

@@ -6,10 +6,12 @@
 #include <variant>
 
 namespace tessivane {
-
 class BleRecordBloc;
+}
 
-namespace print::record {
+namespace tessivane::print {
+
+namespace record {
 
 /// Read the stored printers (when the dialog opens and after a removal).
 struct Init
@@ -25,19 +27,19 @@ struct DeletePrinterEvent
     PrinterRecordEntity record;
 };
 
-} // namespace print::record
+} // namespace record
 
 /// The events of the records dialog's state machine.
 struct BleRecordEvent
-    : std::variant<print::record::Init, print::record::BleConnectEvent, print::record::DeletePrinterEvent>
+    : std::variant<record::Init, record::BleConnectEvent, record::DeletePrinterEvent>
     , BaseBlocEvent<BleRecordBloc, BleRecordEvent>
 {
     using variant::variant;
 
     static BleRecordEvent deletePrinter(PrinterRecordEntity record)
     {
-        return print::record::DeletePrinterEvent{std::move(record)};
+        return record::DeletePrinterEvent{std::move(record)};
     }
 };
 
-} // namespace tessivane
+} // namespace tessivane::print

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace tessivane {
+namespace tessivane::print {
 
 /// The records dialog's state: the stored printers in store order (with their pictures filled in
 /// for showing), the progress and error texts, and the printer connected here, which closes the
@@ -58,4 +58,4 @@ struct BleRecordState
     friend bool operator==(const BleRecordState &, const BleRecordState &) = default;
 };
 
-} // namespace tessivane
+} // namespace tessivane::print

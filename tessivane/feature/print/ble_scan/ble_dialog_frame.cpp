@@ -166,6 +166,11 @@ void BleDialogFrame::fitToWindow()
     const int wanted = std::max(kMinListHeight, int(m_rows.size()) * kRowHeight);
     m_list->setFixedHeight(std::max(kRowHeight, std::min(wanted, highest)));
     adjustSize();
+    // Rows arrive while the dialog shows: the dialog holding this frame grows with it, else the
+    // new rows hang below its edge.
+    if (QWidget *holder = parentWidget(); holder != nullptr && holder->layout() != nullptr) {
+        holder->adjustSize();
+    }
 }
 
 QWidget *makeBleDeviceRow(const QString &pictureUrl,

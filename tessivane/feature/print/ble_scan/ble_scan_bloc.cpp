@@ -15,7 +15,7 @@ using namespace print::scan;
 
 BleScanBloc::BleScanBloc(QList<PrinterModelData> printerModels,
                          std::shared_ptr<zuno::ble::BleCentral> central)
-    : Bloc(BleScanState{})
+    : Bloc(print::BleScanState{})
     , m_printerModels(std::move(printerModels))
     , m_central(std::move(central))
 {
@@ -112,10 +112,10 @@ QString BleScanBloc::previewImageFor(const QString &name)
 
 QCoro::Task<> BleScanBloc::on(const Discover &event)
 {
-    QList<BleScanResult> added;
-    const QList<BleScanResult> &listed = state().bleScanResults;
+    QList<print::BleScanResult> added;
+    const QList<print::BleScanResult> &listed = state().bleScanResults;
     const auto isListed = [&](const QString &remoteId) {
-        const auto same = [&remoteId](const BleScanResult &r) {
+        const auto same = [&remoteId](const print::BleScanResult &r) {
             return r.scanResult.remoteId == remoteId;
         };
         return std::any_of(listed.cbegin(), listed.cend(), same)
@@ -126,7 +126,7 @@ QCoro::Task<> BleScanBloc::on(const Discover &event)
         if (name.isEmpty() || isListed(found.remoteId)) {
             continue;
         }
-        added.append(BleScanResult{previewImageFor(name), {found.remoteId, name}});
+        added.append(print::BleScanResult{previewImageFor(name), {found.remoteId, name}});
     }
     if (!added.isEmpty()) {
         emitState(state().copyWith({.bleScanResults = listed + added}));

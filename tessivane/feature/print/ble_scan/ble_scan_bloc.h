@@ -23,7 +23,7 @@ namespace tessivane {
 /// connects the one the user picks over a new link (15 s to connect). Closing it stops the scan,
 /// and a printer whose connection ends after the dialog closed is disconnected again: nobody
 /// would own it.
-class TESSIVANE_EXPORT BleScanBloc final : public Bloc<BleScanBloc, BleScanEvent, BleScanState>
+class TESSIVANE_EXPORT BleScanBloc final : public Bloc<BleScanBloc, print::BleScanEvent, print::BleScanState>
 {
 public:
     /// `central` none: no Bluetooth on this computer (nothing is ever found).

@@ -10,10 +10,12 @@
 #include <variant>
 
 namespace tessivane {
-
 class BleScanBloc;
+}
 
-namespace print::scan {
+namespace tessivane::print {
+
+namespace scan {
 
 /// The dialog opened: scan as soon as the adapter is on.
 struct Init
@@ -37,18 +39,14 @@ struct BleConnectEvent
     BleScanResult result;
 };
 
-} // namespace print::scan
+} // namespace scan
 
 /// The events of the scan dialog's state machine.
 struct BleScanEvent
-    : std::variant<print::scan::Init,
-                   print::scan::StartScan,
-                   print::scan::Discover,
-                   print::scan::ScanStateChange,
-                   print::scan::BleConnectEvent>
+    : std::variant<scan::Init, scan::StartScan, scan::Discover, scan::ScanStateChange, scan::BleConnectEvent>
     , BaseBlocEvent<BleScanBloc, BleScanEvent>
 {
     using variant::variant;
 };
 
-} // namespace tessivane
+} // namespace tessivane::print

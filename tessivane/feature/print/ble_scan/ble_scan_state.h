@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace tessivane {
+namespace tessivane::print {
 
 /// One device the scan dialog lists: what the central found and the picture of its model ("" when
 /// the catalogue has none for its name).
@@ -71,4 +71,4 @@ struct BleScanState
     friend bool operator==(const BleScanState &, const BleScanState &) = default;
 };
 
-} // namespace tessivane
+} // namespace tessivane::print

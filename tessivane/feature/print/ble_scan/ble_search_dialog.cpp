@@ -66,7 +66,7 @@ QWidget *BleSearchDialog::dialog(QWidget *context)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
 
-    m_bloc->listen(this, [this](const BleScanState &previous, const BleScanState &current) {
+    m_bloc->listen(this, [this](const print::BleScanState &previous, const print::BleScanState &current) {
         render(previous, current);
     });
     render(m_bloc->state(), m_bloc->state());
@@ -75,7 +75,7 @@ QWidget *BleSearchDialog::dialog(QWidget *context)
     return this;
 }
 
-void BleSearchDialog::render(const BleScanState &previous, const BleScanState &current)
+void BleSearchDialog::render(const print::BleScanState &previous, const print::BleScanState &current)
 {
     m_scanning->setVisible(current.scanning);
     m_refresh->setVisible(!current.scanning);
@@ -91,10 +91,10 @@ void BleSearchDialog::render(const BleScanState &previous, const BleScanState &c
     }
 }
 
-void BleSearchDialog::showRows(const BleScanState &state)
+void BleSearchDialog::showRows(const print::BleScanState &state)
 {
     QList<QWidget *> rows;
-    for (const BleScanResult &result : state.bleScanResults) {
+    for (const print::BleScanResult &result : state.bleScanResults) {
         auto *button = new ButtonLineWidget(S::current().printer_connect(),
                                             [this, result] { connect(result); },
                                             64,
@@ -113,7 +113,7 @@ void BleSearchDialog::showRows(const BleScanState &state)
     m_frame->setRows(rows);
 }
 
-void BleSearchDialog::connect(const BleScanResult &result)
+void BleSearchDialog::connect(const print::BleScanResult &result)
 {
     // The printer in use already: no second link to it.
     const std::optional<BlePrinter> &current = read<PrinterManageBloc>(this).state().blePrinter;

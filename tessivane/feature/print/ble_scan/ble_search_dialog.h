@@ -43,9 +43,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void render(const BleScanState &previous, const BleScanState &current);
-    void showRows(const BleScanState &state);
-    void connect(const BleScanResult &result);
+    void render(const print::BleScanState &previous, const print::BleScanState &current);
+    void showRows(const print::BleScanState &state);
+    void connect(const print::BleScanResult &result);
 
     std::shared_ptr<BleScanBloc> m_bloc;
     BleDialogFrame *m_frame = nullptr;
