@@ -2,6 +2,9 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QtEndian>
 #include <QRgb>
 #include <QTransform>
@@ -203,17 +206,45 @@ QImage rotateImage(const QImage &image, RotateType type)
     return image.transformed(QTransform().rotate(rotateDegrees(type)), Qt::FastTransformation);
 }
 
-QImage scaleImage(const QImage &image, int width, int height)
+namespace {
+
+// Pictures up to this size (a 100 x 150 mm label at 15 px/mm is 3.4 million) are scaled on one
+// thread.
+constexpr qint64 singleThreadScalePixels = qint64(1) << 22;
+
+QImage drawScaled(const QImage &image, int width, int height)
 {
-    if (width <= 0 || height <= 0) {
-        return {};
-    }
     QImage scaled(width, height, QImage::Format_ARGB32_Premultiplied);
     scaled.fill(Qt::transparent);
     QPainter painter(&scaled);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(0, 0, width, height), image, QRectF(image.rect()));
     painter.end();
+    return scaled;
+}
+
+} // namespace
+
+QImage scaleImage(const QImage &image, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    // Qt splits a smooth scale over its thread pool unless it runs on a thread of that pool.
+    // For a label-sized picture the wake-ups of those threads cost more than the scaling does,
+    // so it is run whole on one pool thread: the same scaling code, the same dots.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (qint64(image.width()) * image.height() > singleThreadScalePixels
+        || pool->contains(QThread::currentThread())) {
+        return drawScaled(image, width, height);
+    }
+    QImage scaled;
+    QSemaphore done;
+    pool->start([&] {
+        scaled = drawScaled(image, width, height);
+        done.release();
+    });
+    done.acquire();
     return scaled;
 }
 
