@@ -232,6 +232,7 @@ private Q_SLOTS:
         QTRY_VERIFY((selection = qobject_cast<PrintDataPage *>(widget_test::topView())) != nullptr);
         QTRY_VERIFY(selection->table()->isVisible());
         QCOMPARE(selection->table()->model()->rowCount(), 3);
+        QVERIFY(selection->table()->columnWidth(1) >= selection->table()->horizontalHeader()->sectionSizeHint(1));
         QTest::mouseClick(selection->table()->viewport(), Qt::LeftButton, {},
                           selection->table()->visualRect(selection->table()->model()->index(1, 0)).center());
         widget_test::click(selection->findChild<QWidget *>(QStringLiteral("confirm")));

@@ -15,6 +15,8 @@
 #include <QIcon>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace tessivane {
 
 namespace {
@@ -239,7 +241,8 @@ void PrintDataPage::render(const print::PrintDataState &state)
     m_table->setVisible(fresh);
     if (fresh) {
         m_table->setColumnWidth(0, kMarkColumnWidth);
-        m_table->setColumnWidth(1, kNumberColumnWidth);
+        // "Serial number" is wider than its numbers in some languages: the header is not cut.
+        m_table->setColumnWidth(1, std::max(kNumberColumnWidth, m_table->horizontalHeader()->sectionSizeHint(1)));
     }
 }
 
