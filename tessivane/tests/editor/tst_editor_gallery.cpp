@@ -2,15 +2,20 @@
 // <build>/tessivane/tests/editor/gallery/ for looking at: the icon picker beside the palette's
 // icon tile, with the sample icon library of the fake service. Each scene is checked for what a
 // picture shows at once: the card inside the window and every name whole in its row.
+#include "../portal/portal_app_fixture.h"
 #include "icon_picker_host.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QTest>
 
 #include <algorithm>
 
 #include <feature/editor/view/common/editor_element_icon_select_dialog.h>
+#include <feature/editor/view/editor_element_add_widget.h>
+#include <feature/editor/view/editor_page.h>
+#include <zuno_editor/editor/label_editor_config_controller.h>
 #include <overlay_capture.h>
 #include <widget/network_image_loader.h>
 #include <widget/widget_colors.h>
@@ -35,6 +40,37 @@ class EditorGalleryTest : public QObject
 
     QTemporaryDir m_cache;
 
+    /// Every one-line caption on screen shows its whole text.
+    static void checkCaptionsWhole(QWidget *window)
+    {
+        QList<QWidget *> roots{window};
+        for (const QString &tag : OverlayDialog::openTags()) {
+            roots.append(OverlayDialog::view(tag));
+        }
+        for (QWidget *root : roots) {
+            for (QLabel *label : root->findChildren<QLabel *>()) {
+                if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) {
+                    continue;
+                }
+                const int needed = label->fontMetrics().horizontalAdvance(label->text());
+                QVERIFY2(needed <= label->contentsRect().width() + 1,
+                         qPrintable(QStringLiteral("%1 needs %2, has %3")
+                                        .arg(label->text())
+                                        .arg(needed)
+                                        .arg(label->contentsRect().width())));
+            }
+        }
+    }
+
+    static void savePageScene(PortalAppFixture &app, const QString &scene, const QString &language)
+    {
+        QTest::qWait(200);
+        QApplication::processEvents();
+        checkCaptionsWhole(app.app.get());
+        QVERIFY(test::captureWithOverlays(app.app.get())
+                    .save(galleryDir() + QStringLiteral("/%1_%2.png").arg(scene, language.left(2))));
+    }
+
 private Q_SLOTS:
     void initTestCase() { NetworkImageLoader::instance().setCacheDirectory(m_cache.path()); }
     void cleanupTestCase() { S::load(intl::Locale(QStringLiteral("zh_Hans"))); }
@@ -44,6 +80,47 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::newRow("zh") << "zh_Hans";
         QTest::newRow("en") << "en";
+    }
+
+    // The editor page: a new label, every kind added, the shape and line pop-ups.
+    void editorPage_data() { iconPicker_data(); }
+    void editorPage()
+    {
+        QFETCH(QString, language);
+        Navigator::setAnimationsEnabled(false);
+        PortalAppFixture app;
+        app.service().addSampleRoutes();
+        app.start(language.left(2));
+        TemplateData record;
+        record.name = S::current().home_create_label();
+        record.width = QStringLiteral("60");
+        record.height = QStringLiteral("40");
+        app.app->navigator()->pushRoute(QStringLiteral("/editor"), record);
+        auto *page = qobject_cast<EditorPage *>(app.app->navigator()->currentRoute()->page());
+        QVERIFY(page);
+        savePageScene(app, QStringLiteral("editor_new"), language);
+
+        EditorElementAddWidget *palette = page->palette();
+        widget_test::click(palette->tile(EditorElementType::ShapeType));
+        QTRY_VERIFY(widget_test::topView() != nullptr);
+        savePageScene(app, QStringLiteral("shape_popup"), language);
+        widget_test::closeAllOverlays();
+        widget_test::click(palette->tile(EditorElementType::LineType));
+        QTRY_VERIFY(widget_test::topView() != nullptr);
+        savePageScene(app, QStringLiteral("line_popup"), language);
+        widget_test::closeAllOverlays();
+
+        auto &controller = *page->controller();
+        controller.addTextElement();
+        controller.addDateElement();
+        controller.addBarCodeElement();
+        controller.addShapeElement(zuno::editor::ShapeType::Oval);
+        controller.addLineElement(zuno::editor::LineDirection::Horizontal);
+        controller.addTableElement();
+        widget_test::click(palette->tile(EditorElementType::QrcodeType));
+        widget_test::click(palette->tile(EditorElementType::ImageType));
+        QTRY_COMPARE_WITH_TIMEOUT(controller.getElementList().size(), 8, 30000);
+        savePageScene(app, QStringLiteral("editor_all_kinds"), language);
     }
 
     void iconPicker()
