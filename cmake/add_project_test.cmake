@@ -31,8 +31,15 @@ endfunction()
 
 # Called once the folder's CMakeLists.txt has added all its tests. A precompiled header costs as
 # much as compiling three test files and saves a few seconds on each: groups of fewer files
-# compile without one.
+# compile without one. The test files are compiled together in unity batches as the libraries'
+# files are (a third of the CPU time of compiling them one by one: most of it goes into the same
+# Qt Test and coroutine templates); -DTESSIVANE_UNITY_TESTS=OFF compiles them one by one, which
+# makes rebuilding after an edit of one test quicker.
+option(TESSIVANE_UNITY_TESTS "Compile the test files of each test group together" ${TESSIVANE_UNITY})
 function(finish_test_group group)
+  if(TESSIVANE_UNITY_TESTS)
+    use_unity_build(${group})
+  endif()
   get_target_property(libs ${group} TESSIVANE_TEST_GROUP_LIBS)
   get_target_property(tests ${group} TESSIVANE_TEST_GROUP_TESTS)
   list(LENGTH tests count)
@@ -111,7 +118,10 @@ function(add_project_test name)
     endif()
     setup_test_target(${name} ${use_pch} ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
+    set(group ${name})
   endif()
+  # The executable that compiles the test, for compile definitions of its own.
+  set_target_properties(${name} PROPERTIES TESSIVANE_TEST_EXECUTABLE ${group})
   # Leak detection stays off: Qt's plugin and font start-up leaves one-time allocations
   # that LeakSanitizer would report in every test. Any other sanitizer report fails the test.
   set_tests_properties(${name} PROPERTIES

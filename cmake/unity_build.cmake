@@ -25,6 +25,8 @@ option(TESSIVANE_UNITY "Compile the files of each library area together" ON)
 set(TESSIVANE_UNITY_BATCH 16 CACHE STRING "Most files compiled together in one batch")
 set(TESSIVANE_UNITY_NAMES ${CMAKE_CURRENT_LIST_DIR}/unity_names.py)
 find_program(TESSIVANE_PYTHON NAMES python3 REQUIRED)
+# A change of the batching rules makes the batches anew.
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TESSIVANE_UNITY_NAMES})
 
 function(use_unity_build target)
   if(NOT TESSIVANE_UNITY)

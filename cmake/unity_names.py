@@ -9,10 +9,11 @@ Files of a unity batch are compiled as one translation unit, so their `namespace
 with different parameters are overloads: a call in one file could then quietly pick the other
 file's function. So the batches are made such that no two files of one batch share such a name
 (--batches; LIST has one "area<TAB>path" line per file, and files of one area are batched
-together, at most SIZE to a batch). A file with a `using namespace` outside functions is left out
-of the batches: the directive would reach the files after it. --check reads the batches CMake wrote
-(CMakeFiles/*/Unity/*.cxx) and reports names that two of their files share, which happens when a
-file got a new name after CMake last made the batches.
+together, at most SIZE to a batch). A `using namespace` outside functions reaches the files after
+it in a batch, so files are batched only with files that have the same directives (most test files
+start with the same one or two). --check reads the batches CMake wrote (CMakeFiles/*/Unity/*.cxx)
+and reports names that two of their files share and batches that mix directives, which happens
+when a file changed after CMake last made the batches.
 """
 import glob
 import os
@@ -31,11 +32,23 @@ KEYWORDS = {
 
 
 # A `using namespace` outside functions reaches every file after it in a batch, where its names
-# can make others ambiguous: such a file is compiled alone. Literal namespaces bring only
-# operators and are harmless.
-USING = '(using namespace)'
+# can make others ambiguous: a file's directives are among its names as "(using namespace X)", and
+# only files with the same directives share a batch. Literal namespaces bring only operators and
+# are harmless.
+USING = '(using namespace'
+
+
+def directives(names):
+    return frozenset(n for n in names if n.startswith(USING))
 LITERALS = {'chrono_literals', 'literals', 'string_literals', 'string_view_literals',
             'StringLiterals', 'Literals'}
+
+
+METATYPE = re.compile(r'^\s*Q_DECLARE_METATYPE\s*\((.*)\)\s*;?\s*$', re.M)
+
+
+def strip_comments(text):
+    return re.sub(r'//[^\n]*|/\*.*?\*/', ' ', text, flags=re.S)
 
 
 def strip(text):
@@ -113,12 +126,17 @@ def declared_name(statement):
 
 def file_local_names(path):
     """Names a .cpp file defines in an anonymous namespace or with `static` at namespace scope,
-    each with the named namespaces around it."""
+    each with the named namespaces around it. A type a file registers with Qt's meta-type system
+    (`Q_DECLARE_METATYPE`, a specialisation) counts as such a name too: two files of one batch
+    cannot both register it."""
     try:
-        text = strip(open(path, encoding='utf-8', errors='replace').read())
+        raw = open(path, encoding='utf-8', errors='replace').read()
     except OSError:
         return set()
-    names = set()
+    text = strip(raw)
+    # Named by the type's last part: "FakeReply" and "fake::FakeReply" may be the same type.
+    names = {'Q_DECLARE_METATYPE(' + re.sub(r'\s+', '', m).split('::')[-1] + ')'
+             for m in METATYPE.findall(strip_comments(raw))}
     stack = []  # for each open brace: 'anon', the namespace's name, or 'block'
     start = 0
     i, n = 0, len(text)
@@ -158,7 +176,7 @@ def file_local_names(path):
                 directive = re.match(r'\s*using\s+namespace\s+([\w:]+)\s*$', statement)
                 if at_namespace_scope and directive:
                     if directive.group(1).split('::')[-1] not in LITERALS:
-                        names.add(USING)
+                        names.add(f'{USING} {directive.group(1)})')
                 elif at_namespace_scope:
                     local = 'anon' in stack or re.match(r'\s*static\b', statement)
                     if local:
@@ -183,20 +201,20 @@ def batches(list_file, size):
     for area, paths in areas.items():
         count = -(-len(paths) // size)
         cap = -(-len(paths) // count)  # even batches: 17 files in two go 9 and 8
-        made = []  # (names, paths) of each batch
+        made = []  # (directives, names, paths) of each batch
         for path in paths:
             names = file_local_names(path)
-            if USING in names:
-                continue
-            for batch_names, batch_paths in made:
-                if len(batch_paths) < cap and not (names & batch_names):
+            used = directives(names)
+            names -= used
+            for batch_used, batch_names, batch_paths in made:
+                if len(batch_paths) < cap and batch_used == used and not (names & batch_names):
                     break
             else:
-                made.append((set(), []))
-                batch_names, batch_paths = made[-1]
+                made.append((used, set(), []))
+                _, batch_names, batch_paths = made[-1]
             batch_names |= names
             batch_paths.append(path)
-        for index, (_, batch_paths) in enumerate(made):
+        for index, (_, _, batch_paths) in enumerate(made):
             for path in batch_paths:
                 print(f"{path}\t{area}_{index}")
 
@@ -214,11 +232,15 @@ def main():
     for batch in batch_files:
         members = INCLUDE.findall(open(batch, encoding='utf-8').read())
         seen = {}
+        first_used = None
         for member in members:
             names = file_local_names(member)
-            if USING in names:
-                clashes.append((USING, member, member, batch))
-            for name in sorted(names - {USING}):
+            used = directives(names)
+            if first_used is None:
+                first_used = (used, member)
+            elif used != first_used[0]:
+                clashes.append((USING, first_used[1], member, batch))
+            for name in sorted(names - used):
                 if name in seen and seen[name] != member:
                     clashes.append((name, seen[name], member, batch))
                 else:
@@ -226,9 +248,10 @@ def main():
     root = os.path.commonpath([m for _, a, b, _ in clashes for m in (a, b)]) if clashes else ''
     for name, first, second, batch in clashes:
         if name == USING:
-            print(f"{os.path.relpath(first, root)} has a `using namespace` outside functions but "
-                  f"is compiled with others ({os.path.basename(batch)}): run cmake on the build "
-                  f"folder again, which compiles it alone")
+            print(f"{os.path.relpath(first, root)} and {os.path.relpath(second, root)} have "
+                  f"different `using namespace` directives but are compiled together "
+                  f"({os.path.basename(batch)}): run cmake on the build folder again, which "
+                  f"makes the batches anew")
             continue
         print(f"`{name}` is a file-local name of both {os.path.relpath(first, root)} and "
               f"{os.path.relpath(second, root)}, which are compiled together "

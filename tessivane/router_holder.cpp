@@ -14,6 +14,9 @@
 #include "feature/portal/placeholder_page.h"
 #include "feature/portal/portal_bloc.h"
 #include "feature/portal/portal_page.h"
+#include "feature/print/data/print_data_bloc.h"
+#include "feature/print/print/print_preview_bloc.h"
+#include "feature/print/printer_manage_bloc.h"
 #include "feature/splash/splash_bloc.h"
 #include "feature/splash/splash_page.h"
 #include "generated/l10n.h"
@@ -49,6 +52,8 @@ void portalRoute(PageRoute *route, const std::any &, const QDateTime &)
 {
     provideBloc<PortalBloc, ClientRepository, ResourceRepository>(route);
     provideBloc<HomeBloc, ResourceRepository>(route);
+    provideBloc<PrintPreviewBloc, PrinterManageBloc>(route);
+    provideBloc<PrintDataBloc>(route);
     AccountRoutes::provideAccountBlocs(route);
     AccountRoutes::provideUserBlocs(route);
     route->setPage(new PortalPage(route));
@@ -72,6 +77,9 @@ void editorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
         throw RouteException(QStringLiteral("/editor needs the template to open"));
     }
     provideBloc<EditorBloc, LocalTemplateRepository, ResourceRepository>(route);
+    // The editor's print hand-off opens the print preview over this route.
+    provideBloc<PrintPreviewBloc, PrinterManageBloc>(route);
+    provideBloc<PrintDataBloc>(route);
     AccountRoutes::provideAccountBlocs(route);
     route->setPage(new editor::EditorPage(*templateData, route));
 }

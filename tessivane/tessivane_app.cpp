@@ -113,7 +113,8 @@ void TessivaneApp::provideRootObjects()
         scope->provideValue(o.bleCentral);
     }
     const auto printers = makeBloc<PrinterManageBloc>(readShared<PrinterRepository>(this),
-                                                      o.bleCentral);
+                                                      o.bleCentral,
+                                                      o.systemPrinters);
     scope->provideValue(printers);
     printers->add(print::manage::Init{});
 }

@@ -2,6 +2,7 @@
 
 #include "common/package_info.h"
 #include "enum.h"
+#include "feature/print/printer_manage/system_printer.h"
 #include "generated/intl/locale.h"
 #include "tessivane_export.h"
 
@@ -46,6 +47,9 @@ public:
         /// The computer's Bluetooth LE central; none: no Bluetooth (printers cannot be reached,
         /// and the print dispatcher's start-up waits quietly for an adapter that never comes).
         std::shared_ptr<zuno::ble::BleCentral> bleCentral;
+        /// How the print dispatcher lists the system printers (the print service's, unless a
+        /// test gives its own).
+        SystemPrinterLister systemPrinters = availableSystemPrinters;
         /// The first route ("/splash" in the application; tests may start elsewhere).
         QString initialRoute = QStringLiteral("/splash");
     };

@@ -16,9 +16,10 @@ bool registerEntry(const char *file, Entry entry);
 
 } // namespace tessivane::test_group
 
-// The same steps as Qt's QTEST_MAIN_WRAPPER, in a function of the file's own.
+// The same steps as Qt's QTEST_MAIN_WRAPPER, in a function of the file's own. Its names carry the
+// test class's, so that the test files of a group can also be compiled together in one unity batch.
 #define TESSIVANE_TEST_GROUP_ENTRY(TestObject, ...) \
-    static int tessivaneTestGroupEntry(int argc, char *argv[]) \
+    static int tessivaneTestGroupEntry_##TestObject(int argc, char *argv[]) \
     { \
         QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>(); \
         __VA_ARGS__ \
@@ -26,8 +27,8 @@ bool registerEntry(const char *file, Entry entry);
         QTEST_SET_MAIN_SOURCE_PATH \
         return QTest::qExec(&tc, argc, argv); \
     } \
-    [[maybe_unused]] static const bool tessivaneTestGroupEntryRegistered = \
-        ::tessivane::test_group::registerEntry(__FILE__, tessivaneTestGroupEntry);
+    [[maybe_unused]] static const bool tessivaneTestGroupEntryRegistered_##TestObject = \
+        ::tessivane::test_group::registerEntry(__FILE__, tessivaneTestGroupEntry_##TestObject);
 
 #undef QTEST_APPLESS_MAIN
 #undef QTEST_MAIN

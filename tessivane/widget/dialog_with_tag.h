@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/provider.h"
 #include "widget/overlay_dialog.h"
 
 #include <QFuture>
@@ -35,6 +36,9 @@ public:
     /// the dialog closes, with the result given to `dismiss`, or with none.
     QFuture<std::optional<Result>> show(QWidget *context)
     {
+        // The view finds its opener's state machines while it is being built, before the
+        // overlay takes it in.
+        setLookupParent(this, context);
         return OverlayDialog::show(m_tag, dialog(context), OverlayOptions{}, context)
             .then([](const std::any &result) -> std::optional<Result> {
                 if (const auto *value = std::any_cast<Result>(&result)) {

@@ -1,10 +1,12 @@
 #include "widget/popup_menu_panel.h"
 
 #include "common/text_style_builder.h"
+#include "widget/dialog_panel.h"
 #include "widget/widget_colors.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tessivane {
@@ -70,7 +72,7 @@ private:
     QString m_caption;
 };
 
-PopupMenuPanel::PopupMenuPanel(int width, QStringList captions, QWidget *parent)
+PopupMenuPanel::PopupMenuPanel(int width, QStringList captions, QWidget *parent, int maxVisibleRows)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -81,12 +83,34 @@ PopupMenuPanel::PopupMenuPanel(int width, QStringList captions, QWidget *parent)
     for (const QString &caption : std::as_const(captions)) {
         width = std::max(width, metrics.horizontalAdvance(caption) + 2 * kCaptionPadding);
     }
-    setFixedSize(width + 2 * kShadow, kRowHeight * rows + 10 + 2 * kShadow);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(kShadow, kShadow + 5, kShadow, kShadow + 5);
-    column->setSpacing(0);
+    const bool scrolls = maxVisibleRows > 0 && rows > maxVisibleRows;
+    const int shown = scrolls ? maxVisibleRows : rows;
+    setFixedSize(width + 2 * kShadow, kRowHeight * shown + 10 + 2 * kShadow);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(kShadow, kShadow + 5, kShadow, kShadow + 5);
+    outer->setSpacing(0);
+    QWidget *host = this;
+    QVBoxLayout *column = outer;
+    if (scrolls) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("rows"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setStyleSheet(QStringLiteral("QScrollArea#rows { background: transparent; }")
+                                + DialogPanel::thinScrollBarStyle());
+        host = new QWidget;
+        host->setObjectName(QStringLiteral("rowsHost"));
+        host->setStyleSheet(QStringLiteral("QWidget#rowsHost { background: white; }"));
+        column = new QVBoxLayout(host);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_scroll->setWidget(host);
+        outer->addWidget(m_scroll);
+    }
     for (int i = 0; i < rows; ++i) {
         auto *row = new PopupMenuRow(this, i, captions.at(i));
+        row->setParent(host);
         m_rows.append(row);
         column->addWidget(row);
     }

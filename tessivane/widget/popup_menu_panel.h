@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tessivane {
@@ -28,8 +29,9 @@ public:
         QColor caption;
     };
 
-    /// `width` is the panel's width unless a caption needs more.
-    PopupMenuPanel(int width, QStringList captions, QWidget *parent = nullptr);
+    /// `width` is the panel's width unless a caption needs more. With `maxVisibleRows` above 0
+    /// the panel is at most that many rows tall and its rows scroll.
+    PopupMenuPanel(int width, QStringList captions, QWidget *parent = nullptr, int maxVisibleRows = 0);
 
     /// Asked for each row whenever rows repaint.
     void setRowLook(std::function<RowLook(int row)> look) { m_look = std::move(look); }
@@ -39,6 +41,8 @@ public:
     void setOnTap(std::function<void(int row)> onTap) { m_onTap = std::move(onTap); }
 
     QWidget *row(int index) const;
+    /// The scrolling area of a panel with more rows than it shows, else nullptr.
+    QScrollArea *scrollArea() const { return m_scroll; }
     int rowCount() const { return int(m_rows.size()); }
     void refresh();
 
@@ -59,6 +63,7 @@ protected:
 private:
     friend class PopupMenuRow;
     QList<QWidget *> m_rows;
+    QScrollArea *m_scroll = nullptr;
     std::function<RowLook(int)> m_look;
     std::function<void(int)> m_onHover;
     std::function<void(int)> m_onTap;

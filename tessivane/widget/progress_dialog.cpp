@@ -1,13 +1,13 @@
 #include "widget/progress_dialog.h"
 
 #include "common/text_style_builder.h"
+#include "widget/busy_arc.h"
 #include "widget/overlay_dialog.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPointer>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,43 +21,6 @@ constexpr int kBox = 120;
 /// A longer text widens the box up to this; past it the text is cut.
 constexpr int kWidestBox = 240;
 constexpr int kTextPadding = 12;
-
-/// The turning loading mark: an arc that runs round a faint ring.
-class LoadingMark final : public QWidget
-{
-public:
-    explicit LoadingMark(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(36, 36);
-        m_timer.setInterval(16);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 6) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent *) override { m_timer.start(); }
-    void hideEvent(QHideEvent *) override { m_timer.stop(); }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF ring = QRectF(rect()).adjusted(3, 3, -3, -3);
-        painter.setPen(QPen(QColor(255, 255, 255, 60), 3.5));
-        painter.drawEllipse(ring);
-        QPen arc(Qt::white, 3.5);
-        arc.setCapStyle(Qt::RoundCap);
-        painter.setPen(arc);
-        painter.drawArc(ring, -m_angle * 16, 100 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
 
 /// The open busy overlay's box.
 class ProgressDialogContent final : public QWidget
@@ -73,7 +36,7 @@ public:
         column->setContentsMargins(kTextPadding, 0, kTextPadding, 0);
         column->setSpacing(12);
         column->addStretch();
-        column->addWidget(new LoadingMark(this), 0, Qt::AlignHCenter);
+        column->addWidget(new BusyArc(36, Qt::white, QColor(255, 255, 255, 60), 3.5, this), 0, Qt::AlignHCenter);
         m_label = new QLabel(this);
         m_label->setObjectName(QStringLiteral("text"));
         m_label->setTextFormat(Qt::PlainText);

@@ -2,6 +2,10 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <QtEndian>
 #include <QRgb>
 #include <QTransform>
 
@@ -39,6 +43,20 @@ uchar *checkedPixels(QByteArray &rgba, int width, int height)
 inline uchar clampByte(int value)
 {
     return uchar(std::clamp(value, 0, 255));
+}
+
+// A pixel's four bytes R, G, B, A as one word with R in the low byte, whatever the byte order.
+inline quint32 loadWord(const uchar *pixel)
+{
+    quint32 word;
+    std::memcpy(&word, pixel, sizeof word);
+    return qFromLittleEndian(word);
+}
+
+inline void storeWord(uchar *pixel, quint32 word)
+{
+    word = qToLittleEndian(word);
+    std::memcpy(pixel, &word, sizeof word);
 }
 
 inline void setGrey(uchar *pixel, uchar value)
@@ -99,16 +117,16 @@ QByteArray getRawBytesFromImage(const QImage &image)
     }
     // Drawn onto white: with premultiplied colour c and alpha a, the result is c + (255 - a),
     // so a transparent pixel reads white and an opaque one keeps its colour.
+    // Whole pixels are written as words (R, G, B, A in memory), which the compiler vectorises.
     const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < premultiplied.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
         for (int x = 0; x < width; ++x, out += BytesPerPixel) {
             const QRgb pixel = line[x];
-            const int white = 255 - qAlpha(pixel);
-            out[0] = uchar(qRed(pixel) + white);
-            out[1] = uchar(qGreen(pixel) + white);
-            out[2] = uchar(qBlue(pixel) + white);
-            out[3] = 255;
+            const quint32 white = 255 - qAlpha(pixel);
+            const quint32 word = 0xFF000000u | ((qBlue(pixel) + white) << 16)
+                                 | ((qGreen(pixel) + white) << 8) | (qRed(pixel) + white);
+            storeWord(out, word);
         }
     }
     return bytes;
@@ -119,7 +137,9 @@ QByteArray &convertGrayToBinary(QByteArray &rgba, int width, int height, int thr
     uchar *pixel = checkedPixels(rgba, width, height);
     const qint64 count = qint64(width) * height;
     for (qint64 i = 0; i < count; ++i, pixel += BytesPerPixel) {
-        setGrey(pixel, pixel[0] >= threshold ? 255 : 0);
+        const quint32 word = loadWord(pixel);
+        const quint32 grey = (word & 0xFFu) >= quint32(threshold) ? 0x00FFFFFFu : 0u;
+        storeWord(pixel, (word & 0xFF000000u) | grey);
     }
     return rgba;
 }
@@ -186,17 +206,45 @@ QImage rotateImage(const QImage &image, RotateType type)
     return image.transformed(QTransform().rotate(rotateDegrees(type)), Qt::FastTransformation);
 }
 
-QImage scaleImage(const QImage &image, int width, int height)
+namespace {
+
+// Pictures up to this size (a 100 x 150 mm label at 15 px/mm is 3.4 million) are scaled on one
+// thread.
+constexpr qint64 singleThreadScalePixels = qint64(1) << 22;
+
+QImage drawScaled(const QImage &image, int width, int height)
 {
-    if (width <= 0 || height <= 0) {
-        return {};
-    }
     QImage scaled(width, height, QImage::Format_ARGB32_Premultiplied);
     scaled.fill(Qt::transparent);
     QPainter painter(&scaled);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(0, 0, width, height), image, QRectF(image.rect()));
     painter.end();
+    return scaled;
+}
+
+} // namespace
+
+QImage scaleImage(const QImage &image, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    // Qt splits a smooth scale over its thread pool unless it runs on a thread of that pool.
+    // For a label-sized picture the wake-ups of those threads cost more than the scaling does,
+    // so it is run whole on one pool thread: the same scaling code, the same dots.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (qint64(image.width()) * image.height() > singleThreadScalePixels
+        || pool->contains(QThread::currentThread())) {
+        return drawScaled(image, width, height);
+    }
+    QImage scaled;
+    QSemaphore done;
+    pool->start([&] {
+        scaled = drawScaled(image, width, height);
+        done.release();
+    });
+    done.acquire();
     return scaled;
 }
 

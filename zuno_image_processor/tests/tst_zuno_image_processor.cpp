@@ -1,8 +1,11 @@
 #include <zuno_image_processor/zuno_image_processor.h>
 
+#include <QPainter>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <stdexcept>
@@ -301,6 +304,53 @@ private Q_SLOTS:
         QCOMPARE(scaled.size(), QSize(10, 6));
         QCOMPARE(scaled.pixel(5, 3), qRgb(0, 0, 0));
         QVERIFY(P::scaleImage(source, 0, 6).isNull());
+    }
+
+    // Where the scaling runs must not change a dot: compared with the smooth draw made here.
+    void scaleKeepsTheSmoothDots_data()
+    {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        QTest::newRow("label down to print dots") << QSize(750, 450) << QSize(319, 239);
+        QTest::newRow("label up") << QSize(200, 120) << QSize(319, 239);
+        QTest::newRow("large page") << QSize(2400, 1800) << QSize(800, 600);
+    }
+
+    void scaleKeepsTheSmoothDots()
+    {
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        QImage source(from, QImage::Format_ARGB32_Premultiplied);
+        source.fill(Qt::white);
+        {
+            QPainter painter(&source);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(Qt::black);
+            painter.drawEllipse(QRectF(from.width() * 0.5, from.height() * 0.3, from.width() * 0.3,
+                                       from.height() * 0.5));
+            for (int i = 0; i < 40; ++i) {
+                painter.fillRect(QRectF(from.width() * (0.02 + i * 0.011), from.height() * 0.1,
+                                        (i % 3) + 1, from.height() * 0.3),
+                                 Qt::black);
+            }
+        }
+        QImage expected(to, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(to)), source, QRectF(source.rect()));
+        }
+        QCOMPARE(P::scaleImage(source, to.width(), to.height()), expected);
+        // Also when asked from a thread of the pool.
+        QImage fromPool;
+        QSemaphore done;
+        QThreadPool::globalInstance()->start([&] {
+            fromPool = P::scaleImage(source, to.width(), to.height());
+            done.release();
+        });
+        done.acquire();
+        QCOMPARE(fromPool, expected);
     }
 
     void load()

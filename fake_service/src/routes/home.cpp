@@ -3,6 +3,7 @@
 // act on it, so a trial run shows the effect of each action.
 #include "fake_service/editor_samples.h"
 #include "fake_service/fake_service.h"
+#include "routes/print_templates.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -71,7 +72,7 @@ QJsonObject templateItem(FakeService &service, const Sample &sample)
             {"width", sample.width},
             {"height", QString::number(sample.height)},
             {"image_address", service.url(QStringLiteral("files/previews/%1.png").arg(sample.id)).toString()},
-            {"file_web", ""},
+            {"file_web", service.url(printTemplate(service, sample.name, sample.width, sample.height)).toString()},
             {"add_time", "2024-05-01 10:00:00"},
             {"canvas_img", QJsonArray{}},
             {"app_sort", 0}};

@@ -5,6 +5,7 @@
 #include "feature/feedback/feedback_page.h"
 #include "feature/home/home_page.h"
 #include "feature/portal/placeholder_page.h"
+#include "feature/print/print/print_preview_page.h"
 #include "generated/l10n.h"
 #include "model/entity/template_data.h"
 #include "router_holder.h"
@@ -82,9 +83,9 @@ void PortalPages::openCopy(QWidget *context,
     PlaceholderDialog::show(context, S::current().item_action_copy_label(), QStringLiteral("portal_cloud"));
 }
 
-void PortalPages::openPrintPreview(QWidget *context, const TemplateData &)
+void PortalPages::openPrintPreview(QWidget *context, const TemplateData &templateData)
 {
-    PlaceholderDialog::show(context, S::current().print_preview(), QStringLiteral("portal_document"));
+    PrintPreviewPage::open(context, templateData, 0);
 }
 
 } // namespace tessivane

@@ -2,6 +2,7 @@
 
 #include "common/error_hooks.h"
 #include "common/one_shot_gate.h"
+#include "feature/print/printer_manage/ble_adapter_wait.h"
 #include "feature/print/printer_repository.h"
 #include "generated/l10n.h"
 #include "model/bean/json_read.h"
@@ -25,7 +26,6 @@
 namespace tessivane {
 
 using namespace print::manage;
-using zuno::ble::BleAdapterState;
 using zuno::protocol::ConnectionStatus;
 
 namespace {
@@ -189,27 +189,7 @@ QCoro::Task<> PrinterManageBloc::refreshCatalogue(std::shared_ptr<PrinterManageB
 
 QCoro::Task<bool> PrinterManageBloc::waitForAdapter()
 {
-    if (isClosed()) {
-        co_return false;
-    }
-    auto gate = std::make_shared<OneShotGate>();
-    auto adapterOn = std::make_shared<bool>(false);
-    zuno::protocol::StreamSubscription adapter;
-    if (m_central) {
-        adapter = m_central->listenAdapterState([gate, adapterOn](const BleAdapterState &state) {
-            if (state == BleAdapterState::On) {
-                *adapterOn = true;
-                gate->open();
-            }
-        });
-    }
-    const QMetaObject::Connection closing = QObject::connect(this, &BlocBase::closed, this, [gate] {
-        gate->open();
-    });
-    co_await gate->wait();
-    QObject::disconnect(closing);
-    adapter.cancel();
-    co_return *adapterOn && !isClosed();
+    return waitForAdapterOn(self(), m_central);
 }
 
 QCoro::Task<> PrinterManageBloc::connectCurrent(BlePrinter printer)

@@ -20,6 +20,7 @@
 
 #include <log_util/log_util.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 

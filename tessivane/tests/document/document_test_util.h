@@ -17,6 +17,9 @@
 /// pictures encoded in memory, and the pages of a PDF as pdftoppm renders them.
 namespace document_test {
 
+/// How long the document tests wait for a conversion, a download or a page to come.
+inline constexpr int kWaitMs = 60000;
+
 /// One page of a written PDF: its size in millimetres and what is drawn on it (in the writer's
 /// device units, 1200 per inch).
 struct PdfPage

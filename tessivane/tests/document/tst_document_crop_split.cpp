@@ -26,8 +26,6 @@ using namespace document_test;
 
 namespace {
 
-constexpr int kWaitMs = 30000;
-
 /// Pages of distinct sizes, each with a dot, as PNG bytes.
 QList<QByteArray> pages(const QList<QSize> &sizes)
 {

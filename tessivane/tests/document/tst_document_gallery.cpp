@@ -28,8 +28,6 @@ using fake::FakeReply;
 
 namespace {
 
-constexpr int kWaitMs = 60000;
-
 QString galleryDir()
 {
     const QString dir = QStringLiteral(TEST_BUILD_DIR "/gallery");

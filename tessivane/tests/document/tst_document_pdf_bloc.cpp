@@ -25,7 +25,6 @@ using fake::FakeReply;
 
 namespace {
 
-constexpr int kWaitMs = 60000;
 const QString conversionPath = QStringLiteral("api/tem.app_public/fileToPdf");
 
 /// A document state machine on a fake web service, with its hooks and every state recorded.

@@ -26,8 +26,6 @@ using namespace document_test;
 
 namespace {
 
-constexpr int kWaitMs = 60000;
-
 /// The texts of the notices on screen.
 QStringList noticeTexts()
 {

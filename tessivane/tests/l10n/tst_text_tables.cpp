@@ -85,7 +85,7 @@ private Q_SLOTS:
                                  .arg(table->localeName(), a.key, text, a.arguments.join(u','))));
             }
         }
-        QCOMPARE(argumentTexts, 14);
+        QCOMPARE(argumentTexts, 19);
     }
 
     // Texts as the screens show them, character for character, with and without arguments.

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <feature/home/header_picture.h>
 #include <feature/home/home_page.h>
 #include <feature/portal/placeholder_page.h>
+#include <feature/print/print/print_preview_page.h>
 #include <feature/portal/portal_select_item_widget.h>
 #include <generated/l10n.h>
 #include <router_holder.h>
@@ -270,6 +272,23 @@ private Q_SLOTS:
         QCOMPARE(int(OverlayDialog::floatingWindows().size()), notices + 1);
         QTest::qWait(200);
         QCOMPARE(f().service().requestsTo(renamePath).size(), 1);
+    }
+
+    void printNowOnACardOpensItsPreview()
+    {
+        startSignedIn();
+        widget_test::pressCard(home()->grid(), 0, Qt::RightButton);
+        const QString menu = openEntry("action_dialog");
+        QVERIFY(!menu.isEmpty());
+        widget_test::click(widget_test::inOverlay(menu, "row0"));
+        QString preview;
+        QTRY_VERIFY(!(preview = openEntry("print_preview_page")).isEmpty());
+        // The card's label file comes from the service and shows its three counted labels.
+        auto *page = qobject_cast<PrintPreviewPage *>(OverlayDialog::view(preview));
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->imageBox()->image().isNull(), 60000);
+        QTRY_COMPARE(page->counter()->text(), QStringLiteral("1 / 3"));
+        QCOMPARE(f().page()->content(), home());
     }
 
     void bannerTaps_data()

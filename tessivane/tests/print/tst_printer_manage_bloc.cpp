@@ -1,10 +1,12 @@
 #include "await_task.h"
+#include "barcode_decode.h"
 #include "fake_backend.h"
 #include "fake_ble_central.h"
 #include "local_store_fixture.h"
 #include "print_fixture.h"
 
 #include <zuno_protocol_communicator_ble/communicator/ble_communicator.h>
+#include <zuno_image_processor/zuno_image_processor.h>
 #include <zuno_protocol_handler/core/zuno_protocol_handler.h>
 
 #include <QElapsedTimer>
@@ -12,9 +14,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <feature/print/print/print_preview_bloc.h>
 #include <feature/print/printer_manage_bloc.h>
 #include <feature/print/printer_repository.h>
 #include <generated/l10n.h>
@@ -741,6 +745,117 @@ private Q_SLOTS:
         }
     }
 
+    // The web service's 40 × 30 mm label of three serial numbers under a CODE 128, printed from
+    // the print preview through the dispatcher: each page reaches the printer scaled to 319 × 239
+    // dots (203 dpi) and thresholded, and its barcode reads its own number.
+    void previewPagesReachThePrinter_data()
+    {
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<PrinterCmdType>("commandSet");
+        QTest::newRow("TSPL") << QByteArray("T-TSPL") << PrinterCmdType::Tspl;
+        QTest::newRow("CPCL, LZO") << QByteArray("T-CPCL") << PrinterCmdType::Cpcl;
+    }
+    void previewPagesReachThePrinter()
+    {
+        QFETCH(QByteArray, model);
+        QFETCH(PrinterCmdType, commandSet);
+        QStandardPaths::setTestModeEnabled(true);
+        Rig rig;
+        PrinterEmulator &device = rig.startWithPrinter("AB:10", model);
+        rig.bloc->add(ChangeConnectType{ConnectType::Ble});
+        // The label comes from a service of its own: the dispatcher's keeps its test catalogue.
+        fake::FakeService samples;
+        samples.addSampleRoutes();
+        QVERIFY(samples.start() != 0);
+
+        QObject shown;
+        auto preview = makeBloc<PrintPreviewBloc>(rig.bloc, print::PrintPreviewNotices{},
+                                                  print::SystemPrinting{});
+        TemplateData label;
+        label.width = QStringLiteral("40");
+        label.height = QStringLiteral("30");
+        label.fileWeb = samples.url(QStringLiteral("files/printing/serial_label.tkvqs")).toString();
+        preview->add(print::preview::InitEditorConfigControllerEvent{label, 0, &shown});
+        QTRY_COMPARE_WITH_TIMEOUT(preview->state().totalPage, 3, 30000);
+        QTRY_VERIFY(!preview->state().loadMsg);
+        QVERIFY(rig.state().connectType == ConnectType::Ble);
+        QList<QImage> expected;
+        for (int page = 0; page < 3; ++page) {
+            const std::optional<QImage> image
+                = test::await(preview->getCurrentImage(page, PrintDirectionType::Rotate0));
+            QVERIFY(image);
+            expected.append(zuno::image::ZUNOImageProcessor::scaleImage(*image, 319, 239));
+        }
+
+        preview->add(print::preview::SubmitPrintEvent{});
+        QTRY_VERIFY_WITH_TIMEOUT(rig.state().printComplete, 20000);
+        QVERIFY(!rig.state().errorMsg);
+        QCOMPARE(device.violations(), QStringList());
+        const QList<DecodedJob> jobs
+            = zuno::protocol::testing::decodeJobs(languageOf(commandSet), device.receivedPayload());
+        QCOMPARE(jobs.size(), 3);
+        for (int page = 0; page < 3; ++page) {
+            const DecodedJob &job = jobs[page];
+            QCOMPARE(compareDots(job, expected.at(page)), QString());
+            QCOMPARE(job.copies, 1);
+            if (commandSet == PrinterCmdType::Cpcl) {
+                QVERIFY(job.compressed);
+            }
+            const auto symbol = zuno::editor::testsupport::decodeSymbol(
+                job.toImage().copy(0, 0, 319, 239), ZXing::BarcodeFormat::Code128);
+            QVERIFY(symbol.found);
+            QCOMPARE(symbol.text, QStringLiteral("000%1").arg(page + 1));
+        }
+        preview->close();
+    }
+
+    // Nothing to print (no design loaded, copies below 1, no record chosen): each submit shows
+    // "print_least_one_data" and nothing reaches the printer.
+    void previewWithNothingToPrintSendsNothing()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        Rig rig;
+        PrinterEmulator &device = rig.startWithPrinter("AB:11", "T-TSPL");
+        rig.bloc->add(ChangeConnectType{ConnectType::Ble});
+        fake::FakeService samples;
+        samples.addSampleRoutes();
+        QVERIFY(samples.start() != 0);
+        QStringList warnings;
+        print::PrintPreviewNotices notices{.warn = [&warnings](const QString &t) { warnings.append(t); },
+                                           .error = [](const QString &) {},
+                                           .confirm = {}};
+        QObject shown;
+        auto preview = makeBloc<PrintPreviewBloc>(rig.bloc, notices, print::SystemPrinting{});
+        preview->add(print::preview::SubmitPrintEvent{});
+        QTRY_COMPARE(warnings.size(), 1);
+
+        TemplateData label;
+        label.width = QStringLiteral("40");
+        label.height = QStringLiteral("30");
+        label.fileWeb = samples.url(QStringLiteral("files/printing/serial_label.tkvq")).toString();
+        preview->add(print::preview::InitEditorConfigControllerEvent{label, 0, &shown});
+        QTRY_COMPARE_WITH_TIMEOUT(preview->state().totalPage, 3, 30000);
+        rig.bloc->add(PrintCopiesChangeEvent{0});
+        QTRY_COMPARE(rig.state().copies, 0);
+        preview->add(print::preview::SubmitPrintEvent{});
+        QTRY_COMPARE(warnings.size(), 2);
+
+        rig.bloc->add(PrintCopiesChangeEvent{1});
+        QList<print::PrintDataModel> none = preview->state().dataList;
+        for (print::PrintDataModel &record : none) {
+            record.isSelect = false;
+        }
+        preview->add(print::preview::PrintDataListChangeEvent{none});
+        QTRY_COMPARE(preview->state().totalPage, 0);
+        preview->add(print::preview::SubmitPrintEvent{});
+        QTRY_COMPARE(warnings.size(), 3);
+        QTest::qWait(300);
+        QCOMPARE(warnings, QStringList(3, S::current().print_least_one_data()));
+        QVERIFY(device.receivedPayload().isEmpty());
+        QVERIFY(!rig.state().loadMsg);
+        preview->close();
+    }
+
     // A job that cannot go through ends at the first failure with the print-failure text; the
     // pages after it are never asked for.
     void jobFailures_data()
@@ -837,5 +952,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(PrinterManageBlocTest)
+// Labels drawn by the print preview need the font database of a GUI application.
+QTEST_MAIN(PrinterManageBlocTest)
 #include "tst_printer_manage_bloc.moc"

@@ -102,7 +102,22 @@ QString saveTemplateFile(const LabelEditorConfigController &controller, const QS
     return saveTemplateFile(currentLabel(controller), controller.getCanvasRatio(), path, error);
 }
 
-QCoro::Task<QByteArray> generateCanvasImage(LabelEditorConfigController *controller)
+QCoro::Task<QImage> fetchCanvasPicture(LabelEditorConfigController *controller)
+{
+    if (!controller) {
+        throw StateError(QStringLiteral("no document to render"));
+    }
+    auto fetching = fetchCanvasPicture(currentLabel(*controller));
+    const QImage picture = co_await fetching;
+    co_return picture;
+}
+
+QImage renderCanvasImage(const LabelEditorConfigController &controller, const PictureFetcher &fetch)
+{
+    return renderCanvasImage(currentLabel(controller), imageSizeOf(controller), fetch);
+}
+
+QCoro::Task<QImage> renderCanvasImage(LabelEditorConfigController *controller)
 {
     if (!controller) {
         throw StateError(QStringLiteral("no document to render"));
@@ -113,7 +128,14 @@ QCoro::Task<QByteArray> generateCanvasImage(LabelEditorConfigController *control
     const QSizeF size = imageSizeOf(*controller);
     auto fetching = fetchCanvasPicture(label);
     const QImage picture = co_await fetching;
-    co_return pngBytes(renderCanvasImage(label, size, fetchedPicture(picture)));
+    co_return renderCanvasImage(label, size, fetchedPicture(picture));
+}
+
+QCoro::Task<QByteArray> generateCanvasImage(LabelEditorConfigController *controller)
+{
+    auto rendering = renderCanvasImage(controller);
+    const QImage image = co_await rendering;
+    co_return pngBytes(image);
 }
 
 QCoro::Task<QString> saveCanvasImage(LabelEditorConfigController *controller, QString path, QString *error)

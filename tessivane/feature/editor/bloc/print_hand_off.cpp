@@ -1,12 +1,6 @@
 #include "feature/editor/bloc/print_hand_off.h"
 
-#include "generated/l10n.h"
-#include "widget/dialog_message.h"
-#include "widget/dialog_panel.h"
-#include "widget/overlay_dialog.h"
-
-#include <QFileInfo>
-#include <QVBoxLayout>
+#include "feature/print/print/print_preview_page.h"
 
 #include <utility>
 
@@ -14,24 +8,14 @@ namespace tessivane::PrintHandOff {
 
 namespace {
 
-/// The stand-in: the preview's title and the name of the file it would print.
-void standIn(const QString &tag, const TemplateData &templateData, int, QWidget *context)
+void openPreview(const QString &tag, const TemplateData &templateData, int canvasImageIndex, QWidget *context)
 {
-    auto *panel = new DialogPanel(360);
-    panel->setObjectName(QStringLiteral("printPreviewStandIn"));
-    panel->addTitleRow(S::current().print_preview(), [tag] { OverlayDialog::dismiss(tag); });
-    auto *message = new DialogMessage(320, panel);
-    message->setText(QFileInfo(templateData.localTemplatePath).fileName());
-    panel->body()->addWidget(message);
-    panel->body()->addSpacing(12);
-    OverlayOptions options;
-    options.backDismiss = true;
-    OverlayDialog::show(tag, panel, options, context);
+    (new PrintPreviewPage(tag, templateData, canvasImageIndex))->show(context);
 }
 
 Opener &current()
 {
-    static Opener opener = standIn;
+    static Opener opener = openPreview;
     return opener;
 }
 
@@ -39,7 +23,7 @@ Opener &current()
 
 Opener setOpener(Opener opener)
 {
-    return std::exchange(current(), opener ? std::move(opener) : Opener(standIn));
+    return std::exchange(current(), opener ? std::move(opener) : Opener(openPreview));
 }
 
 QString open(const TemplateData &templateData, int canvasImageIndex, QWidget *context)

@@ -11,8 +11,8 @@ class QWidget;
 
 namespace tessivane {
 
-/// Where the editor hands a design to printing: the print screens plug their preview dialog in
-/// here. Until they do, a stand-in dialog names the template file the preview would print.
+/// Where the editor hands a design to printing: the print preview dialog, unless a test puts an
+/// opener of its own in.
 namespace PrintHandOff {
 
 /// Opens the print preview under `tag` over the window of `context` (null: the application
@@ -23,7 +23,7 @@ using Opener = std::function<void(const QString &tag,
                                   int canvasImageIndex,
                                   QWidget *context)>;
 
-/// Sets the opener; an empty one brings back the stand-in. Returns the opener set before.
+/// Sets the opener; an empty one brings back the print preview. Returns the opener set before.
 TESSIVANE_EXPORT Opener setOpener(Opener opener);
 
 /// Opens the preview through the current opener under a new tag; gives the tag.

@@ -33,6 +33,21 @@ namespace {
 
 constexpr int defaultDpi = 203;
 constexpr int binaryThreshold = 128;
+// Pages up to this many pixels are turned black and white on the calling thread.
+constexpr qint64 inlineReducePixels = 1 << 20;
+
+// The page's pixels as RGBA bytes in black and white (threshold or error diffusion).
+QByteArray reducePage(const QImage &image, ImageProcess process)
+{
+    namespace Image = zuno::image::ZUNOImageProcessor;
+    QByteArray bytes = Image::getRawBytesFromImage(image);
+    if (process == ImageProcess::Binary) {
+        Image::convertGrayToBinary(bytes, image.width(), image.height(), binaryThreshold);
+    } else {
+        Image::convertGrayToErrorDiffusion(bytes, image.width(), image.height());
+    }
+    return bytes;
+}
 
 // The command sets in the order a printer is spoken to when its model accepts several.
 constexpr PrinterCmdType commandSetPreference[] = {
@@ -239,17 +254,15 @@ QCoro::Task<PrintInput> BlePrinter::makeInput(BlePrinter printer, PrintTask task
     const int width = image.width();
     const int height = image.height();
     const ImageProcess process = task.settings.imageProcess;
-    QFuture<QByteArray> reducing = QtConcurrent::run([image, width, height, process] {
-        namespace Image = zuno::image::ZUNOImageProcessor;
-        QByteArray bytes = Image::getRawBytesFromImage(image);
-        if (process == ImageProcess::Binary) {
-            Image::convertGrayToBinary(bytes, width, height, binaryThreshold);
-        } else {
-            Image::convertGrayToErrorDiffusion(bytes, width, height);
-        }
-        return bytes;
-    });
-    QByteArray bytes = co_await reducing;
+    // A label-sized page takes well under a millisecond here, less than handing it to another
+    // thread costs; only large pages leave the user-interface thread.
+    QByteArray bytes;
+    if (qint64(width) * height <= inlineReducePixels) {
+        bytes = reducePage(image, process);
+    } else {
+        QFuture<QByteArray> reducing = QtConcurrent::run(reducePage, image, process);
+        bytes = co_await reducing;
+    }
 
     const PrintSettings &settings = task.settings;
     co_return PrintInput{

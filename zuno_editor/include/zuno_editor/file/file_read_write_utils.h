@@ -85,6 +85,19 @@ QString saveTemplateFile(const LabelEditorConfigController &controller,
 /// StateError without a controller.
 QCoro::Task<QByteArray> generateCanvasImage(LabelEditorConfigController *controller);
 
+/// The picture generateCanvasImage(controller) fetches, for the controller's document as it is
+/// at the call (a null image when it draws none). Throws as fetchCanvasPicture, and StateError
+/// without a controller.
+QCoro::Task<QImage> fetchCanvasPicture(LabelEditorConfigController *controller);
+
+/// The controller's label as generateCanvasImage(controller) draws it, rendered at once with
+/// `fetch` giving the canvas picture: nothing is awaited, so the image shows what the elements
+/// show at the call, element-value links included. Throws as renderCanvasImage.
+QImage renderCanvasImage(const LabelEditorConfigController &controller, const PictureFetcher &fetch);
+
+/// generateCanvasImage(controller) as an image, without the PNG.
+QCoro::Task<QImage> renderCanvasImage(LabelEditorConfigController *controller);
+
 /// generateCanvasImage without selected-cell highlights, written to `path`. The document is not
 /// touched. Gives `path`, or the empty text on failure (reason in `error`, which must outlive
 /// the task).

@@ -53,6 +53,21 @@ void BarCodeConfigController::updateController()
     setValue(c->copyWith({.width = width, .dataSourceList = list}));
 }
 
+void BarCodeConfigController::updateDataSourceContent(const QString &text, int index)
+{
+    const auto c = config();
+    BarCodeElementConfig measured = *c;
+    if (c->dataSourceList.isEmpty()) {
+        measured.content = text;
+    } else {
+        measured.dataSourceList = withShownValue(c->dataSourceList, index, text);
+    }
+    const double textWidth = getBarcodeTextSize(measured).width();
+    const double width = std::isnan(textWidth) ? c->width : std::max(c->width, textWidth);
+    setValue(c->copyWith(
+        {.width = width, .content = measured.content, .dataSourceList = measured.dataSourceList}));
+}
+
 void BarCodeConfigController::updateFontSize(double fontSize)
 {
     LogUtil::d(lcEditor(), QStringLiteral("updateFontSize -> %1").arg(fontSize));

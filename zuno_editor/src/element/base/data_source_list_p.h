@@ -27,6 +27,28 @@ inline void checkDataSourceIndex(qsizetype size, int index)
     }
 }
 
+/// The list with the source at `index` (checked) showing `value` by its type: a serial
+/// number's value, a fixed text, a column's cell; a linked source is left as it is.
+inline QList<DataSource> withShownValue(QList<DataSource> list, int index, const QString &value)
+{
+    checkDataSourceIndex(list.size(), index);
+    const DataSource &s = list.at(index);
+    switch (s.type) {
+    case TextDataSourceType::SerialNumber:
+        list[index] = s.copyWith({.serializeValue = value});
+        break;
+    case TextDataSourceType::Normal:
+        list[index] = s.copyWith({.textValue = value});
+        break;
+    case TextDataSourceType::Sql:
+        list[index] = s.copyWith({.cellValue = value});
+        break;
+    case TextDataSourceType::ElementValue:
+        break;
+    }
+    return list;
+}
+
 /// The list with the source at `index` bound to a connection text and a spreadsheet copy (an
 /// empty path clears the copy).
 inline QList<DataSource> withDatabaseLink(QList<DataSource> list,

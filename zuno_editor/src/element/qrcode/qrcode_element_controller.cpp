@@ -21,6 +21,16 @@ void QRCodeElementController::updateQRCodeType(QRCodeType type)
     setValue(c->copyWith({.width = w, .height = h, .qrCodeType = type}));
 }
 
+void QRCodeElementController::updateDataSourceContent(const QString &text, int index)
+{
+    const auto c = config();
+    if (c->dataSourceList.isEmpty()) {
+        setValue(c->copyWith({.content = text}));
+        return;
+    }
+    setValue(c->copyWith({.dataSourceList = withShownValue(c->dataSourceList, index, text)}));
+}
+
 double QRCodeElementController::proportionalHeight(double width) const
 {
     const auto c = config();

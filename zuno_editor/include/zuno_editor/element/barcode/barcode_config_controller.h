@@ -19,6 +19,10 @@ public:
 
     /// The current model as its kind.
     std::shared_ptr<const BarCodeElementConfig> config() const { return valueAs<BarCodeElementConfig>(); }
+    /// Gives the source at `index` the value a printed label shows (a serial number's value, a
+    /// fixed text, a column's cell) and widens the barcode to its text; an element without
+    /// sources takes `text` as its content. A linked source keeps its link. No undo record.
+    void updateDataSourceContent(const QString &text, int index);
 
     /// Size of the human-readable text of a barcode: its element content on one line, in its
     /// font family and size, without letter spacing.

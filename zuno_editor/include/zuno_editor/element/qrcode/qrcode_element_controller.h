@@ -16,6 +16,8 @@ public:
 
     /// The current model as its kind.
     std::shared_ptr<const QRCodeElementConfig> config() const { return valueAs<QRCodeElementConfig>(); }
+    /// As the barcode's; the size stays.
+    void updateDataSourceContent(const QString &text, int index);
 
     /// Sets the symbol type; the height becomes the width (PDF417: the width / 7.5).
     void updateQRCodeType(QRCodeType type);

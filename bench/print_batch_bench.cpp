@@ -1,0 +1,365 @@
+// A batch of labels through the whole print path in memory: a 50 x 30 mm template file (CODE 128,
+// QR code and a text, each on a serial number) opened in the print preview, its records, the
+// Bluetooth job's page suppliers, the print input of each page (black and white) and the job
+// bytes in TSPL and in CPCL with LZO. Counters: labels per second of process CPU time (all
+// threads), each stage's share of it, and the peak resident memory during the run for 100 and
+// 1,000 records. Beside it, the same pages through CUPS's rastertolabel (ZPL and CPCL drivers of
+// CUPS's sample.drv, from one CUPS raster file made before timing) and the engine's label-render
+// tool drawing one label to PNG.
+
+#include "coroutine_wait.h"
+#include "fake_ble_central.h"
+#include "qt_benchmark_main.h"
+
+#include <feature/print/print/print_preview_bloc.h>
+#include <feature/print/printer_manage/ble_printer.h>
+#include <model/entity/printer_record_entity.h>
+#include <util/printing_util.h>
+
+#include <zuno_editor/element/barcode/barcode_element_config.h>
+#include <zuno_editor/element/qrcode/qrcode_element_config.h>
+#include <zuno_editor/element/text/text_element_config.h>
+#include <zuno_editor/file/file_read_write_utils.h>
+#include <zuno_editor/file/loaded_template.h>
+#include <zuno_protocol_handler/protocol/cpcl/cpcl_print_request.h>
+#include <zuno_protocol_handler/protocol/tspl/tspl_print_request.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+using namespace tessivane;
+using namespace zuno::editor;
+
+namespace {
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Resident memory now, in MB.
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(getpagesize()) / (1024.0 * 1024.0) : 0;
+}
+
+DataSource serial(int count)
+{
+    DataSource s;
+    s.type = TextDataSourceType::SerialNumber;
+    s.startValue = s.serializeValue = QStringLiteral("000001");
+    s.addedValue = QStringLiteral("1");
+    s.quantity = QString::number(count);
+    return s;
+}
+
+// The 50 x 30 mm label of `count` records, written once per count.
+QString labelFile(const QTemporaryDir &dir, int count)
+{
+    const QString path = dir.filePath(QStringLiteral("batch_%1.tkvq").arg(count));
+    if (QFile::exists(path)) {
+        return path;
+    }
+    constexpr double ratio = 8; // canvas pixels per millimetre in the file
+    LoadedTemplate label;
+    label.width = 50;
+    label.height = 30;
+    auto barcode = std::make_shared<BarCodeElementConfig>();
+    barcode->elementId = QStringLiteral("1");
+    barcode->x = 2 * ratio;
+    barcode->y = 2 * ratio;
+    barcode->width = 30 * ratio;
+    barcode->height = 14 * ratio;
+    barcode->barCodeType = BarCodeEnumType::Code128;
+    barcode->dataSourceList = {serial(count)};
+    auto code = std::make_shared<QRCodeElementConfig>();
+    code->elementId = QStringLiteral("2");
+    code->x = 34 * ratio;
+    code->y = 2 * ratio;
+    code->width = code->height = 14 * ratio;
+    code->dataSourceList = {serial(count)};
+    auto text = std::make_shared<TextElementConfig>();
+    text->elementId = QStringLiteral("3");
+    text->x = 2 * ratio;
+    text->y = 20 * ratio;
+    text->width = 46 * ratio;
+    text->height = 8 * ratio;
+    text->fontSize = 5 * ratio;
+    text->fontFamily = QStringLiteral("DejaVu Sans");
+    text->dataSourceList = {serial(count)};
+    label.elementConfigList = {barcode, code, text};
+    return FileReadWriteUtils::saveTemplateFile(label, ratio, path);
+}
+
+// Opens the preview on the template and waits for its records.
+std::shared_ptr<PrintPreviewBloc> openPreview(const QString &path, int count)
+{
+    auto bloc = makeBloc<PrintPreviewBloc>(nullptr, print::PrintPreviewNotices{}, print::SystemPrinting{});
+    TemplateData data;
+    data.width = QStringLiteral("50");
+    data.height = QStringLiteral("30");
+    data.localTemplatePath = path;
+    bloc->add(print::preview::InitEditorConfigControllerEvent{data, 0, nullptr});
+    QTest::qWaitFor([&] { return bloc->state().dataList.size() == count && !bloc->state().loadMsg; },
+                    120000);
+    return bloc;
+}
+
+struct Rig
+{
+    QTemporaryDir dir;
+    std::shared_ptr<FakeBleCentral> central = std::make_shared<FakeBleCentral>();
+    BlePrinter printer = BlePrinter::fromRecord([] {
+        PrinterRecordEntity r;
+        r.identity = r.remoteId = QStringLiteral("AA:00");
+        return r;
+    }(), central);
+};
+
+Rig &rig()
+{
+    static Rig instance;
+    return instance;
+}
+
+PrintSettings jobSettings()
+{
+    PrintSettings settings;
+    settings.isLabelOrBlackMark = true;
+    settings.compressMode = zuno::protocol::CompressMode::Lzo;
+    settings.imageProcess = ImageProcess::Binary;
+    return settings;
+}
+
+void BM_PrintBatch(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const QString path = labelFile(rig().dir, count);
+    double open = 0, supply = 0, input = 0, tspl = 0, cpcl = 0;
+    double peak = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const double base = residentMb();
+        double t0 = cpuSeconds();
+        auto bloc = openPreview(path, count);
+        if (bloc->state().dataList.size() != count) {
+            state.SkipWithError("the preview did not build its records");
+            return;
+        }
+        QList<int> pages;
+        for (int i = 0; i < bloc->state().totalPage; ++i) {
+            pages.append(i);
+        }
+        PrintTaskGroup group = bloc->createPrintTaskGroup(pages, PrintDirectionType::Rotate0, 203,
+                                                          jobSettings());
+        double t1 = cpuSeconds();
+        open += t1 - t0;
+        for (PrintTask &task : group.tasks) {
+            // The page supplier's own share is timed inside the print input.
+            const PrintTask::ImageSupplier make = task.imageSupplier;
+            auto spent = std::make_shared<double>(0);
+            task.imageSupplier = [make, spent]() -> QCoro::Task<QImage> {
+                const double s0 = cpuSeconds();
+                auto making = make();
+                QImage image = co_await making;
+                *spent += cpuSeconds() - s0;
+                co_return image;
+            };
+            const double i0 = cpuSeconds();
+            zuno::protocol::PrintInput in = testsupport::await(rig().printer.createPrintInput(task));
+            in.printHeadWidth = 384;
+            in.dpi = 203;
+            const double i1 = cpuSeconds();
+            supply += *spent;
+            input += i1 - i0 - *spent;
+            zuno::protocol::TSPLPrintRequest tsplJob(zuno::protocol::TSPLCompressMode::No, in);
+            const QByteArray a = testsupport::await(tsplJob.toProtocolData());
+            const double i2 = cpuSeconds();
+            zuno::protocol::CPCLPrintRequest cpclJob(in);
+            const QByteArray b = testsupport::await(cpclJob.toProtocolData());
+            const double i3 = cpuSeconds();
+            tspl += i2 - i1;
+            cpcl += i3 - i2;
+            bytes += a.size() + b.size();
+            peak = std::max(peak, residentMb() - base);
+        }
+        bloc->close();
+        peak = std::max(peak, residentMb() - base);
+    }
+    const double total = open + supply + input + tspl + cpcl;
+    const double labels = double(count) * double(state.iterations());
+    state.counters["labels_per_cpu_s"] = labels / total;
+    state.counters["share_preview"] = open / total;
+    state.counters["share_page_supply"] = supply / total;
+    state.counters["share_print_input"] = input / total;
+    state.counters["share_tspl"] = tspl / total;
+    state.counters["share_cpcl_lzo"] = cpcl / total;
+    state.counters["peak_rss_growth_MB"] = peak;
+    state.counters["job_bytes_per_label"] = double(bytes) / labels;
+}
+BENCHMARK(BM_PrintBatch)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- the peers, as whole processes
+
+// Runs a program with stdin from `input` (or nothing), stdout to /dev/null; gives the child's
+// CPU seconds, or -1 when it failed.
+double runTimed(const QString &program, const QStringList &args, const QString &input,
+                const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (!input.isEmpty()) {
+        p.setStandardInputFile(input);
+    }
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        return -1;
+    }
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto secs = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return secs(after.ru_utime) - secs(before.ru_utime) + secs(after.ru_stime) - secs(before.ru_stime);
+}
+
+// The pages of `count` labels as one CUPS raster file for the PPD, made once.
+struct RasterPeer
+{
+    QString ppdDir;
+    QString raster;
+    QString error;
+};
+
+RasterPeer &peer(int count)
+{
+    static std::map<int, RasterPeer> made;
+    auto found = made.find(count);
+    if (found != made.end()) {
+        return found->second;
+    }
+    RasterPeer &r = made[count];
+    r.ppdDir = rig().dir.filePath(QStringLiteral("ppd"));
+    if (!QFile::exists(r.ppdDir + QStringLiteral("/zebra.ppd"))
+        && runTimed(QStringLiteral("ppdc"), {QStringLiteral("-d"), r.ppdDir,
+                                             QStringLiteral("/usr/share/cups/drv/sample.drv")},
+                    {})
+               < 0) {
+        r.error = QStringLiteral("ppdc failed");
+        return r;
+    }
+    // The preview's pages, as the system print path would hand them over, as a PDF.
+    auto bloc = openPreview(labelFile(rig().dir, count), count);
+    QList<QImage> pages;
+    for (int i = 0; i < bloc->state().totalPage; ++i) {
+        const std::optional<QImage> page = testsupport::await(
+            bloc->getCurrentImage(i, PrintDirectionType::Rotate0));
+        pages.append(page.value_or(QImage()));
+    }
+    bloc->close();
+    const std::optional<QByteArray> pdf = testsupport::await(PrintingUtil::buildPdf(
+        pages, 50 * PrintingUtil::pointsPerMm, 30 * PrintingUtil::pointsPerMm));
+    const QString pdfPath = rig().dir.filePath(QStringLiteral("pages_%1.pdf").arg(count));
+    QFile pdfFile(pdfPath);
+    if (!pdf || !pdfFile.open(QIODevice::WriteOnly) || pdfFile.write(*pdf) != pdf->size()) {
+        r.error = QStringLiteral("no PDF");
+        return r;
+    }
+    pdfFile.close();
+    r.raster = rig().dir.filePath(QStringLiteral("pages_%1.ras").arg(count));
+    QProcess toRaster;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PPD"), r.ppdDir + QStringLiteral("/zebra.ppd"));
+    toRaster.setProcessEnvironment(env);
+    toRaster.setStandardOutputFile(r.raster);
+    toRaster.start(QStringLiteral("/usr/lib/cups/filter/pdftoraster"),
+                   {QStringLiteral("1"), QStringLiteral("bench"), QStringLiteral("pages"),
+                    QStringLiteral("1"), QStringLiteral("PageSize=Custom.50x30mm Resolution=203dpi"),
+                    pdfPath});
+    if (!toRaster.waitForFinished(600000) || toRaster.exitCode() != 0) {
+        r.error = QStringLiteral("pdftoraster failed: ")
+                  + QString::fromUtf8(toRaster.readAllStandardError().right(300));
+        r.raster.clear();
+    }
+    return r;
+}
+
+void BM_RasterToLabel(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const QString ppd = state.range(1) == 0 ? QStringLiteral("zebra.ppd") : QStringLiteral("zebracpl.ppd");
+    const RasterPeer &r = peer(count);
+    if (r.raster.isEmpty()) {
+        state.SkipWithError(qPrintable(r.error));
+        return;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PPD"), r.ppdDir + u'/' + ppd);
+    double cpu = 0;
+    for (auto _ : state) {
+        const double spent = runTimed(QStringLiteral("/usr/lib/cups/filter/rastertolabel"),
+                                      {QStringLiteral("1"), QStringLiteral("bench"),
+                                       QStringLiteral("pages"), QStringLiteral("1"), QString()},
+                                      r.raster, env);
+        if (spent < 0) {
+            state.SkipWithError("rastertolabel failed");
+            return;
+        }
+        cpu += spent;
+    }
+    state.counters["labels_per_cpu_s"] = double(count) * double(state.iterations()) / cpu;
+}
+BENCHMARK(BM_RasterToLabel)
+    ->ArgsProduct({{1000}, {0, 1}})
+    ->ArgNames({"records", "cpcl"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The engine's own tool: one label read and drawn at 15 px/mm into a PNG, as a process.
+void BM_LabelRenderTool(benchmark::State &state)
+{
+    const QString tool = QStringLiteral(LABEL_RENDER_PATH);
+    const QString in = labelFile(rig().dir, 1);
+    const QString out = rig().dir.filePath(QStringLiteral("one.png"));
+    double cpu = 0;
+    for (auto _ : state) {
+        const double spent = runTimed(tool, {QStringLiteral("--px-per-mm"), QStringLiteral("15"), in, out}, {});
+        if (spent < 0) {
+            state.SkipWithError("label-render failed");
+            return;
+        }
+        cpu += spent;
+    }
+    state.counters["labels_per_cpu_s"] = double(state.iterations()) / cpu;
+}
+BENCHMARK(BM_LabelRenderTool)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    return runQtBenchmarks<QApplication>(argc, argv);
+}

@@ -1,0 +1,712 @@
+#include "feature/print/print/print_preview_bloc.h"
+
+#include "common/one_shot_gate.h"
+#include "exception/app_exception.h"
+#include "ext/error_ext.h"
+#include "feature/print/print/preview_job.h"
+#include "feature/print/printer_manage_bloc.h"
+#include "feature/sql/data_base_model.h"
+#include "feature/sql/database_excel_utils.h"
+#include "feature/sql/database_sql_util.h"
+#include "feature/sql/database_util.h"
+#include "feature/sql/download_util.h"
+#include "generated/l10n.h"
+#include "model/local/cache_util.h"
+#include "util/list_ext.h"
+#include "util/printing_util.h"
+#include "widget/hint_confirm_dialog.h"
+#include "widget/toast_holder.h"
+
+#include <log_util/log_util.h>
+#include <zuno_editor/editor/label_editor_config_controller.h>
+#include <zuno_editor/file/data_model_app_utils.h>
+#include <zuno_image_processor/zuno_image_processor.h>
+
+#include <QUuid>
+
+#include <cmath>
+
+namespace tessivane {
+
+using namespace print::preview;
+using print::PageType;
+using print::PreviewJob;
+using print::PrintDataModel;
+using print::PrintPreviewState;
+using zuno::editor::DataSource;
+using zuno::editor::LabelEditorConfigController;
+using zuno::editor::TextDataSourceType;
+
+namespace print {
+
+PrintPreviewNotices PrintPreviewNotices::standard()
+{
+    return PrintPreviewNotices{
+        .warn = [](const QString &text) { ToastHolder::warn(text); },
+        .error = [](const QString &text) { ToastHolder::error(text); },
+        .confirm = [](QString text) -> QCoro::Task<bool> {
+            auto gate = std::make_shared<OneShotGate>();
+            auto agreed = std::make_shared<bool>(false);
+            const HintConfirmDialog question(
+                QUuid::createUuid().toString(QUuid::WithoutBraces),
+                text,
+                std::nullopt,
+                [gate] { gate->open(); },
+                [gate, agreed] {
+                    *agreed = true;
+                    gate->open();
+                });
+            question.show();
+            co_await gate->wait();
+            co_return *agreed;
+        },
+    };
+}
+
+SystemPrinting SystemPrinting::standard()
+{
+    return SystemPrinting{
+        .direct =
+            [](QList<QImage> pages, SystemPrinter printer, double widthMm, double heightMm) {
+                return PrintingUtil::directBatchPrint(std::move(pages), std::move(printer), widthMm,
+                                                      heightMm);
+            },
+        .drive =
+            [](QList<QImage> pages, double widthMm, double heightMm) {
+                return PrintingUtil::driveBatchPrint(std::move(pages), widthMm, heightMm);
+            },
+    };
+}
+
+} // namespace print
+
+namespace {
+
+// A serial number's count of labels: a whole number, at most the limit (`capped` tells when the
+// limit was applied); anything else counts as one label.
+int serialQuantity(const DataSource &source, bool &capped)
+{
+    bool ok = false;
+    const int quantity = source.quantity.trimmed().toInt(&ok);
+    if (!ok) {
+        return 1;
+    }
+    if (quantity > PrintPreviewBloc::maxSerialQuantity) {
+        capped = true;
+        return PrintPreviewBloc::maxSerialQuantity;
+    }
+    return quantity;
+}
+
+QString failureText(const DataSource &source, const sql::ColumnRead &read)
+{
+    QString reason = read.cause;
+    if (read.failure == sql::ColumnRead::Failure::Connect) {
+        reason = S::current().sql_connect_fail() + QStringLiteral(" (") + read.cause + u')';
+    } else if (read.failure == sql::ColumnRead::Failure::Query) {
+        reason = S::current().sql_connect_query_fail() + QStringLiteral(" (") + read.cause + u')';
+    }
+    return S::current().print_column_read_fail(source.columnName, reason);
+}
+
+QString errorText(const std::exception_ptr &error)
+{
+    return ErrorExt::dispatchExceptionMsg(error).value_or(QString());
+}
+
+// "host:port" of a MySQL source.
+QString serverOf(const DataSource &source)
+{
+    const sql::DataBaseModel model = sql::DataBaseModel::fromConnectionString(source.connectionStr);
+    return model.host + u':' + model.port;
+}
+
+QCoro::Task<QImage> supplyPage(std::shared_ptr<PreviewJob> job,
+                               int page,
+                               PrintDirectionType direction,
+                               int width,
+                               int height)
+{
+    auto making = job->pageImage(page, direction);
+    const std::optional<QImage> image = co_await making;
+    if (!image) {
+        throw AppException(QStringLiteral("page %1 cannot be made").arg(page + 1));
+    }
+    co_return zuno::image::ZUNOImageProcessor::scaleImage(*image, width, height);
+}
+
+} // namespace
+
+PrintPreviewBloc::PrintPreviewBloc(std::shared_ptr<PrinterManageBloc> dispatcher,
+                                   print::PrintPreviewNotices notices,
+                                   print::SystemPrinting systemPrinting)
+    : Bloc(PrintPreviewState{})
+    , m_dispatcher(std::move(dispatcher))
+    , m_notices(std::move(notices))
+    , m_systemPrinting(std::move(systemPrinting))
+{}
+
+PrintPreviewBloc::~PrintPreviewBloc() = default;
+
+std::shared_ptr<PrintPreviewBloc> PrintPreviewBloc::self()
+{
+    return std::static_pointer_cast<PrintPreviewBloc>(shared_from_this());
+}
+
+void PrintPreviewBloc::stopLoading(const std::optional<QString> &error)
+{
+    emitState(error ? state().errorMsgState(*error) : state().loadingMsgState(std::nullopt));
+}
+
+// ---- opening and loading
+
+QCoro::Task<> PrintPreviewBloc::on(const InitEditorConfigControllerEvent &event)
+{
+    emitState(state().copyWith({.context = event.context}));
+    ++m_records;
+    bool widthOk = false;
+    bool heightOk = false;
+    const double width = event.templateData.width.trimmed().toDouble(&widthOk);
+    const double height = event.templateData.height.trimmed().toDouble(&heightOk);
+    const PrintPreviewState cleared = state().copyWith({.editorConfigController = nullptr,
+                                                        .indexPage = -1,
+                                                        .totalPage = 0,
+                                                        .printDataRange = QString(),
+                                                        .dataList = QList<PrintDataModel>(),
+                                                        .selectDataList = QList<PrintDataModel>(),
+                                                        .currentImage = QImage(),
+                                                        .columnNameList = QStringList()});
+    if (!widthOk || !heightOk) {
+        m_renderer.reset();
+        const QString bad = widthOk ? event.templateData.height : event.templateData.width;
+        emitState(cleared.errorMsgState(
+            S::current().print_template_read_fail(QStringLiteral("Invalid double: ") + bad)));
+        co_return;
+    }
+    auto document = std::make_shared<zuno::editor::LabelEditorConfig>();
+    document->width = width;
+    document->height = height;
+    document->row = 1;
+    document->column = 1;
+    document->rowSpace = 0;
+    document->columnSpace = 0;
+    document->recordCanvasImageList = event.templateData.canvasImg;
+    document->canvasImageIndex = event.canvasImageIndex;
+    LabelEditorConfigController::Options options;
+    options.isUploadTemplate = false;
+    options.printPxPoint = printPxPoint;
+    auto controller = std::make_shared<LabelEditorConfigController>(document, nullptr, nullptr,
+                                                                    options);
+    m_renderer = std::make_shared<print::LabelRenderer>(controller);
+    emitState(cleared.copyWith({.editorConfigController = controller}).loadingMsgState(std::nullopt));
+    if (!event.templateData.localTemplatePath.isEmpty()) {
+        add(OpenTemplateEvent{event.templateData.localTemplatePath});
+    } else {
+        add(DownloadTemplateEvent{event.templateData});
+    }
+}
+
+QCoro::Task<> PrintPreviewBloc::on(const DownloadTemplateEvent &event)
+{
+    const auto controller = state().editorConfigController;
+    if (!controller) {
+        co_return;
+    }
+    auto downloading = DownloadUtil::downloadTemplate(event.templateData.fileWeb);
+    const std::optional<QString> path = co_await downloading;
+    if (!path || isClosed() || state().editorConfigController != controller) {
+        co_return;
+    }
+    add(OpenTemplateEvent{*path});
+}
+
+QCoro::Task<> PrintPreviewBloc::on(const OpenTemplateEvent &event)
+{
+    const auto controller = state().editorConfigController;
+    if (!controller) {
+        co_return;
+    }
+    try {
+        zuno::editor::DataModelAppUtils::getEditorConfigControllerWithFilePath(*controller,
+                                                                               event.path);
+    } catch (const std::exception &e) {
+        emitState(state().errorMsgState(
+            S::current().print_template_read_fail(QString::fromUtf8(e.what()))));
+        co_return;
+    }
+    // No cell is highlighted on a printed label, and a value written into one cell never
+    // spreads to the cells selected with it.
+    controller->cleanTableTextSelected();
+    std::optional<QString> failure;
+    try {
+        auto downloading = DownloadUtil::downloadExcelAndSetElementDataSource(*controller);
+        co_await downloading;
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (isClosed() || state().editorConfigController != controller) {
+        co_return;
+    }
+    if (failure) {
+        emitState(state().errorMsgState(*failure));
+        co_return;
+    }
+    add(GetPrintTotalCountEvent{});
+}
+
+// ---- records
+
+QCoro::Task<bool> PrintPreviewBloc::agreeToHosts(QList<DataSource> sources)
+{
+    const QList<DataSource> saved = CacheUtil::getCurrentUserConnectSql();
+    QStringList unknown;
+    for (const DataSource &source : sources) {
+        if (source.type != TextDataSourceType::Sql
+            || sql::DatabaseUtil::getSqlType(source) != sql::SQLType::Sql
+            || state().cacheMap.contains(PrintPreviewState::buildCacheKey(source))) {
+            continue;
+        }
+        const QString server = serverOf(source);
+        const bool known = std::any_of(saved.cbegin(), saved.cend(), [&](const DataSource &s) {
+            return sql::DatabaseUtil::getSqlType(s) == sql::SQLType::Sql && serverOf(s) == server;
+        });
+        if (!known && !m_agreedHosts.contains(server) && !unknown.contains(server)) {
+            unknown.append(server);
+        }
+    }
+    if (unknown.isEmpty()) {
+        co_return true;
+    }
+    if (!m_notices.confirm) {
+        co_return false;
+    }
+    auto asking = m_notices.confirm(S::current().print_sql_host_confirm(unknown.join(u", ")));
+    const bool agreed = co_await asking;
+    if (agreed) {
+        m_agreedHosts.append(unknown);
+    }
+    co_return agreed;
+}
+
+QCoro::Task<std::optional<QStringList>> PrintPreviewBloc::getColumnList(DataSource source)
+{
+    const QString key = PrintPreviewState::buildCacheKey(source);
+    if (!key.isEmpty() && state().cacheMap.contains(key)) {
+        co_return state().cacheMap.value(key);
+    }
+    sql::ColumnRead read;
+    switch (sql::DatabaseUtil::getSqlType(source)) {
+    case sql::SQLType::Sql: {
+        auto reading = sql::DatabaseSqlUtil::readColumn(
+            source.columnName, sql::DataBaseModel::fromConnectionString(source.connectionStr),
+            source.tableName);
+        read = co_await reading;
+        break;
+    }
+    case sql::SQLType::Excel: {
+        auto reading = sql::DatabaseExcelUtils::readExcelColumn(source.columnName,
+                                                                source.excelLocalPath,
+                                                                source.tableName);
+        read = co_await reading;
+        // The first row is the header.
+        if (read.ok() && !read.values.isEmpty()) {
+            read.values.removeFirst();
+        }
+        break;
+    }
+    case sql::SQLType::Unknown:
+        co_return QStringList();
+    }
+    if (!read.ok()) {
+        LogUtil::d(lcApp(), QStringLiteral("print preview column -> ") + read.cause);
+        stopLoading(failureText(source, read));
+        co_return std::nullopt;
+    }
+    if (!key.isEmpty() && !state().cacheMap.contains(key)) {
+        QHash<QString, QStringList> cache = state().cacheMap;
+        cache.insert(key, read.values);
+        emitState(state().copyWith({.cacheMap = cache}));
+    }
+    co_return read.values;
+}
+
+QCoro::Task<> PrintPreviewBloc::on(const GetPrintTotalCountEvent &)
+{
+    const auto controller = state().editorConfigController;
+    if (!controller) {
+        co_return;
+    }
+    emitState(state().loadingMsgState(QString()));
+    const QList<DataSource> sources = controller->getEditorAllDataSource();
+    auto asking = agreeToHosts(sources);
+    const bool agreed = co_await asking;
+    if (isClosed() || state().editorConfigController != controller) {
+        co_return;
+    }
+    if (!agreed) {
+        stopLoading(std::nullopt);
+        co_return;
+    }
+    std::optional<qint64> count;
+    bool capped = false;
+    for (const DataSource &source : sources) {
+        qint64 n = 0;
+        if (source.type == TextDataSourceType::Sql) {
+            auto reading = getColumnList(source);
+            const std::optional<QStringList> column = co_await reading;
+            if (isClosed() || state().editorConfigController != controller) {
+                co_return;
+            }
+            if (!column) {
+                // An unreadable column stops here: its sample value is never printed as data.
+                co_return;
+            }
+            n = column->size();
+        } else if (source.type == TextDataSourceType::SerialNumber) {
+            n = serialQuantity(source, capped);
+        } else {
+            continue;
+        }
+        count = count ? std::min(*count, n) : n;
+    }
+    if (capped) {
+        m_notices.warn(S::current().print_serial_quantity_limit(maxSerialQuantity));
+    }
+    add(GetAllPrintPageEvent{int(std::max<qint64>(1, count.value_or(1)))});
+}
+
+QCoro::Task<> PrintPreviewBloc::on(const GetAllPrintPageEvent &event)
+{
+    const auto controller = state().editorConfigController;
+    if (!controller) {
+        co_return;
+    }
+    if (!state().loadMsg) {
+        emitState(state().loadingMsgState(QString()));
+    }
+    const QList<DataSource> sources = controller->getEditorAllDataSource();
+    const QHash<QString, QStringList> cache = state().cacheMap;
+    QList<PrintDataModel> records;
+    records.reserve(event.count);
+    QStringList titles;
+    try {
+        for (int i = 0; i < event.count; ++i) {
+            QStringList values;
+            for (const DataSource &source : sources) {
+                if (source.type == TextDataSourceType::Sql) {
+                    const QStringList column = cache.value(PrintPreviewState::buildCacheKey(source));
+                    values.append(i < column.size() ? column.at(i) : source.cellValue);
+                } else if (source.type == TextDataSourceType::SerialNumber) {
+                    values.append(PrintPreviewState::getSerialNumber(i, source));
+                } else {
+                    continue;
+                }
+                if (i == 0) {
+                    titles.append(source.type == TextDataSourceType::Sql ? source.columnName
+                                                                         : QStringLiteral("Text"));
+                }
+            }
+            PrintDataModel record;
+            record.index = i + 1;
+            record.contentList = values;
+            records.append(record);
+        }
+    } catch (const std::exception &e) {
+        stopLoading(S::current().print_serial_error(QString::fromUtf8(e.what())));
+        co_return;
+    }
+    ++m_records;
+    emitState(state()
+                  .copyWith({.totalPage = state().getTotalPage(records),
+                             .printDataRange = QStringLiteral("1-%1").arg(event.count),
+                             .dataList = records,
+                             .selectDataList = records,
+                             .columnNameList = titles})
+                  .loadingMsgState(std::nullopt));
+    add(PrintIndexChangeEvent{0});
+}
+
+QCoro::Task<> PrintPreviewBloc::on(const PrintDataListChangeEvent &event)
+{
+    // Labels already made stay with their records.
+    QList<PrintDataModel> all = event.dataList;
+    const QList<PrintDataModel> &known = state().dataList;
+    for (PrintDataModel &record : all) {
+        const int position = record.index - 1;
+        if (record.imageBytes.isNull() && position >= 0 && position < known.size()
+            && known.at(position).contentList == record.contentList) {
+            record.imageBytes = known.at(position).imageBytes;
+        }
+    }
+    QList<PrintDataModel> selected;
+    QList<int> numbers;
+    for (const PrintDataModel &record : std::as_const(all)) {
+        if (record.isSelect) {
+            selected.append(record);
+            numbers.append(record.index);
+        }
+    }
+    emitState(state().copyWith({.totalPage = state().getTotalPage(selected),
+                                .printDataRange = ListExt::formatRanges(numbers).join(u','),
+                                .dataList = all,
+                                .selectDataList = selected}));
+    add(PrintIndexChangeEvent{0});
+    co_return;
+}
+
+// ---- page images
+
+std::shared_ptr<PreviewJob> PrintPreviewBloc::snapshot() const
+{
+    return PreviewJob::of(state(), m_renderer);
+}
+
+QCoro::Task<std::optional<QImage>> PrintPreviewBloc::getCurrentImage(int page,
+                                                                   PrintDirectionType direction)
+{
+    const std::shared_ptr<PreviewJob> job = snapshot();
+    // The labels made for the screen are kept with their records, unless the records were
+    // rebuilt meanwhile.
+    const std::weak_ptr<PrintPreviewBloc> weak = self();
+    const int records = m_records;
+    job->onLabelRendered = [weak, records](int index, const QImage &label) {
+        const std::shared_ptr<PrintPreviewBloc> bloc = weak.lock();
+        if (!bloc || bloc->m_records != records) {
+            return;
+        }
+        QList<PrintDataModel> list = bloc->state().dataList;
+        const int position = index - 1;
+        if (position < 0 || position >= list.size() || !list.at(position).imageBytes.isNull()) {
+            return;
+        }
+        list[position] = list.at(position).copyWith({.imageBytes = label});
+        bloc->emitState(bloc->state().copyWith({.dataList = list}));
+    };
+    try {
+        auto making = job->pageImage(page, direction);
+        std::optional<QImage> image = co_await making;
+        co_return image;
+    } catch (const std::exception &e) {
+        LogUtil::d(lcApp(), QStringLiteral("print preview page -> ") + QString::fromUtf8(e.what()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> PrintPreviewBloc::on(const PrintIndexChangeEvent &event)
+{
+    const PrintDirectionType direction = m_dispatcher ? m_dispatcher->state().direction
+                                                      : PrintDirectionType::Rotate0;
+    const int records = m_records;
+    auto making = getCurrentImage(event.index, direction);
+    const std::optional<QImage> image = co_await making;
+    if (!image || m_records != records) {
+        co_return;
+    }
+    emitState(state().copyWith({.indexPage = event.index, .currentImage = *image}));
+}
+
+QCoro::Task<> PrintPreviewBloc::on(const PrintDirectionTypeChangedEvent &event)
+{
+    const int records = m_records;
+    const int page = state().indexPage;
+    auto making = getCurrentImage(page, event.option.direction);
+    const std::optional<QImage> image = co_await making;
+    if (!image || m_records != records || state().indexPage != page) {
+        co_return;
+    }
+    emitState(state().copyWith({.currentImage = *image}));
+}
+
+// ---- printing
+
+QCoro::Task<> PrintPreviewBloc::on(const PrintPageTypeEvent &event)
+{
+    emitState(state().copyWith({.pageType = event.type}));
+    co_return;
+}
+
+QCoro::Task<> PrintPreviewBloc::on(const PrintPageRangeChangeEvent &event)
+{
+    emitState(state().copyWith({.pageRange = event.text}));
+    co_return;
+}
+
+std::optional<QList<int>> PrintPreviewBloc::choosePages() const
+{
+    QList<int> pages;
+    switch (state().pageType) {
+    case PageType::All:
+        for (int p = 0; p < state().totalPage; ++p) {
+            pages.append(p);
+        }
+        return pages;
+    case PageType::CurrentPage:
+        if (state().indexPage >= 0 && state().indexPage < state().totalPage) {
+            pages.append(state().indexPage);
+        }
+        return pages;
+    case PageType::PageRange:
+        break;
+    }
+    if (state().pageRange.isEmpty()) {
+        m_notices.error(S::current().pdf_page_range_hint());
+        return std::nullopt;
+    }
+    QString text = state().pageRange;
+    text.replace(QChar(0xFF0C), u',');
+    for (const QString &item : text.split(u',')) {
+        bool ok = false;
+        const int number = item.toInt(&ok);
+        if (!ok || number < 1 || number > state().totalPage) {
+            m_notices.error(S::current().pdf_page_range_error_hint());
+            return std::nullopt;
+        }
+        pages.append(number - 1);
+    }
+    return pages;
+}
+
+QList<QImage> PrintPreviewBloc::processImagesForPrint(const QList<QImage> &pages,
+                                                      double widthMm,
+                                                      double heightMm,
+                                                      PrintDirectionType direction)
+{
+    const int width = int(std::floor(widthMm * systemPrintDpi / 25.4));
+    const int height = int(std::floor(heightMm * systemPrintDpi / 25.4));
+    QList<QImage> out;
+    out.reserve(pages.size());
+    for (const QImage &page : pages) {
+        out.append(print::turnImage(zuno::image::ZUNOImageProcessor::scaleImage(page, width, height),
+                                    direction));
+    }
+    return out;
+}
+
+QList<QImage> PrintPreviewBloc::preparePrintCopies(const QList<QImage> &pages, int copies)
+{
+    QList<QImage> out;
+    for (int c = 0; c < copies; ++c) {
+        out.append(pages);
+    }
+    return out;
+}
+
+PrintTaskGroup PrintPreviewBloc::createPrintTaskGroup(QList<int> pages,
+                                                      PrintDirectionType direction,
+                                                      int dpi,
+                                                      const PrintSettings &settings) const
+{
+    const std::shared_ptr<PreviewJob> job = snapshot();
+    double pw = job->pageWidthMm() * dpi / 25.4;
+    double ph = job->pageHeightMm() * dpi / 25.4;
+    if (direction == PrintDirectionType::Rotate90 || direction == PrintDirectionType::Rotate270) {
+        std::swap(pw, ph);
+    }
+    const int width = int(std::floor(pw));
+    const int height = int(std::floor(ph));
+    QList<PrintTask::ImageSupplier> suppliers;
+    suppliers.reserve(pages.size());
+    for (const int page : pages) {
+        suppliers.append([job, page, direction, width, height] {
+            return supplyPage(job, page, direction, width, height);
+        });
+    }
+    return PrintTaskGroup::commonSettings(suppliers, settings);
+}
+
+QCoro::Task<> PrintPreviewBloc::on(const SubmitPrintEvent &)
+{
+    if (!m_dispatcher) {
+        co_return;
+    }
+    const print::PrinterManageState printing = m_dispatcher->state();
+    const std::optional<QList<int>> pages = choosePages();
+    if (!pages) {
+        co_return;
+    }
+    if (pages->isEmpty() || printing.copies < 1 || !state().editorConfigController) {
+        m_notices.warn(S::current().print_least_one_data());
+        co_return;
+    }
+    switch (printing.connectType) {
+    case ConnectType::Usb: {
+        auto sending = printThroughSystem(*pages, printing.direction);
+        co_await sending;
+        break;
+    }
+    case ConnectType::Ble: {
+        auto sending = printThroughBluetooth(*pages, printing.direction);
+        co_await sending;
+        break;
+    }
+    case ConnectType::Socket:
+        break;
+    }
+}
+
+QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirectionType direction)
+{
+    emitState(state().loadingMsgState(QString()));
+    const print::PrinterManageState printing = m_dispatcher->state();
+    if (!printing.usbPrinter) {
+        stopLoading(std::nullopt);
+        m_notices.warn(S::current().print_select_printer());
+        co_return;
+    }
+    m_dispatcher->add(PrinterManageEvent::printResultChange(false));
+    // The pages are made from the preview as it is now and keep none of its labels.
+    const std::shared_ptr<PreviewJob> job = snapshot();
+    const double width = job->pageWidthMm();
+    const double height = job->pageHeightMm();
+    QList<QImage> images;
+    images.reserve(pages.size());
+    bool failed = false;
+    for (const int page : std::as_const(pages)) {
+        std::optional<QImage> image;
+        try {
+            auto making = job->pageImage(page, PrintDirectionType::Rotate0);
+            image = co_await making;
+        } catch (const std::exception &e) {
+            LogUtil::d(lcApp(), QStringLiteral("print preview page -> ") + QString::fromUtf8(e.what()));
+        }
+        if (!image) {
+            failed = true;
+            break;
+        }
+        images.append(processImagesForPrint({*image}, width, height, direction));
+    }
+    bool handedOver = false;
+    if (!failed) {
+        const QList<QImage> copies = preparePrintCopies(images, printing.copies);
+        images.clear();
+        if (printing.useSystemPrint) {
+            auto sending = m_systemPrinting.drive(copies, width, height);
+            handedOver = co_await sending;
+        } else {
+            auto sending = m_systemPrinting.direct(copies, *printing.usbPrinter, width, height);
+            handedOver = co_await sending;
+        }
+    }
+    stopLoading(std::nullopt);
+    m_dispatcher->add(PrinterManageEvent::printResultChange(handedOver));
+}
+
+QCoro::Task<> PrintPreviewBloc::printThroughBluetooth(QList<int> pages, PrintDirectionType direction)
+{
+    const print::PrinterManageState printing = m_dispatcher->state();
+    if (!printing.blePrinter || !state().context) {
+        co_return;
+    }
+    PrintSettings settings;
+    settings.position = printing.position;
+    settings.isLabelOrBlackMark = printing.paperType == PaperType::LabelType
+                                  || printing.paperType == PaperType::BlackType;
+    settings.compressMode = zuno::protocol::CompressMode::Lzo;
+    settings.imageProcess = ImageProcess::Binary;
+    settings.copies = printing.copies;
+    m_dispatcher->add(print::manage::Print{
+        createPrintTaskGroup(pages, direction, printing.blePrinter->dpi(), settings)});
+    co_return;
+}
+
+} // namespace tessivane

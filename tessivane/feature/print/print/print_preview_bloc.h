@@ -1,0 +1,141 @@
+#pragma once
+
+#include "common/bloc.h"
+#include "feature/print/print/print_preview_event.h"
+#include "feature/print/print/print_preview_state.h"
+#include "feature/print/print_enums.h"
+#include "feature/print/printer_manage/print_task_group.h"
+#include "feature/print/printer_manage/system_printer.h"
+#include "tessivane_export.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tessivane {
+
+class PrinterManageBloc;
+
+namespace print {
+
+/// What the print preview tells the user outside its state: short notices and the question
+/// before a database server the user never connected to is contacted. `standard()` uses the
+/// window's notices and confirmation dialog; tests record them.
+struct TESSIVANE_EXPORT PrintPreviewNotices
+{
+    std::function<void(const QString &text)> warn;
+    std::function<void(const QString &text)> error;
+    /// True when the user agrees.
+    std::function<QCoro::Task<bool>(QString text)> confirm;
+
+    static PrintPreviewNotices standard();
+};
+
+/// How the preview hands pages to the operating system's print service (`PrintingUtil` unless
+/// a test gives its own): straight to a printer, or through the system print dialog. Both give
+/// whether the print was handed over.
+struct TESSIVANE_EXPORT SystemPrinting
+{
+    std::function<QCoro::Task<bool>(QList<QImage> pages, SystemPrinter printer, double widthMm,
+                                    double heightMm)>
+        direct;
+    std::function<QCoro::Task<bool>(QList<QImage> pages, double widthMm, double heightMm)> drive;
+
+    static SystemPrinting standard();
+};
+
+class LabelRenderer;
+struct PreviewJob;
+
+} // namespace print
+
+/// The print preview's state machine: loads a template (downloading a cloud one), counts and
+/// builds its data records from bound spreadsheet and MySQL columns and serial numbers, makes
+/// the page images (each record's label once, rows × columns of them per page, turned by the
+/// print direction) and prints the chosen pages through the operating system or, as a job of
+/// page suppliers, on the Bluetooth printer of the app-wide dispatcher. Runs headless: the
+/// route that owns it hands it the dispatcher; the dialog only sends events and shows the state.
+class TESSIVANE_EXPORT PrintPreviewBloc final
+    : public Bloc<PrintPreviewBloc, print::PrintPreviewEvent, print::PrintPreviewState>
+{
+public:
+    /// Labels are rendered at this many pixels per millimetre, wherever the preview is opened.
+    static constexpr double printPxPoint = 15;
+    /// Page grids are laid out at this many pixels per millimetre.
+    static constexpr double pagePxPerMm = 10;
+    /// The system print path scales pages to this resolution.
+    static constexpr int systemPrintDpi = 203;
+    /// The most labels one serial number counts.
+    static constexpr int maxSerialQuantity = 1000;
+
+    explicit PrintPreviewBloc(std::shared_ptr<PrinterManageBloc> dispatcher,
+                              print::PrintPreviewNotices notices = print::PrintPreviewNotices::standard(),
+                              print::SystemPrinting systemPrinting = print::SystemPrinting::standard());
+    ~PrintPreviewBloc() override;
+
+    QCoro::Task<> on(const print::preview::InitEditorConfigControllerEvent &event);
+    QCoro::Task<> on(const print::preview::DownloadTemplateEvent &event);
+    QCoro::Task<> on(const print::preview::OpenTemplateEvent &event);
+    QCoro::Task<> on(const print::preview::GetPrintTotalCountEvent &event);
+    QCoro::Task<> on(const print::preview::GetAllPrintPageEvent &event);
+    QCoro::Task<> on(const print::preview::PrintDataListChangeEvent &event);
+    QCoro::Task<> on(const print::preview::PrintIndexChangeEvent &event);
+    QCoro::Task<> on(const print::preview::PrintDirectionTypeChangedEvent &event);
+    QCoro::Task<> on(const print::preview::PrintPageTypeEvent &event);
+    QCoro::Task<> on(const print::preview::PrintPageRangeChangeEvent &event);
+    QCoro::Task<> on(const print::preview::SubmitPrintEvent &event);
+
+    /// The image of page `page` (from 0) turned by `direction`; none for a page outside the
+    /// pages or when a label cannot be rendered. Record labels made here are kept.
+    QCoro::Task<std::optional<QImage>> getCurrentImage(int page, PrintDirectionType direction);
+
+    /// The Bluetooth job of `pages` (indexes from 0, in print order): one task per page whose
+    /// supplier makes the page from the preview as it is now, turned by `direction` and scaled
+    /// to the page box at `dpi`, when the printer reaches it. Keeps no label it renders.
+    PrintTaskGroup createPrintTaskGroup(QList<int> pages,
+                                               PrintDirectionType direction,
+                                               int dpi,
+                                               const PrintSettings &settings) const;
+
+    /// The pages chosen by the page type, in print order; none after a notice (range text empty
+    /// or wrong).
+    std::optional<QList<int>> choosePages() const;
+
+    /// Pages for the system print path: each scaled to floor(W × 203 / 25.4) × floor(H × 203 /
+    /// 25.4) pixels (W × H millimetres) and then turned by `direction`.
+    static QList<QImage> processImagesForPrint(const QList<QImage> &pages,
+                                               double widthMm,
+                                               double heightMm,
+                                               PrintDirectionType direction);
+    /// The pages repeated `copies` times, whole list after whole list; fewer than 1 copy: none.
+    static QList<QImage> preparePrintCopies(const QList<QImage> &pages, int copies);
+
+private:
+    std::shared_ptr<PrintPreviewBloc> self();
+    std::shared_ptr<print::PreviewJob> snapshot() const;
+    /// Reads a bound column (through the cache); none when it cannot be read, after showing
+    /// why. Emits the grown cache.
+    QCoro::Task<std::optional<QStringList>> getColumnList(zuno::editor::DataSource source);
+    /// Asks before a MySQL server that is not among the user's connections is contacted; false
+    /// when the user declines.
+    QCoro::Task<bool> agreeToHosts(QList<zuno::editor::DataSource> sources);
+    void stopLoading(const std::optional<QString> &error);
+    QCoro::Task<> printThroughSystem(QList<int> pages, PrintDirectionType direction);
+    QCoro::Task<> printThroughBluetooth(QList<int> pages, PrintDirectionType direction);
+
+    std::shared_ptr<PrinterManageBloc> m_dispatcher;
+    print::PrintPreviewNotices m_notices;
+    print::SystemPrinting m_systemPrinting;
+    /// MySQL servers ("host:port") the user agreed to contact while this state machine lives.
+    QStringList m_agreedHosts;
+    /// Renders the labels of the design loaded last.
+    std::shared_ptr<print::LabelRenderer> m_renderer;
+    /// Counts the record tables built: a label made for an older table is not kept.
+    int m_records = 0;
+};
+
+} // namespace tessivane

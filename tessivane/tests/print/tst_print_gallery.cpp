@@ -1,0 +1,275 @@
+// Renders the printer screens in their main states, in Chinese and in English, to PNG files under
+// <build>/tessivane/tests/print/gallery/ for looking at, and checks each scene for a caption that
+// wraps or is cut and for a dialog that is not drawn inside the window.
+
+#include "print_screen_fixture.h"
+
+#include <QDir>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zuno_editor/element/barcode/barcode_element_config.h>
+#include <zuno_editor/element/text/text_element_config.h>
+#include <zuno_editor/file/file_read_write_utils.h>
+#include <zuno_editor/file/loaded_template.h>
+
+#include <caption_fit.h>
+#include <feature/print/ble_record/ble_record_dialog.h>
+#include <feature/print/ble_scan/ble_dialog_frame.h>
+#include <feature/print/ble_scan/ble_search_dialog.h>
+#include <feature/print/data/print_data_bloc.h>
+#include <feature/print/data/print_data_page.h>
+#include <feature/print/print/print_preview_bloc.h>
+#include <feature/print/print/print_preview_page.h>
+#include <feature/print/printer_manage/printer_manage_widget.h>
+#include <feature/print/printer_manage/printer_usb_manage_widget.h>
+#include <model/local/cache_util.h>
+#include <overlay_capture.h>
+#include <widget/formatted_line_edit.h>
+#include <widget/popup_menu_panel.h>
+#include <widget/progress_dialog.h>
+#include <widget/search_input_widget.h>
+
+using namespace tessivane;
+using namespace tessivane::print::manage;
+
+namespace {
+
+QString printGalleryDir()
+{
+    const QString dir = QStringLiteral(TEST_BUILD_DIR "/gallery");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QWidget *galleryRowOf(const BleDialogFrame *frame, const QString &name)
+{
+    for (QWidget *row : frame->rows()) {
+        if (row->objectName() == name) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+/// A 50 × 30 mm page of 2 × 2 labels, each a CODE 128 barcode counting `count` labels from 0001
+/// with a product name and its number beside it.
+QString writeGalleryLabel(const QTemporaryDir &dir, int count)
+{
+    using namespace zuno::editor;
+    constexpr double ratio = 8;
+    LoadedTemplate label;
+    label.labelName = QStringLiteral("Shelf price tag");
+    label.width = 50;
+    label.height = 30;
+    label.row = 2;
+    label.column = 2;
+    label.rowSpace = 2;
+    label.columnSpace = 2;
+    DataSource serial;
+    serial.type = TextDataSourceType::SerialNumber;
+    serial.startValue = serial.serializeValue = QStringLiteral("0001");
+    serial.addedValue = QStringLiteral("1");
+    serial.quantity = QString::number(count);
+    auto barcode = std::make_shared<BarCodeElementConfig>();
+    barcode->elementId = QStringLiteral("2001");
+    barcode->x = 3 * ratio;
+    barcode->y = 12 * ratio;
+    barcode->width = 44 * ratio;
+    barcode->height = 15 * ratio;
+    barcode->barCodeType = BarCodeEnumType::Code128;
+    barcode->textPositionType = BarcodeTextPositionType::Bottom;
+    barcode->fontSize = 3 * ratio;
+    barcode->fontFamily = QStringLiteral("DejaVu Sans");
+    barcode->dataSourceList = {serial};
+    auto text = std::make_shared<TextElementConfig>();
+    text->elementId = QStringLiteral("2002");
+    text->x = 3 * ratio;
+    text->y = 3 * ratio;
+    text->width = 44 * ratio;
+    text->height = 7 * ratio;
+    text->fontSize = 4 * ratio;
+    text->fontFamily = QStringLiteral("DejaVu Sans");
+    text->content = QStringLiteral("Jasmine tea 250 g");
+    label.elementConfigList = {barcode, text};
+    const QString path = dir.filePath(QStringLiteral("gallery_label.xml"));
+    if (FileReadWriteUtils::saveTemplateFile(label, ratio, path) != path) {
+        qFatal("cannot write the template");
+    }
+    return path;
+}
+
+} // namespace
+
+class PrintGalleryTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PrintScreenFixture> m_fixture;
+    QString m_language;
+
+    PrintScreenFixture &f() { return *m_fixture; }
+
+    void scene(const QString &name)
+    {
+        QTest::qWait(150);
+        QApplication::processEvents();
+        VERIFY_CAPTIONS_ON_ONE_LINE(f().host.get());
+        for (const QString &tag : OverlayDialog::openTags()) {
+            QCOMPARE(OverlayDialog::view(tag)->window(), f().host.get());
+        }
+        const QString path = printGalleryDir() + QStringLiteral("/%1_%2.png").arg(name, m_language);
+        QVERIFY(test::captureWithOverlays(f().host.get()).save(path));
+    }
+
+    void startIn(const QString &language, int systemPrinters = 0)
+    {
+        m_language = language;
+        m_fixture = std::make_unique<PrintScreenFixture>(language);
+        for (int i = 1; i <= systemPrinters; ++i) {
+            f().systemPrinters.append({QStringLiteral("Office printer %1").arg(i), {}, {}, i == 1});
+        }
+        f().start();
+    }
+
+    /// The panel as the preview shows it: on the window's right side, full height.
+    PrinterManageWidget *panel()
+    {
+        auto *widget = new PrinterManageWidget(true, 320, true, f().host.get());
+        widget->setGeometry(f().host->width() - 340, 20, 320, f().host->height() - 40);
+        widget->show();
+        QTest::qWaitFor([this] { return f().state().usbPrinterList.has_value(); });
+        return widget;
+    }
+
+private Q_SLOTS:
+    void cleanup() { m_fixture.reset(); }
+
+    void scenes_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("zh") << "zh";
+        QTest::newRow("en") << "en";
+    }
+
+    void scenes()
+    {
+        QFETCH(QString, language);
+        startIn(language);
+        f().addPrinter(QStringLiteral("AA"), QStringLiteral("ZC58-0001"));
+        f().addPrinter(QStringLiteral("BB"), QStringLiteral("ZE80-2048"), "ZE-80");
+        f().addPrinter(QStringLiteral("CC"), QStringLiteral("XP-Q5-77"), "NO-SUCH-MODEL");
+
+        auto *scan = new BleSearchDialog(OverlayDialog::newTag());
+        const QFuture<std::optional<BlePrinter>> scanned = scan->show(f().host.get());
+        QTRY_COMPARE(scan->frame()->rows().size(), 3);
+        QTest::qWait(500);
+        scene("scan_scanning");
+
+        widget_test::click(galleryRowOf(scan->frame(), QStringLiteral("device_CC"))->findChild<QWidget *>(QStringLiteral("connect")));
+        QTRY_VERIFY(widget_test::topView() != nullptr && widget_test::topView()->objectName() == QStringLiteral("tip_dialog"));
+        scene("scan_failed");
+        widget_test::closeAllOverlays();
+        QTRY_VERIFY(scanned.isFinished());
+
+        // Two stored printers, one of them current and connected.
+        f().adopt(QStringLiteral("AA"), QStringLiteral("ZC58-0001"));
+        QTRY_VERIFY(f().state().blePrinter && f().state().blePrinter->status() == PrinterConnectStatus::Connected);
+        test::await(f().repository->saveRecordIfNotExist(print_fixture::record(QStringLiteral("BB"), QStringLiteral("ZE80-2048"))));
+        auto *records = new BleRecordDialog(OverlayDialog::newTag());
+        const QFuture<std::optional<BlePrinter>> recorded = records->show(f().host.get());
+        QTRY_COMPARE(records->frame()->rows().size(), 2);
+        QTest::qWait(500);
+        scene("records");
+        widget_test::closeAllOverlays();
+        QTRY_VERIFY(recorded.isFinished());
+    }
+
+    void panels_data() { scenes_data(); }
+    void panels()
+    {
+        QFETCH(QString, language);
+        startIn(language, 8);
+        CacheUtil::setUsbPrint(QStringLiteral("Office printer 3"));
+        PrinterManageWidget *widget = panel();
+        QTRY_VERIFY(f().state().usbPrinter.has_value());
+        scene("panel_usb");
+        widget_test::click(widget->usbManage());
+        QTRY_VERIFY(qobject_cast<PopupMenuPanel *>(widget_test::topView()) != nullptr);
+        scene("panel_usb_list");
+        widget_test::closeAllOverlays();
+
+        f().bloc->add(ChangeConnectType{ConnectType::Ble});
+        QTRY_COMPARE(toString(f().state().connectType), toString(ConnectType::Ble));
+        scene("panel_ble_no_printer");
+
+        PrinterEmulator &device = f().addPrinter(QStringLiteral("AA"), QStringLiteral("ZC58-0001"));
+        f().adopt(QStringLiteral("AA"), QStringLiteral("ZC58-0001"));
+        QTRY_VERIFY(f().state().blePrinter && f().state().blePrinter->status() == PrinterConnectStatus::Connected);
+        scene("panel_ble_connected");
+
+        f().bloc->add(Disconnect{});
+        QTRY_COMPARE(toString(f().state().blePrinter->status()), toString(PrinterConnectStatus::Disconnected));
+        device.config().announceCredits = false;
+        f().bloc->add(Connect{});
+        QTRY_COMPARE(toString(f().state().blePrinter->status()), toString(PrinterConnectStatus::Connecting));
+        scene("panel_ble_connecting");
+        delete widget;
+    }
+
+    void preview_data() { scenes_data(); }
+    void preview()
+    {
+        QFETCH(QString, language);
+        startIn(language, 3);
+        CacheUtil::setUsbPrint(QStringLiteral("Office printer 1"));
+        auto previewBloc = makeBloc<PrintPreviewBloc>(f().bloc,
+                                                      print::PrintPreviewNotices::standard(),
+                                                      print::SystemPrinting{});
+        auto dataBloc = makeBloc<PrintDataBloc>();
+        ProviderScope *scope = ProviderScope::of(f().host.get());
+        scope->provideValue(previewBloc);
+        scope->provideValue(dataBloc);
+        QTemporaryDir dir;
+        TemplateData data;
+        data.name = QStringLiteral("Shelf price tag");
+        data.width = QStringLiteral("50");
+        data.height = QStringLiteral("30");
+        data.localTemplatePath = writeGalleryLabel(dir, 18);
+        auto *page = new PrintPreviewPage(OverlayDialog::newTag(), data);
+        page->show(f().host.get());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->imageBox()->image().isNull(), 60000);
+        scene("preview_page");
+
+        widget_test::click(page->choice(print::PageType::PageRange));
+        QTRY_VERIFY(page->rangeInput()->isVisible());
+        QTest::keyClicks(page->rangeInput(), QStringLiteral("1,3,5"));
+        scene("preview_range");
+
+        // The dispatcher's progress over the preview, as it reads while page 2 of 3 goes out.
+        {
+            ProgressDialog printing(page);
+            printing.setText(S::current().printer_print_progress(2, 3));
+            printing.show();
+            QTRY_VERIFY(widget_test::topView() != nullptr);
+            scene("printing_progress");
+            printing.dismiss();
+        }
+
+        widget_test::click(page->selectLink());
+        PrintDataPage *selection = nullptr;
+        QTRY_VERIFY((selection = qobject_cast<PrintDataPage *>(widget_test::topView())) != nullptr);
+        QTRY_VERIFY(selection->table()->isVisible());
+        QTest::keyClicks(selection->search()->editor(), QStringLiteral("1"));
+        QTest::keyClick(selection->search()->editor(), Qt::Key_Return);
+        QTRY_VERIFY(selection->table()->model()->rowCount() < 18);
+        scene("selection_search");
+        widget_test::closeAllOverlays();
+        previewBloc->close();
+        dataBloc->close();
+    }
+};
+
+QTEST_MAIN(PrintGalleryTest)
+#include "tst_print_gallery.moc"

@@ -1,0 +1,326 @@
+// The print preview dialog over the route's real state machines: a template file whose barcode
+// counts its labels, the print dispatcher with a simulated Bluetooth central of printer emulators,
+// and the system print path recorded instead of handed to the print service.
+
+#include "../print/print_screen_fixture.h"
+#include "cups_pdf_queue.h"
+#include "print_job_decoder.h"
+#include "print_test_labels.h"
+
+#include <zuno_editor/element/barcode/barcode_element_config.h>
+#include <zuno_editor/file/file_read_write_utils.h>
+#include <zuno_editor/file/loaded_template.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <feature/print/data/print_data_bloc.h>
+#include <feature/print/data/print_data_page.h>
+#include <feature/print/print/print_preview_bloc.h>
+#include <feature/print/print/print_preview_page.h>
+#include <feature/print/printer_manage/printer_manage_widget.h>
+#include <widget/button_base.h>
+#include <widget/button_primary_widget.h>
+#include <widget/formatted_line_edit.h>
+
+using namespace tessivane;
+using print::PageType;
+using zuno::protocol::testing::DecodedJob;
+using zuno::protocol::testing::JobLanguage;
+
+namespace {
+
+/// A 40 × 30 mm label whose CODE 128 barcode counts `count` labels from 0001.
+QString writeCountingLabel(const QTemporaryDir &dir, int count)
+{
+    zuno::editor::LoadedTemplate label;
+    label.width = 40;
+    label.height = 30;
+    label.elementConfigList = {print_test::countingBarcode(20, count)};
+    return print_test::saveLabel(label, dir.filePath(QStringLiteral("counting_%1.xml").arg(count)));
+}
+
+TemplateData templateAt(const QString &path)
+{
+    TemplateData data;
+    data.name = QStringLiteral("Counting label");
+    data.width = QStringLiteral("40");
+    data.height = QStringLiteral("30");
+    data.localTemplatePath = path;
+    return data;
+}
+
+/// The page count pdfinfo reads from `path`, -1 when it cannot.
+int pdfPageCount(const QString &path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    if (!pdfinfo.waitForFinished(30000)) {
+        return -1;
+    }
+    for (const QByteArray &line : pdfinfo.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("Pages:")) {
+            return line.mid(6).trimmed().toInt();
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+class PrintPreviewPageTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PrintScreenFixture> m_fixture;
+    PrintScreenFixture &f() { return *m_fixture; }
+    QTemporaryDir m_dir;
+    std::shared_ptr<PrintPreviewBloc> m_preview;
+    QStringList m_warnings;
+    /// Pages handed to the system print path, one list per print.
+    QList<QList<QImage>> m_systemPrints;
+
+    PrintPreviewPage *open(int count)
+    {
+        auto *page = new PrintPreviewPage(OverlayDialog::newTag(), templateAt(writeCountingLabel(m_dir, count)));
+        page->show(f().host.get());
+        return page;
+    }
+
+    /// Opens a preview and waits for its first page.
+    PrintPreviewPage *openLoaded(int count)
+    {
+        PrintPreviewPage *page = open(count);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!page->imageBox()->image().isNull(), 60000); }();
+        return page;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<PrintScreenFixture>();
+        f().systemPrinters = {SystemPrinter{.name = QStringLiteral("LabelPDF")}};
+        f().start();
+        m_warnings.clear();
+        m_systemPrints.clear();
+        print::PrintPreviewNotices notices{
+            .warn = [this](const QString &text) { m_warnings.append(text); },
+            .error = [this](const QString &text) { m_warnings.append(text); },
+            .confirm = [](QString) -> QCoro::Task<bool> { co_return false; }};
+        print::SystemPrinting printing{
+            .direct = [this](QList<QImage> pages, SystemPrinter, double, double) -> QCoro::Task<bool> {
+                m_systemPrints.append(pages);
+                co_return true;
+            },
+            .drive = [this](QList<QImage> pages, double, double) -> QCoro::Task<bool> {
+                m_systemPrints.append(pages);
+                co_return true;
+            }};
+        m_preview = makeBloc<PrintPreviewBloc>(f().bloc, notices, printing);
+        ProviderScope *scope = ProviderScope::of(f().host.get());
+        scope->provideValue(m_preview);
+        scope->provideValue(makeBloc<PrintDataBloc>());
+    }
+    void cleanup()
+    {
+        widget_test::closeAllOverlays();
+        if (m_preview) {
+            m_preview->close();
+            m_preview.reset();
+        }
+        m_fixture.reset();
+    }
+
+    void theSelectLinkShowsForMoreThanOneRecord_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("select");
+        QTest::newRow("one record") << 1 << false;
+        QTest::newRow("two records") << 2 << true;
+    }
+    void theSelectLinkShowsForMoreThanOneRecord()
+    {
+        QFETCH(int, records);
+        QFETCH(bool, select);
+        PrintPreviewPage *page = open(records);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->imageBox()->image().isNull(), 60000);
+        QCOMPARE(page->counter()->text(), QStringLiteral("1 / %1").arg(records));
+        QCOMPARE(page->selectLink()->isVisible(), select);
+        if (records > 1) {
+            QCOMPARE(page->dataRange()->text(), QStringLiteral("1-2"));
+        }
+    }
+
+    void aDesignThatDoesNotLoadShowsNoPage()
+    {
+        auto *page = new PrintPreviewPage(OverlayDialog::newTag(),
+                                          templateAt(m_dir.filePath(QStringLiteral("missing.xml"))));
+        page->show(f().host.get());
+        QTRY_VERIFY_WITH_TIMEOUT(m_preview->state().errorMsg.has_value() || !m_preview->state().loadMsg, 30000);
+        QTest::qWait(100);
+        // Without a page image the counter shows page 0 and the box is empty.
+        QCOMPARE(page->counter()->text(), QStringLiteral("0 / 0"));
+        QVERIFY(page->imageBox()->image().isNull());
+        QVERIFY(!page->selectLink()->isVisible());
+    }
+
+    void pageButtonsMoveThroughThePages()
+    {
+        PrintPreviewPage *page = openLoaded(3);
+        widget_test::click(page->findChild<QWidget *>(QStringLiteral("last")));
+        QTRY_COMPARE(page->counter()->text(), QStringLiteral("3 / 3"));
+        // Next on the last page leads nowhere.
+        widget_test::click(page->findChild<QWidget *>(QStringLiteral("next")));
+        QTest::qWait(50);
+        QCOMPARE(page->counter()->text(), QStringLiteral("3 / 3"));
+        widget_test::click(page->findChild<QWidget *>(QStringLiteral("previous")));
+        QTRY_COMPARE(page->counter()->text(), QStringLiteral("2 / 3"));
+        widget_test::click(page->findChild<QWidget *>(QStringLiteral("first")));
+        QTRY_COMPARE(page->counter()->text(), QStringLiteral("1 / 3"));
+    }
+
+    void printFollowsThePrinterLive()
+    {
+        f().bloc->add(print::manage::ChangeConnectType{ConnectType::Ble});
+        PrintPreviewPage *page = openLoaded(1);
+        QTRY_VERIFY(!page->printButton()->isEnabled());
+        f().addPrinter(QStringLiteral("AA"), QStringLiteral("ZC58-0001"));
+        f().adopt(QStringLiteral("AA"));
+        QTRY_VERIFY(page->printButton()->isEnabled());
+        f().bloc->add(print::manage::Disconnect{});
+        QTRY_VERIFY(!page->printButton()->isEnabled());
+        // The system printers' tab prints whatever the Bluetooth printer does.
+        f().bloc->add(print::manage::ChangeConnectType{ConnectType::Usb});
+        QTRY_VERIFY(page->printButton()->isEnabled());
+    }
+
+    void theRangeInputKeepsDigitsAndCommas()
+    {
+        PrintPreviewPage *page = openLoaded(3);
+        QVERIFY(!page->rangeInput()->isVisibleTo(page));
+        widget_test::click(page->choice(PageType::PageRange));
+        QTRY_VERIFY(page->rangeInput()->isVisibleTo(page));
+        QVERIFY(page->choice(PageType::PageRange)->isChosen());
+        QVERIFY(!page->choice(PageType::All)->isChosen());
+
+        page->rangeInput()->setFocus();
+        QTest::keyClicks(page->rangeInput(), QStringLiteral("1a, 3 b"));
+        QCOMPARE(page->rangeInput()->text(), QStringLiteral("1,3"));
+        QApplication::clipboard()->setText(QStringLiteral("，x2 y"));
+        QTest::keyClick(page->rangeInput(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(page->rangeInput()->text(), QStringLiteral("1,3，2"));
+        QTRY_COMPARE(m_preview->state().pageRange, QStringLiteral("1,3，2"));
+
+        widget_test::click(page->choice(PageType::All));
+        QTRY_VERIFY(!page->rangeInput()->isVisibleTo(page));
+    }
+
+    void theSelectionHandsItsMarksToThePreview()
+    {
+        PrintPreviewPage *page = openLoaded(3);
+        widget_test::click(page->selectLink());
+        PrintDataPage *selection = nullptr;
+        QTRY_VERIFY((selection = qobject_cast<PrintDataPage *>(widget_test::topView())) != nullptr);
+        QTRY_VERIFY(selection->table()->isVisible());
+        QCOMPARE(selection->table()->model()->rowCount(), 3);
+        QTest::mouseClick(selection->table()->viewport(), Qt::LeftButton, {},
+                          selection->table()->visualRect(selection->table()->model()->index(1, 0)).center());
+        widget_test::click(selection->findChild<QWidget *>(QStringLiteral("confirm")));
+        QTRY_COMPARE(page->dataRange()->text(), QStringLiteral("1,3"));
+        QTRY_COMPARE(page->counter()->text(), QStringLiteral("1 / 2"));
+    }
+
+    void printWithNoRecordTellsAndPrintsNothing()
+    {
+        f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+        PrintPreviewPage *page = openLoaded(2);
+        widget_test::click(page->selectLink());
+        PrintDataPage *selection = nullptr;
+        QTRY_VERIFY((selection = qobject_cast<PrintDataPage *>(widget_test::topView())) != nullptr);
+        QTRY_VERIFY(selection->table()->isVisible());
+        selection->table()->horizontalHeader()->sectionClicked(0);
+        widget_test::click(selection->findChild<QWidget *>(QStringLiteral("confirm")));
+        QTRY_VERIFY(page->imageBox()->image().isNull());
+        QVERIFY(page->counter()->text().endsWith(QStringLiteral("/ 0")));
+        widget_test::click(page->printButton());
+        QTRY_COMPARE(m_warnings, QStringList{S::current().print_least_one_data()});
+        QTest::qWait(200);
+        QVERIFY(m_systemPrints.isEmpty());
+        QVERIFY(page->isVisible());
+    }
+
+    void printingThroughTheSystemClosesTheDialog()
+    {
+        f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+        PrintPreviewPage *page = openLoaded(3);
+        QPointer<PrintPreviewPage> alive(page);
+        widget_test::click(page->printButton());
+        QTRY_COMPARE_WITH_TIMEOUT(m_systemPrints.size(), 1, 30000);
+        QCOMPARE(m_systemPrints.first().size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || !alive->isVisible(), 10000);
+    }
+
+    void printingToTheCupsQueueGivesThePdfPages()
+    {
+        if (!test::cupsServerRunning()) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        const test::TitledCupsJobs jobs;
+        // The dialog's real system print path, not the recording one the other cases use.
+        m_preview->close();
+        m_preview = makeBloc<PrintPreviewBloc>(f().bloc,
+                                               print::PrintPreviewNotices{
+                                                   .warn = [this](const QString &text) { m_warnings.append(text); },
+                                                   .error = [this](const QString &text) { m_warnings.append(text); },
+                                                   .confirm = [](QString) -> QCoro::Task<bool> { co_return false; }},
+                                               print::SystemPrinting::standard());
+        ProviderScope::of(f().host.get())->provideValue(m_preview);
+        f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+
+        PrintPreviewPage *page = openLoaded(3);
+        QPointer<PrintPreviewPage> alive(page);
+        widget_test::click(page->printButton());
+
+        const QString path = jobs.waitForPdf();
+        QVERIFY2(!path.isEmpty(), "the queue wrote no PDF");
+        const int pages = pdfPageCount(path);
+        QFile::remove(path);
+        QCOMPARE(pages, 3);
+        QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join(u'\n')));
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || !alive->isVisible(), 10000);
+    }
+
+    void printingOnTheEmulatorGivesThePages()
+    {
+        PrinterEmulator &device = f().addPrinter(QStringLiteral("AA"), QStringLiteral("ZC58-0001"));
+        f().bloc->add(print::manage::ChangeConnectType{ConnectType::Ble});
+        f().adopt(QStringLiteral("AA"));
+        PrintPreviewPage *page = openLoaded(3);
+        QPointer<PrintPreviewPage> alive(page);
+        QTRY_VERIFY(page->printButton()->isEnabled());
+        widget_test::click(page->printButton());
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || !alive->isVisible(), 60000);
+        QVERIFY(m_warnings.isEmpty());
+        const QList<DecodedJob> jobs = zuno::protocol::testing::decodeJobs(JobLanguage::Cpcl, device.receivedPayload());
+        QCOMPARE(jobs.size(), 3);
+        for (const DecodedJob &job : jobs) {
+            // 40 × 30 mm at 203 dots per inch.
+            QCOMPARE(job.height, 239);
+            QVERIFY2(job.bytesPerRow * 8 >= 319, qPrintable(QString::number(job.bytesPerRow)));
+        }
+        // Each page carries its own record: no two pages alike.
+        QVERIFY(jobs[0].dots != jobs[1].dots && jobs[1].dots != jobs[2].dots);
+    }
+};
+
+QTEST_MAIN(PrintPreviewPageTest)
+#include "tst_print_preview_page.moc"

@@ -1,0 +1,401 @@
+#include "await_task.h"
+#include "cups_pdf_queue.h"
+
+#include <exception/app_exception.h>
+#include <feature/print/print/print_preview_bloc.h>
+#include <util/printing_util.h>
+
+#include <fake_service/fake_reply.h>
+#include <fake_service/fake_service.h>
+#include <zuno_editor/public/image_utils.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QUuid>
+
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace tessivane;
+using tessivane::test::await;
+
+namespace {
+
+// A white page with a black bar whose place tells the page number.
+QImage numberedPage(int page, int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const int bar = width / 8;
+    painter.fillRect(QRect(page * bar, 0, bar, height), Qt::black);
+    return image;
+}
+
+// The page number a rendered page shows: where its black bar is (-1: none).
+int pageNumberOf(const QImage &image)
+{
+    const int bar = image.width() / 8;
+    const int y = image.height() / 2;
+    for (int page = 0; page < 8; ++page) {
+        const int x = page * bar + bar / 2;
+        if (qGray(image.pixel(x, y)) < 100) {
+            return page;
+        }
+    }
+    return -1;
+}
+
+QByteArray run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qWarning() << program << arguments << process.readAllStandardError();
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+struct PdfInfo
+{
+    int pages = 0;
+    QList<QSizeF> sizes;
+};
+
+PdfInfo infoOf(const QString &path)
+{
+    PdfInfo info;
+    const QString text = QString::fromUtf8(run(QStringLiteral("pdfinfo"),
+                                               {QStringLiteral("-f"), QStringLiteral("1"),
+                                                QStringLiteral("-l"), QStringLiteral("100"), path}));
+    for (const QString &line : text.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("Pages:"))) {
+            info.pages = line.mid(6).trimmed().toInt();
+        }
+        static const QRegularExpression size(QStringLiteral("size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+        const QRegularExpressionMatch m = size.match(line);
+        if (line.startsWith(QStringLiteral("Page")) && m.hasMatch()) {
+            info.sizes.append(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()));
+        }
+    }
+    return info;
+}
+
+// The pages of a PDF rendered at `dpi`.
+QList<QImage> rendered(const QString &pdf, int dpi)
+{
+    QTemporaryDir dir;
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf,
+         dir.filePath(QStringLiteral("p"))});
+    QList<QImage> pages;
+    QStringList files = QDir(dir.path()).entryList({QStringLiteral("p-*.png")}, QDir::Files,
+                                                   QDir::Name);
+    for (const QString &file : files) {
+        pages.append(QImage(dir.filePath(file)));
+    }
+    return pages;
+}
+
+QString writeTemp(QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QUuid::createUuid().toString(QUuid::Id128) + ".pdf");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+// Records what reaches the print service instead of printing it.
+struct ServiceRecorder
+{
+    QList<PrintingUtil::PdfJob> jobs;
+    QStringList printers;
+    bool dialogAnswer = true;
+    PrintingUtil::PrintService previous;
+
+    ServiceRecorder()
+    {
+        previous = PrintingUtil::setPrintService(
+            {.submit =
+                 [this](PrintingUtil::PdfJob job, QString printer) -> QCoro::Task<bool> {
+                     jobs.append(job);
+                     printers.append(printer);
+                     co_return true;
+                 },
+             .dialog = [this](PrintingUtil::PdfJob job) -> QCoro::Task<bool> {
+                 if (dialogAnswer) {
+                     jobs.append(job);
+                 }
+                 co_return dialogAnswer;
+             }});
+    }
+    ~ServiceRecorder() { PrintingUtil::setPrintService(previous); }
+};
+
+} // namespace
+
+class TestPrintingUtil : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pageSizesInPoints_data();
+    void pageSizesInPoints();
+    void pagesKeepTheirOrderAndATurnedPageIsCentred();
+    void failuresSendNothing();
+    void templateSizeMustBeANumber();
+    void templatePicturesComeThroughTheLoader();
+    void systemPrintSizesAndCopies();
+    void cupsQueuePrintsEveryCopyAtItsSize();
+    void printerNameIsNeverACommand();
+};
+
+void TestPrintingUtil::pageSizesInPoints_data()
+{
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<double>("heightMm");
+    QTest::addColumn<double>("widthPt");
+    QTest::addColumn<double>("heightPt");
+    QTest::newRow("100 x 150 mm") << 100.0 << 150.0 << 283.46 << 425.20;
+    QTest::newRow("82 x 30 mm") << 82.0 << 30.0 << 232.44 << 85.04;
+}
+
+void TestPrintingUtil::pageSizesInPoints()
+{
+    QFETCH(double, widthMm);
+    QFETCH(double, heightMm);
+    QFETCH(double, widthPt);
+    QFETCH(double, heightPt);
+    ServiceRecorder service;
+    const bool sent = await(PrintingUtil::directBatchPrint(QList<QImage>{numberedPage(1, 400, 300)},
+                                                           SystemPrinter{.name = "LabelPDF"},
+                                                           widthMm, heightMm));
+    QVERIFY(sent);
+    QCOMPARE(service.jobs.size(), 1);
+    QCOMPARE(service.printers, QStringList{"LabelPDF"});
+    QTemporaryDir dir;
+    const PdfInfo info = infoOf(writeTemp(dir, service.jobs.first().pdf));
+    QCOMPARE(info.pages, 1);
+    QCOMPARE(info.sizes.size(), 1);
+    // Qt's PDF writer gives page boxes in whole points.
+    QVERIFY2(qAbs(info.sizes.first().width() - widthPt) < 0.5, qPrintable(QString::number(info.sizes.first().width())));
+    QVERIFY2(qAbs(info.sizes.first().height() - heightPt) < 0.5, qPrintable(QString::number(info.sizes.first().height())));
+}
+
+void TestPrintingUtil::pagesKeepTheirOrderAndATurnedPageIsCentred()
+{
+    QList<QImage> pages;
+    for (int p = 0; p < 6; ++p) {
+        pages.append(numberedPage(p, 400, 400));
+    }
+    // A wide page on a square sheet: centred between white bands above and below.
+    QImage wide(400, 100, QImage::Format_ARGB32);
+    wide.fill(Qt::black);
+    pages.append(wide);
+    const auto pdf = await(PrintingUtil::buildPdf(pages, 100 * PrintingUtil::pointsPerMm,
+                                                  100 * PrintingUtil::pointsPerMm));
+    QVERIFY(pdf);
+    QTemporaryDir dir;
+    const QList<QImage> out = rendered(writeTemp(dir, *pdf), 72);
+    QCOMPARE(out.size(), 7);
+    for (int p = 0; p < 6; ++p) {
+        QCOMPARE(pageNumberOf(out.at(p)), p);
+    }
+    const QImage &turned = out.at(6);
+    const int x = turned.width() / 2;
+    QVERIFY(qGray(turned.pixel(x, turned.height() / 2)) < 50);
+    QVERIFY(qGray(turned.pixel(x, turned.height() / 8)) > 200);
+    QVERIFY(qGray(turned.pixel(x, turned.height() * 7 / 8)) > 200);
+    // The black band sits in the middle: as much white above as below.
+    int top = 0;
+    while (top < turned.height() && qGray(turned.pixel(x, top)) > 128) {
+        ++top;
+    }
+    int bottom = 0;
+    while (bottom < turned.height() && qGray(turned.pixel(x, turned.height() - 1 - bottom)) > 128) {
+        ++bottom;
+    }
+    QVERIFY2(qAbs(top - bottom) <= 1, qPrintable(QStringLiteral("%1 / %2").arg(top).arg(bottom)));
+}
+
+void TestPrintingUtil::failuresSendNothing()
+{
+    ServiceRecorder service;
+    // A page that cannot go into the PDF fails the whole print.
+    QVERIFY(!await(PrintingUtil::directBatchPrint(QList<QImage>{numberedPage(0, 80, 80), QImage()},
+                                                  SystemPrinter{.name = "LabelPDF"}, 40, 30)));
+    QVERIFY(!await(PrintingUtil::directBatchPrint(QList<QByteArray>{QByteArray("not a png")},
+                                                  SystemPrinter{.name = "LabelPDF"}, 40, 30)));
+    QVERIFY(!await(PrintingUtil::driveBatchPrint(QList<QImage>{QImage()}, 40, 30)));
+    QVERIFY(service.jobs.isEmpty());
+    // A cancelled dialog is no print.
+    service.dialogAnswer = false;
+    QVERIFY(!await(PrintingUtil::driveBatchPrint(QList<QImage>{numberedPage(0, 80, 80)}, 40, 30)));
+    QVERIFY(service.jobs.isEmpty());
+}
+
+void TestPrintingUtil::templateSizeMustBeANumber()
+{
+    ServiceRecorder service;
+    TemplateData item;
+    item.width = QStringLiteral("abc");
+    item.height = QStringLiteral("30");
+    const auto failure = tessivane::test::failureOf<ParseException>(
+        PrintingUtil::printTemplate({item}));
+    QVERIFY(failure);
+    QCOMPARE(failure->message(), QStringLiteral("Invalid double: abc"));
+    QVERIFY(service.jobs.isEmpty());
+}
+
+// A template's picture is fetched by the shared image loader, within its limits: a served
+// picture prints on a page of the template's size; a local file, or a body over the loader's cap,
+// fails before anything reaches the print service.
+void TestPrintingUtil::templatePicturesComeThroughTheLoader()
+{
+    ServiceRecorder service;
+    fake::FakeService web;
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    web.addFile(QStringLiteral("files/preview.png"), fake::pngBytes(picture), "image/png");
+    QVERIFY(web.start() != 0);
+    TemplateData item;
+    item.width = QStringLiteral("40");
+    item.height = QStringLiteral("30");
+    item.imageAddress = web.url(QStringLiteral("files/preview.png")).toString();
+    QVERIFY(await(PrintingUtil::printTemplate({item})));
+    QCOMPARE(service.jobs.size(), 1);
+    QCOMPARE(service.jobs.first().widthMm, 40.0);
+    QTemporaryDir dir;
+    const PdfInfo info = infoOf(writeTemp(dir, service.jobs.first().pdf));
+    QCOMPARE(info.pages, 1);
+    QVERIFY2(qAbs(info.sizes.value(0).width() - 113.39) < 0.5, qPrintable(QString::number(info.sizes.value(0).width())));
+    service.jobs.clear();
+
+    item.imageAddress = QUrl::fromLocalFile(QStringLiteral("/etc/hostname")).toString();
+    QVERIFY(tessivane::test::failureOf<std::exception>(PrintingUtil::printTemplate({item})));
+    auto &loader = zuno::editor::ImageUtils::loader();
+    const auto limits = loader.networkLimits();
+    loader.setNetworkLimits({.timeoutMs = limits.timeoutMs, .maxBytes = 100});
+    item.imageAddress = web.url(QStringLiteral("files/preview.png")).toString();
+    const bool refused = tessivane::test::failureOf<std::exception>(PrintingUtil::printTemplate({item})).has_value();
+    loader.setNetworkLimits(limits);
+    QVERIFY(refused);
+    QVERIFY(service.jobs.isEmpty());
+}
+
+void TestPrintingUtil::systemPrintSizesAndCopies()
+{
+    QImage page(820, 300, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    struct Case
+    {
+        double w, h;
+        PrintDirectionType direction;
+        QSize size;
+    };
+    const Case cases[] = {
+        {82, 30, PrintDirectionType::Rotate0, {655, 239}},
+        {121.2, 44.4, PrintDirectionType::Rotate0, {968, 354}},
+        {40, 30, PrintDirectionType::Rotate90, {239, 319}},
+    };
+    for (const Case &c : cases) {
+        const QList<QImage> out =
+            PrintPreviewBloc::processImagesForPrint({page}, c.w, c.h, c.direction);
+        QCOMPARE(out.size(), 1);
+        QCOMPARE(out.first().size(), c.size);
+    }
+    QList<QImage> pages;
+    for (int p = 0; p < 3; ++p) {
+        pages.append(numberedPage(p, 80, 40));
+    }
+    const QList<QImage> copies = PrintPreviewBloc::preparePrintCopies(pages, 2);
+    QList<int> order;
+    for (const QImage &image : copies) {
+        order.append(pageNumberOf(image));
+    }
+    QCOMPARE(order, (QList<int>{0, 1, 2, 0, 1, 2}));
+    QVERIFY(PrintPreviewBloc::preparePrintCopies(pages, 0).isEmpty());
+}
+
+void TestPrintingUtil::cupsQueuePrintsEveryCopyAtItsSize()
+{
+    if (!test::cupsServerRunning()) {
+        QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+    }
+    const test::TitledCupsJobs jobs;
+    QList<QImage> pages;
+    for (int p = 0; p < 3; ++p) {
+        pages.append(numberedPage(p, 820, 300));
+    }
+    const QList<QImage> prepared = PrintPreviewBloc::preparePrintCopies(
+        PrintPreviewBloc::processImagesForPrint(pages, 82, 30, PrintDirectionType::Rotate0), 2);
+    const bool sent = await(
+        PrintingUtil::directBatchPrint(prepared, SystemPrinter{.name = "LabelPDF"}, 82, 30));
+    QVERIFY(sent);
+    const QString path = jobs.waitForPdf();
+    QVERIFY2(!path.isEmpty(), "the queue wrote no PDF");
+    const PdfInfo info = infoOf(path);
+    const QList<QImage> printed = rendered(path, 203);
+    QFile::remove(path);
+    QCOMPARE(info.pages, 6);
+    for (const QSizeF &size : info.sizes) {
+        QVERIFY(qAbs(size.width() - 232.44) < 0.5);
+        QVERIFY(qAbs(size.height() - 85.04) < 0.5);
+    }
+    QCOMPARE(printed.size(), 6);
+    for (int p = 0; p < 6; ++p) {
+        const QImage &page = printed.at(p);
+        QVERIFY(qAbs(page.width() - 655) <= 1 && qAbs(page.height() - 239) <= 1);
+        QCOMPARE(pageNumberOf(page), p % 3);
+        // The page is the one handed over, dot for dot up to the edge of the bar.
+        const QImage sent = prepared.at(p);
+        int differing = 0;
+        for (int y = 0; y < sent.height() && y < page.height(); y += 4) {
+            for (int x = 0; x < sent.width() && x < page.width(); x += 4) {
+                if ((qGray(sent.pixel(x, y)) < 128) != (qGray(page.pixel(x, y)) < 128)) {
+                    ++differing;
+                }
+            }
+        }
+        QVERIFY2(differing * 100 < (sent.width() / 4) * (sent.height() / 4),
+                 qPrintable(QString::number(differing)));
+    }
+}
+
+// The printer's name goes to lp as one argument: shell text in it runs nothing, the job fails,
+// and the temporary PDF is gone afterwards.
+void TestPrintingUtil::printerNameIsNeverACommand()
+{
+    const QString socket = qEnvironmentVariable("CUPS_SERVER");
+    if (socket.isEmpty() || !QFileInfo(socket).exists()) {
+        QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+    }
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("ran"));
+    const QStringList names{QStringLiteral("LabelPDF; touch ") + marker,
+                            QStringLiteral("$(touch ") + marker + u')',
+                            QStringLiteral("`touch ") + marker + u'`'};
+    const auto leftovers = [] {
+        return QDir::temp().entryList({QStringLiteral("tessivane-print-*")}, QDir::Files);
+    };
+    const QStringList before = leftovers();
+    for (const QString &name : names) {
+        QVERIFY(!await(PrintingUtil::directBatchPrint(QList<QImage>{numberedPage(0, 80, 60)},
+                                                      SystemPrinter{.name = name}, 40, 30)));
+    }
+    QVERIFY(!QFileInfo::exists(marker));
+    QCOMPARE(leftovers(), before);
+}
+
+QTEST_MAIN(TestPrintingUtil)
+#include "tst_printing_util.moc"
