@@ -10,7 +10,11 @@
 
 #include <common/provider.h>
 #include <feature/editor/bloc/editor_bloc.h>
+#include <feature/editor/view/common/editor_mouse_right_dialog.h>
+#include <feature/editor/view/common/editor_operate_hint_dialog.h>
 #include <feature/editor/view/editor_action_widget.h>
+#include <feature/editor/view/editor_canvas_image_widget.h>
+#include <feature/editor/view/editor_element_operate_widget.h>
 #include <feature/editor/view/editor_element_add_widget.h>
 #include <feature/editor/view/editor_page.h>
 #include <feature/editor/view/editor_scale_widget.h>
@@ -20,12 +24,27 @@
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/editor/label_editor_widget.h>
 
+#include <QLineEdit>
+
+#include <typeinfo>
+#include <QSignalSpy>
+
+#include <await_task.h>
+#include <model/repository/local_template_repository.h>
+
 using namespace tessivane;
 using tessivane::editor::EditorActionWidget;
 using tessivane::editor::EditorElementAddWidget;
 using tessivane::editor::EditorElementModel;
 using tessivane::editor::EditorPage;
 using tessivane::editor::EditorScaleWidget;
+using tessivane::editor::ChangeCanvasImageIndexEvent;
+using tessivane::editor::EditorTemplateDataChangeEvent;
+using tessivane::editor::GetTemplateCanvasImageEvent;
+using tessivane::editor::EditorCanvasImageWidget;
+using tessivane::editor::EditorElementOperateWidget;
+using tessivane::editor::EditorMouseRightDialog;
+using zuno::editor::ElementWidgetPtr;
 
 namespace {
 
@@ -39,6 +58,19 @@ TemplateData pageRecord(const QString &width, const QString &height)
     record.height = height;
     return record;
 }
+
+/// The texts of the notices on screen.
+QStringList noticeTexts()
+{
+    QStringList texts;
+    for (QWidget *window : tessivane::OverlayDialog::floatingWindows()) {
+        for (const QLabel *label : window->findChildren<QLabel *>()) {
+            texts << label->text();
+        }
+    }
+    return texts;
+}
+
 
 } // namespace
 
@@ -289,7 +321,414 @@ private Q_SLOTS:
         QVERIFY(controller().getElementList().isEmpty());
     }
 
+    // Undo and redo follow the history, the aligns need a selection, the distributions three
+    // elements; a click on a grey item does nothing.
+    void operateBarEnabling_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("aligns");
+        QTest::addColumn<bool>("distributions");
+        QTest::newRow("none") << 0 << false << false;
+        QTest::newRow("one") << 1 << true << false;
+        QTest::newRow("two") << 2 << true << false;
+        QTest::newRow("three") << 3 << true << true;
+    }
+    void operateBarEnabling()
+    {
+        QFETCH(int, selected);
+        openEditor(pageRecord(QStringLiteral("50"), QStringLiteral("30")));
+        EditorElementOperateWidget *bar = page()->operateBar();
+        const int undo = indexOf(EditorOperateType::Undo);
+        const int redo = indexOf(EditorOperateType::Redo);
+        // Two records (start and the first change): nothing to undo yet.
+        controller().addTextElement();
+        QVERIFY(!bar->isItemEnabled(undo));
+        bar->clickItem(undo);
+        QCOMPARE(controller().getElementList().size(), 1);
+        controller().addLineElement(zuno::editor::LineDirection::Horizontal);
+        controller().addLineElement(zuno::editor::LineDirection::Vertical);
+        QVERIFY(bar->isItemEnabled(undo));
+        QVERIFY(!bar->isItemEnabled(redo));
+        select(selected);
+        for (EditorOperateType type : {EditorOperateType::LeftAlign, EditorOperateType::VerticalCenterAlign,
+                                       EditorOperateType::RightAlign, EditorOperateType::TopAlign,
+                                       EditorOperateType::HorizontalCenterAlign, EditorOperateType::BottomAlign}) {
+            QTEST(bar->isItemEnabled(indexOf(type)), "aligns");
+        }
+        for (EditorOperateType type : {EditorOperateType::HorizontalDistribution, EditorOperateType::VerticalDistribution}) {
+            QTEST(bar->isItemEnabled(indexOf(type)), "distributions");
+            QCOMPARE(bar->itemTint(indexOf(type)) == QColor(0xFFBBC4D4u), !bar->isItemEnabled(indexOf(type)));
+        }
+        bar->clickItem(undo);
+        QCOMPARE(controller().getElementList().size(), 2);
+        QVERIFY(bar->isItemEnabled(redo));
+    }
+
+    // The fifth item ("horizontal centre") centres the selection along the width, the eighth
+    // ("vertical centre") along the height.
+    void centringItems_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("alongWidth");
+        QTest::newRow("item 5") << 4 << true;
+        QTest::newRow("item 8") << 7 << false;
+    }
+    void centringItems()
+    {
+        QFETCH(int, item);
+        QFETCH(bool, alongWidth);
+        openEditor(pageRecord(QStringLiteral("50"), QStringLiteral("30")));
+        controller().addBarCodeElement();
+        select(1);
+        const auto before = controller().getElementList().first()->controller().value();
+        page()->operateBar()->clickItem(item);
+        const auto after = controller().getElementList().first()->controller().value();
+        const QSizeF label = *controller().canvasSize();
+        if (alongWidth) {
+            QVERIFY(qAbs(after->x + after->width / 2 - label.width() / 2) < 1);
+            QCOMPARE(after->y, before->y);
+        } else {
+            QVERIFY(qAbs(after->y + after->height / 2 - label.height() / 2) < 1);
+            QCOMPARE(after->x, before->x);
+        }
+    }
+
+    // Lock toggles one selected element; with two selected it warns and locks nothing. Its hint
+    // reads "Unlock" over a locked element.
+    void lockItem()
+    {
+        openEditor(pageRecord(QStringLiteral("50"), QStringLiteral("30")));
+        controller().addTextElement();
+        controller().addLineElement(zuno::editor::LineDirection::Horizontal);
+        EditorElementOperateWidget *bar = page()->operateBar();
+        const int lock = indexOf(EditorOperateType::Lock);
+        select(2);
+        bar->clickItem(lock);
+        QTRY_VERIFY(noticeTexts().contains(S::current().editor_select_one_layer()));
+        for (const ElementWidgetPtr &element : controller().getElementList()) {
+            QVERIFY(!element->controller().value()->isLock);
+        }
+        select(1);
+        bar->clickItem(lock);
+        QTRY_VERIFY(controller().selectElementList().first()->controller().value()->isLock);
+        widget_test::hover(bar->itemView(lock));
+        QVERIFY(bar->itemHint(lock).isShowing());
+        QCOMPARE(bar->itemHint(lock).text().value(), S::current().editor_unlock());
+        QTRY_COMPARE(bloc().state().mouseOperationIndex, lock);
+        QCOMPARE(bar->itemTint(lock), QColor(0xFF023087u));
+        // The bubble lets the pointer through to the bar beneath.
+        QVERIFY(bar->itemHint(lock).view()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        bar->clickItem(lock);
+        QTRY_VERIFY(!controller().selectElementList().first()->controller().value()->isLock);
+    }
+
+    // The right-click menu: empty canvas enables only select all and label setting; a locked
+    // element offers unlock and no align or layer order; copy acts on the selection, not on the
+    // element under the pointer. It opens 75 right of and 10 below the pointer.
+    void rightMenuEntries()
+    {
+        openEditor(pageRecord(QStringLiteral("50"), QStringLiteral("30")));
+        controller().addTextElement();
+        controller().addLineElement(zuno::editor::LineDirection::Horizontal);
+        const ElementWidgetPtr text = controller().getElementList().at(0);
+        const ElementWidgetPtr line = controller().getElementList().at(1);
+
+        const QPointF at(300, 250);
+        QWidget *menu = rightClick(at, nullptr);
+        QWidget *mainList = menu->findChild<QWidget *>(QStringLiteral("mainList"));
+        const QPoint corner = mainList->mapToGlobal(QPoint(6, 6));
+        QCOMPARE(corner, page()->canvas()->window()->mapToGlobal(at.toPoint()) + EditorMouseRightDialog::kOffset);
+        QStringList enabled;
+        for (EditorOperateType type : {EditorOperateType::SelectAll, EditorOperateType::CopyElement,
+                                       EditorOperateType::Lock, EditorOperateType::Align, EditorOperateType::LayerOrder,
+                                       EditorOperateType::LabelSetting, EditorOperateType::Delete}) {
+            if (entry(menu, type)->property("enabledEntry").toBool()) {
+                enabled << QString::number(int(type));
+            }
+        }
+        QCOMPARE(enabled, (QStringList{QString::number(int(EditorOperateType::SelectAll)),
+                                       QString::number(int(EditorOperateType::LabelSetting))}));
+        // A grey entry only closes the menu.
+        widget_test::click(entry(menu, EditorOperateType::CopyElement));
+        QApplication::processEvents();
+        QVERIFY(tessivane::OverlayDialog::openTags().isEmpty());
+        QCOMPARE(controller().getElementList().size(), 2);
+
+        // Copy with the text selected and the pointer over the line copies the text.
+        controller().cancelSelectAllElement();
+        controller().hotKeySelectElement(text);
+        menu = rightClick(at, line);
+        widget_test::click(entry(menu, EditorOperateType::CopyElement));
+        QApplication::processEvents();
+        QCOMPARE(controller().getElementList().size(), 3);
+        const auto &copy = *controller().getElementList().last();
+        QVERIFY(typeid(copy) == typeid(*text));
+
+        // A locked element: unlock, and neither align nor layer order; the submenu of an
+        // enabled align entry opens beside the list.
+        controller().cancelSelectAllElement();
+        controller().hotKeySelectElement(line);
+        controller().lockForSelected(true);
+        menu = rightClick(at, line);
+        QCOMPARE(entry(menu, EditorOperateType::Lock)->findChild<QLabel *>("text")->text(), S::current().editor_unlock());
+        QVERIFY(!entry(menu, EditorOperateType::Align)->property("enabledEntry").toBool());
+        QVERIFY(!entry(menu, EditorOperateType::LayerOrder)->property("enabledEntry").toBool());
+        widget_test::hover(entry(menu, EditorOperateType::Align));
+        QVERIFY(!menu->findChild<QWidget *>(QStringLiteral("alignList"))->isVisible());
+        widget_test::click(entry(menu, EditorOperateType::Lock));
+        QTRY_VERIFY(!line->controller().value()->isLock);
+
+        menu = rightClick(at, line);
+        widget_test::hover(entry(menu, EditorOperateType::Align));
+        QVERIFY(menu->findChild<QWidget *>(QStringLiteral("alignList"))->isVisible());
+        widget_test::hover(entry(menu, EditorOperateType::LayerOrder));
+        QVERIFY(!menu->findChild<QWidget *>(QStringLiteral("alignList"))->isVisible());
+        QVERIFY(menu->findChild<QWidget *>(QStringLiteral("layerList"))->isVisible());
+        widget_test::clickMask(tessivane::OverlayDialog::openTags().last());
+    }
+
+    // A right press on the canvas opens the menu; while Control is held it opens none.
+    void controlHeldOpensNoMenu()
+    {
+        openEditor(pageRecord(QStringLiteral("50"), QStringLiteral("30")));
+        zuno::editor::LabelEditorWidget *canvas = page()->canvas();
+        const QPoint middle = canvas->rect().center();
+        QTest::keyPress(page(), Qt::Key_Control);
+        QVERIFY(controller().isPressCtrl());
+        QTest::mousePress(canvas, Qt::RightButton, {}, middle);
+        QTest::mouseRelease(canvas, Qt::RightButton, {}, middle);
+        QApplication::processEvents();
+        QVERIFY(tessivane::OverlayDialog::openTags().isEmpty());
+        QTest::keyRelease(page(), Qt::Key_Control);
+        QVERIFY(!controller().isPressCtrl());
+        QTest::mousePress(canvas, Qt::RightButton, {}, middle);
+        QTest::mouseRelease(canvas, Qt::RightButton, {}, middle);
+        QApplication::processEvents();
+        QCOMPARE(tessivane::OverlayDialog::openTags().size(), 1);
+    }
+
+    // The shortcuts: Control + L only locks, Backspace is not delete, Control + Z with two
+    // records does nothing, Control + A and C act on the design, and a text field keeps its keys.
+    void shortcuts()
+    {
+        openEditor(pageRecord(QStringLiteral("50"), QStringLiteral("30")));
+        controller().addTextElement();
+        QTest::keyClick(page(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(controller().getElementList().size(), 1);
+        QTest::keyClick(page(), Qt::Key_Backspace);
+        QApplication::processEvents();
+        QCOMPARE(controller().getElementList().size(), 1);
+        select(1);
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(page(), Qt::Key_L, Qt::ControlModifier);
+            QTRY_VERIFY(controller().getElementList().first()->controller().value()->isLock);
+        }
+        controller().lockForSelected(false);
+        QTest::keyClick(page(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(controller().getElementList().size(), 2);
+        controller().cancelSelectAllElement();
+        QTest::keyClick(page(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(controller().selectElementList().size(), 2);
+        // Shift makes it another combination.
+        QTest::keyClick(page(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(controller().getElementList().size(), 2);
+        QTest::keyClick(page(), Qt::Key_Delete);
+        QTRY_COMPARE(controller().getElementList().size(), 0);
+
+        // A field of a side panel keeps Control + A for its text.
+        controller().addTextElement();
+        auto *field = new QLineEdit(QStringLiteral("typed"), page());
+        field->show();
+        field->setFocus();
+        QApplication::setActiveWindow(page()->window());
+        QTRY_VERIFY(field->hasFocus());
+        controller().cancelSelectAllElement();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(controller().selectElementList().isEmpty());
+        QCOMPARE(field->selectedText(), QStringLiteral("typed"));
+        // The selection becoming empty takes the focus back to the page.
+        select(1);
+        controller().cancelSelectAllElement();
+        QTRY_VERIFY(!field->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(controller().selectElementList().size(), 1);
+    }
+
+    // The background switcher: hidden for one picture; with three and the second in use it
+    // reads "2/3"; a picture that cannot be fetched is drawn as a grey box.
+    void canvasImages()
+    {
+        TemplateData record = pageRecord(QStringLiteral("50"), QStringLiteral("30"));
+        openEditor(record);
+        QStringList pictures;
+        for (int kind = 1; kind <= 3; ++kind) {
+            pictures << f().service().url(QStringLiteral("files/backgrounds/%1.png").arg(kind)).toString();
+        }
+        EditorCanvasImageWidget *switcher = page()->canvasImages();
+        QVERIFY(!switcher->isVisible());
+        record.canvasImg = pictures.mid(0, 1);
+        bloc().add(EditorTemplateDataChangeEvent{record});
+        bloc().add(GetTemplateCanvasImageEvent{});
+        QTRY_COMPARE(bloc().state().canvasImageList.size(), 1);
+        QVERIFY(!switcher->isVisible());
+
+        record.canvasImg = pictures;
+        record.canvasImg << QStringLiteral("file:///etc/passwd");
+        bloc().add(EditorTemplateDataChangeEvent{record});
+        bloc().add(GetTemplateCanvasImageEvent{});
+        QTRY_VERIFY(switcher->isVisible());
+        bloc().add(ChangeCanvasImageIndexEvent{1});
+        QTRY_COMPARE(switcher->placeText(), QStringLiteral("2/4"));
+        QTRY_VERIFY_WITH_TIMEOUT(switcher->isLoaded(pictures.at(1)), kPageWaitMs);
+        QVERIFY(!switcher->picture(pictures.at(1)).isNull());
+        QTRY_VERIFY(switcher->isLoaded(record.canvasImg.last()));
+        QVERIFY(switcher->picture(record.canvasImg.last()).isNull());
+        // The switcher stays in the canvas's lower left corner as it opens.
+        QTest::mouseClick(switcher, Qt::LeftButton, {}, switcher->arrowRect().center());
+        QTRY_VERIFY(bloc().state().isOpenCanvasImage);
+        QTRY_COMPARE(switcher->height(), 4 * 90 + 20);
+        QCOMPARE(switcher->geometry().bottom(), switcher->parentWidget()->height() - 20 - 1);
+        // Picking the picture in use closes the list on it.
+        QTest::mouseClick(switcher, Qt::LeftButton, {}, switcher->itemRect(1).center());
+        QTRY_VERIFY(!bloc().state().isOpenCanvasImage);
+        QCOMPARE(bloc().state().canvasImageIndex, 1);
+        QTest::mouseClick(switcher, Qt::LeftButton, {}, switcher->arrowRect().center());
+        QTRY_VERIFY(bloc().state().isOpenCanvasImage);
+        QTest::mouseClick(switcher, Qt::LeftButton, {}, switcher->itemRect(2).center());
+        QTRY_COMPARE(switcher->placeText(), QStringLiteral("3/4"));
+        QVERIFY(!bloc().state().isOpenCanvasImage);
+    }
+
+    // A person's session: every kind added, one element dragged and resized with the pointer,
+    // two aligned, the align undone, zoomed, saved locally, closed; the stored design opens
+    // equal. The drag's ten pointer steps tell the state machine once.
+    void throughThePage()
+    {
+        TemplateData record = pageRecord(QStringLiteral("60"), QStringLiteral("40"));
+        record.localTemplateId = 4321;
+        openEditor(record);
+        EditorElementAddWidget *palette = page()->palette();
+        for (const EditorElementModel &model : EditorElementAddWidget::tiles()) {
+            if (model.type == EditorElementType::IconType) {
+                continue;
+            }
+            widget_test::click(palette->tile(model.type));
+            QApplication::processEvents();
+            if (model.type == EditorElementType::ShapeType || model.type == EditorElementType::LineType) {
+                const bool shapes = model.type == EditorElementType::ShapeType;
+                widget_test::click(widget_test::topView()->findChild<QWidget *>(shapes ? "shape_oval" : "edit_hor_line_nor"));
+            }
+        }
+        controller().addImageElement(true, {}, f().service().url(QStringLiteral("files/icons/11/Star.png")).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(controller().getElementList().size(), 9, kPageWaitMs);
+        page()->window()->resize(1400, 900);
+        QApplication::processEvents();
+
+        // Drag the first element by ten pointer steps.
+        const ElementWidgetPtr first = controller().getElementList().first();
+        select(0);
+        controller().hotKeySelectElement(first);
+        zuno::editor::LabelEditorWidget *canvas = page()->canvas();
+        auto model = [](const ElementWidgetPtr &element) { return element->controller().value(); };
+        auto toCanvas = [canvas](const QPointF &point) { return canvas->placement().toArea(point).toPoint(); };
+        const QPointF startXY(model(first)->x, model(first)->y);
+        const QPoint grab = toCanvas(QPointF(model(first)->x + model(first)->width / 2, model(first)->y + model(first)->height / 2));
+        QSignalSpy selections(&controller(), &zuno::editor::LabelEditorConfigController::selectionChanged);
+        QSignalSpy documents(&controller(), &zuno::editor::LabelEditorConfigController::documentChanged);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, grab);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(canvas, grab + QPoint(4 * step, 2 * step));
+        }
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, grab + QPoint(40, 20));
+        QApplication::processEvents();
+        QVERIFY(model(first)->x > startXY.x());
+        QCOMPARE(selections.size() + documents.size(), 1);
+
+        // Resize it from its lower right corner.
+        const double width = model(first)->width;
+        const QPoint corner = toCanvas(QPointF(model(first)->x + model(first)->width, model(first)->y + model(first)->height));
+        QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
+        for (int step = 1; step <= 5; ++step) {
+            QTest::mouseMove(canvas, corner + QPoint(6 * step, 0));
+        }
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner + QPoint(30, 0));
+        QVERIFY2(model(first)->width > width, qPrintable(QString::number(model(first)->width)));
+
+        // Align two to the left, then undo the align.
+        const ElementWidgetPtr second = controller().getElementList().at(1);
+        controller().hotKeySelectElement(second);
+        const double secondX = model(second)->x;
+        page()->operateBar()->clickItem(indexOf(EditorOperateType::LeftAlign));
+        QCOMPARE(model(second)->x, model(first)->x);
+        page()->operateBar()->clickItem(indexOf(EditorOperateType::Undo));
+        QCOMPARE(controller().getElementList().at(1)->controller().value()->x, secondX);
+        widget_test::click(page()->scaleBar()->findChild<QWidget *>("zoomIn"));
+        QCOMPARE(controller().value()->scale, 0.71);
+
+        page()->actionBar()->save();
+        QTRY_VERIFY_WITH_TIMEOUT(bloc().state().isSaveSuccess, kPageWaitMs);
+        auto shape = [](const zuno::editor::ElementConfigPtr &m) {
+            return QStringLiteral("%1 %2 %3 %4 %5").arg(QString::fromLatin1(typeid(*m).name())).arg(m->x, 0, 'f', 2).arg(m->y, 0, 'f', 2)
+                .arg(m->width, 0, 'f', 2).arg(m->height, 0, 'f', 2);
+        };
+        QStringList saved;
+        for (const ElementWidgetPtr &element : controller().getElementList()) {
+            saved << shape(element->controller().value());
+        }
+        QVERIFY(!exitAsks());
+        QCOMPARE(routeName(), QStringLiteral("/portal"));
+
+        const QList<TemplateData> stored = test::await(read<LocalTemplateRepository>(f().app.get()).allLocalTemplate());
+        QCOMPARE(stored.size(), 1);
+        f().app->navigator()->pushRoute(QStringLiteral("/editor"), stored.first());
+        QTRY_COMPARE_WITH_TIMEOUT(controller().getElementList().size(), 9, kPageWaitMs);
+        QStringList reopened;
+        for (const ElementWidgetPtr &element : controller().getElementList()) {
+            reopened << shape(element->controller().value());
+        }
+        QCOMPARE(reopened, saved);
+        QCOMPARE(controller().value()->width, 60.0);
+    }
+
 private:
+    int indexOf(EditorOperateType type) const
+    {
+        const auto &items = page()->operateBar()->items();
+        for (int i = 0; i < items.size(); ++i) {
+            if (items.at(i).type == type) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    /// Selects the first `count` elements.
+    void select(int count)
+    {
+        controller().cancelSelectAllElement();
+        for (int i = 0; i < count; ++i) {
+            controller().hotKeySelectElement(controller().getElementList().at(i));
+        }
+        QCOMPARE(controller().selectElementList().size(), count);
+    }
+
+    /// Right-clicks the canvas at `at` (the canvas window's coordinates) over `element`; the
+    /// menu's view.
+    QWidget *rightClick(const QPointF &at, const ElementWidgetPtr &element)
+    {
+        controller().mouseRightClick(at, element);
+        QApplication::processEvents();
+        if (!page()->rightMenu()) {
+            return nullptr;
+        }
+        return tessivane::OverlayDialog::view(page()->rightMenu()->tag());
+    }
+
+    static QWidget *entry(QWidget *menu, EditorOperateType type)
+    {
+        return menu->findChild<QWidget *>(QStringLiteral("entry_%1").arg(int(type)));
+    }
+
     void openEditorAgain()
     {
         f().app->navigator()->pushRoute(QStringLiteral("/editor"), pageRecord(QStringLiteral("50"), QStringLiteral("30")));

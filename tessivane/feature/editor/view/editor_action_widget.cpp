@@ -8,6 +8,7 @@
 #include "feature/editor/view/editor_page.h"
 #include "feature/portal/login_gate.h"
 #include "generated/l10n.h"
+#include "widget/button_exit_widget.h"
 #include "widget/button_icon_text_primary_widget.h"
 #include "widget/button_icon_text_widget.h"
 #include "widget/hint_confirm_dialog.h"
@@ -60,22 +61,7 @@ EditorActionWidget::EditorActionWidget(zuno::editor::LabelEditorConfigController
     row->setContentsMargins(20, 0, 20, 0);
     row->setSpacing(10);
 
-    auto *exitButton = new QWidget(this);
-    exitButton->setObjectName(QStringLiteral("exit"));
-    auto *exitRow = new QHBoxLayout(exitButton);
-    exitRow->setContentsMargins(0, 0, 0, 0);
-    exitRow->setSpacing(6);
-    auto *back = new SvgIcon(QStringLiteral("icon_back.svg"), QSize(16, 16), exitButton);
-    back->setAttribute(Qt::WA_TransparentForMouseEvents);
-    exitRow->addWidget(back);
-    auto *exitText = new QLabel(s.editor_exit(), exitButton);
-    exitText->setTextFormat(Qt::PlainText);
-    exitText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    TextStyleBuilder::instance()
-        .build(13, {.color = WidgetColors::text(), .fontWeight = QFont::Medium})
-        .applyTo(exitText);
-    exitRow->addWidget(exitText);
-    tessivane::onTap(exitButton, [this] { exit(); });
+    auto *exitButton = new ButtonExitWidget([this] { exit(); }, this);
     row->addWidget(exitButton);
     row->addStretch();
 
@@ -108,7 +94,9 @@ EditorActionWidget::EditorActionWidget(zuno::editor::LabelEditorConfigController
     TextStyleBuilder::instance().build(12, {.color = WidgetColors::grey()}).applyTo(m_size);
     designColumn->addWidget(m_size);
     tessivane::onTap(design, [this] { rename(); });
-    row->addWidget(design);
+    // The name and size block keeps its own height, centred in the bar.
+    design->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    row->addWidget(design, 0, Qt::AlignVCenter);
     row->addStretch();
 
     const auto addButton = [this, row](const char *name, const QString &icon, const QString &text,

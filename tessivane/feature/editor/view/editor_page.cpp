@@ -3,7 +3,11 @@
 #include "common/provider.h"
 #include "feature/app/app_bloc.h"
 #include "feature/editor/bloc/editor_bloc.h"
+#include "feature/editor/view/common/editor_mouse_right_dialog.h"
 #include "feature/editor/view/editor_action_widget.h"
+#include "feature/editor/view/editor_canvas_image_widget.h"
+#include "feature/editor/view/editor_element_operate_widget.h"
+#include "feature/editor/view/editor_hotkey_widget.h"
 #include "feature/editor/view/editor_element_add_widget.h"
 #include "feature/editor/view/editor_scale_widget.h"
 #include "feature/portal/placeholder_page.h"
@@ -50,11 +54,30 @@ public:
     }
 
     void setCanvas(QWidget *canvas) { m_canvas = canvas; }
-    void setLowerRight(QWidget *widget) { m_lowerRight = widget; }
-    void setLowerLeft(QWidget *widget) { m_lowerLeft = widget; }
+    void setLowerRight(QWidget *widget)
+    {
+        m_lowerRight = widget;
+        widget->installEventFilter(this);
+    }
+    void setLowerLeft(QWidget *widget)
+    {
+        m_lowerLeft = widget;
+        widget->installEventFilter(this);
+    }
 
 protected:
-    void resizeEvent(QResizeEvent *) override
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A corner control that changes its size (the switcher opening) stays in its corner.
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            place();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    void place()
     {
         constexpr int margin = 20;
         if (m_canvas) {
@@ -70,7 +93,6 @@ protected:
         }
     }
 
-private:
     QPointer<QWidget> m_canvas;
     QPointer<QWidget> m_lowerRight;
     QPointer<QWidget> m_lowerLeft;
@@ -151,8 +173,8 @@ EditorPage::EditorPage(const TemplateData &templateData, QWidget *parent)
     bloc.add(EditorTemplateDataChangeEvent{record});
     LabelEditorConfigController::Options options;
     options.canvasCanMove = false;
-    options.onMouseRightClick = [this](const QPointF &position, const zuno::editor::ElementWidgetPtr &) {
-        rightClick(position);
+    options.onMouseRightClick = [this](const QPointF &position, const zuno::editor::ElementWidgetPtr &element) {
+        rightClick(position, element);
     };
     m_controller = std::make_unique<LabelEditorConfigController>(
         initialDocument(record), [](zuno::editor::ChoiceMode) {}, [](const QList<zuno::editor::ElementWidgetPtr> &) {},
@@ -183,12 +205,20 @@ EditorPage::EditorPage(const TemplateData &templateData, QWidget *parent)
     auto *centre = new QVBoxLayout;
     centre->setContentsMargins(0, 0, 0, 0);
     centre->setSpacing(0);
+    m_operateBar = new EditorElementOperateWidget(*m_controller, this);
+    m_operateBar->setDataSourceOpener([this] {
+        PlaceholderDialog::show(this, S::current().data_source(), QStringLiteral("portal_document"));
+    });
+    centre->addWidget(m_operateBar);
     auto *area = new CanvasArea(this);
     m_canvas = new zuno::editor::LabelEditorWidget(*m_controller, area);
     m_canvas->setObjectName(QStringLiteral("editorCanvas"));
     area->setCanvas(m_canvas);
     m_scaleBar = new EditorScaleWidget(*m_controller, area);
     area->setLowerRight(m_scaleBar);
+    m_canvasImages = new EditorCanvasImageWidget(area);
+    m_canvasImages->setVisible(bloc.state().canvasImageList.size() > 1);
+    area->setLowerLeft(m_canvasImages);
     centre->addWidget(area, 1);
     body->addLayout(centre, 1);
     auto *property = new QWidget(this);
@@ -202,6 +232,7 @@ EditorPage::EditorPage(const TemplateData &templateData, QWidget *parent)
     bloc.listen(this, [this](const EditorState &previous, const EditorState &current) {
         onState(previous, current);
     });
+    m_hotkeys = new EditorHotkeyWidget(*m_controller, this);
 }
 
 EditorPage::~EditorPage()
@@ -216,8 +247,50 @@ void EditorPage::selectionChanged()
     read<EditorBloc>(this).add(SelectElementChangeEvent{m_controller->selectElementList()});
 }
 
-void EditorPage::rightClick(const QPointF &)
+void EditorPage::rightClick(const QPointF &windowPosition, const zuno::editor::ElementWidgetPtr &element)
 {
+    const S &s = S::current();
+    using T = EditorOperateType;
+    LabelEditorConfigController *c = m_controller.get();
+    const bool hit = element != nullptr;
+    const bool locked = hit && element->controller().value()->isLock;
+    QPointer<EditorPage> self(this);
+    auto send = [self](auto event) {
+        if (self) {
+            read<EditorBloc>(self).add(event);
+        }
+    };
+    const QList<EditorMouseRightTypeModel> entries{
+        {s.editor_select_all(), QStringLiteral("Ctrl+A"), T::SelectAll, true, [c] { c->selectAllElement(); }},
+        {s.editor_copy(), QStringLiteral("Ctrl+C"), T::CopyElement, hit, [c] { c->updateCopyElement(); }},
+        {locked ? s.editor_unlock() : s.editor_lock(), {}, T::Lock, hit,
+         [send, locked] { send(EditorElementLockEvent{!locked}); }},
+        {s.editor_align(), {}, T::Align, hit && !locked, {}},
+        {s.editor_layer_order(), {}, T::LayerOrder, hit && !locked, {}},
+        {s.editor_label_setting(), {}, T::LabelSetting, true,
+         [self] {
+             if (self) {
+                 self->openLabelSetting(true);
+             }
+         }},
+        {s.editor_delete(), QStringLiteral("Delete"), T::Delete, hit, [send] { send(EditorElementDeleteEvent{}); }},
+    };
+    const QList<EditorMouseRightTypeModel> align{
+        {s.editor_align_left(), {}, T::LeftAlign, true, [c] { c->leftAlign(); }},
+        {s.editor_align_center(), {}, T::VerticalCenterAlign, true, [c] { c->verticalCenterAlign(); }},
+        {s.editor_align_right(), {}, T::RightAlign, true, [c] { c->rightAlign(); }},
+        {s.editor_align_top(), {}, T::TopAlign, true, [c] { c->topAlign(); }},
+        {s.editor_align_middle(), {}, T::HorizontalCenterAlign, true, [c] { c->horizontalCenterAlign(); }},
+        {s.editor_align_bottom(), {}, T::BottomAlign, true, [c] { c->bottomAlign(); }},
+        {s.editor_align_horizontal(), {}, T::HorizontalDistribution, true, [c] { c->horizontalDistribution(); }},
+        {s.editor_align_vertical(), {}, T::VerticalDistribution, true, [c] { c->verticalDistribution(); }},
+    };
+    const QList<EditorMouseRightTypeModel> layer{
+        {s.editor_element_top(), {}, T::LayerUp, true, [c] { c->layerUp(); }},
+        {s.editor_element_bottom(), {}, T::LayerBottom, true, [c] { c->layerBottom(); }},
+    };
+    m_rightMenu = std::make_unique<EditorMouseRightDialog>(entries, align, layer);
+    m_rightMenu->show(this, m_canvas->window()->mapToGlobal(windowPosition.toPoint()));
 }
 
 void EditorPage::openLabelSetting(bool)
@@ -227,6 +300,9 @@ void EditorPage::openLabelSetting(bool)
 
 void EditorPage::onState(const EditorState &previous, const EditorState &current)
 {
+    if (previous.canvasImageList != current.canvasImageList) {
+        m_canvasImages->setVisible(current.canvasImageList.size() > 1);
+    }
     if (previous.loadMsg != current.loadMsg || previous.errorMsg != current.errorMsg) {
         showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
     }

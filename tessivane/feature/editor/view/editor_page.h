@@ -4,6 +4,7 @@
 #include "tessivane_export.h"
 
 #include <zuno_editor/editor/label_editor_config.h>
+#include <zuno_editor/element/base/base_element_widget.h>
 
 #include <QPointer>
 #include <QWidget>
@@ -23,7 +24,11 @@ class TipDialog;
 namespace tessivane::editor {
 
 class EditorActionWidget;
+class EditorCanvasImageWidget;
 class EditorElementAddWidget;
+class EditorElementOperateWidget;
+class EditorHotkeyWidget;
+class EditorMouseRightDialog;
 class EditorScaleWidget;
 struct EditorState;
 
@@ -53,6 +58,11 @@ public:
     EditorActionWidget *actionBar() const { return m_actionBar; }
     EditorElementAddWidget *palette() const { return m_palette; }
     EditorScaleWidget *scaleBar() const { return m_scaleBar; }
+    EditorElementOperateWidget *operateBar() const { return m_operateBar; }
+    EditorCanvasImageWidget *canvasImages() const { return m_canvasImages; }
+    EditorHotkeyWidget *hotkeys() const { return m_hotkeys; }
+    /// The right-click menu last opened (its tag names its overlay), or nullptr.
+    const EditorMouseRightDialog *rightMenu() const { return m_rightMenu.get(); }
     /// The record the route was opened with.
     const TemplateData &routeRecord() const { return m_routeRecord; }
 
@@ -63,7 +73,9 @@ public:
 private:
     void onState(const EditorState &previous, const EditorState &current);
     void selectionChanged();
-    void rightClick(const QPointF &windowPosition);
+    /// Opens the right-click menu for a press at `windowPosition` (the canvas window's
+    /// coordinates) over `element`, or over empty canvas when it is null.
+    void rightClick(const QPointF &windowPosition, const zuno::editor::ElementWidgetPtr &element);
 
     TemplateData m_routeRecord;
     std::unique_ptr<zuno::editor::LabelEditorConfigController> m_controller;
@@ -73,6 +85,10 @@ private:
     EditorActionWidget *m_actionBar = nullptr;
     EditorElementAddWidget *m_palette = nullptr;
     EditorScaleWidget *m_scaleBar = nullptr;
+    EditorElementOperateWidget *m_operateBar = nullptr;
+    EditorCanvasImageWidget *m_canvasImages = nullptr;
+    EditorHotkeyWidget *m_hotkeys = nullptr;
+    std::unique_ptr<EditorMouseRightDialog> m_rightMenu;
 };
 
 } // namespace tessivane::editor
