@@ -118,6 +118,8 @@ private Q_SLOTS:
             element.updateX(spots.at(i).x() * label.width());
             element.updateY(spots.at(i).y() * label.height());
         }
+        // The table comes larger than this label: give it the room a person would.
+        elements.at(5)->controller().updateSize(0.45 * label.width(), 0.38 * label.height());
         controller.cancelSelectAllElement();
         controller.hotKeySelectElement(elements.at(2));
         savePageScene(app, QStringLiteral("editor_all_kinds"), language);

@@ -22,6 +22,7 @@
 #include <model/entity/template_data.h>
 
 #include <zuno_editor/editor/label_editor_config_controller.h>
+#include <zuno_editor/editor/editor_canvas_geometry.h>
 #include <zuno_editor/editor/label_editor_widget.h>
 
 #include <QLineEdit>
@@ -285,27 +286,7 @@ private Q_SLOTS:
     void paletteAddsEveryKind()
     {
         openEditor(pageRecord(QStringLiteral("50"), QStringLiteral("30")));
-        EditorElementAddWidget *palette = page()->palette();
-        int count = 0;
-        for (const EditorElementModel &model : EditorElementAddWidget::tiles()) {
-            if (model.type == EditorElementType::IconType) {
-                continue;
-            }
-            widget_test::click(palette->tile(model.type));
-            QApplication::processEvents();
-            if (model.type == EditorElementType::ShapeType || model.type == EditorElementType::LineType) {
-                QWidget *popup = widget_test::topView();
-                QVERIFY(popup != nullptr);
-                const bool shapes = model.type == EditorElementType::ShapeType;
-                QCOMPARE(popup->objectName(), shapes ? QStringLiteral("shapePopup") : QStringLiteral("linePopup"));
-                widget_test::click(popup->findChild<QWidget *>(shapes ? "shape_fill_rect" : "edit_ver_line_nor"));
-                QApplication::processEvents();
-                QVERIFY(widget_test::topView() == nullptr);
-            }
-            ++count;
-            QTRY_COMPARE_WITH_TIMEOUT(controller().getElementList().size(), count, kPageWaitMs);
-        }
-        QCOMPARE(count, 8);
+        addThroughPalette();
     }
 
     // A pop-up closed without a choice adds nothing.
@@ -357,7 +338,7 @@ private Q_SLOTS:
         }
         for (EditorOperateType type : {EditorOperateType::HorizontalDistribution, EditorOperateType::VerticalDistribution}) {
             QTEST(bar->isItemEnabled(indexOf(type)), "distributions");
-            QCOMPARE(bar->itemTint(indexOf(type)) == QColor(0xFFBBC4D4u), !bar->isItemEnabled(indexOf(type)));
+            QTRY_COMPARE(bar->itemTint(indexOf(type)) == QColor(0xFFBBC4D4u), !bar->isItemEnabled(indexOf(type)));
         }
         bar->clickItem(undo);
         QCOMPARE(controller().getElementList().size(), 2);
@@ -607,25 +588,14 @@ private Q_SLOTS:
         TemplateData record = pageRecord(QStringLiteral("60"), QStringLiteral("40"));
         record.localTemplateId = 4321;
         openEditor(record);
-        EditorElementAddWidget *palette = page()->palette();
-        for (const EditorElementModel &model : EditorElementAddWidget::tiles()) {
-            if (model.type == EditorElementType::IconType) {
-                continue;
-            }
-            widget_test::click(palette->tile(model.type));
-            QApplication::processEvents();
-            if (model.type == EditorElementType::ShapeType || model.type == EditorElementType::LineType) {
-                const bool shapes = model.type == EditorElementType::ShapeType;
-                widget_test::click(widget_test::topView()->findChild<QWidget *>(shapes ? "shape_oval" : "edit_hor_line_nor"));
-            }
-        }
+        addThroughPalette();
         controller().addImageElement(true, {}, f().service().url(QStringLiteral("files/icons/11/Star.png")).toString());
         QTRY_COMPARE_WITH_TIMEOUT(controller().getElementList().size(), 9, kPageWaitMs);
         page()->window()->resize(1400, 900);
         QApplication::processEvents();
 
-        // Drag the first element by ten pointer steps.
-        const ElementWidgetPtr first = controller().getElementList().first();
+        // Drag the top element (every kind is added at the same spot) by ten pointer steps.
+        const ElementWidgetPtr first = controller().getElementList().last();
         select(0);
         controller().hotKeySelectElement(first);
         zuno::editor::LabelEditorWidget *canvas = page()->canvas();
@@ -646,7 +616,10 @@ private Q_SLOTS:
 
         // Resize it from its lower right corner.
         const double width = model(first)->width;
-        const QPoint corner = toCanvas(QPointF(model(first)->x + model(first)->width, model(first)->y + model(first)->height));
+        const QRectF box(model(first)->x, model(first)->y, model(first)->width, model(first)->height);
+        const QPointF handle = zuno::editor::EditorCanvasGeometry::handleCentre(box, zuno::editor::EditorHandle::BR);
+        // Just inside the box from the handle's centre: on the element and on its handle.
+        const QPoint corner = toCanvas(handle + (box.center() - handle) * 0.02);
         QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
         for (int step = 1; step <= 5; ++step) {
             QTest::mouseMove(canvas, corner + QPoint(6 * step, 0));
@@ -655,13 +628,13 @@ private Q_SLOTS:
         QVERIFY2(model(first)->width > width, qPrintable(QString::number(model(first)->width)));
 
         // Align two to the left, then undo the align.
-        const ElementWidgetPtr second = controller().getElementList().at(1);
+        const ElementWidgetPtr second = controller().getElementList().first();
         controller().hotKeySelectElement(second);
         const double secondX = model(second)->x;
         page()->operateBar()->clickItem(indexOf(EditorOperateType::LeftAlign));
         QCOMPARE(model(second)->x, model(first)->x);
         page()->operateBar()->clickItem(indexOf(EditorOperateType::Undo));
-        QCOMPARE(controller().getElementList().at(1)->controller().value()->x, secondX);
+        QCOMPARE(controller().getElementList().first()->controller().value()->x, secondX);
         widget_test::click(page()->scaleBar()->findChild<QWidget *>("zoomIn"));
         QCOMPARE(controller().value()->scale, 0.71);
 
@@ -691,6 +664,33 @@ private Q_SLOTS:
     }
 
 private:
+    /// Presses every tile but the icon's (whose picker has its own tests), choosing in the
+    /// shape and line pop-ups; each adds one element.
+    void addThroughPalette()
+    {
+        EditorElementAddWidget *palette = page()->palette();
+        int count = 0;
+        for (const EditorElementModel &model : EditorElementAddWidget::tiles()) {
+            if (model.type == EditorElementType::IconType) {
+                continue;
+            }
+            widget_test::click(palette->tile(model.type));
+            QApplication::processEvents();
+            if (model.type == EditorElementType::ShapeType || model.type == EditorElementType::LineType) {
+                QWidget *popup = widget_test::topView();
+                QVERIFY(popup != nullptr);
+                const bool shapes = model.type == EditorElementType::ShapeType;
+                QCOMPARE(popup->objectName(), shapes ? QStringLiteral("shapePopup") : QStringLiteral("linePopup"));
+                widget_test::click(popup->findChild<QWidget *>(shapes ? "shape_fill_rect" : "edit_ver_line_nor"));
+                QApplication::processEvents();
+                QVERIFY(widget_test::topView() == nullptr);
+            }
+            ++count;
+            QTRY_COMPARE_WITH_TIMEOUT(controller().getElementList().size(), count, kPageWaitMs);
+        }
+        QCOMPARE(count, 8);
+    }
+
     int indexOf(EditorOperateType type) const
     {
         const auto &items = page()->operateBar()->items();

@@ -77,19 +77,26 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(rect()).adjusted(kChoiceShadow, kChoiceShadow, -kChoiceShadow, -kChoiceShadow);
-        for (int i = kChoiceShadow; i > 0; --i) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 6));
-            painter.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), 6 + i, 6 + i);
-        }
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(card, 6, 6);
+        paintEditorPopupCard(painter, rect(), kChoiceShadow);
     }
 };
 
 } // namespace
+
+void paintEditorPopupCard(QPainter &painter, const QRectF &area, int shadow)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF card = area.adjusted(shadow, shadow, -shadow, -shadow);
+    for (int i = shadow; i > 0; --i) {
+        painter.setBrush(QColor(0, 0, 0, 6));
+        painter.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), 6 + i, 6 + i);
+    }
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(card, 6, 6);
+    painter.restore();
+}
 
 QString showEditorChoicePopup(QWidget *context, const QPoint &anchor, QList<EditorChoiceRow> rows, const QString &objectName)
 {

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QPainter;
+class QRectF;
 class QWidget;
 
 namespace tessivane::editor {
@@ -28,5 +30,9 @@ TESSIVANE_EXPORT QString showEditorChoicePopup(QWidget *context,
                                                const QPoint &anchor,
                                                QList<EditorChoiceRow> rows,
                                                const QString &objectName);
+
+/// Paints the white card of the editor's pop-ups with its soft shadow: the card fills `area`
+/// less `shadow` on every side, the shadow the margin around it.
+TESSIVANE_EXPORT void paintEditorPopupCard(QPainter &painter, const QRectF &area, int shadow);
 
 } // namespace tessivane::editor

@@ -1,6 +1,7 @@
 #include "feature/editor/view/common/editor_mouse_right_dialog.h"
 
 #include "common/text_style_builder.h"
+#include "feature/editor/view/common/editor_choice_popup.h"
 #include "widget/overlay_dialog.h"
 #include "widget/svg_icon.h"
 #include "widget/widget_colors.h"
@@ -38,15 +39,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(rect()).adjusted(kShadow, kShadow, -kShadow, -kShadow);
-        painter.setPen(Qt::NoPen);
-        for (int i = kShadow; i > 0; --i) {
-            painter.setBrush(QColor(0, 0, 0, 6));
-            painter.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), 6 + i, 6 + i);
-        }
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(card, 6, 6);
+        paintEditorPopupCard(painter, rect(), kShadow);
     }
 };
 
