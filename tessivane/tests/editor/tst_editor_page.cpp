@@ -614,7 +614,12 @@ private Q_SLOTS:
         QVERIFY(model(first)->x > startXY.x());
         QCOMPARE(selections.size() + documents.size(), 1);
 
-        // Resize it from its lower right corner.
+        // Resize it from its lower right corner (a plain click first: handles belong to a single
+        // selection).
+        controller().cancelSelectAllElement();
+        QTest::mouseClick(canvas, Qt::LeftButton, {},
+                          toCanvas(QPointF(model(first)->x + model(first)->width / 2, model(first)->y + model(first)->height / 2)));
+        QTRY_COMPARE(controller().choiceMode(), zuno::editor::ChoiceMode::Single);
         const double width = model(first)->width;
         const QRectF box(model(first)->x, model(first)->y, model(first)->width, model(first)->height);
         const QPointF handle = zuno::editor::EditorCanvasGeometry::handleCentre(box, zuno::editor::EditorHandle::BR);
@@ -622,9 +627,9 @@ private Q_SLOTS:
         const QPoint corner = toCanvas(handle + (box.center() - handle) * 0.02);
         QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
         for (int step = 1; step <= 5; ++step) {
-            QTest::mouseMove(canvas, corner + QPoint(6 * step, 0));
+            QTest::mouseMove(canvas, corner + QPoint(6 * step, 6 * step));
         }
-        QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner + QPoint(30, 0));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner + QPoint(30, 30));
         QVERIFY2(model(first)->width > width, qPrintable(QString::number(model(first)->width)));
 
         // Align two to the left, then undo the align.
@@ -640,14 +645,20 @@ private Q_SLOTS:
 
         page()->actionBar()->save();
         QTRY_VERIFY_WITH_TIMEOUT(bloc().state().isSaveSuccess, kPageWaitMs);
-        auto shape = [](const zuno::editor::ElementConfigPtr &m) {
-            return QStringLiteral("%1 %2 %3 %4 %5").arg(QString::fromLatin1(typeid(*m).name())).arg(m->x, 0, 'f', 2).arg(m->y, 0, 'f', 2)
-                .arg(m->width, 0, 'f', 2).arg(m->height, 0, 'f', 2);
+        // Element boxes in millimetres: the canvas pixels depend on the window the page has.
+        auto shape = [this](const zuno::editor::ElementConfigPtr &m) {
+            const double mm = controller().getCanvasRatio();
+            return QStringLiteral("%1 %2 %3 %4 %5").arg(QString::fromLatin1(typeid(*m).name())).arg(m->x / mm, 0, 'f', 1)
+                .arg(m->y / mm, 0, 'f', 1).arg(m->width / mm, 0, 'f', 1).arg(m->height / mm, 0, 'f', 1);
         };
-        QStringList saved;
-        for (const ElementWidgetPtr &element : controller().getElementList()) {
-            saved << shape(element->controller().value());
-        }
+        auto shapes = [&] {
+            QStringList list;
+            for (const ElementWidgetPtr &element : controller().getElementList()) {
+                list << shape(element->controller().value());
+            }
+            return list;
+        };
+        const QStringList saved = shapes();
         QVERIFY(!exitAsks());
         QCOMPARE(routeName(), QStringLiteral("/portal"));
 
@@ -655,11 +666,8 @@ private Q_SLOTS:
         QCOMPARE(stored.size(), 1);
         f().app->navigator()->pushRoute(QStringLiteral("/editor"), stored.first());
         QTRY_COMPARE_WITH_TIMEOUT(controller().getElementList().size(), 9, kPageWaitMs);
-        QStringList reopened;
-        for (const ElementWidgetPtr &element : controller().getElementList()) {
-            reopened << shape(element->controller().value());
-        }
-        QCOMPARE(reopened, saved);
+        // The canvas fits the opened label once it is laid out in the window.
+        QTRY_COMPARE_WITH_TIMEOUT(shapes(), saved, 5000);
         QCOMPARE(controller().value()->width, 60.0);
     }
 
