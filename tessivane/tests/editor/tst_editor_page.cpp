@@ -26,6 +26,7 @@
 #include <zuno_editor/editor/label_editor_widget.h>
 
 #include <QLineEdit>
+#include <zuno_editor/element/line/line_element_config.h>
 
 #include <typeinfo>
 #include <QSignalSpy>
@@ -646,19 +647,28 @@ private Q_SLOTS:
         page()->actionBar()->save();
         QTRY_VERIFY_WITH_TIMEOUT(bloc().state().isSaveSuccess, kPageWaitMs);
         // Element boxes in millimetres: the canvas pixels depend on the window the page has.
-        auto shape = [this](const zuno::editor::ElementConfigPtr &m) {
+        auto boxes = [this] {
+            QList<QPair<QByteArray, QRectF>> list;
             const double mm = controller().getCanvasRatio();
-            return QStringLiteral("%1 %2 %3 %4 %5").arg(QString::fromLatin1(typeid(*m).name())).arg(m->x / mm, 0, 'f', 1)
-                .arg(m->y / mm, 0, 'f', 1).arg(m->width / mm, 0, 'f', 1).arg(m->height / mm, 0, 'f', 1);
-        };
-        auto shapes = [&] {
-            QStringList list;
             for (const ElementWidgetPtr &element : controller().getElementList()) {
-                list << shape(element->controller().value());
+                const zuno::editor::ElementConfigPtr m = element->controller().value();
+                list.append({QByteArray(typeid(*m).name()), QRectF(m->x / mm, m->y / mm, m->width / mm, m->height / mm)});
             }
             return list;
         };
-        const QStringList saved = shapes();
+        // The file keeps millimetres to two decimals.
+        auto sameBoxes = [](const QList<QPair<QByteArray, QRectF>> &a, const QList<QPair<QByteArray, QRectF>> &b) {
+            auto near = [](double x, double y) { return qAbs(x - y) < 0.02; };
+            const QByteArray line(typeid(zuno::editor::LineElementConfig).name());
+            return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](const auto &p, const auto &q) {
+                       // A vertical line's box across it is made from its thickness when it is read.
+                       const bool across = p.first == line;
+                       return p.first == q.first && near(p.second.x(), q.second.x()) && near(p.second.y(), q.second.y())
+                              && (across || near(p.second.width(), q.second.width()))
+                              && near(p.second.height(), q.second.height());
+                   });
+        };
+        const auto saved = boxes();
         QVERIFY(!exitAsks());
         QCOMPARE(routeName(), QStringLiteral("/portal"));
 
@@ -667,7 +677,15 @@ private Q_SLOTS:
         f().app->navigator()->pushRoute(QStringLiteral("/editor"), stored.first());
         QTRY_COMPARE_WITH_TIMEOUT(controller().getElementList().size(), 9, kPageWaitMs);
         // The canvas fits the opened label once it is laid out in the window.
-        QTRY_COMPARE_WITH_TIMEOUT(shapes(), saved, 5000);
+        auto describe = [](const QList<QPair<QByteArray, QRectF>> &list) {
+            QStringList lines;
+            for (const auto &[type, box] : list) {
+                lines << QStringLiteral("%1 %2,%3 %4x%5").arg(QString::fromLatin1(type)).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+            }
+            return lines.join(QLatin1String("; "));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(sameBoxes(boxes(), saved),
+                                  qPrintable(describe(boxes()) + QLatin1String(" | saved ") + describe(saved)), 5000);
         QCOMPARE(controller().value()->width, 60.0);
     }
 

@@ -181,7 +181,7 @@ EditorPage::EditorPage(const TemplateData &templateData, QWidget *parent)
         std::move(options));
     bloc.add(EditorConfigControllerEvent{m_controller.get()});
     if (opensStoredDesign(record)) {
-        bloc.add(EditorTemplateDataEvent{record});
+        m_storedDesign = record;
     }
     // Publishing a selection is told on every drag step; the canvas signals come once per change
     // (a click into a table cell changes only the document).
@@ -214,6 +214,7 @@ EditorPage::EditorPage(const TemplateData &templateData, QWidget *parent)
     m_canvas = new zuno::editor::LabelEditorWidget(*m_controller, area);
     m_canvas->setObjectName(QStringLiteral("editorCanvas"));
     area->setCanvas(m_canvas);
+    m_canvas->installEventFilter(this);
     m_scaleBar = new EditorScaleWidget(*m_controller, area);
     area->setLowerRight(m_scaleBar);
     m_canvasImages = new EditorCanvasImageWidget(area);
@@ -245,6 +246,24 @@ EditorPage::~EditorPage()
 void EditorPage::selectionChanged()
 {
     read<EditorBloc>(this).add(SelectElementChangeEvent{m_controller->selectElementList()});
+}
+
+bool EditorPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_canvas && m_storedDesign
+        && (event->type() == QEvent::Show || event->type() == QEvent::Resize)) {
+        // The canvas fits itself while it handles the event: look after it has.
+        QMetaObject::invokeMethod(this, &EditorPage::openStoredDesignWhenFitted, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EditorPage::openStoredDesignWhenFitted()
+{
+    if (m_storedDesign && m_controller->canvas() != nullptr) {
+        read<EditorBloc>(this).add(EditorTemplateDataEvent{*m_storedDesign});
+        m_storedDesign.reset();
+    }
 }
 
 void EditorPage::rightClick(const QPointF &windowPosition, const zuno::editor::ElementWidgetPtr &element)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace zuno::editor {
 class LabelEditorConfigController;
@@ -70,8 +71,15 @@ public:
     /// state machine. With `applyAtOnce` the size is also given to the canvas straight away.
     void openLabelSetting(bool applyAtOnce = false);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void onState(const EditorState &previous, const EditorState &current);
+    /// Sends the stored design to the state machine once the canvas has its size: the design is
+    /// read in the canvas's pixels, and a canvas fitted only afterwards would show it (and save
+    /// it) at another size.
+    void openStoredDesignWhenFitted();
     void selectionChanged();
     /// Opens the right-click menu for a press at `windowPosition` (the canvas window's
     /// coordinates) over `element`, or over empty canvas when it is null.
@@ -89,6 +97,7 @@ private:
     EditorCanvasImageWidget *m_canvasImages = nullptr;
     EditorHotkeyWidget *m_hotkeys = nullptr;
     std::unique_ptr<EditorMouseRightDialog> m_rightMenu;
+    std::optional<TemplateData> m_storedDesign;
 };
 
 } // namespace tessivane::editor
