@@ -9,6 +9,7 @@
 #include "feature/document/pdf/document_pdf_page.h"
 #include "feature/document/split/document_pdf_split_bloc.h"
 #include "feature/editor/bloc/editor_bloc.h"
+#include "feature/editor/view/editor_page.h"
 #include "feature/home/home_bloc.h"
 #include "feature/portal/placeholder_page.h"
 #include "feature/portal/portal_bloc.h"
@@ -79,9 +80,8 @@ void editorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
     // The editor's print hand-off opens the print preview over this route.
     provideBloc<PrintPreviewBloc, PrinterManageBloc>(route);
     provideBloc<PrintDataBloc>(route);
-    placeholderRoute(route,
-                     QStringLiteral("portal_document"),
-                     templateData->name.isEmpty() ? S::current().home_create_label() : templateData->name);
+    AccountRoutes::provideAccountBlocs(route);
+    route->setPage(new editor::EditorPage(*templateData, route));
 }
 
 void pdfRoute(PageRoute *route, const std::any &, const QDateTime &)

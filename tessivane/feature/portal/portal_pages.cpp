@@ -7,6 +7,7 @@
 #include "feature/portal/placeholder_page.h"
 #include "feature/print/print/print_preview_page.h"
 #include "generated/l10n.h"
+#include "model/entity/template_data.h"
 #include "router_holder.h"
 #include "widget/overlay_dialog.h"
 
@@ -67,7 +68,12 @@ void PortalPages::openFeedback(QWidget *context)
 
 void PortalPages::openCreateLabel(QWidget *context)
 {
-    PlaceholderDialog::show(context, S::current().home_create_label(), QStringLiteral("portal_document"));
+    // Until the new-label dialog lands, a new label starts at the dialog's default size.
+    TemplateData record;
+    record.name = S::current().home_create_label();
+    record.width = QStringLiteral("100.000");
+    record.height = QStringLiteral("80.000");
+    pushRoute(context, QStringLiteral("/editor"), record);
 }
 
 void PortalPages::openCopy(QWidget *context,

@@ -2,15 +2,29 @@
 // <build>/tessivane/tests/editor/gallery/ for looking at: the icon picker beside the palette's
 // icon tile, with the sample icon library of the fake service. Each scene is checked for what a
 // picture shows at once: the card inside the window and every name whole in its row.
+#include "../portal/portal_app_fixture.h"
 #include "icon_picker_host.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QDir>
+#include <QLabel>
 #include <QTest>
 
 #include <algorithm>
 
 #include <feature/editor/view/common/editor_element_icon_select_dialog.h>
+#include <feature/editor/view/editor_element_add_widget.h>
+#include <feature/editor/view/editor_page.h>
+#include <zuno_editor/editor/label_editor_config_controller.h>
+#include <zuno_editor/editor/label_editor_widget.h>
+#include <caption_fit.h>
+#include <feature/editor/bloc/editor_bloc.h>
+#include <feature/editor/view/common/editor_mouse_right_dialog.h>
+#include <feature/editor/view/common/editor_operate_hint_dialog.h>
+#include <feature/editor/view/editor_canvas_image_widget.h>
+#include <feature/editor/view/editor_element_operate_widget.h>
+#include <feature/editor/view/editor_scale_widget.h>
 #include <overlay_capture.h>
 #include <widget/network_image_loader.h>
 #include <widget/widget_colors.h>
@@ -19,6 +33,7 @@ using namespace tessivane;
 using namespace tessivane::editor;
 
 namespace {
+
 
 QString galleryDir()
 {
@@ -35,6 +50,15 @@ class EditorGalleryTest : public QObject
 
     QTemporaryDir m_cache;
 
+    static void savePageScene(PortalAppFixture &app, const QString &scene, const QString &language)
+    {
+        QTest::qWait(200);
+        QApplication::processEvents();
+        VERIFY_CAPTIONS_ON_ONE_LINE(app.app.get());
+        QVERIFY(test::captureWithOverlays(app.app.get())
+                    .save(galleryDir() + QStringLiteral("/%1_%2.png").arg(scene, language.left(2))));
+    }
+
 private Q_SLOTS:
     void initTestCase() { NetworkImageLoader::instance().setCacheDirectory(m_cache.path()); }
     void cleanupTestCase() { S::load(intl::Locale(QStringLiteral("zh_Hans"))); }
@@ -44,6 +68,97 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::newRow("zh") << "zh_Hans";
         QTest::newRow("en") << "en";
+    }
+
+    // The editor page: a new label, every kind added, the shape and line pop-ups.
+    void editorPage_data() { iconPicker_data(); }
+    void editorPage()
+    {
+        QFETCH(QString, language);
+        Navigator::setAnimationsEnabled(false);
+        PortalAppFixture app;
+        app.service().addSampleRoutes();
+        app.start(language.left(2));
+        TemplateData record;
+        record.name = S::current().home_create_label();
+        record.width = QStringLiteral("60");
+        record.height = QStringLiteral("40");
+        app.app->navigator()->pushRoute(QStringLiteral("/editor"), record);
+        auto *page = qobject_cast<EditorPage *>(app.app->navigator()->currentRoute()->page());
+        QVERIFY(page);
+        savePageScene(app, QStringLiteral("editor_new"), language);
+
+        EditorElementAddWidget *palette = page->palette();
+        widget_test::click(palette->tile(EditorElementType::ShapeType));
+        QTRY_VERIFY(widget_test::topView() != nullptr);
+        savePageScene(app, QStringLiteral("shape_popup"), language);
+        widget_test::closeAllOverlays();
+        widget_test::click(palette->tile(EditorElementType::LineType));
+        QTRY_VERIFY(widget_test::topView() != nullptr);
+        savePageScene(app, QStringLiteral("line_popup"), language);
+        widget_test::closeAllOverlays();
+
+        auto &controller = *page->controller();
+        controller.addTextElement();
+        controller.addDateElement();
+        controller.addBarCodeElement();
+        controller.addShapeElement(zuno::editor::ShapeType::Oval);
+        controller.addLineElement(zuno::editor::LineDirection::Horizontal);
+        controller.addTableElement();
+        widget_test::click(palette->tile(EditorElementType::QrcodeType));
+        widget_test::click(palette->tile(EditorElementType::ImageType));
+        QTRY_COMPARE_WITH_TIMEOUT(controller.getElementList().size(), 8, 30000);
+        // The engine adds every element at the same spot: lay them out as a person would.
+        const QSizeF label = *controller.canvasSize();
+        const QList<QPointF> spots{{0.05, 0.05}, {0.55, 0.05}, {0.05, 0.30}, {0.72, 0.62},
+                                   {0.05, 0.92}, {0.05, 0.52}, {0.52, 0.28}, {0.80, 0.28}};
+        const auto elements = controller.getElementList();
+        for (int i = 0; i < elements.size(); ++i) {
+            auto &element = elements.at(i)->controller();
+            element.updateX(spots.at(i).x() * label.width());
+            element.updateY(spots.at(i).y() * label.height());
+        }
+        // The table comes larger than this label: give it the room a person would.
+        elements.at(5)->controller().updateSize(0.45 * label.width(), 0.38 * label.height());
+        controller.cancelSelectAllElement();
+        controller.hotKeySelectElement(elements.at(2));
+        savePageScene(app, QStringLiteral("editor_all_kinds"), language);
+
+        // The operation bar's hint under the pointer.
+        EditorElementOperateWidget *bar = page->operateBar();
+        widget_test::hover(bar->itemView(4));
+        savePageScene(app, QStringLiteral("operate_hint"), language);
+        bar->itemHint(4).dismiss();
+
+        // The right-click menu over the selected barcode with its align submenu open.
+        const QPointF at = page->canvas()->mapTo(page->window(), QPointF(page->canvas()->width() * 0.35, page->canvas()->height() * 0.4));
+        controller.mouseRightClick(at, elements.at(2));
+        QApplication::processEvents();
+        QWidget *menu = OverlayDialog::view(page->rightMenu()->tag());
+        QVERIFY(menu);
+        widget_test::hover(menu->findChild<QWidget *>(QStringLiteral("entry_%1").arg(int(EditorOperateType::Align))));
+        savePageScene(app, QStringLiteral("right_menu"), language);
+        widget_test::closeAllOverlays();
+
+        // Three backgrounds served by the fake service, the list open on the second.
+        TemplateData withPictures = record;
+        for (int kind = 1; kind <= 3; ++kind) {
+            withPictures.canvasImg << app.service().url(QStringLiteral("files/backgrounds/%1.png").arg(kind)).toString();
+        }
+        EditorBloc &bloc = read<EditorBloc>(page);
+        bloc.add(EditorTemplateDataChangeEvent{withPictures});
+        bloc.add(GetTemplateCanvasImageEvent{});
+        bloc.add(ChangeCanvasImageIndexEvent{1});
+        EditorCanvasImageWidget *switcher = page->canvasImages();
+        QTRY_VERIFY(switcher->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(switcher->isLoaded(withPictures.canvasImg.at(1)), 30000);
+        savePageScene(app, QStringLiteral("canvas_images"), language);
+        bloc.add(ChangeCanvasImageEvent{true});
+        for (const QString &address : std::as_const(withPictures.canvasImg)) {
+            QTRY_VERIFY_WITH_TIMEOUT(switcher->isLoaded(address), 30000);
+        }
+        QTRY_VERIFY(bloc.state().isOpenCanvasImage);
+        savePageScene(app, QStringLiteral("canvas_images_open"), language);
     }
 
     void iconPicker()

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <feature/editor/view/editor_page.h>
 #include <feature/home/banner_widget.h>
 #include <feature/home/home_bloc.h>
 #include <feature/home/header_picture.h>
@@ -139,9 +140,9 @@ private Q_SLOTS:
         HomePage *homePage = home();
         widget_test::pressCard(homePage->grid(), 1);
         QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), QStringLiteral("/editor"));
-        auto *editor = qobject_cast<PlaceholderPage *>(f().app->navigator()->currentRoute()->page());
+        auto *editor = qobject_cast<editor::EditorPage *>(f().app->navigator()->currentRoute()->page());
         QVERIFY(editor);
-        QCOMPARE(editor->title(), QStringLiteral("Shipping label"));
+        QCOMPARE(editor->routeRecord().name, QStringLiteral("Shipping label"));
         QCOMPARE(read<HomeBloc>(homePage).state().currentTemplateData->name, QStringLiteral("Shipping label"));
         RouterHolder::pop(editor);
         QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), QStringLiteral("/portal"));
@@ -154,7 +155,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("backName");
-        QTest::newRow("label editor") << "/editor" << "back";
+        QTest::newRow("label editor") << "/editor" << "exit";
         QTest::newRow("document printing") << "/pdf" << "exit";
     }
     void comingBackReloadsOnce()

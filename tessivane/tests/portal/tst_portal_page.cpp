@@ -391,7 +391,6 @@ private Q_SLOTS:
         QTest::newRow("page editor") << "/pdfEditor" << "pages" << "document printing";
         QTest::newRow("page editor without pages") << "/pdfEditor" << "" << "refused";
         QTest::newRow("page editor given a template") << "/pdfEditor" << "template" << "refused";
-        QTest::newRow("editor") << "/editor" << "template" << "Shelf tag";
         QTest::newRow("editor without a template") << "/editor" << "" << "refused";
         QTest::newRow("editor given pages") << "/editor" << "pages" << "refused";
         QTest::newRow("other letter case") << "/feedbackPage" << "" << "";

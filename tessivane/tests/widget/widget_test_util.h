@@ -4,6 +4,7 @@
 #include "widget/template_list_widget.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -51,6 +52,15 @@ inline void click(QWidget *widget, Qt::MouseButton button = Qt::LeftButton)
 {
     QVERIFY(widget != nullptr);
     QTest::mouseClick(widget, button, {}, widget->rect().center());
+}
+
+/// The pointer entering `widget` (hover highlights and hints), without moving a real cursor.
+inline void hover(QWidget *widget)
+{
+    QVERIFY(widget != nullptr);
+    const QPointF at(2, 2);
+    QEnterEvent enter(at, widget->mapTo(widget->window(), at), widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &enter);
 }
 
 /// The layer of the entry under `tag`: the mask its view lies on.

@@ -49,6 +49,14 @@ CanvasPlacement fit(const QSizeF &available, double labelWidthMm, double labelHe
     return placement;
 }
 
+CanvasPlacement rezoom(CanvasPlacement placement, const QSizeF &available, double scale)
+{
+    placement.panX = (available.width() - placement.canvasWidth) / 2;
+    placement.panY = canvasPadding;
+    placement.zoom = scale;
+    return placement;
+}
+
 bool containsPoint(const QRectF &rect, const QPointF &point)
 {
     return rect.left() <= point.x() && point.x() < rect.right() && rect.top() <= point.y()

@@ -171,9 +171,13 @@ void LabelEditorWidget::documentChanged()
                              + document->toString());
     if (m_previousDocument
         && (document->width != m_previousDocument->width
-            || document->height != m_previousDocument->height
-            || document->scale != m_previousDocument->scale)) {
+            || document->height != m_previousDocument->height)) {
         m_fitted = false;
+    } else if (m_previousDocument && m_fitted && document->scale != m_previousDocument->scale) {
+        // A new scale centres the label again at that zoom, but keeps the canvas size: the
+        // element boxes are in canvas pixels, so a canvas fitted anew to a window resized since
+        // would change every element's size in millimetres (and save it so).
+        m_placement = EditorCanvasGeometry::rezoom(m_placement, QSizeF(size()), document->scale);
     }
     m_previousDocument = document;
     fitIfNeeded();

@@ -206,16 +206,25 @@ private Q_SLOTS:
         QCOMPARE(f.canvas->canvasBoxSize(), QSizeF(p.canvasWidth, p.canvasHeight));
     }
 
-    void resizeKeepsFitScaleChangeRefits()
+    void resizeKeepsFitScaleChangeRecentres()
     {
         Fixture f(1);
+        const double pxPerMm = f.controller.getCanvasRatio();
         f.canvas->resize(1200, 900);
         QCOMPARE(f.canvas->placement().canvasWidth, 800.0);
         QCOMPARE(f.canvas->placement().panX, 20.0);
+        // A zoom after the window grew centres the label in the new width, and keeps the canvas
+        // size: elements are placed in canvas pixels, so they keep their size in millimetres.
         f.controller.updateEditorScale(0.5);
-        QCOMPARE(f.canvas->placement().canvasWidth, 1160.0);
-        QCOMPARE(f.canvas->placement().panX, 20.0);
+        QCOMPARE(f.canvas->placement().canvasWidth, 800.0);
+        QCOMPARE(f.canvas->placement().canvasHeight, 480.0);
+        QCOMPARE(f.canvas->placement().panX, 200.0);
+        QCOMPARE(f.canvas->placement().panY, 20.0);
         QCOMPARE(f.canvas->placement().zoom, 0.5);
+        QCOMPARE(f.controller.getCanvasRatio(), pxPerMm);
+        // A new label size fits the canvas to the area anew.
+        f.controller.changeEditorConfig(60, 30, 1, 1, 0, 0);
+        QCOMPARE(f.canvas->placement().canvasWidth, 1160.0);
     }
 
     void dragMovesElementOneRecord_data()

@@ -3,6 +3,7 @@
 #include "common/navigator.h"
 #include "common/text_style_builder.h"
 #include "generated/l10n.h"
+#include "widget/button_exit_widget.h"
 #include "widget/button_icon_text_primary_widget.h"
 #include "widget/button_icon_text_widget.h"
 #include "widget/svg_icon.h"
@@ -27,26 +28,13 @@ DocumentPdfActionWidget::DocumentPdfActionWidget(std::function<void()> onOpenDoc
     row->setContentsMargins(20, 0, 20, 0);
     row->setSpacing(10);
 
-    auto *exit = new QWidget(this);
-    exit->setObjectName(QStringLiteral("exit"));
-    auto *exitRow = new QHBoxLayout(exit);
-    exitRow->setContentsMargins(0, 0, 0, 0);
-    exitRow->setSpacing(6);
-    auto *back = new SvgIcon(QStringLiteral("icon_back.svg"), QSize(16, 16), exit);
-    back->setAttribute(Qt::WA_TransparentForMouseEvents);
-    exitRow->addWidget(back);
-    auto *exitText = new QLabel(s.editor_exit(), exit);
-    exitText->setTextFormat(Qt::PlainText);
-    exitText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    TextStyleBuilder::instance()
-        .build(13, {.color = WidgetColors::text(), .fontWeight = QFont::Medium})
-        .applyTo(exitText);
-    exitRow->addWidget(exitText);
-    tessivane::onTap(exit, [this] {
-        if (Navigator *navigator = navigatorOf(this)) {
-            navigator->popUntil(QStringLiteral("/portal"));
-        }
-    });
+    auto *exit = new ButtonExitWidget(
+        [this] {
+            if (Navigator *navigator = navigatorOf(this)) {
+                navigator->popUntil(QStringLiteral("/portal"));
+            }
+        },
+        this);
     row->addWidget(exit);
     row->addStretch();
 

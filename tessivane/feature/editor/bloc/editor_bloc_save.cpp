@@ -62,6 +62,8 @@ QCoro::Task<> EditorBloc::on(const SaveLocalTemplateEvent &event)
         co_return;
     }
 
+    // A success is told by this flag turning true: it starts false for every save.
+    emitState(state().copyWith({.isSaveSuccess = false}));
     QString imagePath;
     QString templatePath;
     try {

@@ -49,6 +49,9 @@ inline constexpr double handleHalfSide = 8;
 CanvasPlacement fit(const QSizeF &available, double labelWidthMm, double labelHeightMm,
                     double scale);
 
+/// The same canvas at another zoom, centred across and 20 pixels from the top as a fit places it.
+CanvasPlacement rezoom(CanvasPlacement placement, const QSizeF &available, double scale);
+
 /// Half-open containment: left ≤ x < right and top ≤ y < bottom.
 bool containsPoint(const QRectF &rect, const QPointF &point);
 
