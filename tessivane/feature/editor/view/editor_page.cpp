@@ -2,11 +2,13 @@
 
 #include "common/provider.h"
 #include "feature/app/app_bloc.h"
+#include "feature/create/create_bloc.h"
+#include "feature/create/create_page.h"
 #include "feature/editor/bloc/editor_bloc.h"
 #include "feature/editor/view/editor_action_widget.h"
 #include "feature/editor/view/editor_element_add_widget.h"
+#include "feature/editor/view/editor_element_property_widget.h"
 #include "feature/editor/view/editor_scale_widget.h"
-#include "feature/portal/placeholder_page.h"
 #include "feature/portal/state_messages.h"
 #include "generated/l10n.h"
 #include "util/string_util.h"
@@ -29,9 +31,6 @@ namespace {
 using zuno::editor::LabelEditorConfig;
 using zuno::editor::LabelEditorConfigController;
 using zuno::editor::LabelEditorConfigPtr;
-
-/// Width of the property column beside the canvas.
-constexpr int kPropertyWidth = 300;
 
 /// A gap in inches as millimetres (the number written as text, converted, read back).
 double gapInMm(double inches)
@@ -191,11 +190,8 @@ EditorPage::EditorPage(const TemplateData &templateData, QWidget *parent)
     area->setLowerRight(m_scaleBar);
     centre->addWidget(area, 1);
     body->addLayout(centre, 1);
-    auto *property = new QWidget(this);
-    property->setObjectName(QStringLiteral("editorPropertyColumn"));
-    property->setFixedWidth(kPropertyWidth);
-    WidgetColors::fillBackground(*property, Qt::white);
-    body->addWidget(property);
+    m_propertyColumn = new EditorElementPropertyWidget(*m_controller, this);
+    body->addWidget(m_propertyColumn);
     right->addLayout(body, 1);
     outer->addLayout(right, 1);
 
@@ -220,9 +216,30 @@ void EditorPage::rightClick(const QPointF &)
 {
 }
 
-void EditorPage::openLabelSetting(bool)
+void EditorPage::openLabelSetting(bool applyAtOnce)
 {
-    PlaceholderDialog::show(this, S::current().editor_label_setting(), QStringLiteral("portal_document"));
+    QPointer<EditorPage> self(this);
+    CreatePage(OverlayDialog::newTag(), read<EditorBloc>(this).state().templateData.value_or(startRecord(m_routeRecord)),
+               [self, applyAtOnce](const TemplateData &record) {
+                   if (!self) {
+                       return;
+                   }
+                   if (applyAtOnce) {
+                       // The canvas takes the size at once (its own undo step); the state machine
+                       // then applies the whole setting and keeps the record.
+                       const TemplateData mm = CreateBloc::convertedRecord(record, TemplateUnit::Mm);
+                       bool wide = false;
+                       bool high = false;
+                       const double width = mm.width.toDouble(&wide);
+                       const double height = mm.height.toDouble(&high);
+                       if (wide && high) {
+                           self->m_controller->changeEditorConfig(width, height, int(mm.row), int(mm.column),
+                                                                  mm.rowSpace, mm.columnSpace);
+                       }
+                   }
+                   read<EditorBloc>(self).add(EditorSettingEvent{record});
+               })
+        .show(this);
 }
 
 void EditorPage::onState(const EditorState &previous, const EditorState &current)

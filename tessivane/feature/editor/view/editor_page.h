@@ -24,6 +24,7 @@ namespace tessivane::editor {
 
 class EditorActionWidget;
 class EditorElementAddWidget;
+class EditorElementPropertyWidget;
 class EditorScaleWidget;
 struct EditorState;
 
@@ -53,6 +54,7 @@ public:
     EditorActionWidget *actionBar() const { return m_actionBar; }
     EditorElementAddWidget *palette() const { return m_palette; }
     EditorScaleWidget *scaleBar() const { return m_scaleBar; }
+    EditorElementPropertyWidget *propertyColumn() const { return m_propertyColumn; }
     /// The record the route was opened with.
     const TemplateData &routeRecord() const { return m_routeRecord; }
 
@@ -73,6 +75,7 @@ private:
     EditorActionWidget *m_actionBar = nullptr;
     EditorElementAddWidget *m_palette = nullptr;
     EditorScaleWidget *m_scaleBar = nullptr;
+    EditorElementPropertyWidget *m_propertyColumn = nullptr;
 };
 
 } // namespace tessivane::editor
