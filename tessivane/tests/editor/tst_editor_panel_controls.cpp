@@ -2,6 +2,7 @@
 // the rotation and alignment pickers, against a live document controller.
 
 #include <QApplication>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 
@@ -100,6 +101,7 @@ class EditorPanelControlsTest : public QObject
     {
         auto *field = new EditorElementComboBoxWidget(EditorElementComboBoxWidget::kPanelSize, QStringLiteral("now"),
                                                       {}, window());
+        field->setProperty("panelTestChild", true);
         field->move(100, 100);
         field->show();
         return field;
@@ -112,7 +114,16 @@ private Q_SLOTS:
             OverlayDialog::dismiss(tag);
         }
         QApplication::processEvents();
-        qDeleteAll(window()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+        // Only what the test put there: the overlay's own layers go with their entries.
+        QList<QPointer<QWidget>> ours;
+        for (QWidget *child : window()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->property("panelTestChild").toBool()) {
+                ours.append(child);
+            }
+        }
+        for (const QPointer<QWidget> &child : ours) {
+            delete child.data();
+        }
     }
 
     void comboListSize_data()
@@ -166,6 +177,7 @@ private Q_SLOTS:
     void comboListAbove()
     {
         QWidget *field = anchor();
+        field->move(100, 300);
         PopupMenuPanel *panel = EditorComboBoxDialog(OverlayDialog::newTag(), 185, 0, comboItems(3), {})
                                     .show(field, Qt::AlignTop | Qt::AlignHCenter);
         const int panelBottom = panel->mapToGlobal(QPoint(0, panel->height() - PopupMenuPanel::kShadow)).y();
@@ -235,6 +247,7 @@ private Q_SLOTS:
         element->controller().updateX(startX);
         const qsizetype records = controller->recordList().size();
         auto *block = new EditorElementPositionBlock(element, window());
+        block->setProperty("panelTestChild", true);
         block->show();
         QCOMPARE(block->xField()->text(), EditorElementPositionBlock::fieldText(startX));
         block->xField()->field()->setFocus();
@@ -260,6 +273,7 @@ private Q_SLOTS:
         const ElementWidgetPtr second = controller->getElementList().at(1);
         const double secondY = second->controller().value()->y;
         auto *block = new EditorElementPositionBlock(first, window());
+        block->setProperty("panelTestChild", true);
         block->show();
         QVERIFY(block->widthField()->field()->isReadOnly());
         QVERIFY(block->heightField()->field()->isReadOnly());
@@ -293,6 +307,7 @@ private Q_SLOTS:
         const ElementWidgetPtr second = controller->getElementList().at(1);
         first->controller().updateRotate(45);
         auto *picker = new EditorElementRotateWidget(first, window());
+        picker->setProperty("panelTestChild", true);
         picker->show();
         QCOMPARE(picker->markedIndex(), -1);
         const qsizetype records = controller->recordList().size();
@@ -314,6 +329,7 @@ private Q_SLOTS:
         controller->selectAllElement();
         const ElementWidgetPtr first = controller->getElementList().at(0);
         auto *picker = new EditorElementAlignTextWidget(first, *controller, window());
+        picker->setProperty("panelTestChild", true);
         picker->show();
         QCOMPARE(picker->currentAlign(), std::optional(TextAlignType::Left));
         QTest::mouseClick(picker->option(2), Qt::LeftButton);

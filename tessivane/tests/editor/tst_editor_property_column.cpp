@@ -72,21 +72,22 @@ private Q_SLOTS:
     void panelPerKind_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("title");
-        const S &s = S::current();
-        QTest::newRow("text") << 0 << s.editor_text();
-        QTest::newRow("date") << 1 << s.editor_time();
-        QTest::newRow("barcode") << 2 << s.editor_barcode();
-        QTest::newRow("shape") << 3 << s.editor_shape();
-        QTest::newRow("line") << 4 << s.editor_line();
-        QTest::newRow("table") << 5 << s.editor_table();
-        QTest::newRow("icon") << 6 << s.editor_icon();
+        QTest::newRow("text") << 0;
+        QTest::newRow("date") << 1;
+        QTest::newRow("barcode") << 2;
+        QTest::newRow("shape") << 3;
+        QTest::newRow("line") << 4;
+        QTest::newRow("table") << 5;
+        QTest::newRow("icon") << 6;
     }
     void panelPerKind()
     {
         QFETCH(int, kind);
-        QFETCH(QString, title);
         openEditor(QStringLiteral("60"), QStringLiteral("40"));
+        const S &s = S::current();
+        const QString title = QStringList{s.editor_text(), s.editor_time(), s.editor_barcode(), s.editor_shape(),
+                                          s.editor_line(), s.editor_table(), s.editor_icon()}
+                                  .at(kind);
         QCOMPARE(column()->panel(), nullptr);
         switch (kind) {
         case 0: controller().addTextElement(); break;
