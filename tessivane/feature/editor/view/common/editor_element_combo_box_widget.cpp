@@ -1,6 +1,7 @@
 #include "feature/editor/view/common/editor_element_combo_box_widget.h"
 
 #include "common/text_style_builder.h"
+#include "feature/editor/view/common/editor_picker_row.h"
 #include "widget/widget_colors.h"
 
 #include <QMouseEvent>
@@ -44,10 +45,7 @@ void EditorElementComboBoxWidget::setText(const QString &text)
 void EditorElementComboBoxWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(WidgetColors::border(), 1));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    paintEditorFieldFrame(painter, rect(), Qt::white);
     const QRect textBox = rect().adjusted(kPadding, 0, -(kPadding + kArrow + 4), 0);
     painter.setPen(WidgetColors::text());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

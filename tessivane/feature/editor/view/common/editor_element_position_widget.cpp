@@ -1,6 +1,7 @@
 #include "feature/editor/view/common/editor_element_position_widget.h"
 
 #include "common/text_style_builder.h"
+#include "feature/editor/view/common/editor_picker_row.h"
 #include "generated/l10n.h"
 #include "widget/formatted_line_edit.h"
 #include "widget/svg_icon.h"
@@ -81,10 +82,7 @@ void EditorElementPositionWidget::setText(const QString &text)
 void EditorElementPositionWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(WidgetColors::border(), 1));
-    painter.setBrush(m_readOnly ? readOnlyFill() : QColor(Qt::white));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    paintEditorFieldFrame(painter, rect(), m_readOnly ? readOnlyFill() : QColor(Qt::white));
 }
 
 bool EditorElementPositionWidget::eventFilter(QObject *watched, QEvent *event)
@@ -131,7 +129,9 @@ EditorElementPositionBlock::EditorElementPositionBlock(zuno::editor::ElementWidg
             lock->setObjectName(QStringLiteral("sizeLock"));
             row->addWidget(lock, 0, Qt::AlignVCenter);
         } else {
-            row->addSpacing(kLockIcon);
+            auto *room = new QWidget(this);
+            room->setFixedSize(kLockIcon, kLockIcon);
+            row->addWidget(room);
         }
         row->addWidget(second);
         row->addStretch(1);
