@@ -8,6 +8,7 @@
 #include "feature/document/pdf/document_pdf_bloc.h"
 #include "feature/document/pdf/document_pdf_page.h"
 #include "feature/document/split/document_pdf_split_bloc.h"
+#include "feature/create/create_bloc.h"
 #include "feature/editor/bloc/editor_bloc.h"
 #include "feature/editor/view/editor_page.h"
 #include "feature/home/home_bloc.h"
@@ -80,6 +81,8 @@ void editorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
     // The editor's print hand-off opens the print preview over this route.
     provideBloc<PrintPreviewBloc, PrinterManageBloc>(route);
     provideBloc<PrintDataBloc>(route);
+    // The label-setting dialog.
+    provideBloc<CreateBloc>(route);
     AccountRoutes::provideAccountBlocs(route);
     route->setPage(new editor::EditorPage(*templateData, route));
 }

@@ -90,7 +90,7 @@ PlaceholderPage::PlaceholderPage(const QString &icon,
     layout->addStretch(3);
 }
 
-QString PlaceholderDialog::show(QWidget *context, const QString &title, const QString &icon)
+QString PlaceholderDialog::show(QWidget *context, const QString &title, const QString &icon, std::function<void()> onClosed)
 {
     const QString tag = OverlayDialog::newTag();
     auto *panel = new DialogPanel(360);
@@ -103,6 +103,7 @@ QString PlaceholderDialog::show(QWidget *context, const QString &title, const QS
     panel->body()->addSpacing(24);
     OverlayOptions options;
     options.backDismiss = true;
+    options.onDismiss = std::move(onClosed);
     OverlayDialog::show(tag, panel, options, context);
     return tag;
 }

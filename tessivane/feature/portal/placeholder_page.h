@@ -30,8 +30,9 @@ private:
 /// Stands in for a dialog whose subsystem is not in the application yet: a small panel with the
 /// dialog's title and a close mark.
 namespace PlaceholderDialog {
-/// Opens it over the window of `context` under a new tag; returns the tag.
-QString show(QWidget *context, const QString &title, const QString &icon);
+/// Opens it over the window of `context` under a new tag; returns the tag. `onClosed` runs when
+/// it closes.
+QString show(QWidget *context, const QString &title, const QString &icon, std::function<void()> onClosed = {});
 } // namespace PlaceholderDialog
 
 } // namespace tessivane

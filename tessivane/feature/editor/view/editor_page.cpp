@@ -2,15 +2,18 @@
 
 #include "common/provider.h"
 #include "feature/app/app_bloc.h"
+#include "feature/create/create_bloc.h"
+#include "feature/create/create_page.h"
 #include "feature/editor/bloc/editor_bloc.h"
+#include "feature/sql/sql_data_dialog_opener.h"
 #include "feature/editor/view/common/editor_mouse_right_dialog.h"
 #include "feature/editor/view/editor_action_widget.h"
 #include "feature/editor/view/editor_canvas_image_widget.h"
 #include "feature/editor/view/editor_element_operate_widget.h"
 #include "feature/editor/view/editor_hotkey_widget.h"
 #include "feature/editor/view/editor_element_add_widget.h"
+#include "feature/editor/view/editor_element_property_widget.h"
 #include "feature/editor/view/editor_scale_widget.h"
-#include "feature/portal/placeholder_page.h"
 #include "feature/portal/state_messages.h"
 #include "generated/l10n.h"
 #include "util/string_util.h"
@@ -33,9 +36,6 @@ namespace {
 using zuno::editor::LabelEditorConfig;
 using zuno::editor::LabelEditorConfigController;
 using zuno::editor::LabelEditorConfigPtr;
-
-/// Width of the property column beside the canvas.
-constexpr int kPropertyWidth = 300;
 
 /// A gap in inches as millimetres (the number written as text, converted, read back).
 double gapInMm(double inches)
@@ -207,7 +207,13 @@ EditorPage::EditorPage(const TemplateData &templateData, QWidget *parent)
     centre->setSpacing(0);
     m_operateBar = new EditorElementOperateWidget(*m_controller, this);
     m_operateBar->setDataSourceOpener([this] {
-        PlaceholderDialog::show(this, S::current().data_source(), QStringLiteral("portal_document"));
+        QPointer<EditorPage> self(this);
+        SqlDataDialogOpener::openSqlDataDialog(this, read<EditorBloc>(this).state().sqlList,
+                                               [self](const QList<zuno::editor::DataSource> &connections) {
+                                                   if (self) {
+                                                       read<EditorBloc>(self).add(UpdateAllSqlListEvent{connections});
+                                                   }
+                                               });
     });
     centre->addWidget(m_operateBar);
     auto *area = new CanvasArea(this);
@@ -222,11 +228,8 @@ EditorPage::EditorPage(const TemplateData &templateData, QWidget *parent)
     area->setLowerLeft(m_canvasImages);
     centre->addWidget(area, 1);
     body->addLayout(centre, 1);
-    auto *property = new QWidget(this);
-    property->setObjectName(QStringLiteral("editorPropertyColumn"));
-    property->setFixedWidth(kPropertyWidth);
-    WidgetColors::fillBackground(*property, Qt::white);
-    body->addWidget(property);
+    m_propertyColumn = new EditorElementPropertyWidget(*m_controller, this);
+    body->addWidget(m_propertyColumn);
     right->addLayout(body, 1);
     outer->addLayout(right, 1);
 
@@ -312,9 +315,30 @@ void EditorPage::rightClick(const QPointF &windowPosition, const zuno::editor::E
     m_rightMenu->show(this, m_canvas->window()->mapToGlobal(windowPosition.toPoint()));
 }
 
-void EditorPage::openLabelSetting(bool)
+void EditorPage::openLabelSetting(bool applyAtOnce)
 {
-    PlaceholderDialog::show(this, S::current().editor_label_setting(), QStringLiteral("portal_document"));
+    QPointer<EditorPage> self(this);
+    CreatePage(OverlayDialog::newTag(), read<EditorBloc>(this).state().templateData.value_or(startRecord(m_routeRecord)),
+               [self, applyAtOnce](const TemplateData &record) {
+                   if (!self) {
+                       return;
+                   }
+                   if (applyAtOnce) {
+                       // The canvas takes the size at once (its own undo step); the state machine
+                       // then applies the whole setting and keeps the record.
+                       const TemplateData mm = CreateBloc::convertedRecord(record, TemplateUnit::Mm);
+                       bool wide = false;
+                       bool high = false;
+                       const double width = mm.width.toDouble(&wide);
+                       const double height = mm.height.toDouble(&high);
+                       if (wide && high) {
+                           self->m_controller->changeEditorConfig(width, height, int(mm.row), int(mm.column),
+                                                                  mm.rowSpace, mm.columnSpace);
+                       }
+                   }
+                   read<EditorBloc>(self).add(EditorSettingEvent{record});
+               })
+        .show(this);
 }
 
 void EditorPage::onState(const EditorState &previous, const EditorState &current)

@@ -30,6 +30,7 @@ class EditorElementAddWidget;
 class EditorElementOperateWidget;
 class EditorHotkeyWidget;
 class EditorMouseRightDialog;
+class EditorElementPropertyWidget;
 class EditorScaleWidget;
 struct EditorState;
 
@@ -64,6 +65,7 @@ public:
     EditorHotkeyWidget *hotkeys() const { return m_hotkeys; }
     /// The right-click menu last opened (its tag names its overlay), or nullptr.
     const EditorMouseRightDialog *rightMenu() const { return m_rightMenu.get(); }
+    EditorElementPropertyWidget *propertyColumn() const { return m_propertyColumn; }
     /// The record the route was opened with.
     const TemplateData &routeRecord() const { return m_routeRecord; }
 
@@ -98,6 +100,7 @@ private:
     EditorHotkeyWidget *m_hotkeys = nullptr;
     std::unique_ptr<EditorMouseRightDialog> m_rightMenu;
     std::optional<TemplateData> m_storedDesign;
+    EditorElementPropertyWidget *m_propertyColumn = nullptr;
 };
 
 } // namespace tessivane::editor
