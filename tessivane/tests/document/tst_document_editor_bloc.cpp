@@ -92,7 +92,7 @@ class DocumentEditorBlocTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { S::load(intl::Locale(QStringLiteral("en"))); }
 
     // The paper a document enters with: a rendered PDF page is its own size (its PNG carries
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(machine.state().paperSize, paper);
         QCOMPARE(machine.state().customWidth, paper.width());
         QCOMPARE(machine.state().customHeight, paper.height());
-        QCOMPARE(machine.state().paperSizeType, PaperSizeType::Custom);
+        QVERIFY(machine.state().paperSizeType == PaperSizeType::Custom);
         QCOMPARE(machine.recorder.log->loadingShown, QStringList{QString()});
         QVERIFY(!machine.recorder.log->loadingOpen);
     }
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(machine.state().paperSize, QSizeF(102, 204));
         machine.send(DocumentEditorEvent::paperSizeTypeChange(PaperSizeType::Custom));
         QCOMPARE(machine.state().paperSize, QSizeF(50, 30));
-        QCOMPARE(machine.state().paperSizeType, PaperSizeType::Custom);
+        QVERIFY(machine.state().paperSizeType == PaperSizeType::Custom);
         QCOMPARE(machine.preview().size(), QSize(189, 113));
 
         const QByteArray last = *machine.state().currentImageData;

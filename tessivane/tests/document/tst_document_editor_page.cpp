@@ -6,6 +6,8 @@
 #include "document_test_util.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,7 +47,7 @@ void answerFileDialog(const QString &file)
             dialog->reject();
         } else {
             dialog->selectFile(file);
-            dialog->accept();
+            static_cast<QDialog *>(dialog)->accept();
         }
     });
     timer->start();
@@ -126,12 +128,15 @@ private Q_SLOTS:
         openEditor(m_fourBySix);
         QVERIFY(!panel()->rangeField()->isVisible());
         widget_test::click(panel()->option(QStringLiteral("pageRange")));
-        QTRY_COMPARE(bloc().state().pageType, PageType::PageRange);
+        QTRY_VERIFY(bloc().state().pageType == PageType::PageRange);
         QVERIFY(panel()->rangeField()->isVisible());
         FormattedLineEdit *field = panel()->rangeField()->editor();
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("1a, 3"));
-        QTest::keyClicks(field, QStringLiteral(u"，2x"));
+        // The full-width comma comes from an input method: a key event carrying the text.
+        QKeyEvent wideComma(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral(u"，"));
+        QApplication::sendEvent(field, &wideComma);
+        QTest::keyClicks(field, QStringLiteral("2x"));
         QCOMPARE(field->text(), QStringLiteral(u"1,3，2"));
         QTRY_COMPARE(bloc().state().printPageRangeStr, QStringLiteral(u"1,3，2"));
         widget_test::click(panel()->option(QStringLiteral("pageAll")));
@@ -150,7 +155,7 @@ private Q_SLOTS:
         panel()->slider()->setValue(20);
         QTRY_COMPARE(bloc().state().imageQuality, 50.0);
         widget_test::click(panel()->option(QStringLiteral("imageMode")));
-        QTRY_COMPARE(bloc().state().printEffectType, PrintEffectType::ImageMode);
+        QTRY_VERIFY(bloc().state().printEffectType == PrintEffectType::ImageMode);
         QVERIFY(!panel()->threshold()->isVisible());
         widget_test::click(panel()->option(QStringLiteral("docMode")));
         QTRY_VERIFY(panel()->threshold()->isVisible());

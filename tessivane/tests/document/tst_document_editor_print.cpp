@@ -100,7 +100,7 @@ void setDirection(PrintScreenFixture &rig, PrintDirectionType direction)
             rig.bloc->add(PrinterManageEvent::printDirectionTypeChanged(option));
         }
     }
-    QTRY_COMPARE(rig.state().direction, direction);
+    QTRY_VERIFY(rig.state().direction == direction);
 }
 
 void setPaperType(PrintScreenFixture &rig, PaperType type)
@@ -110,7 +110,7 @@ void setPaperType(PrintScreenFixture &rig, PaperType type)
             rig.bloc->add(PrinterManageEvent::printPaperTypeChanged(option));
         }
     }
-    QTRY_COMPARE(rig.state().paperType, type);
+    QTRY_VERIFY(rig.state().paperType == type);
 }
 
 } // namespace
@@ -119,7 +119,7 @@ class DocumentEditorPrintTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     // The pages for the print service: stretched to 102 × 152 mm at 203 dpi, then turned.
     void usbPageSizes_data()
     {
@@ -235,7 +235,7 @@ private slots:
             QTRY_VERIFY(rig.state().usbPrinter.has_value());
         }
         rig.bloc->add(ChangeConnectType{connection});
-        QTRY_COMPARE(rig.state().connectType, connection);
+        QTRY_VERIFY(rig.state().connectType == connection);
         PrintingMachine machine(rig, {markedPage(1)});
         machine.bloc->add(DocumentEditorEvent::printPageType(PageType::PageRange));
         machine.bloc->add(DocumentEditorEvent::printPageRangeStrChange(range));

@@ -292,7 +292,7 @@ private Q_SLOTS:
             PrinterManageEvent::printDirectionTypeChanged(ResourceData::getPrintDirectionList().at(0)));
 
         widget_test::click(editor->printPanel()->printerPanel()->tab(ConnectType::Ble));
-        QTRY_COMPARE(read<PrinterManageBloc>(editor).state().connectType, ConnectType::Ble);
+        QTRY_VERIFY(read<PrinterManageBloc>(editor).state().connectType == ConnectType::Ble);
         save("pdf_editor_ble");
         widget_test::click(editor->printPanel()->printerPanel()->tab(ConnectType::Usb));
 
@@ -302,7 +302,7 @@ private Q_SLOTS:
         DocumentEditorBloc &pictureMachine = read<DocumentEditorBloc>(editor);
         QTRY_VERIFY_WITH_TIMEOUT(pictureMachine.state().currentImageData.has_value(), kWaitMs);
         widget_test::click(editor->printPanel()->option(QStringLiteral("imageMode")));
-        QTRY_COMPARE(pictureMachine.state().printEffectType, PrintEffectType::ImageMode);
+        QTRY_VERIFY(pictureMachine.state().printEffectType == PrintEffectType::ImageMode);
         QTest::qWait(300);
         save("pdf_editor_image_mode");
     }

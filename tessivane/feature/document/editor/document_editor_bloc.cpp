@@ -247,7 +247,13 @@ QCoro::Task<> DocumentEditorBloc::on(const SaveImageListEvent &event)
         auto decoding = runPageWork<QList<ImageModel>>([pages = event.pages] {
             QList<ImageModel> models;
             for (const QByteArray &bytes : pages) {
-                QImage image = PageImageUtil::decode(bytes);
+                QImage image;
+                try {
+                    image = PageImageUtil::decode(bytes);
+                } catch (const PageImageError &) {
+                    // A page list with a page that cannot be read is no document to print.
+                    return QList<ImageModel>();
+                }
                 bool marked = false;
                 const double dpi = image.text(QStringLiteral("dpi")).toDouble(&marked);
                 const QSizeF mm = marked && dpi > 0 ? QSizeF(image.width() * kMmPerInch / dpi,

@@ -128,14 +128,15 @@ DocumentEditorPrintWidget::DocumentEditorPrintWidget(QWidget *parent)
     connect(m_width, &InputValueNotifier::valueChanged, this, [this](const QString &text) {
         bool ok = false;
         const double value = text.trimmed().toDouble(&ok);
-        if (ok) {
+        // The fields follow the paper: a fixed paper written into them is no custom side.
+        if (ok && value != read<DocumentEditorBloc>(this).state().paperSize.width()) {
             DocumentEditorEvent::setPaperWidth(value).send(this);
         }
     });
     connect(m_height, &InputValueNotifier::valueChanged, this, [this](const QString &text) {
         bool ok = false;
         const double value = text.trimmed().toDouble(&ok);
-        if (ok) {
+        if (ok && value != read<DocumentEditorBloc>(this).state().paperSize.height()) {
             DocumentEditorEvent::setPaperHeight(value).send(this);
         }
     });
