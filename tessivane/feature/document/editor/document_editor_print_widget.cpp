@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -85,8 +86,11 @@ DocumentEditorPrintWidget::DocumentEditorPrintWidget(QWidget *parent)
     body->setPalette(palette);
     scroll->setWidget(body);
     auto *column = new QVBoxLayout(body);
+    // The column is 185 wide whether the scroll bar shows or not: the bar takes the right margin.
     const int side = (kWidth - kColumnWidth) / 2;
-    column->setContentsMargins(side, 8, side, 16);
+    const int bar = scroll->verticalScrollBar()->sizeHint().width();
+    column->setContentsMargins(side, 8, std::max(0, side - bar - 1), 16);
+    body->setFixedWidth(kWidth - 1 - bar);
     column->setSpacing(4);
 
     column->addWidget(new EditorElementTypeWidget(QStringLiteral("portal_document_nor.svg"), s.portal_document_print(), body));
@@ -143,8 +147,8 @@ DocumentEditorPrintWidget::DocumentEditorPrintWidget(QWidget *parent)
 
     column->addSpacing(8);
     column->addWidget(caption(s.pdf_print_effect(), body));
-    auto *effects = new QHBoxLayout;
-    effects->setSpacing(8);
+    auto *effects = new QVBoxLayout;
+    effects->setSpacing(0);
     effects->addWidget(addOption(body, QStringLiteral("docMode"), s.pdf_doc_mode(), [this] {
         DocumentEditorEvent::printEffectTypeChange(PrintEffectType::DocumentMode).send(this);
     }));
@@ -187,8 +191,8 @@ DocumentEditorPrintWidget::DocumentEditorPrintWidget(QWidget *parent)
 
     column->addSpacing(8);
     column->addWidget(caption(s.pdf_align_way(), body));
-    auto *arrangements = new QHBoxLayout;
-    arrangements->setSpacing(4);
+    auto *arrangements = new QVBoxLayout;
+    arrangements->setSpacing(0);
     const QList<std::pair<QString, std::pair<QString, PrintArrangeType>>> ways{
         {QStringLiteral("stretch"), {s.pdf_stretch(), PrintArrangeType::Stretch}},
         {QStringLiteral("fill"), {s.pdf_fill(), PrintArrangeType::Fill}},
@@ -203,8 +207,9 @@ DocumentEditorPrintWidget::DocumentEditorPrintWidget(QWidget *parent)
 
     column->addSpacing(8);
     column->addWidget(caption(s.pdf_page_range(), body));
-    auto *choices = new QHBoxLayout;
-    choices->setSpacing(4);
+    // One option a row: "Page range" beside the others does not fit the column in English.
+    auto *choices = new QVBoxLayout;
+    choices->setSpacing(0);
     const QList<std::pair<QString, std::pair<QString, PageType>>> pageTypes{
         {QStringLiteral("pageAll"), {s.pdf_page_all(), PageType::All}},
         {QStringLiteral("pageCurrent"), {s.pdf_page_current(), PageType::CurrentPage}},
