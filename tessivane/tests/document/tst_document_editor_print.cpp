@@ -247,6 +247,40 @@ private Q_SLOTS:
         PrintingUtil::setPrintService(previous);
     }
 
+    // A print that does not go out says so: the print service refusing the job, and a paper
+    // side under one dot, both end with the overlay closed and the print failure shown.
+    void failedPrintsSayTheyFailed_data()
+    {
+        QTest::addColumn<bool>("serviceTakes");
+        QTest::addColumn<double>("width");
+        QTest::newRow("service refuses") << false << 102.0;
+        QTest::newRow("side under one dot") << true << 0.1;
+    }
+    void failedPrintsSayTheyFailed()
+    {
+        QFETCH(bool, serviceTakes);
+        QFETCH(double, width);
+        PrintScreenFixture rig;
+        int submitted = 0;
+        const PrintingUtil::PrintService previous = PrintingUtil::setPrintService(
+            {.submit = [&submitted, serviceTakes](PrintingUtil::PdfJob, QString) -> QCoro::Task<bool> {
+                 ++submitted;
+                 co_return serviceTakes;
+             },
+             .dialog = {}});
+        rig.start();
+        rig.bloc->add(UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+        QTRY_VERIFY(rig.state().usbPrinter.has_value());
+        PrintingMachine machine(rig, {markedPage(1)});
+        machine.bloc->add(DocumentEditorEvent::paperSizeTypeChange(PaperSizeType::Custom));
+        machine.bloc->add(DocumentEditorEvent::setPaperWidth(width));
+        machine.print(rig.host.get());
+        QTRY_COMPARE_WITH_TIMEOUT(machine.state().errorMsg.value_or(QString()), S::current().printer_print_fail(), kWaitMs);
+        QVERIFY(!machine.state().loadMsg);
+        QCOMPARE(submitted, serviceTakes ? 0 : 1);
+        PrintingUtil::setPrintService(previous);
+    }
+
     // Bluetooth at 300 dpi, 90°, 102 × 152 mm: each page reaches the emulator as a 1795 × 1204
     // raster, thresholded, turned clockwise, in order, with the copies and the label flag of the
     // paper type.
