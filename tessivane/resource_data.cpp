@@ -165,6 +165,17 @@ QList<PaperLocationTypeModel> getPaperLocationList()
     };
 }
 
+QList<document::PrintSizeModel> getPaperSizeList()
+{
+    using document::PaperSizeType;
+    return {
+        {QStringLiteral("4'*4' (102*102mm)"), PaperSizeType::FourByFour},
+        {QStringLiteral("4'*6' (102*152mm)"), PaperSizeType::FourBySix},
+        {QStringLiteral("4'*8' (102*204mm)"), PaperSizeType::FourByEight},
+        {S::current().pdf_custom(), PaperSizeType::Custom},
+    };
+}
+
 QList<PrintDirectionTypeModel> getPrintDirectionList()
 {
     return {

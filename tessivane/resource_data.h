@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feature/document/editor/document_editor_state.h"
 #include "feature/print/print_set_model.h"
 #include "model/data/combo_box_models.h"
 
@@ -30,6 +31,8 @@ QList<EditorOperateTypeModel> editorOperateList();
 QList<PaperLocationTypeModel> getPaperLocationList();
 QList<PrintDirectionTypeModel> getPrintDirectionList();
 QList<PrintPaperTypeModel> getPrintPaperTypeList();
+/// The paper sizes of document printing: 4*4, 4*6 and 4*8 inches, then the custom size.
+QList<document::PrintSizeModel> getPaperSizeList();
 
 const QList<TextAlignTypeModel> &alignList();
 const QList<BarCodeTypeComboBoxModel> &barCodeTypeList();

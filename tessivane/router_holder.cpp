@@ -5,6 +5,8 @@
 #include "feature/account/account_routes.h"
 #include "feature/app/app_bloc.h"
 #include "feature/document/crop/document_crop_bloc.h"
+#include "feature/document/editor/document_editor_bloc.h"
+#include "feature/document/editor/document_editor_page.h"
 #include "feature/document/pdf/document_pdf_bloc.h"
 #include "feature/document/pdf/document_pdf_page.h"
 #include "feature/document/split/document_pdf_split_bloc.h"
@@ -97,10 +99,12 @@ void pdfRoute(PageRoute *route, const std::any &, const QDateTime &)
 
 void pdfEditorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
 {
-    if (std::any_cast<QList<QByteArray>>(&arguments) == nullptr) {
+    const auto *pages = std::any_cast<QList<QByteArray>>(&arguments);
+    if (pages == nullptr) {
         throw RouteException(QStringLiteral("/pdfEditor needs the page images to edit"));
     }
-    placeholderRoute(route, QStringLiteral("portal_document"), S::current().portal_document_print());
+    provideBloc<document::DocumentEditorBloc, PrinterManageBloc>(route);
+    route->setPage(new document::DocumentEditorPage(*pages, route));
 }
 
 void cloudTemplateRoute(PageRoute *route, const std::any &, const QDateTime &)
@@ -143,10 +147,10 @@ PageRoute *RouterHolder::generateRoutes(const QString &name,
     return nullptr;
 }
 
-void RouterHolder::pop(const QWidget *context)
+void RouterHolder::pop(const QWidget *context, const QVariant &result)
 {
     if (Navigator *navigator = navigatorOf(context)) {
-        navigator->pop();
+        navigator->pop(result);
     }
 }
 

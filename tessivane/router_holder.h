@@ -26,8 +26,9 @@ PageRoute *generateRoutes(const QString &name,
                           const QDateTime &startTime,
                           QWidget *parent);
 
-/// Closes the current route of `context`'s navigator without a result.
-void pop(const QWidget *context);
+/// Closes the current route of `context`'s navigator, ending its push with `result` (none by
+/// default).
+void pop(const QWidget *context, const QVariant &result = {});
 
 } // namespace RouterHolder
 

@@ -88,6 +88,21 @@ inline QImage filled(QSize size, QColor color = Qt::white, QImage::Format format
     return image;
 }
 
+/// Every pixel of `image` is opaque white.
+inline bool allWhite(const QImage &image)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    for (int y = 0; y < rgba.height(); ++y) {
+        const auto *line = reinterpret_cast<const quint32 *>(rgba.constScanLine(y));
+        for (int x = 0; x < rgba.width(); ++x) {
+            if (line[x] != 0xFFFFFFFFu) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 inline QImage decoded(const QByteArray &bytes)
 {
     return QImage::fromData(bytes);

@@ -12,14 +12,24 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
+#include <feature/document/editor/document_editor_bloc.h>
+#include <feature/document/editor/document_editor_page.h>
+#include <feature/document/editor/document_editor_print_widget.h>
+#include <feature/document/page_image_util.h>
 #include <feature/document/pdf/document_pdf_bloc.h>
+#include <feature/print/printer_manage/printer_manage_widget.h>
+#include <feature/print/printer_manage_bloc.h>
+#include <resource_data.h>
 #include <feature/document/pdf/document_pdf_element_widget.h>
 #include <feature/document/pdf/document_pdf_page.h>
 #include <generated/l10n.h>
 #include <overlay_capture.h>
 #include <widget/formatted_line_edit.h>
 #include <widget/input_count_widget.h>
+#include <widget/input_text_widget.h>
+#include <widget/text_editing_controller.h>
 
 using namespace tessivane;
 using namespace tessivane::document;
@@ -235,6 +245,66 @@ private Q_SLOTS:
         f().app->setMinimumSize(0, 0);
         f().app->resize(700, 560);
         save("pdf_narrow");
+    }
+
+    void editorScenes_data() { scenes_data(); }
+    // The print settings screen: a sheet of labels on each paper, the picture in image mode, a
+    // page range, the preview turned by the print direction, and the Bluetooth printer panel.
+    void editorScenes()
+    {
+        QFETCH(QString, language);
+        m_language = language;
+        f().service().addSampleRoutes();
+        f().start(language);
+        f().app->navigator()->pushRoute(QStringLiteral("/pdf"));
+        f().app->navigator()->pushRoute(QStringLiteral("/pdfEditor"), PageImageUtil::renderPdf(m_files.filePath("labels.pdf")));
+        auto *editor = qobject_cast<DocumentEditorPage *>(f().app->navigator()->currentRoute()->page());
+        QVERIFY(editor != nullptr);
+        DocumentEditorBloc &machine = read<DocumentEditorBloc>(editor);
+        const auto drawn = [&machine] {
+            QTRY_VERIFY_WITH_TIMEOUT(machine.state().currentImageData.has_value(), kWaitMs);
+            // The last redraw is done and shown.
+            QThreadPool::globalInstance()->waitForDone();
+            QTest::qWait(100);
+        };
+        drawn();
+        save("pdf_editor_custom");
+        const QStringList papers{"4x4", "4x6", "4x8"};
+        for (int i = 0; i < papers.size(); ++i) {
+            widget_test::click(editor->printPanel()->option(QStringLiteral("paper%1").arg(i)));
+            QTRY_COMPARE(machine.state().paperSize.width(), 102.0);
+            drawn();
+            save(QStringLiteral("pdf_editor_%1").arg(papers[i]));
+        }
+
+        widget_test::click(editor->printPanel()->option(QStringLiteral("pageRange")));
+        editor->printPanel()->rangeField()->editor()->setFocus();
+        QTest::keyClicks(editor->printPanel()->rangeField()->editor(), QStringLiteral("1,3"));
+        widget_test::click(editor->printPanel()->option(QStringLiteral("aspectRatio")));
+        drawn();
+        save("pdf_editor_range");
+
+        const PrintDirectionTypeModel turn = ResourceData::getPrintDirectionList().at(1);
+        read<PrinterManageBloc>(editor).add(PrinterManageEvent::printDirectionTypeChanged(turn));
+        QTRY_COMPARE(editor->preview()->turnDegrees(), 90);
+        save("pdf_editor_turned");
+        read<PrinterManageBloc>(editor).add(
+            PrinterManageEvent::printDirectionTypeChanged(ResourceData::getPrintDirectionList().at(0)));
+
+        widget_test::click(editor->printPanel()->printerPanel()->tab(ConnectType::Ble));
+        QTRY_VERIFY(read<PrinterManageBloc>(editor).state().connectType == ConnectType::Ble);
+        save("pdf_editor_ble");
+        widget_test::click(editor->printPanel()->printerPanel()->tab(ConnectType::Usb));
+
+        f().app->navigator()->pop();
+        f().app->navigator()->pushRoute(QStringLiteral("/pdfEditor"), QList<QByteArray>{encoded(labelPicture())});
+        editor = qobject_cast<DocumentEditorPage *>(f().app->navigator()->currentRoute()->page());
+        DocumentEditorBloc &pictureMachine = read<DocumentEditorBloc>(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(pictureMachine.state().currentImageData.has_value(), kWaitMs);
+        widget_test::click(editor->printPanel()->option(QStringLiteral("imageMode")));
+        QTRY_VERIFY(pictureMachine.state().printEffectType == PrintEffectType::ImageMode);
+        QTest::qWait(300);
+        save("pdf_editor_image_mode");
     }
 };
 

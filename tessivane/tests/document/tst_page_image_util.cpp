@@ -30,20 +30,6 @@ QRect inkBox(const QImage &image)
     return box;
 }
 
-bool allWhite(const QImage &image)
-{
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    for (int y = 0; y < rgba.height(); ++y) {
-        const auto *line = reinterpret_cast<const quint32 *>(rgba.constScanLine(y));
-        for (int x = 0; x < rgba.width(); ++x) {
-            if (line[x] != 0xFFFFFFFFu) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 /// The CRC-32 of PNG chunks.
 quint32 crc32Of(const char *data, int length)
 {

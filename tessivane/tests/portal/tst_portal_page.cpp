@@ -388,7 +388,7 @@ private Q_SLOTS:
         QTest::newRow("feedback, nobody signed in") << "/feedBackPage" << "" << "refused";
         QTest::newRow("cloud templates") << "/cloud/template/main" << "" << "Cloud templates";
         QTest::newRow("document printing") << "/pdf" << "" << "document page";
-        QTest::newRow("page editor") << "/pdfEditor" << "pages" << "document printing";
+        // "/pdfEditor" with pages is a real screen now, opened in the document page tests.
         QTest::newRow("page editor without pages") << "/pdfEditor" << "" << "refused";
         QTest::newRow("page editor given a template") << "/pdfEditor" << "template" << "refused";
         QTest::newRow("editor without a template") << "/editor" << "" << "refused";

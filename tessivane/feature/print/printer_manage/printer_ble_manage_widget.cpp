@@ -77,10 +77,11 @@ BlePrinterNoRecordWidget::BlePrinterNoRecordWidget(QWidget *parent)
     text->setObjectName(QStringLiteral("not_connected"));
     text->setTextFormat(Qt::PlainText);
     TextStyleBuilder::instance().build(12, {.color = WidgetColors::hint()}).applyTo(text);
-    row->addWidget(text);
+    // A narrow panel (document printing's) wraps the text rather than cutting it.
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
     // Only a picture: the search button does the searching.
     row->addWidget(new SvgIcon(QStringLiteral("refresh.svg"), QSize(14, 14), this), 0, Qt::AlignVCenter);
-    row->addStretch();
     auto *search = new ButtonPrimaryWidget(s.printer_search(),
                                            [this] { adoptWhenChosen(this, BleSearchDialog::open(this)); },
                                            72,

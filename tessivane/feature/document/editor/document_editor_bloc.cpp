@@ -1,0 +1,482 @@
+#include "feature/document/editor/document_editor_bloc.h"
+
+#include "exception/app_exception.h"
+#include "ext/error_ext.h"
+#include "feature/document/page_image_util.h"
+#include "feature/document/page_work.h"
+#include "feature/document/editor/document_editor_image_custom_painter.h"
+#include "feature/print/printer_manage_bloc.h"
+#include "generated/l10n.h"
+#include "util/printing_util.h"
+#include "util/string_util.h"
+#include "util/unit_conversion_util.h"
+
+#include <zuno_image_processor/zuno_image_processor.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace tessivane::document {
+
+using namespace editor_event;
+using zuno::image::RotateType;
+namespace ImageProcessor = zuno::image::ZUNOImageProcessor;
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+std::optional<RotateType> turnOf(PrintDirectionType direction)
+{
+    switch (direction) {
+    case PrintDirectionType::Rotate90:
+        return RotateType::Rotate90;
+    case PrintDirectionType::Rotate180:
+        return RotateType::Rotate180;
+    case PrintDirectionType::Rotate270:
+        return RotateType::Rotate270;
+    case PrintDirectionType::Rotate0:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool quarterTurn(PrintDirectionType direction)
+{
+    return direction == PrintDirectionType::Rotate90 || direction == PrintDirectionType::Rotate270;
+}
+
+/// A page that cannot become printer dots: raised off the user-interface thread, reported as a
+/// failed print.
+class PaperTooSmall : public std::runtime_error
+{
+public:
+    PaperTooSmall()
+        : std::runtime_error("A side of the paper is under one dot")
+    {}
+};
+
+QCoro::Task<QImage> loadPage(QString path)
+{
+    co_return ImageProcessor::loadImageFromPath(path);
+}
+
+} // namespace
+
+std::optional<QSizeF> fixedPaperSize(PaperSizeType type)
+{
+    switch (type) {
+    case PaperSizeType::FourByFour:
+        return QSizeF(102, 102);
+    case PaperSizeType::FourBySix:
+        return QSizeF(102, 152);
+    case PaperSizeType::FourByEight:
+        return QSizeF(102, 204);
+    case PaperSizeType::Custom:
+        break;
+    }
+    return std::nullopt;
+}
+
+DocumentEditorBloc::DocumentEditorBloc(std::shared_ptr<PrinterManageBloc> dispatcher, DocumentHooks hooks)
+    : Bloc(DocumentEditorState{})
+    , m_dispatcher(std::move(dispatcher))
+    , m_hooks(hooks.withDefaults())
+{}
+
+QImage DocumentEditorBloc::imageQualityChange(const ImageModel &page, double threshold)
+{
+    const int width = page.image.width();
+    const int height = page.image.height();
+    QByteArray rgba = ImageProcessor::getRawBytesFromImage(page.image);
+    ImageProcessor::convertToGrayscale(rgba);
+    ImageProcessor::convertGrayToBinary(rgba, width, height, int(std::floor(threshold)));
+    return ImageProcessor::convertRawBytesToImage(rgba, width, height);
+}
+
+QSizeF DocumentEditorBloc::entryPaper(const ImageModel &page)
+{
+    if (!page.markedMm.isEmpty()) {
+        return QSizeF(std::round(page.markedMm.width()), std::round(page.markedMm.height()));
+    }
+    return QSizeF(UnitConversionUtil::pxToMm(page.image.width()), UnitConversionUtil::pxToMm(page.image.height()));
+}
+
+std::optional<QByteArray> DocumentEditorBloc::renderPreview(const ImageModel &page,
+                                                             PrintEffectType effect,
+                                                             double threshold,
+                                                             PrintArrangeType arrangement,
+                                                             QSizeF paperMm)
+{
+    const double width = UnitConversionUtil::mmToPx(paperMm.width());
+    const double height = UnitConversionUtil::mmToPx(paperMm.height());
+    if (width < 1 || height < 1) {
+        return std::nullopt;
+    }
+    const QImage image = effect == PrintEffectType::DocumentMode ? imageQualityChange(page, threshold) : page.image;
+    const QImage paper = DocumentEditorImageCustomPainter(image, arrangement).paint(QSize(int(width), int(height)));
+    return PageImageUtil::encodePng(paper);
+}
+
+QList<int> DocumentEditorBloc::pageChoice(int count, PageType pageType, int pageIndex, const QString &range)
+{
+    QList<int> chosen;
+    switch (pageType) {
+    case PageType::All:
+        for (int i = 0; i < count; ++i) {
+            chosen.append(i);
+        }
+        break;
+    case PageType::CurrentPage:
+        if (pageIndex >= 0 && pageIndex < count) {
+            chosen.append(pageIndex);
+        }
+        break;
+    case PageType::PageRange: {
+        static const QRegularExpression separators(QStringLiteral("[,，]"));
+        for (const QString &item : range.split(separators, Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int number = item.toInt(&ok, 10);
+            if (ok && number >= 1 && number <= count) {
+                chosen.append(number - 1);
+            }
+        }
+        break;
+    }
+    }
+    return chosen;
+}
+
+QList<ImageModel> DocumentEditorBloc::getPrintImageList(const DocumentEditorState &state)
+{
+    QList<ImageModel> pages;
+    for (int index : pageChoice(int(state.imageList.size()), state.pageType, state.pageIndex, state.printPageRangeStr)) {
+        pages.append(state.imageList[index]);
+    }
+    return pages;
+}
+
+QList<QImage> DocumentEditorBloc::getPrintEffectList(const DocumentEditorState &state, const QList<ImageModel> &pages)
+{
+    QList<QImage> images;
+    images.reserve(pages.size());
+    for (const ImageModel &page : pages) {
+        images.append(state.printEffectType == PrintEffectType::DocumentMode
+                          ? imageQualityChange(page, state.imageQuality)
+                          : page.image);
+    }
+    return images;
+}
+
+QList<QByteArray> DocumentEditorBloc::usbPages(const QList<QImage> &pages, QSizeF paperMm, PrintDirectionType direction)
+{
+    const int width = int(std::floor(paperMm.width() * kUsbDpi / kMmPerInch));
+    const int height = int(std::floor(paperMm.height() * kUsbDpi / kMmPerInch));
+    if (width < 1 || height < 1) {
+        throw PaperTooSmall();
+    }
+    const std::optional<RotateType> turn = turnOf(direction);
+    QList<QByteArray> encoded;
+    encoded.reserve(pages.size());
+    for (const QImage &page : pages) {
+        QImage scaled = ImageProcessor::scaleImage(page, width, height);
+        if (turn) {
+            scaled = ImageProcessor::rotateImage(scaled, *turn);
+        }
+        encoded.append(PageImageUtil::encodePng(scaled));
+    }
+    return encoded;
+}
+
+QList<QImage> DocumentEditorBloc::blePages(const QList<QImage> &pages,
+                                           QSizeF paperMm,
+                                           int dpi,
+                                           PrintDirectionType direction,
+                                           PrintArrangeType arrangement)
+{
+    double width = paperMm.width() * dpi / kMmPerInch;
+    double height = paperMm.height() * dpi / kMmPerInch;
+    if (quarterTurn(direction)) {
+        std::swap(width, height);
+    }
+    const QSize canvas{int(width), int(height)};
+    if (canvas.width() < 1 || canvas.height() < 1) {
+        throw PaperTooSmall();
+    }
+    const std::optional<RotateType> turn = turnOf(direction);
+    QList<QImage> laid;
+    laid.reserve(pages.size());
+    for (const QImage &page : pages) {
+        const QImage turned = turn ? ImageProcessor::rotateImage(page, *turn) : page;
+        laid.append(DocumentEditorImageCustomPainter(turned, arrangement).paint(canvas));
+    }
+    return laid;
+}
+
+void DocumentEditorBloc::emitAndRedraw(DocumentEditorState next)
+{
+    emitState(std::move(next));
+    add(ShowImageChangeEvent{});
+}
+
+void DocumentEditorBloc::showError(const QString &text)
+{
+    if (state().errorMsg == text) {
+        // The same text again is a new error: the tip closes and opens anew.
+        emitState(state().errorMsgState(std::nullopt));
+    }
+    emitState(state().errorMsgState(text));
+}
+
+void DocumentEditorBloc::failed()
+{
+    const std::optional<QString> text = ErrorExt::dispatchExceptionMsg(std::current_exception());
+    if (text) {
+        showError(*text);
+    } else {
+        emitState(state().loadingMsgState(std::nullopt));
+    }
+}
+
+QCoro::Task<> DocumentEditorBloc::on(const SaveImageListEvent &event)
+{
+    m_hooks.showLoading(std::nullopt);
+    try {
+        auto decoding = runPageWork<QList<ImageModel>>([pages = event.pages] {
+            QList<ImageModel> models;
+            for (const QByteArray &bytes : pages) {
+                QImage image;
+                try {
+                    image = PageImageUtil::decode(bytes);
+                } catch (const PageImageError &) {
+                    // A page list with a page that cannot be read is no document to print.
+                    return QList<ImageModel>();
+                }
+                bool marked = false;
+                const double dpi = image.text(QStringLiteral("dpi")).toDouble(&marked);
+                const QSizeF mm = marked && dpi > 0 ? QSizeF(image.width() * kMmPerInch / dpi,
+                                                             image.height() * kMmPerInch / dpi)
+                                                    : QSizeF();
+                models.append(ImageModel{std::move(image), mm});
+            }
+            return models;
+        });
+        QList<ImageModel> models = co_await decoding;
+        m_hooks.dismissLoading();
+        if (models.isEmpty()) {
+            showError(S::current().pdf_choose_doc());
+            co_return;
+        }
+        const int index = std::clamp(state().pageIndex, 0, int(models.size()) - 1);
+        const QSizeF paper = entryPaper(models[index]);
+        emitAndRedraw(state().copyWith({.imageList = std::move(models),
+                                        .paperSize = paper,
+                                        .customWidth = paper.width(),
+                                        .customHeight = paper.height(),
+                                        .pageIndex = index}));
+    } catch (...) {
+        m_hooks.dismissLoading();
+        failed();
+    }
+}
+
+QCoro::Task<> DocumentEditorBloc::on(const PageIndexChangeEvent &event)
+{
+    if (event.index >= 0 && event.index < state().imageList.size()) {
+        emitAndRedraw(state().copyWith({.pageIndex = event.index}));
+    }
+    co_return;
+}
+
+QCoro::Task<> DocumentEditorBloc::on(const PaperSizeTypeChangeEvent &event)
+{
+    const QSizeF paper = fixedPaperSize(event.type).value_or(QSizeF(state().customWidth, state().customHeight));
+    emitAndRedraw(state().copyWith({.paperSize = paper, .paperSizeType = event.type}));
+    co_return;
+}
+
+QCoro::Task<> DocumentEditorBloc::on(const SetPaperWidthEvent &event)
+{
+    emitAndRedraw(state().copyWith({.paperSize = QSizeF(event.width, state().paperSize.height()),
+                                    .customWidth = event.width}));
+    co_return;
+}
+
+QCoro::Task<> DocumentEditorBloc::on(const SetPaperHeightEvent &event)
+{
+    emitAndRedraw(state().copyWith({.paperSize = QSizeF(state().paperSize.width(), event.height),
+                                    .customHeight = event.height}));
+    co_return;
+}
+
+QCoro::Task<> DocumentEditorBloc::on(const PrintEffectTypeChangeEvent &event)
+{
+    emitAndRedraw(state().copyWith({.printEffectType = event.type}));
+    co_return;
+}
+
+QCoro::Task<> DocumentEditorBloc::on(const ImageQualityChangeEvent &event)
+{
+    emitState(state().copyWith({.imageQuality = event.value}));
+    co_return;
+}
+
+QCoro::Task<> DocumentEditorBloc::on(const ImageBuildChangeEvent &event)
+{
+    emitAndRedraw(state().copyWith({.imageQuality = event.value}));
+    co_return;
+}
+
+QCoro::Task<> DocumentEditorBloc::on(const PrintArrangeTypeChangeEvent &event)
+{
+    emitAndRedraw(state().copyWith({.printArrangeType = event.type}));
+    co_return;
+}
+
+QCoro::Task<> DocumentEditorBloc::on(const PrintPageTypeEvent &event)
+{
+    emitState(state().copyWith({.pageType = event.type}));
+    co_return;
+}
+
+QCoro::Task<> DocumentEditorBloc::on(const PrintPageRangeStrChangeEvent &event)
+{
+    emitState(state().copyWith({.printPageRangeStr = event.text}));
+    co_return;
+}
+
+QCoro::Task<> DocumentEditorBloc::on(const ShowImageChangeEvent &)
+{
+    const DocumentEditorState &current = state();
+    if (current.imageList.isEmpty()) {
+        co_return;
+    }
+    const int generation = ++m_previewGeneration;
+    const ImageModel page = current.imageList.value(current.pageIndex, current.imageList.first());
+    try {
+        auto rendering = runPageWork<std::optional<QByteArray>>(
+            [page, effect = current.printEffectType, threshold = current.imageQuality,
+             arrangement = current.printArrangeType, paper = current.paperSize] {
+                return renderPreview(page, effect, threshold, arrangement, paper);
+            });
+        std::optional<QByteArray> preview = co_await rendering;
+        // A later redraw owns the preview; a paper under a pixel keeps the last one.
+        if (generation == m_previewGeneration && preview) {
+            emitState(state().copyWith({.currentImageData = std::move(*preview)}));
+        }
+    } catch (...) {
+        if (generation == m_previewGeneration) {
+            failed();
+        }
+    }
+}
+
+QCoro::Task<> DocumentEditorBloc::on(const PrintEvent &event)
+{
+    emitState(state().loadingMsgState(S::current().preparing()));
+    const DocumentEditorState settings = state();
+    const print::PrinterManageState printer = m_dispatcher->state();
+    try {
+        QList<ImageModel> pages = getPrintImageList(settings);
+        if (printer.connectType == ConnectType::Socket
+            || (printer.connectType == ConnectType::Usb && !printer.useSystemPrint && !printer.usbPrinter)
+            || (printer.connectType == ConnectType::Ble
+                && (!printer.blePrinter || printer.blePrinter->status() != PrinterConnectStatus::Connected))) {
+            showError(S::current().printer_connect_device());
+            co_return;
+        }
+        if (pages.isEmpty()) {
+            // Nothing chosen is nothing printed, not an empty job reported as printed.
+            showError(S::current().pdf_page_range_hint());
+            co_return;
+        }
+        if (printer.connectType == ConnectType::Usb) {
+            auto printing = printUsb(settings, std::move(pages));
+            co_await printing;
+        } else {
+            auto printing = printBle(settings, std::move(pages), event.context);
+            co_await printing;
+        }
+    } catch (const PaperTooSmall &) {
+        showError(S::current().printer_print_fail());
+    } catch (...) {
+        failed();
+    }
+}
+
+QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<ImageModel> pages)
+{
+    const print::PrinterManageState printer = m_dispatcher->state();
+    const PrintDirectionType direction = printer.direction;
+    auto preparing = runPageWork<QList<QByteArray>>([settings, pages, direction]() {
+        return usbPages(getPrintEffectList(settings, pages), settings.paperSize, direction);
+    });
+    const QList<QByteArray> once = co_await preparing;
+    QList<QByteArray> copies;
+    for (int copy = 0; copy < std::max(1, printer.copies); ++copy) {
+        copies.append(once);
+    }
+    const double width = settings.paperSize.width();
+    const double height = settings.paperSize.height();
+    bool handed = false;
+    if (printer.useSystemPrint) {
+        auto printing = PrintingUtil::driveBatchPrint(copies, width, height);
+        handed = co_await printing;
+    } else {
+        auto printing = PrintingUtil::directBatchPrint(copies, *printer.usbPrinter, width, height);
+        handed = co_await printing;
+    }
+    if (!handed) {
+        showError(S::current().printer_print_fail());
+        co_return;
+    }
+    emitState(state().loadingMsgState(std::nullopt));
+}
+
+QCoro::Task<> DocumentEditorBloc::printBle(DocumentEditorState settings,
+                                           QList<ImageModel> pages,
+                                           QPointer<QWidget> context)
+{
+    const print::PrinterManageState printer = m_dispatcher->state();
+    const int dpi = printer.blePrinter->dpi();
+    const PrintDirectionType direction = printer.direction;
+    QStringList paths;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        QString path = StringUtil::getImagePath();
+        // Names are made of the time and random digits: never hand two pages one file.
+        while (paths.contains(path)) {
+            path = StringUtil::getImagePath();
+        }
+        paths.append(path);
+    }
+    auto preparing = runPageWork<bool>([settings, pages, dpi, direction, paths]() {
+        const QList<QImage> laid = blePages(getPrintEffectList(settings, pages), settings.paperSize, dpi,
+                                            direction, settings.printArrangeType);
+        for (qsizetype i = 0; i < laid.size(); ++i) {
+            QFile file(paths[i]);
+            if (!file.open(QIODevice::WriteOnly) || file.write(PageImageUtil::encodePng(laid[i])) < 0) {
+                throw std::runtime_error("A page file cannot be written");
+            }
+        }
+        return true;
+    });
+    co_await preparing;
+    if (context) {
+        PrintSettings printSettings;
+        printSettings.position = printer.position;
+        printSettings.isLabelOrBlackMark = printer.paperType != PaperType::ContinuousType;
+        printSettings.compressMode = zuno::protocol::CompressMode::LzoSlice;
+        printSettings.imageProcess = ImageProcess::Binary;
+        printSettings.copies = printer.copies;
+        QList<PrintTask::ImageSupplier> suppliers;
+        for (const QString &path : paths) {
+            suppliers.append([path] { return loadPage(path); });
+        }
+        m_dispatcher->add(print::manage::Print{PrintTaskGroup::commonSettings(suppliers, printSettings)});
+    }
+    emitState(state().loadingMsgState(std::nullopt));
+}
+
+} // namespace tessivane::document

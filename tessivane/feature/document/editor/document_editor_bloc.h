@@ -1,0 +1,97 @@
+#pragma once
+
+#include "common/bloc.h"
+#include "feature/document/document_hooks.h"
+#include "feature/document/editor/document_editor_event.h"
+#include "feature/document/editor/document_editor_state.h"
+#include "feature/print/print_enums.h"
+
+#include <memory>
+
+namespace tessivane {
+class PrinterManageBloc;
+}
+
+namespace tessivane::document {
+
+/// The print settings screen's state machine: decodes the document's pages, holds the paper,
+/// effect, arrangement and page choice, renders the preview of the current page on the paper
+/// (off the user-interface thread), and prints the chosen pages through the operating system
+/// (USB) or as a job for the app-wide print dispatcher (Bluetooth).
+///
+/// Every redraw has its number; a preview that finishes after a later redraw began is dropped,
+/// so the preview shown is always that of the last settings.
+class TESSIVANE_EXPORT DocumentEditorBloc final
+    : public Bloc<DocumentEditorBloc, DocumentEditorEvent, DocumentEditorState>
+{
+public:
+    explicit DocumentEditorBloc(std::shared_ptr<PrinterManageBloc> dispatcher, DocumentHooks hooks = {});
+
+    /// The notices and the document open dialog this state machine and its screen use.
+    const DocumentHooks &hooks() const { return m_hooks; }
+
+    /// Dots per inch of the pages handed to the operating system's print service.
+    static constexpr int kUsbDpi = 203;
+
+    /// The page in document mode: grey, then black and white at `threshold` rounded down (grey
+    /// at or above it is white).
+    static QImage imageQualityChange(const ImageModel &page, double threshold);
+    /// The paper a page enters with, in millimetres: a page that carries its resolution is its
+    /// own size; an unmarked picture its pixels at 3.78 per millimetre. Both whole millimetres.
+    static QSizeF entryPaper(const ImageModel &page);
+    /// The preview of `page` on a paper of `paperMm`, as PNG; none when a side is under a pixel.
+    static std::optional<QByteArray> renderPreview(const ImageModel &page,
+                                                   PrintEffectType effect,
+                                                   double threshold,
+                                                   PrintArrangeType arrangement,
+                                                   QSizeF paperMm);
+
+    /// The indexes (from 0) of the pages chosen by `pageType` among `count` pages, in print
+    /// order; a range is read as whole numbers between "," or "，", numbers naming no page skipped.
+    static QList<int> pageChoice(int count, PageType pageType, int pageIndex, const QString &range);
+    /// The pages `state` chooses, and the same with its print effect applied.
+    static QList<ImageModel> getPrintImageList(const DocumentEditorState &state);
+    static QList<QImage> getPrintEffectList(const DocumentEditorState &state, const QList<ImageModel> &pages);
+
+    /// The pages for the print service: each stretched to the paper at 203 dpi, then turned by
+    /// `direction`, as PNG. Raises when a side is under one dot.
+    static QList<QByteArray> usbPages(const QList<QImage> &pages, QSizeF paperMm, PrintDirectionType direction);
+    /// The pages for a Bluetooth printer of `dpi`: each turned by `direction`, then laid by the
+    /// arrangement on the paper (its sides swapped for a quarter turn). Raises when a side is under
+    /// one dot.
+    static QList<QImage> blePages(const QList<QImage> &pages,
+                                  QSizeF paperMm,
+                                  int dpi,
+                                  PrintDirectionType direction,
+                                  PrintArrangeType arrangement);
+
+    QCoro::Task<> on(const editor_event::SaveImageListEvent &event);
+    QCoro::Task<> on(const editor_event::PageIndexChangeEvent &event);
+    QCoro::Task<> on(const editor_event::PaperSizeTypeChangeEvent &event);
+    QCoro::Task<> on(const editor_event::SetPaperWidthEvent &event);
+    QCoro::Task<> on(const editor_event::SetPaperHeightEvent &event);
+    QCoro::Task<> on(const editor_event::PrintEffectTypeChangeEvent &event);
+    QCoro::Task<> on(const editor_event::ImageQualityChangeEvent &event);
+    QCoro::Task<> on(const editor_event::ImageBuildChangeEvent &event);
+    QCoro::Task<> on(const editor_event::PrintArrangeTypeChangeEvent &event);
+    QCoro::Task<> on(const editor_event::PrintPageTypeEvent &event);
+    QCoro::Task<> on(const editor_event::PrintPageRangeStrChangeEvent &event);
+    QCoro::Task<> on(const editor_event::PrintEvent &event);
+    QCoro::Task<> on(const editor_event::ShowImageChangeEvent &event);
+
+private:
+    /// Emits `next` and redraws the preview.
+    void emitAndRedraw(DocumentEditorState next);
+    /// Closes the overlay and shows the text of the error being handled.
+    void failed();
+    /// Shows `text` in the tip dialog, anew even when the same text shows.
+    void showError(const QString &text);
+    QCoro::Task<> printUsb(DocumentEditorState settings, QList<ImageModel> pages);
+    QCoro::Task<> printBle(DocumentEditorState settings, QList<ImageModel> pages, QPointer<QWidget> context);
+
+    std::shared_ptr<PrinterManageBloc> m_dispatcher;
+    DocumentHooks m_hooks;
+    int m_previewGeneration = 0;
+};
+
+} // namespace tessivane::document

@@ -1,0 +1,233 @@
+// The print settings screen in the application: entering with a document's pages, the custom
+// sides, the range field, the threshold, the preview's turn, the page navigator, opening another
+// document and going back.
+
+#include "../portal/portal_app_fixture.h"
+#include "document_test_util.h"
+
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <feature/document/editor/document_editor_bloc.h>
+#include <feature/document/editor/document_editor_page.h>
+#include <feature/document/editor/document_editor_print_widget.h>
+#include <feature/document/page_image_util.h>
+#include <feature/document/widget/document_crop_page_widget.h>
+#include <feature/print/printer_manage_bloc.h>
+#include <generated/l10n.h>
+#include <resource_data.h>
+#include <widget/formatted_line_edit.h>
+#include <widget/input_text_widget.h>
+#include <widget/input_value_notifier.h>
+#include <widget/text_editing_controller.h>
+
+using namespace tessivane;
+using namespace tessivane::document;
+using namespace document_test;
+
+namespace {
+
+/// Answers the next file dialog with `file`, or cancels it for "".
+void answerFileDialog(const QString &file)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, file] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        if (file.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+class DocumentEditorPageTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PortalAppFixture> m_fixture;
+    QTemporaryDir m_files;
+    QList<QByteArray> m_fourBySix;
+
+    PortalAppFixture &f() { return *m_fixture; }
+    DocumentEditorPage *page() const
+    {
+        return qobject_cast<DocumentEditorPage *>(m_fixture->app->navigator()->currentRoute()->page());
+    }
+    DocumentEditorBloc &bloc() const { return read<DocumentEditorBloc>(page()); }
+    DocumentEditorPrintWidget *panel() const { return page()->printPanel(); }
+    QString routeName() const { return m_fixture->app->navigator()->currentRoute()->name(); }
+
+    /// "/pdfEditor" over "/pdf" with `pages`, its first preview drawn (when there are pages).
+    void openEditor(const QList<QByteArray> &pages)
+    {
+        f().service().addSampleRoutes();
+        f().start();
+        f().app->navigator()->pushRoute(QStringLiteral("/pdf"));
+        f().app->navigator()->pushRoute(QStringLiteral("/pdfEditor"), pages);
+        QVERIFY(page() != nullptr);
+        if (!pages.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(bloc().state().currentImageData.has_value(), kWaitMs);
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Navigator::setAnimationsEnabled(false);
+        const QString pdf = writeTextPdf(m_files.filePath("three.pdf"), 3, QSizeF(101.6, 152.4));
+        m_fourBySix = PageImageUtil::renderPdf(pdf);
+    }
+    void init() { m_fixture = std::make_unique<PortalAppFixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    // On entry the custom fields show the page's size as decimal text, the custom rows show, the
+    // navigator counts the pages; a fixed paper hides the custom rows, and a typed side that is
+    // not a number leaves the paper as it was.
+    void customSides()
+    {
+        openEditor(m_fourBySix);
+        QCOMPARE(panel()->widthValue()->value(), QStringLiteral("102.0"));
+        QCOMPARE(panel()->heightValue()->value(), QStringLiteral("152.0"));
+        QVERIFY(panel()->customSize()->isVisible());
+        QVERIFY(page()->pageNavigator() && page()->pageNavigator()->isVisible());
+        QCOMPARE(page()->pageNavigator()->pageCount(), 3);
+
+        panel()->widthValue()->setValue(QStringLiteral("80"));
+        QTRY_COMPARE(bloc().state().paperSize, QSizeF(80, 152));
+        panel()->widthValue()->setValue(QString());
+        QTest::qWait(50);
+        QCOMPARE(bloc().state().paperSize, QSizeF(80, 152));
+
+        widget_test::click(panel()->option(QStringLiteral("paper0")));
+        QTRY_COMPARE(bloc().state().paperSize, QSizeF(102, 102));
+        QVERIFY(!panel()->customSize()->isVisible());
+        widget_test::click(panel()->option(QStringLiteral("paper3")));
+        QTRY_COMPARE(bloc().state().paperSize, QSizeF(80, 152));
+        QVERIFY(panel()->customSize()->isVisible());
+    }
+
+    // The range field takes digits and both commas only; what it holds reaches the state
+    // machine, and it shows only for a page range.
+    void rangeField()
+    {
+        openEditor(m_fourBySix);
+        QVERIFY(!panel()->rangeField()->isVisible());
+        widget_test::click(panel()->option(QStringLiteral("pageRange")));
+        QTRY_VERIFY(bloc().state().pageType == PageType::PageRange);
+        QVERIFY(panel()->rangeField()->isVisible());
+        FormattedLineEdit *field = panel()->rangeField()->editor();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("1a, 3"));
+        // The full-width comma comes from an input method: a key event carrying the text.
+        QKeyEvent wideComma(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral(u"，"));
+        QApplication::sendEvent(field, &wideComma);
+        QTest::keyClicks(field, QStringLiteral("2x"));
+        QCOMPARE(field->text(), QStringLiteral(u"1,3，2"));
+        QTRY_COMPARE(bloc().state().printPageRangeStr, QStringLiteral(u"1,3，2"));
+        widget_test::click(panel()->option(QStringLiteral("pageAll")));
+        QTRY_VERIFY(!panel()->rangeField()->isVisible());
+        widget_test::click(panel()->option(QStringLiteral("pageRange")));
+        QTRY_COMPARE(field->text(), QStringLiteral(u"1,3，2"));
+    }
+
+    // The threshold slider shows in document mode only; its release sets the threshold in
+    // steps of 2.5.
+    void threshold()
+    {
+        openEditor(m_fourBySix);
+        QVERIFY(panel()->threshold()->isVisible());
+        QCOMPARE(panel()->slider()->maximum(), DocumentEditorPrintWidget::kSliderSteps);
+        panel()->slider()->setValue(20);
+        QTRY_COMPARE(bloc().state().imageQuality, 50.0);
+        widget_test::click(panel()->option(QStringLiteral("imageMode")));
+        QTRY_VERIFY(bloc().state().printEffectType == PrintEffectType::ImageMode);
+        QVERIFY(!panel()->threshold()->isVisible());
+        widget_test::click(panel()->option(QStringLiteral("docMode")));
+        QTRY_VERIFY(panel()->threshold()->isVisible());
+        QCOMPARE(panel()->slider()->value(), 20);
+    }
+
+    // The preview turns clockwise by the print direction of the printer panel.
+    void previewTurn_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("degrees");
+        QTest::newRow("90°") << 1 << 90;
+        QTest::newRow("270°") << 3 << 270;
+        QTest::newRow("0°") << 0 << 0;
+    }
+    void previewTurn()
+    {
+        QFETCH(int, direction);
+        QFETCH(int, degrees);
+        openEditor(m_fourBySix);
+        const PrintDirectionTypeModel option = ResourceData::getPrintDirectionList().at(direction);
+        read<PrinterManageBloc>(page()).add(PrinterManageEvent::printDirectionTypeChanged(option));
+        QTRY_COMPARE(page()->preview()->turnDegrees(), degrees);
+        // The turned paper still fits the area.
+        const QRectF box = page()->preview()->paperBox();
+        const QSizeF shown = degrees % 180 == 0 ? box.size() : box.size().transposed();
+        QVERIFY(shown.width() <= page()->preview()->width() + 0.5);
+        QVERIFY(shown.height() <= page()->preview()->height() + 0.5);
+    }
+
+    // The navigator changes the page shown; one page has no navigator.
+    void navigator()
+    {
+        openEditor(m_fourBySix);
+        widget_test::click(page()->pageNavigator()->control(QStringLiteral("last")));
+        QTRY_COMPARE(bloc().state().pageIndex, 2);
+        cleanup();
+        init();
+        openEditor(m_fourBySix.mid(0, 1));
+        QVERIFY(!page()->pageNavigator() || !page()->pageNavigator()->isVisible());
+    }
+
+    // No pages: the screen asks for a document and nothing reaches the state machine.
+    void noPages()
+    {
+        openEditor({});
+        QVERIFY(page()->emptyNotice()->isVisible());
+        QCOMPARE(page()->emptyNotice()->text(), S::current().pdf_choose_doc());
+        QTest::qWait(100);
+        QVERIFY(bloc().state().imageList.isEmpty());
+    }
+
+    // Open document returns to "/pdf" with the chosen file; cancelling stays; "Last step" goes
+    // back to "/pdf".
+    void openAndBack()
+    {
+        openEditor(m_fourBySix);
+        answerFileDialog(QString());
+        widget_test::click(page()->findChild<QWidget *>("openDocument"));
+        QTest::qWait(100);
+        QCOMPARE(routeName(), QStringLiteral("/pdfEditor"));
+
+        const QString chosen = writeFile(m_files.filePath("picked.png"), encoded(filled(QSize(40, 40))));
+        answerFileDialog(chosen);
+        widget_test::click(page()->findChild<QWidget *>("openDocument"));
+        QTRY_COMPARE(routeName(), QStringLiteral("/pdf"));
+
+        f().app->navigator()->pushRoute(QStringLiteral("/pdfEditor"), m_fourBySix);
+        widget_test::click(panel()->backButton());
+        QTRY_COMPARE(routeName(), QStringLiteral("/pdf"));
+    }
+};
+
+QTEST_MAIN(DocumentEditorPageTest)
+#include "tst_document_editor_page.moc"

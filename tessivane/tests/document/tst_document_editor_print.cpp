@@ -1,0 +1,343 @@
+// Printing a document's chosen pages: over USB through the operating system's print service to
+// the private CUPS server's PDF queue, and over Bluetooth as a job for the print dispatcher, into
+// a printer emulator whose received pages are decoded back.
+
+#include "../print/print_screen_fixture.h"
+#include "../printing/cups_pdf_queue.h"
+#include "document_test_util.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <feature/document/editor/document_editor_bloc.h>
+#include <resource_data.h>
+
+using namespace tessivane;
+using namespace tessivane::document;
+using namespace document_test;
+using print::manage::ChangeConnectType;
+using print::manage::UsbPrinterChangeEvent;
+
+namespace {
+
+/// Page `n` of 3: white, with a black block in the n-th third of its width (top half only), so
+/// a printed page tells which page it is and which way up it lies.
+QImage markedPage(int n, QSize size = QSize(600, 900))
+{
+    QImage page = filled(size);
+    QPainter painter(&page);
+    const int third = size.width() / 3;
+    painter.fillRect(QRect((n - 1) * third + 10, 10, third - 20, size.height() / 2 - 20), Qt::black);
+    return page;
+}
+
+/// Which third of the top half of `image` is dark (1..3), 0 when none or several are.
+int markOf(const QImage &image)
+{
+    const int y = image.height() / 4;
+    int found = 0;
+    for (int third = 1; third <= 3; ++third) {
+        const int x = (2 * third - 1) * image.width() / 6;
+        if (qGray(image.pixel(x, y)) < 128) {
+            if (found != 0) {
+                return 0;
+            }
+            found = third;
+        }
+    }
+    return found;
+}
+
+/// The page sizes `pdfinfo` reports, in points.
+QList<QSizeF> pdfPageSizes(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                              QStringLiteral("1000"), path});
+    process.waitForFinished(60000);
+    static const QRegularExpression line(QStringLiteral(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)"));
+    QList<QSizeF> sizes;
+    auto matches = line.globalMatch(QString::fromUtf8(process.readAllStandardOutput()));
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        sizes.append(QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()));
+    }
+    return sizes;
+}
+
+/// The print settings state machine over the fixture's real dispatcher, entered with `pages`
+/// on 102 × 152 mm paper.
+struct PrintingMachine
+{
+    std::shared_ptr<DocumentEditorBloc> bloc;
+    explicit PrintingMachine(PrintScreenFixture &rig, const QList<QImage> &pages)
+        : bloc(makeBloc<DocumentEditorBloc>(rig.bloc))
+    {
+        QList<QByteArray> encodedPages;
+        for (const QImage &page : pages) {
+            encodedPages.append(encoded(page));
+        }
+        bloc->add(DocumentEditorEvent::saveImageList(encodedPages));
+        QTRY_COMPARE_WITH_TIMEOUT(bloc->state().imageList.size(), pages.size(), kWaitMs);
+        bloc->add(DocumentEditorEvent::paperSizeTypeChange(PaperSizeType::FourBySix));
+    }
+    ~PrintingMachine() { bloc->close(); }
+    const DocumentEditorState &state() const { return bloc->state(); }
+    /// Prints from `context` and waits until the overlay closed or an error shows.
+    void print(QWidget *context)
+    {
+        bloc->add(DocumentEditorEvent::print(context));
+        QTRY_VERIFY_WITH_TIMEOUT(!state().loadMsg || state().errorMsg, kWaitMs);
+    }
+};
+
+void setDirection(PrintScreenFixture &rig, PrintDirectionType direction)
+{
+    for (const PrintDirectionTypeModel &option : ResourceData::getPrintDirectionList()) {
+        if (option.direction == direction) {
+            rig.bloc->add(PrinterManageEvent::printDirectionTypeChanged(option));
+        }
+    }
+    QTRY_VERIFY(rig.state().direction == direction);
+}
+
+void setPaperType(PrintScreenFixture &rig, PaperType type)
+{
+    for (const PrintPaperTypeModel &option : ResourceData::getPrintPaperTypeList()) {
+        if (option.paperType == type) {
+            rig.bloc->add(PrinterManageEvent::printPaperTypeChanged(option));
+        }
+    }
+    QTRY_VERIFY(rig.state().paperType == type);
+}
+
+} // namespace
+
+class DocumentEditorPrintTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The pages for the print service: stretched to 102 × 152 mm at 203 dpi, then turned.
+    void usbPageSizes_data()
+    {
+        QTest::addColumn<PrintDirectionType>("direction");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("mark");
+        QTest::newRow("0°") << PrintDirectionType::Rotate0 << QSize(815, 1214) << 1;
+        QTest::newRow("90°") << PrintDirectionType::Rotate90 << QSize(1214, 815) << 0;
+        QTest::newRow("180°") << PrintDirectionType::Rotate180 << QSize(815, 1214) << 0;
+        QTest::newRow("270°") << PrintDirectionType::Rotate270 << QSize(1214, 815) << 0;
+    }
+    void usbPageSizes()
+    {
+        QFETCH(PrintDirectionType, direction);
+        QFETCH(QSize, size);
+        QFETCH(int, mark);
+        const QList<QByteArray> pages = DocumentEditorBloc::usbPages({markedPage(1, QSize(300, 300))}, QSizeF(102, 152), direction);
+        QCOMPARE(pages.size(), 1);
+        const QImage page = decoded(pages.first());
+        QCOMPARE(page.size(), size);
+        if (mark != 0) {
+            QCOMPARE(markOf(page), mark);
+        }
+        // Turned clockwise: the block at the top left goes to the top right (90°), the bottom
+        // right (180°) or the bottom left (270°).
+        const QPoint corners[] = {{size.width() / 8, size.height() / 8},
+                                  {size.width() * 7 / 8, size.height() / 8},
+                                  {size.width() * 7 / 8, size.height() * 7 / 8},
+                                  {size.width() / 8, size.height() * 7 / 8}};
+        const int turn = int(direction);
+        QVERIFY(qGray(page.pixel(corners[turn])) < 128);
+        QVERIFY(qGray(page.pixel(corners[(turn + 2) % 4])) > 128);
+    }
+
+    // A paper side under one dot fails the print rather than sending nothing as printed.
+    void sideUnderOneDotFails()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::exception, DocumentEditorBloc::usbPages({markedPage(1)}, QSizeF(0.1, 152),
+                                                                              PrintDirectionType::Rotate0));
+        QVERIFY_THROWS_EXCEPTION(std::exception, DocumentEditorBloc::blePages({markedPage(1)}, QSizeF(102, 0.05), 300,
+                                                                              PrintDirectionType::Rotate90,
+                                                                              PrintArrangeType::Fill));
+    }
+
+    // Three pages, two copies, through the real print service to the cups-pdf queue: six pages
+    // of 102 × 152 mm in the order 1, 2, 3, 1, 2, 3.
+    void usbPrintsEveryCopyInOrder()
+    {
+        if (!test::cupsServerRunning()) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        const test::TitledCupsJobs jobs;
+        PrintScreenFixture rig;
+        rig.systemPrinters = {SystemPrinter{.name = QStringLiteral("LabelPDF")}};
+        rig.start();
+        rig.bloc->add(UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+        rig.bloc->add(PrinterManageEvent::printCopiesChange(2));
+        QTRY_COMPARE(rig.state().copies, 2);
+        QTRY_COMPARE(rig.state().usbPrinter->name, QStringLiteral("LabelPDF"));
+        PrintingMachine machine(rig, {markedPage(1), markedPage(2), markedPage(3)});
+        machine.print(rig.host.get());
+        QVERIFY(!machine.state().errorMsg);
+        QVERIFY(!machine.state().loadMsg);
+
+        const QString pdf = jobs.waitForPdf();
+        QVERIFY(!pdf.isEmpty());
+        const QList<QSizeF> sizes = pdfPageSizes(pdf);
+        QCOMPARE(sizes.size(), 6);
+        for (const QSizeF &size : sizes) {
+            QVERIFY2(std::abs(size.width() - 102 * 72 / 25.4) < 1.5 && std::abs(size.height() - 152 * 72 / 25.4) < 1.5,
+                     qPrintable(QDebug::toString(size)));
+        }
+        QTemporaryDir folder;
+        QList<int> marks;
+        for (const QImage &page : pdftoppmPages(pdf, folder.path(), 30)) {
+            marks.append(markOf(page));
+        }
+        QCOMPARE(marks, (QList<int>{1, 2, 3, 1, 2, 3}));
+        QFile::remove(pdf);
+    }
+
+    // Direct printing without a system printer, and the socket connection, send nothing and
+    // ask for a printer; an empty page choice sends nothing and asks for pages.
+    void refusedPrints_data()
+    {
+        QTest::addColumn<ConnectType>("connection");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("USB without a printer") << ConnectType::Usb << "1" << S::current().printer_connect_device();
+        QTest::newRow("socket") << ConnectType::Socket << "1" << S::current().printer_connect_device();
+        QTest::newRow("Bluetooth, none connected") << ConnectType::Ble << "1" << S::current().printer_connect_device();
+        QTest::newRow("range naming no page") << ConnectType::Usb << "9" << S::current().pdf_page_range_hint();
+    }
+    void refusedPrints()
+    {
+        QFETCH(ConnectType, connection);
+        QFETCH(QString, range);
+        QFETCH(QString, error);
+        PrintScreenFixture rig;
+        int submitted = 0;
+        const PrintingUtil::PrintService previous = PrintingUtil::setPrintService(
+            {.submit = [&submitted](PrintingUtil::PdfJob, QString) -> QCoro::Task<bool> {
+                 ++submitted;
+                 co_return true;
+             },
+             .dialog = [&submitted](PrintingUtil::PdfJob) -> QCoro::Task<bool> {
+                 ++submitted;
+                 co_return true;
+             }});
+        rig.start();
+        if (range == QStringLiteral("9")) {
+            rig.bloc->add(UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+            QTRY_VERIFY(rig.state().usbPrinter.has_value());
+        }
+        rig.bloc->add(ChangeConnectType{connection});
+        QTRY_VERIFY(rig.state().connectType == connection);
+        PrintingMachine machine(rig, {markedPage(1)});
+        machine.bloc->add(DocumentEditorEvent::printPageType(PageType::PageRange));
+        machine.bloc->add(DocumentEditorEvent::printPageRangeStrChange(range));
+        machine.print(rig.host.get());
+        QCOMPARE(machine.state().errorMsg.value_or(QString()), error);
+        QVERIFY(!machine.state().loadMsg);
+        QTest::qWait(200);
+        QCOMPARE(submitted, 0);
+        PrintingUtil::setPrintService(previous);
+    }
+
+    // A print that does not go out says so: the print service refusing the job, and a paper
+    // side under one dot, both end with the overlay closed and the print failure shown.
+    void failedPrintsSayTheyFailed_data()
+    {
+        QTest::addColumn<bool>("serviceTakes");
+        QTest::addColumn<double>("width");
+        QTest::newRow("service refuses") << false << 102.0;
+        QTest::newRow("side under one dot") << true << 0.1;
+    }
+    void failedPrintsSayTheyFailed()
+    {
+        QFETCH(bool, serviceTakes);
+        QFETCH(double, width);
+        PrintScreenFixture rig;
+        int submitted = 0;
+        const PrintingUtil::PrintService previous = PrintingUtil::setPrintService(
+            {.submit = [&submitted, serviceTakes](PrintingUtil::PdfJob, QString) -> QCoro::Task<bool> {
+                 ++submitted;
+                 co_return serviceTakes;
+             },
+             .dialog = {}});
+        rig.start();
+        rig.bloc->add(UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+        QTRY_VERIFY(rig.state().usbPrinter.has_value());
+        PrintingMachine machine(rig, {markedPage(1)});
+        machine.bloc->add(DocumentEditorEvent::paperSizeTypeChange(PaperSizeType::Custom));
+        machine.bloc->add(DocumentEditorEvent::setPaperWidth(width));
+        machine.print(rig.host.get());
+        QTRY_COMPARE_WITH_TIMEOUT(machine.state().errorMsg.value_or(QString()), S::current().printer_print_fail(), kWaitMs);
+        QVERIFY(!machine.state().loadMsg);
+        QCOMPARE(submitted, serviceTakes ? 0 : 1);
+        PrintingUtil::setPrintService(previous);
+    }
+
+    // Bluetooth at 300 dpi, 90°, 102 × 152 mm: each page reaches the emulator as a 1795 × 1204
+    // raster, thresholded, turned clockwise, in order, with the copies and the label flag of the
+    // paper type.
+    void bluetoothPrintsTurnedPages_data()
+    {
+        QTest::addColumn<PaperType>("paper");
+        QTest::addColumn<bool>("labelFlag");
+        QTest::newRow("continuous") << PaperType::ContinuousType << false;
+        QTest::newRow("label") << PaperType::LabelType << true;
+        QTest::newRow("black mark") << PaperType::BlackType << true;
+    }
+    void bluetoothPrintsTurnedPages()
+    {
+        QFETCH(PaperType, paper);
+        QFETCH(bool, labelFlag);
+        PrintScreenFixture rig;
+        rig.start();
+        PrinterEmulator &device = rig.addPrinter(QStringLiteral("AC:01"), QStringLiteral("P300"), "ZL-P1");
+        rig.adopt(QStringLiteral("AC:01"));
+        QTRY_VERIFY(rig.state().blePrinter.has_value());
+        QCOMPARE(rig.state().blePrinter->dpi(), 300);
+        rig.bloc->add(ChangeConnectType{ConnectType::Ble});
+        setDirection(rig, PrintDirectionType::Rotate90);
+        setPaperType(rig, paper);
+        rig.bloc->add(PrinterManageEvent::printCopiesChange(2));
+        QTRY_COMPARE(rig.state().copies, 2);
+        device.clearPayload();
+
+        PrintingMachine machine(rig, {markedPage(1), markedPage(2), markedPage(3)});
+        machine.bloc->add(DocumentEditorEvent::printPageType(PageType::PageRange));
+        machine.bloc->add(DocumentEditorEvent::printPageRangeStrChange(QStringLiteral("3,1")));
+        machine.print(rig.host.get());
+        QVERIFY(!machine.state().errorMsg);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.state().printComplete, kWaitMs);
+        QCOMPARE(device.violations(), QStringList());
+
+        const QList<zuno::protocol::testing::DecodedJob> decodedJobs = zuno::protocol::testing::decodeJobs(
+            zuno::protocol::testing::JobLanguage::Poli, device.receivedPayload(), 2);
+        QCOMPARE(decodedJobs.size(), 2);
+        const QList<int> expected{3, 1};
+        for (int i = 0; i < decodedJobs.size(); ++i) {
+            const auto &job = decodedJobs[i];
+            QCOMPARE(job.bytesPerRow, (1795 + 7) / 8);
+            QCOMPARE(job.height, 1204);
+            QCOMPARE(job.copies, 2);
+            QCOMPARE(job.labelPaper, labelFlag);
+            // Turned a quarter clockwise, the page's top half lies in the right half, and its
+            // n-th third from the left lies in the n-th third from the top.
+            const int x = 1795 * 3 / 4;
+            for (int third = 1; third <= 3; ++third) {
+                const int y = (2 * third - 1) * 1204 / 6;
+                QCOMPARE(job.isDot(x, y), third == expected[i]);
+                QVERIFY(!job.isDot(1795 / 4, y));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(DocumentEditorPrintTest)
+#include "tst_document_editor_print.moc"
