@@ -11,8 +11,8 @@
 # `kPadding` constants would not compile, and two `format` functions with different parameters
 # would quietly become overloads of each other. So CMake makes the batches with unity_names.py,
 # which reads each file's file-local names and never puts two files that share one into the same
-# batch: new files need no care. A file with a `using namespace` outside functions is compiled
-# alone, since the directive would reach the files after it. After an edit, a name that now meets
+# batch: new files need no care. A `using namespace` outside functions reaches the files after it,
+# so a file joins a batch only after files whose directives it has itself. After an edit, a name that now meets
 # a neighbour's shows as a "redefinition" error in CMakeFiles/<target>.dir/Unity/*.cxx naming both
 # files (the test unity_batches reports the quiet cases): running cmake again makes the batches
 # anew. Two things the batching cannot see: a .cpp file's macros reach the files after it in its
@@ -54,8 +54,8 @@ function(use_unity_build target)
   endforeach()
   list(REMOVE_DUPLICATES areas)
   set(listing "")
+  # In the order of the target's sources, the order in which CMake includes them in a batch.
   foreach(id ${areas})
-    list(SORT files_${id})
     foreach(path ${files_${id}})
       string(APPEND listing "${id}\t${path}\n")
     endforeach()
