@@ -45,6 +45,11 @@ function(finish_test_group group)
   list(LENGTH tests count)
   if(TESSIVANE_PCH AND count GREATER_EQUAL 3)
     reuse_test_precompiled_headers(${group} ${libs})
+  elseif(TESSIVANE_UNITY AND TESSIVANE_UNITY_TESTS)
+    # In the batches only: with -include the group's moc file, most often empty, would parse
+    # Qt Test too (seconds for nothing in each small group).
+    set_target_properties(${group} PROPERTIES
+      UNITY_BUILD_CODE_BEFORE_INCLUDE "#include \"${TESSIVANE_TEST_GROUP_ENTRY}\"")
   else()
     target_compile_options(${group} PRIVATE -include ${TESSIVANE_TEST_GROUP_ENTRY})
   endif()
