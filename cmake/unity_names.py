@@ -47,6 +47,7 @@ LITERALS = {'chrono_literals', 'literals', 'string_literals', 'string_view_liter
 
 
 METATYPE = re.compile(r'^\s*Q_DECLARE_METATYPE\s*\((.*)\)\s*;?\s*$', re.M)
+MACRO_LINE = re.compile(r'^[ \t]*[A-Z][A-Z0-9_]+[ \t]*\([^;{}\n]*\)[ \t]*$', re.M)
 
 
 def strip_comments(text):
@@ -135,8 +136,9 @@ def file_local_names(path):
         raw = open(path, encoding='utf-8', errors='replace').read()
     except OSError:
         return set()
-    # The macro takes no semicolon: it ends a statement, or the directive after it goes unseen.
-    text = METATYPE.sub(';', strip(raw))
+    # A macro alone on its line without a semicolon (Q_DECLARE_METATYPE, Q_LOGGING_CATEGORY)
+    # ends a statement, or the directive after it would go unseen.
+    text = MACRO_LINE.sub(';', strip(raw))
     # Named by the type's last part: "FakeReply" and "fake::FakeReply" may be the same type.
     names = {'Q_DECLARE_METATYPE(' + re.sub(r'\s+', '', m).split('::')[-1] + ')'
              for m in METATYPE.findall(strip_comments(raw))}
