@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Keeps the file-local names of files compiled together apart.
 
-    unity_names.py --batches LIST SIZE   prints "path<TAB>batch" for the files of LIST
+    unity_names.py --batches LIST SIZE [--chain]   prints "path<TAB>batch" for the files of LIST
     unity_names.py --check BUILD_DIR     reports the names two files of one batch share
 
 Files of a unity batch are compiled as one translation unit, so their `namespace { ... }` and
@@ -10,10 +10,12 @@ with different parameters are overloads: a call in one file could then quietly p
 file's function. So the batches are made such that no two files of one batch share such a name
 (--batches; LIST has one "area<TAB>path" line per file, in the order CMake includes them, and
 files of one area are batched together, at most SIZE to a batch). A `using namespace` outside
-functions reaches the files after it in a batch, so a file joins a batch only if its own
-directives include those of the files before it: then every file sees just the directives it
-has itself (most test files start with the same one or two; a file with one more can follow
-them). --check reads the batches CMake wrote (CMakeFiles/*/Unity/*.cxx) and reports names that
+functions reaches the files after it in a batch, so files share a batch only with files that
+have the same directives; with --chain (the test groups) a file joins a batch if its own
+directives include those of the files before it: then every file still sees just the directives
+it has itself (most test files start with the same one or two; a file with one more can follow
+them). The libraries keep the stricter rule: a directive the reader misses cannot reach
+product code. --check reads the batches CMake wrote (CMakeFiles/*/Unity/*.cxx) and reports names that
 two of their files share and files that see directives of their own they lack, which happens
 when a file changed after CMake last made the batches.
 """
@@ -196,7 +198,7 @@ def file_local_names(path):
     return names
 
 
-def batches(list_file, size):
+def batches(list_file, size, chain=False):
     """Batches of files of one area without shared file-local names, in the order of the list."""
     areas = {}
     for line in open(list_file, encoding='utf-8'):
@@ -213,7 +215,8 @@ def batches(list_file, size):
             names -= used
             # The batch whose last file's directives come closest to this file's.
             fits = [batch for batch in made
-                    if len(batch[2]) < cap and batch[0] <= used and not (names & batch[1])]
+                    if len(batch[2]) < cap and not (names & batch[1])
+                    and (batch[0] <= used if chain else batch[0] == used)]
             if fits:
                 batch = max(fits, key=lambda b: len(b[0]))
             else:
@@ -228,8 +231,8 @@ def batches(list_file, size):
 
 
 def main():
-    if len(sys.argv) == 4 and sys.argv[1] == '--batches':
-        batches(sys.argv[2], int(sys.argv[3]))
+    if len(sys.argv) in (4, 5) and sys.argv[1] == '--batches':
+        batches(sys.argv[2], int(sys.argv[3]), sys.argv[4:] == ['--chain'])
         return 0
     if len(sys.argv) != 3 or sys.argv[1] != '--check':
         sys.exit(__doc__)
