@@ -11,8 +11,9 @@
 # `kPadding` constants would not compile, and two `format` functions with different parameters
 # would quietly become overloads of each other. So CMake makes the batches with unity_names.py,
 # which reads each file's file-local names and never puts two files that share one into the same
-# batch: new files need no care. A file with a `using namespace` outside functions is compiled
-# alone, since the directive would reach the files after it. After an edit, a name that now meets
+# batch: new files need no care. A `using namespace` outside functions reaches the files after it,
+# so only files with the same such directives share a batch (in test groups, CHAIN: a file may
+# follow files whose directives it has itself). After an edit, a name that now meets
 # a neighbour's shows as a "redefinition" error in CMakeFiles/<target>.dir/Unity/*.cxx naming both
 # files (the test unity_batches reports the quiet cases): running cmake again makes the batches
 # anew. Two things the batching cannot see: a .cpp file's macros reach the files after it in its
@@ -28,7 +29,9 @@ find_program(TESSIVANE_PYTHON NAMES python3 REQUIRED)
 # A change of the batching rules makes the batches anew.
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TESSIVANE_UNITY_NAMES})
 
+# CHAIN (the test groups): a file may follow files whose `using namespace` lines it has too.
 function(use_unity_build target)
+  cmake_parse_arguments(U "CHAIN" "" "" ${ARGN})
   if(NOT TESSIVANE_UNITY)
     return()
   endif()
@@ -54,8 +57,16 @@ function(use_unity_build target)
   endforeach()
   list(REMOVE_DUPLICATES areas)
   set(listing "")
+  # With CHAIN in the order of the target's sources, the order in which CMake includes them in
+  # a batch.
+  set(chain "")
+  if(U_CHAIN)
+    set(chain --chain)
+  endif()
   foreach(id ${areas})
-    list(SORT files_${id})
+    if(NOT U_CHAIN)
+      list(SORT files_${id})
+    endif()
     foreach(path ${files_${id}})
       string(APPEND listing "${id}\t${path}\n")
     endforeach()
@@ -63,7 +74,7 @@ function(use_unity_build target)
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_unity_files.txt)
   file(WRITE ${list_file} "${listing}")
   execute_process(
-    COMMAND ${TESSIVANE_PYTHON} ${TESSIVANE_UNITY_NAMES} --batches ${list_file} ${TESSIVANE_UNITY_BATCH}
+    COMMAND ${TESSIVANE_PYTHON} ${TESSIVANE_UNITY_NAMES} --batches ${list_file} ${TESSIVANE_UNITY_BATCH} ${chain}
     OUTPUT_VARIABLE batches RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "${TESSIVANE_UNITY_NAMES} could not batch the files of ${target}")

@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
 """Keeps the file-local names of files compiled together apart.
 
-    unity_names.py --batches LIST SIZE   prints "path<TAB>batch" for the files of LIST
+    unity_names.py --batches LIST SIZE [--chain]   prints "path<TAB>batch" for the files of LIST
     unity_names.py --check BUILD_DIR     reports the names two files of one batch share
 
 Files of a unity batch are compiled as one translation unit, so their `namespace { ... }` and
 `static` names meet. The same name twice is mostly a compile error, but two functions of one name
 with different parameters are overloads: a call in one file could then quietly pick the other
 file's function. So the batches are made such that no two files of one batch share such a name
-(--batches; LIST has one "area<TAB>path" line per file, and files of one area are batched
-together, at most SIZE to a batch). A `using namespace` outside functions reaches the files after
-it in a batch, so files are batched only with files that have the same directives (most test files
-start with the same one or two). --check reads the batches CMake wrote (CMakeFiles/*/Unity/*.cxx)
-and reports names that two of their files share and batches that mix directives, which happens
+(--batches; LIST has one "area<TAB>path" line per file, in the order CMake includes them, and
+files of one area are batched together, at most SIZE to a batch). A `using namespace` outside
+functions reaches the files after it in a batch, so files share a batch only with files that
+have the same directives; with --chain (the test groups) a file joins a batch if its own
+directives include those of the files before it: then every file still sees just the directives
+it has itself (most test files start with the same one or two; a file with one more can follow
+them). The libraries keep the stricter rule: a directive the reader misses cannot reach
+product code. --check reads the batches CMake wrote (CMakeFiles/*/Unity/*.cxx) and reports names that
+two of their files share and files that see directives of their own they lack, which happens
 when a file changed after CMake last made the batches.
 """
 import glob
@@ -32,9 +36,9 @@ KEYWORDS = {
 
 
 # A `using namespace` outside functions reaches every file after it in a batch, where its names
-# can make others ambiguous: a file's directives are among its names as "(using namespace X)", and
-# only files with the same directives share a batch. Literal namespaces bring only operators and
-# are harmless.
+# can make others ambiguous or pick another overload: a file's directives are among its names as
+# "(using namespace X)", and a file follows another in a batch only if it has all of the other's
+# directives itself. Literal namespaces bring only operators and are harmless.
 USING = '(using namespace'
 
 
@@ -45,6 +49,7 @@ LITERALS = {'chrono_literals', 'literals', 'string_literals', 'string_view_liter
 
 
 METATYPE = re.compile(r'^\s*Q_DECLARE_METATYPE\s*\((.*)\)\s*;?\s*$', re.M)
+MACRO_LINE = re.compile(r'^[ \t]*[A-Z][A-Z0-9_]+[ \t]*\([^;{}\n]*\)[ \t]*$', re.M)
 
 
 def strip_comments(text):
@@ -133,7 +138,9 @@ def file_local_names(path):
         raw = open(path, encoding='utf-8', errors='replace').read()
     except OSError:
         return set()
-    text = strip(raw)
+    # A macro alone on its line without a semicolon (Q_DECLARE_METATYPE, Q_LOGGING_CATEGORY)
+    # ends a statement, or the directive after it would go unseen.
+    text = MACRO_LINE.sub(';', strip(raw))
     # Named by the type's last part: "FakeReply" and "fake::FakeReply" may be the same type.
     names = {'Q_DECLARE_METATYPE(' + re.sub(r'\s+', '', m).split('::')[-1] + ')'
              for m in METATYPE.findall(strip_comments(raw))}
@@ -191,7 +198,7 @@ def file_local_names(path):
     return names
 
 
-def batches(list_file, size):
+def batches(list_file, size, chain=False):
     """Batches of files of one area without shared file-local names, in the order of the list."""
     areas = {}
     for line in open(list_file, encoding='utf-8'):
@@ -201,27 +208,31 @@ def batches(list_file, size):
     for area, paths in areas.items():
         count = -(-len(paths) // size)
         cap = -(-len(paths) // count)  # even batches: 17 files in two go 9 and 8
-        made = []  # (directives, names, paths) of each batch
+        made = []  # [directives of its last file, names, paths] of each batch
         for path in paths:
             names = file_local_names(path)
             used = directives(names)
             names -= used
-            for batch_used, batch_names, batch_paths in made:
-                if len(batch_paths) < cap and batch_used == used and not (names & batch_names):
-                    break
+            # The batch whose last file's directives come closest to this file's.
+            fits = [batch for batch in made
+                    if len(batch[2]) < cap and not (names & batch[1])
+                    and (batch[0] <= used if chain else batch[0] == used)]
+            if fits:
+                batch = max(fits, key=lambda b: len(b[0]))
             else:
-                made.append((used, set(), []))
-                _, batch_names, batch_paths = made[-1]
-            batch_names |= names
-            batch_paths.append(path)
+                batch = [used, set(), []]
+                made.append(batch)
+            batch[0] = used
+            batch[1] |= names
+            batch[2].append(path)
         for index, (_, _, batch_paths) in enumerate(made):
             for path in batch_paths:
                 print(f"{path}\t{area}_{index}")
 
 
 def main():
-    if len(sys.argv) == 4 and sys.argv[1] == '--batches':
-        batches(sys.argv[2], int(sys.argv[3]))
+    if len(sys.argv) in (4, 5) and sys.argv[1] == '--batches':
+        batches(sys.argv[2], int(sys.argv[3]), sys.argv[4:] == ['--chain'])
         return 0
     if len(sys.argv) != 3 or sys.argv[1] != '--check':
         sys.exit(__doc__)
@@ -230,16 +241,19 @@ def main():
     batch_files = sorted(glob.glob(
         os.path.join(build, '**', 'CMakeFiles', '*.dir', 'Unity', '*.cxx'), recursive=True))
     for batch in batch_files:
-        members = INCLUDE.findall(open(batch, encoding='utf-8').read())
+        # The sources of the batch (a group's entry header may stand before each of them).
+        members = [m for m in INCLUDE.findall(open(batch, encoding='utf-8').read())
+                   if not m.endswith(('.h', '.hpp'))]
         seen = {}
-        first_used = None
+        before = {}  # directive -> the first file of the batch that has it
         for member in members:
             names = file_local_names(member)
             used = directives(names)
-            if first_used is None:
-                first_used = (used, member)
-            elif used != first_used[0]:
-                clashes.append((USING, first_used[1], member, batch))
+            for directive, first in sorted(before.items()):
+                if directive not in used:
+                    clashes.append((USING, first, member, batch))
+            for directive in used:
+                before.setdefault(directive, member)
             for name in sorted(names - used):
                 if name in seen and seen[name] != member:
                     clashes.append((name, seen[name], member, batch))
@@ -248,10 +262,10 @@ def main():
     root = os.path.commonpath([m for _, a, b, _ in clashes for m in (a, b)]) if clashes else ''
     for name, first, second, batch in clashes:
         if name == USING:
-            print(f"{os.path.relpath(first, root)} and {os.path.relpath(second, root)} have "
-                  f"different `using namespace` directives but are compiled together "
-                  f"({os.path.basename(batch)}): run cmake on the build folder again, which "
-                  f"makes the batches anew")
+            print(f"{os.path.relpath(second, root)} follows {os.path.relpath(first, root)} "
+                  f"in {os.path.basename(batch)} and sees a `using namespace` of it that it "
+                  f"lacks itself: run cmake on the build folder again, which makes the "
+                  f"batches anew")
             continue
         print(f"`{name}` is a file-local name of both {os.path.relpath(first, root)} and "
               f"{os.path.relpath(second, root)}, which are compiled together "

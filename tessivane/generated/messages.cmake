@@ -3,6 +3,8 @@
 # added to the files is an accessor at the next build.
 add_executable(messages_gen ${CMAKE_CURRENT_LIST_DIR}/tool/messages_gen.cpp)
 target_link_libraries(messages_gen PRIVATE Qt6::Core project_warnings)
+# No Qt meta-objects here: no moc step (add one with AUTOMOC ON where a class gets Q_OBJECT).
+set_target_properties(messages_gen PROPERTIES AUTOMOC OFF)
 
 set(TEXT_FILES
   ${CMAKE_CURRENT_LIST_DIR}/intl/messages_zh_Hans.json

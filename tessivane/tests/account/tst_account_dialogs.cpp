@@ -29,10 +29,6 @@ using namespace tessivane::test;
 
 namespace {
 
-const QString samplePhone = QStringLiteral("13800000000");
-const QString sampleEmail = QStringLiteral("sample@example.com");
-const QString samplePassword = QStringLiteral("Sample-2024");
-
 /// The application as far as the account dialogs see it: the application state and the
 /// repository at the root, a navigator whose "/portal" and "/editor" routes provide the account
 /// state machines on the fixture's service, notices and clock.

@@ -15,10 +15,6 @@ using fake::FakeReply;
 
 namespace {
 
-const QString samplePhone = QStringLiteral("13800000000");
-const QString sampleEmail = QStringLiteral("sample@example.com");
-const QString samplePassword = QStringLiteral("Sample-2024");
-
 /// A sign-in state machine of the fixture's route, with every state it emits kept.
 struct Login
 {

@@ -20,7 +20,6 @@ using fake::FakeReply;
 
 namespace {
 
-const QString sampleEmail = QStringLiteral("sample@example.com");
 const QString grantUrl = QStringLiteral("https://cdn.example.com/");
 const QString grantToken = QStringLiteral("upload-token-7");
 

@@ -3,6 +3,7 @@
 // the code link by account kind, the industry list and the nickname.
 
 #include "../portal/portal_app_fixture.h"
+#include "account_fixture.h"
 #include "await_task.h"
 
 #include <feature/account/code/account_sms_code_verify_page.h>
@@ -26,13 +27,13 @@
 #include <QTest>
 
 using namespace tessivane;
+using namespace tessivane::test;
 using fake::FakeReply;
 
 namespace {
 
-const QString sampleEmail = QStringLiteral("sample@example.com");
 
-void tap(QWidget *view, const char *name)
+void tapChild(QWidget *view, const char *name)
 {
     QVERIFY(view != nullptr);
     widget_test::click(view->findChild<QWidget *>(QString::fromLatin1(name)));
@@ -134,9 +135,9 @@ private Q_SLOTS:
         QCOMPARE(test::await(read<ClientRepository>(page).getLocalClientList()).size(), 1);
         PortalPage *portal = f().page();
 
-        tap(page, "cancel_account");
+        tapChild(page, "cancel_account");
         QTRY_COMPARE(widget_test::topView()->objectName(), QStringLiteral("hint_confirm_dialog"));
-        tap(widget_test::topView(), "action");
+        tapChild(widget_test::topView(), "action");
         QTRY_COMPARE(widget_test::topView()->objectName(), QStringLiteral("account_logout_dialog"));
         QVERIFY(!bloc().state().isShowLogoutDialog);
         QWidget *dialog = widget_test::topView();
@@ -146,7 +147,7 @@ private Q_SLOTS:
         auto *samples = fake::AccountSamples::of(f().service());
         QTRY_VERIFY(samples->lastCode(sampleEmail, 4).has_value());
         widget_test::typeText(dialog, "code", *samples->lastCode(sampleEmail, 4));
-        tap(dialog, "confirm");
+        tapChild(dialog, "confirm");
 
         QTRY_VERIFY(f().page() != nullptr && f().page() != portal);
         QVERIFY(!f().appBloc().state().currentUser);
@@ -173,7 +174,7 @@ private Q_SLOTS:
         dialog.show(page);
         QWidget *view = OverlayDialog::view(dialog.tag());
         widget_test::typeText(view, "code", "000000");
-        tap(view, "confirm");
+        tapChild(view, "confirm");
         QTRY_COMPARE(calls("accountLogout").size(), 1);
         QTRY_VERIFY(m_notices.contains("warn: Wrong or expired verification code"));
         QVERIFY(OverlayDialog::isShowing(dialog.tag()));
@@ -221,7 +222,7 @@ private Q_SLOTS:
             widget_test::typeText(first, "new_password", "Secret-1");
             widget_test::typeText(first, "confirm_password", "Secret-1");
         }
-        tap(first, "cancel");
+        tapChild(first, "cancel");
         QTRY_VERIFY(widget_test::topView() == nullptr);
         QWidget *second = open();
         QVERIFY(second && second->objectName() == dialog);
@@ -229,7 +230,7 @@ private Q_SLOTS:
         if (modify == QLatin1String("modify_password")) {
             widget_test::typeText(second, "code", "654321");
         }
-        tap(second, qPrintable(action));
+        tapChild(second, qPrintable(action));
         QTRY_COMPARE(m_notices, QStringList{warning});
         QTest::qWait(100);
         QVERIFY(calls(fun).isEmpty());
@@ -252,7 +253,7 @@ private Q_SLOTS:
         QFETCH(QString, fun);
         AccountUserPage *page = openPage();
         QVERIFY(page);
-        tap(page, "modify_password");
+        tapChild(page, "modify_password");
         QWidget *dialog = widget_test::topView();
         widget_test::typeText(dialog, "account", account);
         QCOMPARE(bloc().state().account, account);
@@ -271,7 +272,7 @@ private Q_SLOTS:
             return;
         }
         QTRY_COMPARE(widget_test::topView()->objectName(), QStringLiteral("sms_code_verify"));
-        tap(widget_test::topView(), "cancel");
+        tapChild(widget_test::topView(), "cancel");
         QTRY_COMPARE(widget_test::topView(), dialog);
         QTest::qWait(100);
         QVERIFY(calls("newSmsValidate").isEmpty());
@@ -286,7 +287,7 @@ private Q_SLOTS:
         // The page opens with no shown value selected in a focus frame.
         const auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(!focused || !focused->isReadOnly());
-        tap(page, "modify_trade");
+        tapChild(page, "modify_trade");
         QWidget *dialog = widget_test::topView();
         const QString tag = OverlayDialog::openTags().last();
         QWidget *list = dialog->findChild<QWidget *>("trade_list");
@@ -308,11 +309,11 @@ private Q_SLOTS:
         QTRY_COMPARE(bloc().state().selectTradeIndex, other);
         QTRY_VERIFY(!list->isVisible());
         QVERIFY(dialog->findChild<QWidget *>("own_trade")->isVisible());
-        tap(dialog, "save");
+        tapChild(dialog, "save");
         QCOMPARE(m_notices, QStringList{"warn: Please enter your industry"});
         QVERIFY(OverlayDialog::isShowing(tag));
         widget_test::typeText(dialog, "own_trade", "Bakery");
-        tap(dialog, "save");
+        tapChild(dialog, "save");
         QTRY_VERIFY(!OverlayDialog::isShowing(tag));
         QTRY_COMPARE(calls("editQvUserInfo").size(), 1);
         QCOMPARE(calls("editQvUserInfo").first().json.value("custom_trade").toString(), QStringLiteral("Bakery"));
@@ -330,17 +331,17 @@ private Q_SLOTS:
         auto *shown = page->findChild<AccountUserNicknameWidget *>();
         QCOMPARE(shown->text(), QStringLiteral("Label Fan"));
         QCOMPARE(shown->counterText(), QStringLiteral("9/16"));
-        tap(page, "modify_nickname");
+        tapChild(page, "modify_nickname");
         QWidget *dialog = widget_test::topView();
         QCOMPARE(widget_test::editorIn(dialog, "nickname")->text(), QStringLiteral("Label Fan"));
-        tap(dialog, "save");
+        tapChild(dialog, "save");
         QTRY_COMPARE(calls("editQvUserInfo").size(), 1);
         QCOMPARE(calls("editQvUserInfo").first().json.value("nickname").toString(), QStringLiteral("Label Fan"));
 
-        tap(page, "modify_nickname");
+        tapChild(page, "modify_nickname");
         dialog = widget_test::topView();
         widget_test::typeText(dialog, "nickname", "A name of twenty long");
-        tap(dialog, "save");
+        tapChild(dialog, "save");
         QTRY_COMPARE(shown->text(), QStringLiteral("A name of twenty long"));
         QCOMPARE(shown->counterText(), QStringLiteral("21/16"));
         QTRY_COMPARE(f().page()->userBox()->name(), QStringLiteral("A name of twenty long"));

@@ -10,7 +10,7 @@ using namespace tessivane;
 namespace {
 
 // JSON written with single quotes, which read better inside C++ strings.
-QByteArray j(const char *json)
+QByteArray jsonBytes(const char *json)
 {
     return QByteArray(json).replace('\'', '"');
 }
@@ -43,25 +43,25 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("canvasImg");
 
         QTest::newRow("numbers as numbers")
-            << j("{'id':123,'parent_id':7,'width':50,'height':30,'remark':1}") << qint64(123)
+            << jsonBytes("{'id':123,'parent_id':7,'width':50,'height':30,'remark':1}") << qint64(123)
             << qint64(7) << "50"
             << "1" << QStringList{};
         QTest::newRow("numbers as texts")
-            << j("{'id':'123','parent_id':'7','width':'50','remark':'r'}") << qint64(123)
+            << jsonBytes("{'id':'123','parent_id':'7','width':'50','remark':'r'}") << qint64(123)
             << qint64(7) << "50"
             << "r" << QStringList{};
         QTest::newRow("absent members") << QByteArray("{}") << qint64(0) << qint64(0) << "null"
                                         << "null" << QStringList{};
         QTest::newRow("null members")
-            << j("{'id':null,'parent_id':null,'width':null,'canvas_img':null}") << qint64(0)
+            << jsonBytes("{'id':null,'parent_id':null,'width':null,'canvas_img':null}") << qint64(0)
             << qint64(0) << "null"
             << "null" << QStringList{};
         QTest::newRow("fractional width, canvas images")
-            << j("{'width':50.5,'canvas_img':['a.png','b.png']}") << qint64(0) << qint64(0)
+            << jsonBytes("{'width':50.5,'canvas_img':['a.png','b.png']}") << qint64(0) << qint64(0)
             << "50.5"
             << "null" << QStringList{"a.png", "b.png"};
         QTest::newRow("id beyond double precision")
-            << j("{'id':9007199254740993}") << qint64(9007199254740993LL) << qint64(0) << "null"
+            << jsonBytes("{'id':9007199254740993}") << qint64(9007199254740993LL) << qint64(0) << "null"
             << "null" << QStringList{};
     }
     void fromJson()
@@ -83,7 +83,7 @@ private Q_SLOTS:
 
     void fullItem()
     {
-        const TemplateData data = TemplateData::fromJson(parse(j(
+        const TemplateData data = TemplateData::fromJson(parse(jsonBytes(
             "{'id': 9, 'name': 'Shelf', 'parent_id': 2, 'width': 40, 'height': '30',"
             " 'image_address': 'https://x/p.png', 'file_pc': 'pc', 'file_web': 'https://x/t.tkvqs',"
             " 'add_time': '2024-05-01 10:00:00', 'remark': '', 'size': 12,"
@@ -115,15 +115,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("member");
-        QTest::newRow("name is a number") << j("{'name':5}") << "name";
-        QTest::newRow("id text not a number") << j("{'id':'12a'}") << "id";
-        QTest::newRow("parent_id text not a number") << j("{'parent_id':'x'}") << "parent_id";
-        QTest::newRow("fractional id") << j("{'id':3.5}") << "id";
-        QTest::newRow("boolean id") << j("{'id':true}") << "id";
-        QTest::newRow("canvas element not a text") << j("{'canvas_img':['a',1]}") << "canvas_img";
-        QTest::newRow("canvas not a list") << j("{'canvas_img':'a'}") << "canvas_img";
-        QTest::newRow("app_sort as text") << j("{'app_sort':'3'}") << "app_sort";
-        QTest::newRow("address not a text") << j("{'image_address':{}}") << "image_address";
+        QTest::newRow("name is a number") << jsonBytes("{'name':5}") << "name";
+        QTest::newRow("id text not a number") << jsonBytes("{'id':'12a'}") << "id";
+        QTest::newRow("parent_id text not a number") << jsonBytes("{'parent_id':'x'}") << "parent_id";
+        QTest::newRow("fractional id") << jsonBytes("{'id':3.5}") << "id";
+        QTest::newRow("boolean id") << jsonBytes("{'id':true}") << "id";
+        QTest::newRow("canvas element not a text") << jsonBytes("{'canvas_img':['a',1]}") << "canvas_img";
+        QTest::newRow("canvas not a list") << jsonBytes("{'canvas_img':'a'}") << "canvas_img";
+        QTest::newRow("app_sort as text") << jsonBytes("{'app_sort':'3'}") << "app_sort";
+        QTest::newRow("address not a text") << jsonBytes("{'image_address':{}}") << "image_address";
     }
     void fromJsonErrors()
     {

@@ -3,6 +3,7 @@
 #include "../widget/widget_test_util.h"
 #include "fake_backend.h"
 #include "local_store_fixture.h"
+#include "portal_menu_util.h"
 
 #include <QTemporaryDir>
 #include <QTest>

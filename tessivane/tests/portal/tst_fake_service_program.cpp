@@ -4,6 +4,7 @@
 
 #include "../widget/widget_test_util.h"
 #include "local_store_fixture.h"
+#include "portal_menu_util.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,7 @@ quint16 freePort()
 }
 
 /// The views open now, by name.
-QStringList openViews()
+QStringList openViewNames()
 {
     QStringList names;
     for (const QString &tag : OverlayDialog::openTags()) {
@@ -70,13 +71,6 @@ void typeInto(QWidget *view, const char *field, const QString &text)
     auto *edit = qobject_cast<QLineEdit *>(box) != nullptr ? qobject_cast<QLineEdit *>(box) : box->findChild<QLineEdit *>();
     QVERIFY2(edit != nullptr, field);
     QTest::keyClicks(edit, text);
-}
-
-void tapMenuRow(PortalMenuPanel *menu, int row)
-{
-    const QPoint at(menu->box().left() + 20, menu->box().top() + row * PortalMenuPanel::kRowHeight + 15);
-    QTest::mousePress(menu, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(menu, Qt::LeftButton, {}, at);
 }
 
 } // namespace
@@ -195,14 +189,14 @@ private Q_SLOTS:
         QCOMPARE(home->banner()->data().advertise.size(), 3);
         // Nothing went wrong on the way: no tip over the window, the sign-in dialog closed.
         QTest::qWait(500);
-        QCOMPARE(openViews(), QStringList{});
+        QCOMPARE(openViewNames(), QStringList{});
     }
 
     void anUpdateThatCannotBeOpenedLeavesTheWindowUsable()
     {
         // The opener here ends with an error, as one without a program for the package does.
         updateNow();
-        QTRY_VERIFY_WITH_TIMEOUT(openViews() == QStringList{QStringLiteral("tip_dialog")}, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(openViewNames() == QStringList{QStringLiteral("tip_dialog")}, 10000);
         const QString folder = QFileInfo(PortalBloc::packagePath()).absolutePath();
         auto *message = topView()->findChild<QWidget *>(QStringLiteral("message"))->findChild<QLabel *>();
         QVERIFY(message != nullptr);
@@ -212,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(m_exits.isEmpty());
         // Put away, the window takes input again.
         click(topView()->findChild<QWidget *>(QStringLiteral("operation")));
-        QCOMPARE(openViews(), QStringList{});
+        QCOMPARE(openViewNames(), QStringList{});
         QWidget *row = page()->navigation()->row(1);
         QTest::mousePress(row, Qt::LeftButton, {}, row->rect().center());
         QCOMPARE(page()->navigation()->selectedIndex(), 1);
@@ -240,7 +234,7 @@ private Q_SLOTS:
         SoftwareUpdateUtil::setForTesting({QStringLiteral("true")}, [this](int code) { m_exits.append(code); });
         updateNow();
         QTRY_COMPARE_WITH_TIMEOUT(m_exits, QList<int>{0}, 10000);
-        QVERIFY(!openViews().contains(QStringLiteral("tip_dialog")));
+        QVERIFY(!openViewNames().contains(QStringLiteral("tip_dialog")));
     }
 };
 

@@ -22,6 +22,7 @@
 #include <widget/toast_holder.h>
 
 using namespace tessivane;
+using namespace widget_test;
 using fake::FakeReply;
 
 namespace {

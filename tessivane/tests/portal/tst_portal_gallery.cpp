@@ -26,6 +26,7 @@
 #include <widget/template_list_widget.h>
 
 using namespace tessivane;
+using namespace widget_test;
 using fake::FakeReply;
 
 namespace {
@@ -35,24 +36,6 @@ QString galleryDir()
     const QString dir = QStringLiteral(TEST_BUILD_DIR "/gallery");
     QDir().mkpath(dir);
     return dir;
-}
-
-void tapMenuRow(PortalMenuPanel *menu, int row)
-{
-    const QPoint at(menu->box().left() + 20, menu->box().top() + row * PortalMenuPanel::kRowHeight + 15);
-    QTest::mousePress(menu, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(menu, Qt::LeftButton, {}, at);
-}
-
-QList<PortalMenuPanel *> openMenus()
-{
-    QList<PortalMenuPanel *> menus;
-    for (const QString &tag : OverlayDialog::openTags()) {
-        if (auto *menu = qobject_cast<PortalMenuPanel *>(OverlayDialog::view(tag))) {
-            menus.append(menu);
-        }
-    }
-    return menus;
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <router_holder.h>
 
 using namespace tessivane;
+using namespace widget_test;
 using fake::FakeReply;
 
 Q_DECLARE_METATYPE(tessivane::PortalType)
@@ -66,17 +67,6 @@ QList<QWidget *> openViews()
     return views;
 }
 
-QList<PortalMenuPanel *> openMenus()
-{
-    QList<PortalMenuPanel *> menus;
-    for (QWidget *view : openViews()) {
-        if (auto *menu = qobject_cast<PortalMenuPanel *>(view)) {
-            menus.append(menu);
-        }
-    }
-    return menus;
-}
-
 /// The titles of the open stand-in dialogs (the sign-in dialog's among them).
 QStringList openPlaceholderDialogs()
 {
@@ -97,13 +87,6 @@ bool updateDialogOpen()
         }
     }
     return false;
-}
-
-void tapMenuRow(PortalMenuPanel *menu, int row)
-{
-    const QPoint at(menu->box().left() + 20, menu->box().top() + row * PortalMenuPanel::kRowHeight + 15);
-    QTest::mousePress(menu, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(menu, Qt::LeftButton, {}, at);
 }
 
 void pressRow(PortalPage *page, int row)

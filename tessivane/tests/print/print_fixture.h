@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_ble_central.h"
 #include "print_job_decoder.h"
 
 #include <QImage>
@@ -13,6 +14,14 @@
 /// Pieces the printing tests share: catalogue entries, printer records and page images whose
 /// printed dots are known.
 namespace print_fixture {
+
+/// An emulated printer that reports itself as `modelName`.
+inline PrinterEmulator::Config reporting(const QByteArray &modelName)
+{
+    PrinterEmulator::Config config;
+    config.modelName = modelName;
+    return config;
+}
 
 inline tessivane::PrinterModelData model(const QString &name,
                                          const QString &printMode,

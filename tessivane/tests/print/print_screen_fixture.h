@@ -15,6 +15,7 @@
 #include <feature/print/printer_repository.h>
 #include <generated/l10n.h>
 #include <model/local/cache_util.h>
+#include <widget/dialog_message.h>
 #include <widget/network_image_loader.h>
 
 #include <memory>
@@ -113,3 +114,13 @@ public:
     std::shared_ptr<tessivane::PrinterManageBloc> bloc;
     std::unique_ptr<QWidget> host;
 };
+
+/// The text of the tip dialog on top, or nothing when no tip shows.
+inline QString tipText()
+{
+    QWidget *top = widget_test::topView();
+    if (top == nullptr || top->objectName() != QStringLiteral("tip_dialog")) {
+        return {};
+    }
+    return top->findChild<tessivane::DialogMessage *>()->text();
+}

@@ -22,13 +22,6 @@ using zuno::protocol::PrintInput;
 
 namespace {
 
-PrinterEmulator::Config reporting(const QByteArray &modelName)
-{
-    PrinterEmulator::Config config;
-    config.modelName = modelName;
-    return config;
-}
-
 PrintTask task(QImage image, PrintSettings settings, QStringList *asked = nullptr, int page = 0)
 {
     return PrintTask{[image, asked, page]() -> QCoro::Task<QImage> {

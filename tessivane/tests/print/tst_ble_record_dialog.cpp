@@ -50,15 +50,6 @@ QStringList buttonsOf(const BleRecordDialog *dialog, const QString &identity)
     return out;
 }
 
-QString tipText()
-{
-    QWidget *top = widget_test::topView();
-    if (top == nullptr || top->objectName() != QStringLiteral("tip_dialog")) {
-        return {};
-    }
-    return top->findChild<DialogMessage *>()->text();
-}
-
 } // namespace
 
 class BleRecordDialogTest : public QObject

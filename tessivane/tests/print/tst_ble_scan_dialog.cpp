@@ -53,15 +53,6 @@ QWidget *rowOf(const BleSearchDialog *dialog, const QString &remoteId)
 }
 
 /// The tip dialog's message on top, or "" when no tip shows.
-QString tipText()
-{
-    QWidget *top = widget_test::topView();
-    if (top == nullptr || top->objectName() != QStringLiteral("tip_dialog")) {
-        return {};
-    }
-    return top->findChild<DialogMessage *>()->text();
-}
-
 PrinterModelData pictureModel(const QString &modelName, const QString &bluetoothName, const QString &picture)
 {
     PrinterModelData model = print_fixture::model(modelName, QStringLiteral("1"));

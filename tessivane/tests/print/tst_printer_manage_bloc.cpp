@@ -94,13 +94,6 @@ QStringList names(const QList<PrinterModelData> &models)
     return out;
 }
 
-PrinterEmulator::Config reporting(const QByteArray &modelName)
-{
-    PrinterEmulator::Config config;
-    config.modelName = modelName;
-    return config;
-}
-
 PrintSettings labelSettings(int copies = 1)
 {
     return PrintSettings{.position = PrintAlign::Right,

@@ -78,7 +78,7 @@ QJsonObject entryWith(const QString &key, const QByteArray &fragment)
     return document.object();
 }
 
-QStringList names(const QList<PrinterCmdType> &types)
+QStringList typeNames(const QList<PrinterCmdType> &types)
 {
     QStringList out;
     for (PrinterCmdType type : types) {
@@ -159,13 +159,13 @@ private Q_SLOTS:
     {
         const PrinterModelData read = PrinterModelData::fromJson(sampleEntry());
         QCOMPARE(read.printHeadWidth, 832);
-        QCOMPARE(names(read.cmdTypes), QStringList({"PrinterCmdType.tspl", "PrinterCmdType.poli"}));
+        QCOMPARE(typeNames(read.cmdTypes), QStringList({"PrinterCmdType.tspl", "PrinterCmdType.poli"}));
         const QJsonObject written = read.toJson();
         QCOMPARE(written, sampleEntry());
         QCOMPARE(written.size(), 39);
         const PrinterModelData again = PrinterModelData::fromJson(written);
         QCOMPARE(again, read);
-        QCOMPARE(names(again.cmdTypes), names(read.cmdTypes));
+        QCOMPARE(typeNames(again.cmdTypes), typeNames(read.cmdTypes));
 
         const PrinterModelData noUpdate = PrinterModelData::fromJson(
             entryWith("update_time", "null"));
@@ -188,9 +188,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, printMode);
         QFETCH(QStringList, expected);
-        QCOMPARE(names(PrinterModelData::parseCmdTypes(printMode)), expected);
+        QCOMPARE(typeNames(PrinterModelData::parseCmdTypes(printMode)), expected);
         const QJsonObject entry = entryWith("print_mode", '"' + printMode.toUtf8() + '"');
-        QCOMPARE(names(PrinterModelData::fromJson(entry).cmdTypes), expected);
+        QCOMPARE(typeNames(PrinterModelData::fromJson(entry).cmdTypes), expected);
     }
 
     // `expected`: the picture found for the device name, "" for none.

@@ -20,6 +20,11 @@
 
 namespace tessivane::test {
 
+/// Sign-in details the account tests type; a user the tests register or sign in with.
+inline const QString samplePhone = QStringLiteral("13800000000");
+inline const QString sampleEmail = QStringLiteral("sample@example.com");
+inline const QString samplePassword = QStringLiteral("Sample-2024");
+
 /// A stand-in for the sign-in window of WeChat and QQ. It remembers every page it was asked to
 /// open; in `browse` mode it loads the page the way a browser would, up to the first
 /// redirect, and reports the page it was sent to (the callback, when the fake service's

@@ -40,7 +40,7 @@ using testsupport::LoopbackServer;
 
 namespace {
 
-LabelEditorConfigPtr label(double width = 50, double height = 30, QStringList canvas = {})
+LabelEditorConfigPtr lifetimeLabel(double width = 50, double height = 30, QStringList canvas = {})
 {
     auto document = std::make_shared<LabelEditorConfig>();
     document->width = width;
@@ -49,7 +49,7 @@ LabelEditorConfigPtr label(double width = 50, double height = 30, QStringList ca
     return document;
 }
 
-std::unique_ptr<LabelEditorConfigController> makeController(LabelEditorConfigPtr document = label())
+std::unique_ptr<LabelEditorConfigController> makeLifetimeController(LabelEditorConfigPtr document = lifetimeLabel())
 {
     return std::make_unique<LabelEditorConfigController>(std::move(document),
                                                          nullptr,
@@ -58,7 +58,7 @@ std::unique_ptr<LabelEditorConfigController> makeController(LabelEditorConfigPtr
                                                              .canvasCanMove = false});
 }
 
-ElementConfigPtr shape(const QRectF &box)
+ElementConfigPtr shapeAt(const QRectF &box)
 {
     auto s = std::make_shared<ShapeElementConfig>();
     s->x = box.x();
@@ -157,12 +157,12 @@ private Q_SLOTS:
     void controllerDestroyedBeforeItsCanvas()
     {
         QWidget screen;
-        auto controller = makeController();
+        auto controller = makeLifetimeController();
         auto *canvas = new LabelEditorWidget(*controller, &screen);
         canvas->resize(840, 640);
         screen.resize(840, 640);
         screen.show();
-        controller->addConfigList({shape(QRectF(100, 100, 80, 40))});
+        controller->addConfigList({shapeAt(QRectF(100, 100, 80, 40))});
         QTest::mouseClick(canvas, Qt::LeftButton, {}, at(*canvas, QPointF(140, 120)));
         QCOMPARE(controller->selectElementList().size(), 1);
         controller->addTextElement();
@@ -193,8 +193,8 @@ private Q_SLOTS:
     void editorClosedDuringCanvasImage()
     {
         LoopbackServer server([](const QByteArray &) { return httpOk(png(QSize(20, 10), Qt::red)); });
-        auto controller = makeController(label(50, 30, {server.url(QStringLiteral("/ground.png")).toString()}));
-        controller->addConfigList({shape(QRectF(100, 100, 80, 40))});
+        auto controller = makeLifetimeController(lifetimeLabel(50, 30, {server.url(QStringLiteral("/ground.png")).toString()}));
+        controller->addConfigList({shapeAt(QRectF(100, 100, 80, 40))});
         auto rendering = FileReadWriteUtils::generateCanvasImage(controller.get());
         QCOMPARE(server.requests, 0);
         controller.reset();
@@ -210,7 +210,7 @@ private Q_SLOTS:
     // ticks on a shown canvas.
     void farDayOffsetOnAShownCanvas()
     {
-        auto controller = makeController();
+        auto controller = makeLifetimeController();
         const auto canvas = showCanvas(*controller);
         try {
             DataModelAppUtils::initEditorConfigController(*controller, dateTemplate("2000000000"));
@@ -234,13 +234,13 @@ private Q_SLOTS:
     // hit tests and its ticking dates.
     void secondCanvasLeavesTheFirstAlone()
     {
-        auto editor = makeController();
+        auto editor = makeLifetimeController();
         const auto canvas = showCanvas(*editor);
-        editor->addConfigList({shape(QRectF(600, 380, 80, 40))});
+        editor->addConfigList({shapeAt(QRectF(600, 380, 80, 40))});
         editor->addDateElement();
         QCOMPARE(editor->getCanvasRatio(), 16.0);
         {
-            auto preview = makeController(label(100, 20));
+            auto preview = makeLifetimeController(lifetimeLabel(100, 20));
             const auto second = showCanvas(*preview, QSize(340, 200));
             QCOMPARE(preview->getCanvasRatio(), 3.0);
             QCOMPARE(editor->getCanvasRatio(), 16.0);
@@ -257,7 +257,7 @@ private Q_SLOTS:
     // Undo brings a deleted date back ticking; redo takes it away again.
     void undoneDeleteTicksAgain()
     {
-        auto controller = makeController();
+        auto controller = makeLifetimeController();
         controller->addDateElement();
         QCOMPARE(TimerUtils::instance().callbackCount(), 1);
         controller->removeSelected();
@@ -271,7 +271,7 @@ private Q_SLOTS:
     // The clock changes a selected date every second: the document changes, the selection not.
     void idleClockChangesNoSelection()
     {
-        auto controller = makeController();
+        auto controller = makeLifetimeController();
         const auto canvas = showCanvas(*controller);
         controller->addDateElement();
         QCoreApplication::processEvents();
@@ -289,9 +289,9 @@ private Q_SLOTS:
     // undo availability once.
     void oneDragOneDocumentChange()
     {
-        auto controller = makeController();
+        auto controller = makeLifetimeController();
         const auto canvas = showCanvas(*controller);
-        controller->addConfigList({shape(QRectF(100, 100, 80, 40))});
+        controller->addConfigList({shapeAt(QRectF(100, 100, 80, 40))});
         QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, at(*canvas, QPointF(140, 120)));
         QCoreApplication::processEvents();
         QSignalSpy document(controller.get(), &LabelEditorConfigController::documentChanged);
@@ -318,7 +318,7 @@ private Q_SLOTS:
     // whenever the sharper picture arrives.
     void undoKeepsAnImageResize()
     {
-        auto controller = makeController();
+        auto controller = makeLifetimeController();
         auto image = std::make_shared<ImageElementConfig>();
         image->imageData = QString::fromLatin1(png(QSize(40, 20), Qt::blue).toBase64());
         image->uiImage = DecodedPicture(image->imageData, QSize(40, 20));
@@ -346,7 +346,7 @@ private Q_SLOTS:
     // let go is decoded again, pixel for pixel, and one still held is not.
     void undoRedoBringBackPicturesAfterEviction()
     {
-        auto controller = makeController();
+        auto controller = makeLifetimeController();
         auto image = std::make_shared<ImageElementConfig>();
         image->imageData = PictureFixture::pngBase64(detailedPicture(QSize(40, 20)));
         image->uiImage = DecodedPicture(image->imageData, QSize(40, 20));
@@ -415,7 +415,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(picture) == picture.size());
         file.close();
 
-        auto controller = makeController();
+        auto controller = makeLifetimeController();
         auto image = std::make_shared<ImageElementConfig>();
         image->imageData = QString::fromLatin1(picture.toBase64());
         image->width = image->height = 40;
@@ -445,9 +445,9 @@ private Q_SLOTS:
     // again (no symbol encoded, no text laid out); a new size draws that one element once.
     void repaintsReuseDrawnContent()
     {
-        auto controller = makeController();
+        auto controller = makeLifetimeController();
         const auto canvas = showCanvas(*controller);
-        controller->addConfigList({shape(QRectF(100, 100, 80, 40)), shape(QRectF(300, 100, 80, 40))});
+        controller->addConfigList({shapeAt(QRectF(100, 100, 80, 40)), shapeAt(QRectF(300, 100, 80, 40))});
         canvas->grab();
         ContentPaints paints;
         canvas->grab();
@@ -464,8 +464,8 @@ private Q_SLOTS:
 
     void historyKeepsItsCap()
     {
-        auto controller = makeController();
-        controller->addConfigList({shape(QRectF(10, 10, 40, 40))});
+        auto controller = makeLifetimeController();
+        controller->addConfigList({shapeAt(QRectF(10, 10, 40, 40))});
         for (int i = 0; i < 1000; ++i) {
             controller->updateCanvasImageIndex(i % 2);
         }

@@ -31,7 +31,7 @@ constexpr double margin = 12;
 using Model = std::shared_ptr<BaseElementConfig>;
 
 template<typename T>
-std::shared_ptr<T> make(double w, double h)
+std::shared_ptr<T> makeScene(double w, double h)
 {
     auto m = std::make_shared<T>();
     m->x = margin;
@@ -41,9 +41,9 @@ std::shared_ptr<T> make(double w, double h)
     return m;
 }
 
-std::shared_ptr<TextElementConfig> text(const QString &content, double w, double h)
+std::shared_ptr<TextElementConfig> textScene(const QString &content, double w, double h)
 {
-    auto m = make<TextElementConfig>(w, h);
+    auto m = makeScene<TextElementConfig>(w, h);
     m->content = content;
     m->fontSize = 16;
     return m;
@@ -91,7 +91,7 @@ std::shared_ptr<TableElementConfig> table()
     const double lw = 1.5;
     const double cw = 70;
     const double ch = 28;
-    auto t = make<TableElementConfig>(3 * cw + 4 * lw, 3 * ch + 4 * lw);
+    auto t = makeScene<TableElementConfig>(3 * cw + 4 * lw, 3 * ch + 4 * lw);
     t->lineWidth = lw;
     t->isShowBackground = true;
     const QStringList texts{QStringLiteral(u"\u54C1\u540D"), QStringLiteral(u"\u6570\u91CF"),
@@ -149,12 +149,12 @@ QList<Entry> gallery()
     QList<Entry> entries;
     auto add = [&](const QString &name, Model m) { entries.append({name, std::move(m)}); };
 
-    auto plain = text(QStringLiteral(u"\u6807\u7B7E\u8BBE\u8BA1 Label 123"), 0, 0);
+    auto plain = textScene(QStringLiteral(u"\u6807\u7B7E\u8BBE\u8BA1 Label 123"), 0, 0);
     plain->isWordWrap = false;
     fitText(*plain);
     add(QStringLiteral("text_plain"), plain);
 
-    auto wrap = text(QStringLiteral(u"\u5FAE\u8F6F\u96C5\u9ED1 wraps inside its box, \u4E2D\u6587\u6362\u884C\u793A\u4F8B"), 160, 0);
+    auto wrap = textScene(QStringLiteral(u"\u5FAE\u8F6F\u96C5\u9ED1 wraps inside its box, \u4E2D\u6587\u6362\u884C\u793A\u4F8B"), 160, 0);
     wrap->lineSpace = 4;
     fitText(*wrap);
     add(QStringLiteral("text_wrap"), wrap);
@@ -164,56 +164,56 @@ QList<Entry> gallery()
                                std::pair{"right", TextAlignType::Right},
                                std::pair{"tile", TextAlignType::Tile},
                                std::pair{"stretch", TextAlignType::Stretch}}) {
-        auto m = text(QStringLiteral(u"ABC \u5BF9\u9F50"), 220, 0);
+        auto m = textScene(QStringLiteral(u"ABC \u5BF9\u9F50"), 220, 0);
         m->alignType = align;
         fitText(*m);
         add(QStringLiteral("text_align_") + QLatin1String(name), m);
     }
 
-    auto styled = text(QStringLiteral(u"Bold Italic \u4E0B\u5212\u7EBF"), 0, 0);
+    auto styled = textScene(QStringLiteral(u"Bold Italic \u4E0B\u5212\u7EBF"), 0, 0);
     styled->isBold = styled->isItalic = styled->isUnderline = true;
     styled->isWordWrap = false;
     fitText(*styled);
     add(QStringLiteral("text_bold_italic_underline"), styled);
 
-    auto strike = text(QStringLiteral("Strikethrough 50%"), 0, 0);
+    auto strike = textScene(QStringLiteral("Strikethrough 50%"), 0, 0);
     strike->isStrikethrough = true;
     strike->isWordWrap = false;
     fitText(*strike);
     add(QStringLiteral("text_strikethrough"), strike);
 
-    auto mirror = text(QStringLiteral(u"MIRROR \u955C\u50CF"), 0, 0);
+    auto mirror = textScene(QStringLiteral(u"MIRROR \u955C\u50CF"), 0, 0);
     mirror->isMirror = true;
     mirror->isWordWrap = false;
     fitText(*mirror);
     add(QStringLiteral("text_mirror"), mirror);
 
-    auto reversed = text(QStringLiteral(u"REVERSED \u53CD\u767D"), 0, 0);
+    auto reversed = textScene(QStringLiteral(u"REVERSED \u53CD\u767D"), 0, 0);
     reversed->isAntiMirror = true;
     reversed->isWordWrap = false;
     fitText(*reversed);
     add(QStringLiteral("text_anti_mirror"), reversed);
 
-    auto turned = text(QStringLiteral(u"Turned 90\u00B0 \u65CB\u8F6C"), 0, 0);
+    auto turned = textScene(QStringLiteral(u"Turned 90\u00B0 \u65CB\u8F6C"), 0, 0);
     turned->rotate = 90;
     turned->isWordWrap = false;
     fitText(*turned);
     add(QStringLiteral("text_rotate_90"), turned);
 
-    auto vertical = text(QStringLiteral(u"\u7AD6\u6392\u6587\u5B57"), 0, 0);
+    auto vertical = textScene(QStringLiteral(u"\u7AD6\u6392\u6587\u5B57"), 0, 0);
     vertical->textArrangeType = TextArrangeType::Vertical;
     vertical->isWordWrap = false;
     vertical->height = 200;
     fitText(*vertical);
     add(QStringLiteral("text_vertical"), vertical);
 
-    auto arc = text(QStringLiteral(u"Arc \u5F27\u5F62\u6587\u5B57"), 0, 0);
+    auto arc = textScene(QStringLiteral(u"Arc \u5F27\u5F62\u6587\u5B57"), 0, 0);
     arc->textArrangeType = TextArrangeType::Arc;
     arc->isWordWrap = false;
     fitText(*arc);
     add(QStringLiteral("text_arc"), arc);
 
-    auto selectedText = text(QStringLiteral(u"Selected \u9009\u4E2D"), 0, 0);
+    auto selectedText = textScene(QStringLiteral(u"Selected \u9009\u4E2D"), 0, 0);
     selectedText->isWordWrap = false;
     fitText(*selectedText);
     selectedText->isSelected = true;
@@ -222,37 +222,37 @@ QList<Entry> gallery()
             selectedText->showBLOpe = selectedText->showBROpe = true;
     add(QStringLiteral("frame_selected_handles"), selectedText);
 
-    auto locked = text(QStringLiteral(u"Locked \u9501\u5B9A"), 0, 0);
+    auto locked = textScene(QStringLiteral(u"Locked \u9501\u5B9A"), 0, 0);
     locked->isWordWrap = false;
     fitText(*locked);
     locked->isSelected = locked->isLock = true;
     add(QStringLiteral("frame_locked"), locked);
 
-    auto date = make<DateElementConfig>(0, 0);
+    auto date = makeScene<DateElementConfig>(0, 0);
     date->content = QStringLiteral("2026/12/14 14:30:00");
     date->fontSize = 16;
     date->isWordWrap = false;
     fitText(*date);
     add(QStringLiteral("date"), date);
 
-    auto barcode = make<BarCodeElementConfig>(220, 80);
+    auto barcode = makeScene<BarCodeElementConfig>(220, 80);
     barcode->content = QStringLiteral("TESSIVANE-0042");
     barcode->fontSize = 14;
     add(QStringLiteral("barcode_code128"), barcode);
 
-    auto ean = make<BarCodeElementConfig>(220, 80);
+    auto ean = makeScene<BarCodeElementConfig>(220, 80);
     ean->barCodeType = BarCodeEnumType::Ean13;
     ean->content = QStringLiteral("6901234567892");
     ean->fontSize = 14;
     add(QStringLiteral("barcode_ean13"), ean);
 
-    auto refused = make<BarCodeElementConfig>(220, 80);
+    auto refused = makeScene<BarCodeElementConfig>(220, 80);
     refused->barCodeType = BarCodeEnumType::Ean13;
     refused->content = QStringLiteral("12345");
     refused->fontSize = 14;
     add(QStringLiteral("barcode_refused"), refused);
 
-    auto barcodeTurned = make<BarCodeElementConfig>(80, 220);
+    auto barcodeTurned = makeScene<BarCodeElementConfig>(80, 220);
     barcodeTurned->content = QStringLiteral("TURNED-90");
     barcodeTurned->fontSize = 14;
     barcodeTurned->rotate = 90;
@@ -262,18 +262,18 @@ QList<Entry> gallery()
                               std::pair{"pdf417", QRCodeType::Pfd417},
                               std::pair{"datamatrix", QRCodeType::DataMatrix},
                               std::pair{"aztec", QRCodeType::Aztec}}) {
-        auto qr = make<QRCodeElementConfig>(type == QRCodeType::Pfd417 ? 240 : 120,
+        auto qr = makeScene<QRCodeElementConfig>(type == QRCodeType::Pfd417 ? 240 : 120,
                                             type == QRCodeType::Pfd417 ? 60 : 120);
         qr->qrCodeType = type;
         qr->content = QStringLiteral(u"https://tessivane.example \u6807\u7B7E");
         add(QStringLiteral("code2d_") + QLatin1String(name), qr);
     }
 
-    auto image = make<ImageElementConfig>(160, 100);
+    auto image = makeScene<ImageElementConfig>(160, 100);
     image->uiImage = PictureFixture::pictureOf(picture(160, 100));
     image->imageData = image->uiImage.data();
     add(QStringLiteral("image"), image);
-    auto imageTurned = make<ImageElementConfig>(100, 160);
+    auto imageTurned = makeScene<ImageElementConfig>(100, 160);
     imageTurned->uiImage = image->uiImage;
     imageTurned->imageData = image->imageData;
     imageTurned->rotate = 90;
@@ -286,7 +286,7 @@ QList<Entry> gallery()
         for (bool dashed : {false, true}) {
             const bool flat = direction == LineDirection::Horizontal;
             const bool tall = direction == LineDirection::Vertical;
-            auto line = make<LineElementConfig>(tall ? 6 : 160, flat ? 6 : 100);
+            auto line = makeScene<LineElementConfig>(tall ? 6 : 160, flat ? 6 : 100);
             line->lineDirection = direction;
             line->lineWidth = 2;
             if (dashed) {
@@ -306,7 +306,7 @@ QList<Entry> gallery()
             if (type == ShapeType::FillRect && mode > 0) {
                 continue;
             }
-            auto shape = make<ShapeElementConfig>(140, 90);
+            auto shape = makeScene<ShapeElementConfig>(140, 90);
             shape->shapeType = type;
             shape->lineWidth = 3;
             shape->radius = 14;

@@ -21,7 +21,7 @@ using namespace zuno::editor;
 namespace {
 
 const QRgb selected = 0xFF003591;
-const QString block = QStringLiteral(u"\u2588");
+const QString fullBlock = QStringLiteral(u"\u2588");
 
 template<typename T>
 std::shared_ptr<T> make(double w, double h)
@@ -314,7 +314,7 @@ private Q_SLOTS:
     {
         auto t = tableOf(1, 1, 40, 30, 2);
         auto cell = std::make_shared<TextElementConfig>(*t->textList[0]);
-        cell->content = block.repeated(30);
+        cell->content = fullBlock.repeated(30);
         cell->fontSize = 60;
         cell->isWordWrap = false;
         t->textList = {cell};
@@ -333,11 +333,11 @@ private Q_SLOTS:
     {
         auto t = tableOf(1, 1, 60, 0, 0);
         auto cell = std::make_shared<TextElementConfig>(*t->textList[0]);
-        cell->content = block.repeated(3);
-        const QStringList lines{block, block, block};
+        cell->content = fullBlock.repeated(3);
+        const QStringList lines{fullBlock, fullBlock, fullBlock};
         const double rh = TableElementWidget::getMaxRowHeight(lines, *cell);
         QVERIFY(rh > 10);
-        const double w = TextPainterClass::getTextPainterSize(block, cell->fontFamily, 20).width();
+        const double w = TextPainterClass::getTextPainterSize(fullBlock, cell->fontFamily, 20).width();
         cell->width = w * 1.5; // one block per line
         cell->lineSpace = 5;
         cell->height = 2 * rh + 5 + 3; // room for two lines of three
@@ -372,8 +372,8 @@ private Q_SLOTS:
 
     void textMirrorAntiMirrorAndStretch()
     {
-        auto m = textOf(block, 100, 30);
-        const double w = TextPainterClass::getTextPainterSize(block, m->fontFamily, 20).width();
+        auto m = textOf(fullBlock, 100, 30);
+        const double w = TextPainterClass::getTextPainterSize(fullBlock, m->fontFamily, 20).width();
         m->isMirror = true;
         QImage image = content(m, QSize(100, 30));
         QVERIFY(dark(image, 97, 15) && white(image, int(100 - w - 3), 15) && white(image, 2, 15));
@@ -388,7 +388,7 @@ private Q_SLOTS:
         }
         QVERIFY(whiteInk > 0); // the letter itself is white
 
-        m = textOf(block.repeated(2), 160, 30);
+        m = textOf(fullBlock.repeated(2), 160, 30);
         m->alignType = TextAlignType::Stretch;
         image = content(m, QSize(170, 30));
         QVERIFY(dark(image, 2, 15) && dark(image, 80, 15) && dark(image, 156, 15));
@@ -398,7 +398,7 @@ private Q_SLOTS:
     void dateViewPaintsLikeText()
     {
         auto m = make<DateElementConfig>(100, 30);
-        m->content = block;
+        m->content = fullBlock;
         m->fontFamily = QStringLiteral("DejaVu Sans");
         const QImage image = content(m, QSize(100, 30));
         QVERIFY(dark(image, 5, 15));
@@ -406,7 +406,7 @@ private Q_SLOTS:
 
     void arcTextTurnsTheWholeBoxAboutItsCentre()
     {
-        auto m = textOf(block, 40, 40);
+        auto m = textOf(fullBlock, 40, 40);
         m->textArrangeType = TextArrangeType::Arc;
         m->isWordWrap = false;
         m->rotate = 180;
@@ -423,7 +423,7 @@ private Q_SLOTS:
 
     void textInputHidesBothLayers()
     {
-        auto m = textOf(block, 40, 30);
+        auto m = textOf(fullBlock, 40, 30);
         m->isInput = true;
         m->isSelected = true;
         auto view = m->toElementWidget();

@@ -54,7 +54,7 @@ TableGridState selectOnly(TableGridState state, const QStringList &locations)
     return state;
 }
 
-bool near(double a, double b)
+bool nearlyEqual(double a, double b)
 {
     return std::abs(a - b) < 5e-4;
 }
@@ -338,9 +338,9 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(state.cells.size(), example.cellCount);
-        QVERIFY2(near(state.unrotatedWidth(), example.unrotatedWidth),
+        QVERIFY2(nearlyEqual(state.unrotatedWidth(), example.unrotatedWidth),
                  qPrintable(QString::number(state.unrotatedWidth(), 'f', 4)));
-        QVERIFY2(near(state.unrotatedHeight(), example.unrotatedHeight),
+        QVERIFY2(nearlyEqual(state.unrotatedHeight(), example.unrotatedHeight),
                  qPrintable(QString::number(state.unrotatedHeight(), 'f', 4)));
         QCOMPARE(state.lineWidth, example.lineWidth);
         // The box follows the turn: a turned table holds its unrotated width in `height`.
@@ -354,8 +354,8 @@ private Q_SLOTS:
                                        .arg(cell->y, 0, 'f', 4)
                                        .arg(cell->width, 0, 'f', 4)
                                        .arg(cell->height, 0, 'f', 4);
-            QVERIFY2(near(cell->x, want.x) && near(cell->y, want.y), qPrintable(what));
-            QVERIFY2(near(cell->width, want.width) && near(cell->height, want.height),
+            QVERIFY2(nearlyEqual(cell->x, want.x) && nearlyEqual(cell->y, want.y), qPrintable(what));
+            QVERIFY2(nearlyEqual(cell->width, want.width) && nearlyEqual(cell->height, want.height),
                      qPrintable(what));
             QCOMPARE(cell->locationEnd, want.end);
             QCOMPARE(cell->isShow, want.isShow);
@@ -432,13 +432,13 @@ private Q_SLOTS:
         const auto wider = TableGrid::updateWidth(table, 600);
         QVERIFY(wider);
         TableGridState result = *wider;
-        QVERIFY(near(result.width, 598.9975));
+        QVERIFY(nearlyEqual(result.width, 598.9975));
         QCOMPARE(result.height, 599.5);
-        QVERIFY(near(find(result, "1,2")->y, 299.9987));
+        QVERIFY(nearlyEqual(find(result, "1,2")->y, 299.9987));
         QCOMPARE(find(result, "1,2")->x, 400.0);
         const auto taller = TableGrid::updateHeight(result, 300);
         QVERIFY(taller);
-        QVERIFY(near(find(*taller, "0,1")->width, 99.0008));
+        QVERIFY(nearlyEqual(find(*taller, "0,1")->width, 99.0008));
         QCOMPARE(find(*taller, "0,1")->height, find(result, "0,1")->height);
     }
 
@@ -460,9 +460,9 @@ private Q_SLOTS:
         QVERIFY(resized);
         TableGridState result = *resized;
         const double row0 = find(result, "0,1")->height;
-        QVERIFY(near(row0, 98.5 * 599 / 399));
-        QVERIFY(near(find(result, "0,0")->height, row0));
-        QVERIFY(near(find(result, "1,0")->y, 1 + row0 + 1));
+        QVERIFY(nearlyEqual(row0, 98.5 * 599 / 399));
+        QVERIFY(nearlyEqual(find(result, "0,0")->height, row0));
+        QVERIFY(nearlyEqual(find(result, "1,0")->y, 1 + row0 + 1));
         checkGrid(result);
     }
 
@@ -634,22 +634,22 @@ void checkGrid(const TableGridState &state)
         const QString what = "geometry of " + cell.locationStart;
         const double spanWidth = spanOf(width, cell.startColumn, cell.endColumn);
         const double spanHeight = spanOf(height, cell.startRow, cell.endRow);
-        QVERIFY2(spanWidth < 0 || (near(cell.x, left[size_t(cell.startColumn)])
-                                   && near(cell.width, spanWidth)),
+        QVERIFY2(spanWidth < 0 || (nearlyEqual(cell.x, left[size_t(cell.startColumn)])
+                                   && nearlyEqual(cell.width, spanWidth)),
                  qPrintable(what));
-        QVERIFY2(spanHeight < 0 || (near(cell.y, top[size_t(cell.startRow)])
-                                    && near(cell.height, spanHeight)),
+        QVERIFY2(spanHeight < 0 || (nearlyEqual(cell.y, top[size_t(cell.startRow)])
+                                    && nearlyEqual(cell.height, spanHeight)),
                  qPrintable(what));
     }
     // Rows and columns stack one line apart, and shown cells never overlap.
     for (int c = 1; c < columns; ++c) {
         QVERIFY2(left[size_t(c)] < 0 || left[size_t(c - 1)] < 0
-                     || near(left[size_t(c)], left[size_t(c - 1)] + width[size_t(c - 1)] + lw),
+                     || nearlyEqual(left[size_t(c)], left[size_t(c - 1)] + width[size_t(c - 1)] + lw),
                  qPrintable(QStringLiteral("left of column %1").arg(c)));
     }
     for (int r = 1; r < rows; ++r) {
         QVERIFY2(top[size_t(r)] < 0 || top[size_t(r - 1)] < 0
-                     || near(top[size_t(r)], top[size_t(r - 1)] + height[size_t(r - 1)] + lw),
+                     || nearlyEqual(top[size_t(r)], top[size_t(r - 1)] + height[size_t(r - 1)] + lw),
                  qPrintable(QStringLiteral("top of row %1").arg(r)));
     }
     for (qsizetype i = 0; i < state.cells.size(); ++i) {
@@ -660,8 +660,8 @@ void checkGrid(const TableGridState &state)
                                 + state.cells[j].locationStart));
         }
     }
-    QVERIFY(near(TableGrid::rightExtent(state.cells, lw), state.unrotatedWidth()));
-    QVERIFY(near(TableGrid::bottomExtent(state.cells, lw), state.unrotatedHeight()));
+    QVERIFY(nearlyEqual(TableGrid::rightExtent(state.cells, lw), state.unrotatedWidth()));
+    QVERIFY(nearlyEqual(TableGrid::bottomExtent(state.cells, lw), state.unrotatedHeight()));
 }
 
 } // namespace

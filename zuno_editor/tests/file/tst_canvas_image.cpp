@@ -9,7 +9,6 @@
 #include <QTest>
 
 using namespace zuno::editor;
-using namespace zuno::editor::FileReadWriteUtils;
 
 namespace {
 
@@ -52,7 +51,7 @@ private Q_SLOTS:
         f.write("<KvqLable><FileInfo>" + size + "</FileInfo><ObjectList/></KvqLable>");
         f.close();
         const QString imagePath = dir.filePath(QStringLiteral("t.png"));
-        QCOMPARE(QCoro::waitFor(uploadTemplateGenerateCanvasImage(imagePath, templatePath)), imagePath);
+        QCOMPARE(QCoro::waitFor(FileReadWriteUtils::uploadTemplateGenerateCanvasImage(imagePath, templatePath)), imagePath);
         const QImage image(imagePath);
         QCOMPARE(image.size(), pixels);
         QCOMPARE(image.pixelColor(5, 5), QColor(Qt::white));
@@ -62,7 +61,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QString error;
-        QCOMPARE(QCoro::waitFor(uploadTemplateGenerateCanvasImage(dir.filePath(QStringLiteral("t.png")),
+        QCOMPARE(QCoro::waitFor(FileReadWriteUtils::uploadTemplateGenerateCanvasImage(dir.filePath(QStringLiteral("t.png")),
                                                                   dir.filePath(QStringLiteral("none.tkvq")),
                                                                   &error)),
                  QString());
@@ -117,7 +116,7 @@ private Q_SLOTS:
             calls << address;
             return filled(QSize(4, 2), address.endsWith(QLatin1String("red")) ? Qt::red : Qt::blue);
         };
-        const QImage image = renderCanvasImage(l, offscreenImageSize(l, 10), fetch);
+        const QImage image = FileReadWriteUtils::renderCanvasImage(l, FileReadWriteUtils::offscreenImageSize(l, 10), fetch);
         QCOMPARE(image.size(), QSize(400, 300));
         QCOMPARE(image.pixelColor(399, 299), pixel);
         QCOMPARE(image.pixelColor(0, 0), pixel);
@@ -129,17 +128,17 @@ private Q_SLOTS:
         QTemporaryDir dir;
         LoadedTemplate l = label(40, 30);
         QString error;
-        QCOMPARE(saveCanvasImage(l, QSizeF(400, 300), dir.filePath(QStringLiteral("no/dir/a.png")), &error), QString());
+        QCOMPARE(FileReadWriteUtils::saveCanvasImage(l, QSizeF(400, 300), dir.filePath(QStringLiteral("no/dir/a.png")), &error), QString());
         QVERIFY(!error.isEmpty());
         l.canvasImageUrlList = {QStringLiteral("https://x/a")};
         const auto failing = [](const QString &) -> QImage { throw std::runtime_error("offline"); };
-        QCOMPARE(saveCanvasImage(l, QSizeF(400, 300), dir.filePath(QStringLiteral("a.png")), &error, failing), QString());
+        QCOMPARE(FileReadWriteUtils::saveCanvasImage(l, QSizeF(400, 300), dir.filePath(QStringLiteral("a.png")), &error, failing), QString());
         QVERIFY(error.contains(QLatin1String("offline")));
         l.canvasImageUrlList.clear();
         l.background = QString(200, QLatin1Char('@'));
-        QVERIFY_THROWS_EXCEPTION(TemplateReadError, renderCanvasImage(l, QSizeF(400, 300)));
-        QVERIFY_THROWS_EXCEPTION(TemplateReadError, renderCanvasImage(label(40, 30), QSizeF(100000, 100000)));
-        QCOMPARE(saveCanvasImage(label(40, 30), QSizeF(400, 300), dir.filePath(QStringLiteral("b.png"))),
+        QVERIFY_THROWS_EXCEPTION(TemplateReadError, FileReadWriteUtils::renderCanvasImage(l, QSizeF(400, 300)));
+        QVERIFY_THROWS_EXCEPTION(TemplateReadError, FileReadWriteUtils::renderCanvasImage(label(40, 30), QSizeF(100000, 100000)));
+        QCOMPARE(FileReadWriteUtils::saveCanvasImage(label(40, 30), QSizeF(400, 300), dir.filePath(QStringLiteral("b.png"))),
                  dir.filePath(QStringLiteral("b.png")));
     }
 };

@@ -1,3 +1,4 @@
+#include <test_files.h>
 #include <zuno_editor/file/encrypt_utils.h>
 
 #include <QCryptographicHash>
@@ -10,18 +11,6 @@
 using namespace zuno::editor;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 
 // Runs `openssl enc -aes-256-cbc` with the given key and IV over a file.

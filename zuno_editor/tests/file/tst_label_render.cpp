@@ -1,3 +1,4 @@
+#include <test_files.h>
 #include <zuno_editor/file/encrypt_utils.h>
 
 #include <barcode_decode.h>
@@ -13,8 +14,6 @@ using namespace zuno::editor;
 
 namespace {
 
-const QString tool = QStringLiteral(TEST_BUILD_ROOT "/zuno_editor/tools/label-render");
-
 // A 50 x 30 mm label with a CODE 128, an EAN-13 and a QR code.
 const QByteArray symbolsTemplate =
     "<KvqLable><FileInfo><Height>30.0</Height><Width>50.0</Width></FileInfo><ObjectList>"
@@ -28,12 +27,6 @@ const QByteArray symbolsTemplate =
     "<Height>13</Height><QrCodeType>1</QrCodeType><Data>https://tessivane.example/q</Data></DrawObject>"
     "</ObjectList></KvqLable>";
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 struct Run
 {
     int exitCode = -1;
@@ -43,7 +36,7 @@ struct Run
 Run runTool(const QStringList &args)
 {
     QProcess p;
-    p.start(tool, args);
+    p.start(labelRenderTool, args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
 }
@@ -66,7 +59,7 @@ class LabelRenderTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QVERIFY2(QFile::exists(tool), qPrintable(tool)); }
+    void initTestCase() { QVERIFY2(QFile::exists(labelRenderTool), qPrintable(labelRenderTool)); }
 
     // The file name never decides whether a file is enciphered.
     void readsPlainAndEnciphered_data()

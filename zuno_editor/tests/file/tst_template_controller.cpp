@@ -1,3 +1,4 @@
+#include <test_files.h>
 #include <zuno_editor/editor/label_editor_config.h>
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/element/text/text_element_config.h>
@@ -26,12 +27,6 @@ std::unique_ptr<LabelEditorConfigController> offscreenController()
     options.printPxPoint = 8;
     return std::make_unique<LabelEditorConfigController>(
         config, [](ChoiceMode) {}, [](const QList<ElementWidgetPtr> &) {}, options);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <test_files.h>
 #include <zuno_editor/element/barcode/barcode_element_config.h>
 #include <zuno_editor/element/base/element_document.h>
 #include <zuno_editor/element/date/date_element_config.h>
@@ -30,12 +31,6 @@ public:
     QList<ElementConfigPtr> list;
     QList<ElementConfigPtr> documentElementList() const override { return list; }
 };
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 DataSource source(TextDataSourceType type)
 {

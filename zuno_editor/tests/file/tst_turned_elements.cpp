@@ -1,6 +1,7 @@
 // Elements turned by angles outside [0, 360) in a template file: the reader, label-render (no
 // document controller) and the editor canvas (through the controller) must all draw them in
 // their boxes, and alike.
+#include <test_files.h>
 #include <zuno_editor/editor/label_editor_config.h>
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/editor/label_editor_widget.h>
@@ -22,7 +23,6 @@ using namespace zuno::editor;
 
 namespace {
 
-const QString tool = QStringLiteral(TEST_BUILD_ROOT "/zuno_editor/tools/label-render");
 constexpr double pxPerMm = 8;
 constexpr double labelMm = 60;
 
@@ -50,7 +50,7 @@ const Placed placed[] = {{"text", 2, 2, 20, 12},
                          {"image", 2, 30, 16, 8},
                          {"table", 30, 30, 24, 12}};
 
-QString cell(int row, int column, double w, double h, double lw)
+QString cellXml(int row, int column, double w, double h, double lw)
 {
     const QString location = QStringLiteral("%1,%2").arg(row).arg(column);
     return QStringLiteral("<DrawObject><Type>Text</Type><ID>%1</ID><StartX>%2</StartX><StartY>%3</StartY>"
@@ -87,8 +87,8 @@ QByteArray turnedTemplate(const QString &rotate)
     const double cw = (placed[3].w - 3 * lw) / 2;
     const double ch = (placed[3].h - 3 * lw) / 2;
     objects += QStringLiteral("<DrawObject>") + headOf(QStringLiteral("Table"), 4, placed[3])
-               + QStringLiteral("<PenWidth>0.3</PenWidth><TextList>") + cell(0, 0, cw, ch, lw)
-               + cell(0, 1, cw, ch, lw) + cell(1, 0, cw, ch, lw) + cell(1, 1, cw, ch, lw)
+               + QStringLiteral("<PenWidth>0.3</PenWidth><TextList>") + cellXml(0, 0, cw, ch, lw)
+               + cellXml(0, 1, cw, ch, lw) + cellXml(1, 0, cw, ch, lw) + cellXml(1, 1, cw, ch, lw)
                + QStringLiteral("</TextList></DrawObject>");
     return (QStringLiteral("<KvqLable><FileInfo><Height>60.0</Height><Width>60.0</Width></FileInfo>"
                            "<ObjectList>")
@@ -110,16 +110,10 @@ bool isInk(QRgb pixel)
     return qGray(pixel) < 200;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QString runTool(const QStringList &args)
+QString renderFailure(const QStringList &args)
 {
     QProcess p;
-    p.start(tool, args);
+    p.start(labelRenderTool, args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         return QStringLiteral("label-render failed: ") + QString::fromUtf8(p.readAllStandardError());
     }
@@ -157,7 +151,7 @@ class TurnedElementsTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QVERIFY2(QFile::exists(tool), qPrintable(tool)); }
+    void initTestCase() { QVERIFY2(QFile::exists(labelRenderTool), qPrintable(labelRenderTool)); }
 
     void drawnInTheirBoxesAlikeOnEveryPath_data()
     {
@@ -191,7 +185,7 @@ private Q_SLOTS:
         // label-render, and what it writes back.
         const QString png = dir.filePath(QStringLiteral("turned.png"));
         const QString resaved = dir.filePath(QStringLiteral("again.tkvq"));
-        const QString failure = runTool({QStringLiteral("--px-per-mm"), QString::number(pxPerMm),
+        const QString failure = renderFailure({QStringLiteral("--px-per-mm"), QString::number(pxPerMm),
                                          QStringLiteral("--resave"), resaved, file, png});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QFile again(resaved);

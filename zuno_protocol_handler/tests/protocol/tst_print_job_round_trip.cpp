@@ -34,7 +34,7 @@ QImage labelImage(int width, int height)
     return image;
 }
 
-QByteArray buildJob(JobLanguage language, const PrintInput &input)
+QByteArray buildLanguageJob(JobLanguage language, const PrintInput &input)
 {
     switch (language) {
     case JobLanguage::Tspl:
@@ -86,7 +86,7 @@ private Q_SLOTS:
         input.copies = 2;
         input.isLabelOrBlackMark = true;
 
-        const DecodedJob job = decodeJob(language, buildJob(language, input));
+        const DecodedJob job = decodeJob(language, buildLanguageJob(language, input));
         QCOMPARE(job.height, input.height);
         QCOMPARE(job.bytesPerRow, (input.width + 7) / 8);
         QCOMPARE(job.copies, 2);
@@ -142,7 +142,7 @@ private Q_SLOTS:
         input.compressMode = mode;
         input.printHeadWidth = 384;
         input.dpi = 203;
-        QByteArray job = buildJob(language, input);
+        QByteArray job = buildLanguageJob(language, input);
         job.chop(cut);
         QVERIFY_THROWS_EXCEPTION(JobDecodeError, decodeJob(language, job));
     }
