@@ -3,6 +3,7 @@
 // icon tile, with the sample icon library of the fake service. Each scene is checked for what a
 // picture shows at once: the card inside the window and every name whole in its row.
 #include "../portal/portal_app_fixture.h"
+#include "editor_gallery_page.h"
 #include "icon_picker_host.h"
 
 #include <QApplication>
@@ -77,14 +78,7 @@ private Q_SLOTS:
         QFETCH(QString, language);
         Navigator::setAnimationsEnabled(false);
         PortalAppFixture app;
-        app.service().addSampleRoutes();
-        app.start(language.left(2));
-        TemplateData record;
-        record.name = S::current().home_create_label();
-        record.width = QStringLiteral("60");
-        record.height = QStringLiteral("40");
-        app.app->navigator()->pushRoute(QStringLiteral("/editor"), record);
-        auto *page = qobject_cast<EditorPage *>(app.app->navigator()->currentRoute()->page());
+        EditorPage *page = editor_gallery::openNewLabel(app, language);
         QVERIFY(page);
         savePageScene(app, QStringLiteral("editor_new"), language);
 
@@ -141,7 +135,7 @@ private Q_SLOTS:
         widget_test::closeAllOverlays();
 
         // Three backgrounds served by the fake service, the list open on the second.
-        TemplateData withPictures = record;
+        TemplateData withPictures = page->routeRecord();
         for (int kind = 1; kind <= 3; ++kind) {
             withPictures.canvasImg << app.service().url(QStringLiteral("files/backgrounds/%1.png").arg(kind)).toString();
         }

@@ -3,6 +3,7 @@
 // barcode and a table, the shared panel controls with an open drop-down list, and the
 // label-setting dialog. Each scene fails when a one-line caption is cut.
 #include "../portal/portal_app_fixture.h"
+#include "editor_gallery_page.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,14 +67,7 @@ private Q_SLOTS:
         QFETCH(QString, language);
         Navigator::setAnimationsEnabled(false);
         PortalAppFixture app;
-        app.service().addSampleRoutes();
-        app.start(language.left(2));
-        TemplateData record;
-        record.name = S::current().home_create_label();
-        record.width = QStringLiteral("60");
-        record.height = QStringLiteral("40");
-        app.app->navigator()->pushRoute(QStringLiteral("/editor"), record);
-        auto *page = qobject_cast<EditorPage *>(app.app->navigator()->currentRoute()->page());
+        EditorPage *page = editor_gallery::openNewLabel(app, language);
         QVERIFY(page);
         auto &controller = *page->controller();
         const std::pair<QString, std::function<void()>> kinds[] = {
