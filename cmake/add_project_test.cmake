@@ -11,6 +11,14 @@
 option(TESSIVANE_TEST_GROUPS "Link the tests of one folder into one executable" ON)
 
 set(TESSIVANE_TEST_GROUP_ENTRY ${CMAKE_CURRENT_LIST_DIR}/test_group/test_group_entry.h)
+# ccache looks a precompiled header up by its preprocessed text when its file list misses, and
+# that text holds no macro bodies: after an edit of the entry's macros it would hand back the old
+# header. The file's hash on the command line of the header and of the files using it tells the
+# two apart (the compiler wants the same macros on both).
+file(MD5 ${TESSIVANE_TEST_GROUP_ENTRY} entryHash)
+string(SUBSTRING ${entryHash} 0 12 entryHash)
+set(TESSIVANE_TEST_GROUP_ENTRY_HASH TESSIVANE_TEST_GROUP_ENTRY_HASH=${entryHash})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TESSIVANE_TEST_GROUP_ENTRY})
 if(TESSIVANE_BUILD_TESTS AND TESSIVANE_TEST_GROUPS)
   add_library(tessivane_test_group_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_group/test_group_main.cpp)
   set_target_properties(tessivane_test_group_main PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)

@@ -38,25 +38,14 @@ function(reuse_test_precompiled_headers test)
     set(group_entry "")
     if(TESSIVANE_TEST_GROUPS)
       set(group_entry "${TESSIVANE_TEST_GROUP_ENTRY}")
+      target_compile_definitions(${donor} PRIVATE ${TESSIVANE_TEST_GROUP_ENTRY_HASH})
     endif()
     target_precompile_headers(${donor} PRIVATE <QTest> <QSignalSpy> ${TESSIVANE_PCH_CORE_HEADERS}
       ${group_entry})
   endif()
   target_precompile_headers(${test} REUSE_FROM ${donor})
-  # ccache looks a header up by its preprocessed text when its file list misses, and that text
-  # holds no macro bodies: after an edit of the group entry's macros it would hand back the old
-  # header. The file's hash on the command line of the header and of the files using it tells
-  # the two apart (the compiler wants the same macros on both).
   if(TESSIVANE_TEST_GROUPS)
-    file(MD5 ${TESSIVANE_TEST_GROUP_ENTRY} entryHash)
-    string(SUBSTRING ${entryHash} 0 12 entryHash)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TESSIVANE_TEST_GROUP_ENTRY})
-    foreach(target ${donor} ${test})
-      get_target_property(defs ${target} COMPILE_DEFINITIONS)
-      if(NOT "TESSIVANE_TEST_GROUP_ENTRY_HASH=${entryHash}" IN_LIST defs)
-        target_compile_definitions(${target} PRIVATE TESSIVANE_TEST_GROUP_ENTRY_HASH=${entryHash})
-      endif()
-    endforeach()
+    target_compile_definitions(${test} PRIVATE ${TESSIVANE_TEST_GROUP_ENTRY_HASH})
   endif()
   # The moc file of a test is most often empty: loading the header would cost it seconds for
   # nothing, and the few with content build fine from their own includes.
