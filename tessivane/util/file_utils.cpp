@@ -11,8 +11,17 @@ namespace tessivane::FileUtils {
 
 namespace {
 
+Picker &currentPicker()
+{
+    static Picker picker;
+    return picker;
+}
+
 std::optional<QString> pick(QWidget *parent, const QString &label, const QStringList &extensions)
 {
+    if (const Picker &picker = currentPicker()) {
+        return picker(label, extensions);
+    }
     const QString chosen = QFileDialog::getOpenFileName(parent, QString(), QString(),
                                                         nameFilter(label, extensions));
     if (chosen.isEmpty()) {
@@ -22,6 +31,11 @@ std::optional<QString> pick(QWidget *parent, const QString &label, const QString
 }
 
 } // namespace
+
+void setPicker(Picker picker)
+{
+    currentPicker() = std::move(picker);
+}
 
 QString nameFilter(const QString &label, const QStringList &lowerCaseExtensions)
 {

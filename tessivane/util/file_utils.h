@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -25,6 +26,15 @@ namespace FileUtils {
 
 /// The name filter of a picker: "label (*.a *.b *.A *.B)".
 QString nameFilter(const QString &label, const QStringList &lowerCaseExtensions);
+
+/// Answers a picker instead of the system's open dialog: given the type group's label and its
+/// lower-case extensions, the chosen file or none for a cancel.
+using Picker = std::function<std::optional<QString>(const QString &label, const QStringList &extensions)>;
+
+/// Puts `picker` in place of the open dialog for every picker below (tests drive the screens
+/// with it: a real modal dialog would have to be found and answered while it runs its own loop).
+/// An empty picker brings the dialog back.
+void setPicker(Picker picker);
 
 /// The chosen file, or none when the user cancels.
 std::optional<QString> openTemplate(QWidget *parent);

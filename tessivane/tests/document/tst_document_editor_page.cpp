@@ -5,12 +5,10 @@
 #include "../portal/portal_app_fixture.h"
 #include "document_test_util.h"
 
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <feature/document/editor/document_editor_bloc.h>
 #include <feature/document/editor/document_editor_page.h>
@@ -20,6 +18,7 @@
 #include <feature/print/printer_manage_bloc.h>
 #include <generated/l10n.h>
 #include <resource_data.h>
+#include <util/file_utils.h>
 #include <widget/formatted_line_edit.h>
 #include <widget/input_text_widget.h>
 #include <widget/input_value_notifier.h>
@@ -28,32 +27,6 @@
 using namespace tessivane;
 using namespace tessivane::document;
 using namespace document_test;
-
-namespace {
-
-/// Answers the next file dialog with `file`, or cancels it for "".
-void answerFileDialog(const QString &file)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, file] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        if (file.isEmpty()) {
-            dialog->reject();
-        } else {
-            dialog->selectFile(file);
-            static_cast<QDialog *>(dialog)->accept();
-        }
-    });
-    timer->start();
-}
-
-} // namespace
 
 class DocumentEditorPageTest : public QObject
 {
@@ -93,7 +66,11 @@ private Q_SLOTS:
         m_fourBySix = PageImageUtil::renderPdf(pdf);
     }
     void init() { m_fixture = std::make_unique<PortalAppFixture>(); }
-    void cleanup() { m_fixture.reset(); }
+    void cleanup()
+    {
+        FileUtils::setPicker({});
+        m_fixture.reset();
+    }
 
     // On entry the custom fields show the page's size as decimal text, the custom rows show, the
     // navigator counts the pages; a fixed paper hides the custom rows, and a typed side that is
@@ -213,13 +190,18 @@ private Q_SLOTS:
     void openAndBack()
     {
         openEditor(m_fourBySix);
-        answerFileDialog(QString());
+        std::optional<QString> answer;
+        QStringList asked;
+        FileUtils::setPicker([&](const QString &, const QStringList &extensions) {
+            asked = extensions;
+            return answer;
+        });
         widget_test::click(page()->findChild<QWidget *>("openDocument"));
         QTest::qWait(100);
+        QCOMPARE(asked, documentFormats);
         QCOMPARE(routeName(), QStringLiteral("/pdfEditor"));
 
-        const QString chosen = writeFile(m_files.filePath("picked.png"), encoded(filled(QSize(40, 40))));
-        answerFileDialog(chosen);
+        answer = writeFile(m_files.filePath("picked.png"), encoded(filled(QSize(40, 40))));
         widget_test::click(page()->findChild<QWidget *>("openDocument"));
         QTRY_COMPARE(routeName(), QStringLiteral("/pdf"));
 
