@@ -89,7 +89,9 @@ public:
         , m_closeAfter(closeAfter)
     {
         if (delay.count() > 0) {
-            QTimer::singleShot(delay, this, &ReplyWriter::writeHead);
+            // Precise: a coarse timer (Qt's choice from two seconds up) may fire 5 % early, and
+            // tests count on a reply never coming before its delay has passed.
+            QTimer::singleShot(delay, Qt::PreciseTimer, this, &ReplyWriter::writeHead);
         } else {
             writeHead();
         }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <chrono>
@@ -57,3 +58,6 @@ struct FakeReply
 QByteArray pngBytes(const QImage &image);
 
 } // namespace tessivane::fake
+
+// Test tables carry replies as data.
+Q_DECLARE_METATYPE(tessivane::fake::FakeReply)

@@ -45,8 +45,6 @@ void browse(QNetworkAccessManager &manager, const QUrl &address)
 
 } // namespace
 
-Q_DECLARE_METATYPE(tessivane::fake::FakeReply)
-
 class ExternalSignInTest : public QObject
 {
     Q_OBJECT

@@ -10,8 +10,6 @@
 #include <model/entity/client_entity.h>
 #include <model/repository/resource_repository.h>
 
-Q_DECLARE_METATYPE(tessivane::fake::FakeReply)
-
 using namespace tessivane;
 using namespace tessivane::test;
 using fake::FakeReply;

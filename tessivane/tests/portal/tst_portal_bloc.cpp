@@ -22,7 +22,6 @@
 #include <util/launch_url_util.h>
 #include <util/singleton.h>
 
-Q_DECLARE_METATYPE(tessivane::fake::FakeReply)
 Q_DECLARE_METATYPE(std::shared_ptr<const tessivane::ClientEntity>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 

@@ -25,7 +25,6 @@
 #include <model/local/cache_util.h>
 #include <util/dir_holder.h>
 
-Q_DECLARE_METATYPE(tessivane::fake::FakeReply)
 Q_DECLARE_METATYPE(tessivane::PrinterCmdType)
 
 using namespace tessivane;

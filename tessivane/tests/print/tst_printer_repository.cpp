@@ -13,8 +13,6 @@
 #include <feature/print/printer_repository.h>
 #include <model/local/local_store.h>
 
-Q_DECLARE_METATYPE(tessivane::fake::FakeReply)
-
 using namespace tessivane;
 using namespace tessivane::test;
 using fake::FakeReply;

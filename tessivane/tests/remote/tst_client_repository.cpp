@@ -73,7 +73,6 @@ ClientEntity user(qint64 clientId, const QString &name)
 } // namespace
 
 Q_DECLARE_METATYPE(Invoke)
-Q_DECLARE_METATYPE(tessivane::fake::FakeReply)
 
 class ClientRepositoryTest : public QObject
 {

@@ -26,7 +26,6 @@ using namespace tessivane;
 using namespace tessivane::test;
 using fake::FakeReply;
 
-Q_DECLARE_METATYPE(tessivane::fake::FakeReply)
 Q_DECLARE_METATYPE(tessivane::HttpErrorKind)
 
 namespace {

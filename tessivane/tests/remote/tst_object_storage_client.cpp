@@ -90,10 +90,15 @@ private Q_SLOTS:
         QList<qint64> progress;
         const QString key = QStringLiteral("qv/5/excel/2024-05-06/1/book name+1.xlsx");
         qint64 told = 0;
-        const QString stored = await(client.put(path, key, token(), [&](qint64 sent, qint64 total) {
-            told = total;
-            progress << sent;
-        }));
+        QString stored;
+        try {
+            stored = await(client.put(path, key, token(), [&](qint64 sent, qint64 total) {
+                told = total;
+                progress << sent;
+            }));
+        } catch (const ObjectStorageException &e) {
+            QFAIL(qPrintable(e.message()));
+        }
         QCOMPARE(told, size);
         QCOMPARE(stored, key);
         QCOMPARE(store().objects.value(key), bytesOf(path));

@@ -109,7 +109,6 @@ QStringList expectedOrder(QStringList keys)
 } // namespace
 
 Q_DECLARE_METATYPE(Invoke)
-Q_DECLARE_METATYPE(tessivane::fake::FakeReply)
 
 class ResourceRepositoryTest : public QObject
 {

@@ -26,8 +26,6 @@ using namespace tessivane::test;
 using namespace zuno::editor;
 using fake::FakeReply;
 
-Q_DECLARE_METATYPE(tessivane::fake::FakeReply)
-
 namespace {
 
 DataSource bound(const QString &connection, const QString &local, const QString &cell = {})
