@@ -36,6 +36,43 @@ std::pair<int, int> span(int length, double from, double to)
     return {start, size};
 }
 
+/// Whether every dot of `image` is an opaque grey, so that a grey picture holds it whole.
+bool opaqueGrey(const QImage &image)
+{
+    switch (image.format()) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        return image.allGray();
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb dot = row[x] | (image.format() == QImage::Format_RGB32 ? 0xff000000u : 0u);
+                if (qAlpha(dot) != 255 || qRed(dot) != qGreen(dot) || qGreen(dot) != qBlue(dot)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar *dot = image.constScanLine(y);
+            for (int x = 0; x < image.width(); ++x, dot += 4) {
+                if (dot[3] != 255 || dot[0] != dot[1] || dot[1] != dot[2]) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    default:
+        return !image.hasAlphaChannel() && image.allGray();
+    }
+}
+
 } // namespace
 
 RenderSize renderSize(QSizeF points)
@@ -129,7 +166,10 @@ QByteArray encodePng(const QImage &image)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) {
+    // Thresholded pages are grey through and through: a grey PNG holds the same dots and gives
+    // the compressor a quarter of the bytes, which is most of the time a page costs.
+    const bool grey = image.format() != QImage::Format_Grayscale8 && opaqueGrey(image);
+    if (!writer.write(grey ? image.convertToFormat(QImage::Format_Grayscale8) : image)) {
         throw PageImageError("The picture cannot be encoded");
     }
     return bytes;

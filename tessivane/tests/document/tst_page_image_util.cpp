@@ -264,6 +264,34 @@ private Q_SLOTS:
         }
     }
 
+    // A picture of opaque greys is written grey; colour or transparency keeps the full form.
+    // Either way the dots, resolution and texts come back as they went in.
+    void encodedPicturesKeepTheirDots_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<bool>("grey");
+        QImage page = withInkAt(QSize(90, 60), {{30, 30}});
+        PageImageUtil::markResolution(page, 216);
+        QTest::newRow("thresholded page") << page << true;
+        QTest::newRow("grey in RGBA8888") << page.convertToFormat(QImage::Format_RGBA8888) << true;
+        QImage coloured = page;
+        coloured.setPixel(5, 5, qRgb(200, 10, 10));
+        QTest::newRow("one coloured dot") << coloured << false;
+        QImage seeThrough = page.convertToFormat(QImage::Format_ARGB32);
+        seeThrough.setPixel(7, 7, qRgba(128, 128, 128, 100));
+        QTest::newRow("one half-transparent grey dot") << seeThrough << false;
+    }
+    void encodedPicturesKeepTheirDots()
+    {
+        QFETCH(QImage, image);
+        QFETCH(bool, grey);
+        const QImage back = decoded(PageImageUtil::encodePng(image));
+        QCOMPARE(back.format() == QImage::Format_Grayscale8, grey);
+        QCOMPARE(back.convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(back.dotsPerMeterX(), image.dotsPerMeterX());
+        QCOMPARE(back.text("dpi"), image.text("dpi"));
+    }
+
     // Tiles are the pages' parts in order, row by row, left to right; pages left out of a split
     // come back as they were.
     void split_data()
