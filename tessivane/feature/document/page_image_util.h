@@ -60,7 +60,8 @@ TESSIVANE_EXPORT void markResolution(QImage &image, double dpi);
 TESSIVANE_EXPORT QImage decode(const QByteArray &bytes);
 /// The pixel size of an encoded image from its header; raises `PageImageError` when unknown.
 TESSIVANE_EXPORT QSize sizeOf(const QByteArray &bytes);
-/// PNG bytes of `image`, with its resolution and texts.
+/// PNG bytes of `image`, with its resolution and texts; a grey PNG when every dot is an opaque
+/// grey.
 TESSIVANE_EXPORT QByteArray encodePng(const QImage &image);
 
 /// The part of `image` inside `fractions` (left, top, right, bottom as fractions of its width
