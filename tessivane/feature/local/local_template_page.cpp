@@ -222,11 +222,11 @@ void LocalTemplatePage::showList(const LocalTemplateState &state)
         layout->setContentsMargins(0, 0, 0, 0);
         if (!state.keyword.isEmpty()) {
             holder->setObjectName(QStringLiteral("noResult"));
-            layout->addStretch(1);
+            // The whole width: the sentence stays on one line where it fits.
             layout->addWidget(new ListViewEmptyWidget(QStringLiteral("search_no_data.svg"),
                                                       S::current().empty_search_template(), holder),
-                              0, Qt::AlignHCenter);
-            layout->addStretch(2);
+                              1);
+            layout->addSpacing(60);
         } else {
             holder->setObjectName(QStringLiteral("emptyView"));
             layout->addSpacing(150);
