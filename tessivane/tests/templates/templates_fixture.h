@@ -5,6 +5,7 @@
 #include "local_store_fixture.h"
 
 #include <fake_service/editor_samples.h>
+#include <feature/create/create_bloc.h>
 #include <feature/local/local_template_bloc.h>
 #include <model/entity/client_entity.h>
 #include <model/repository/local_template_repository.h>
@@ -17,6 +18,9 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+// The test files of this folder share these headers and `using namespace` lines (tessivane,
+// tessivane::create, tessivane::local), so that they compile together.
 
 /// The local templates' state machine in an application-support folder, a settings file and a
 /// local store of its own, against the fake web service with its sample routes. Notices and

@@ -1,16 +1,22 @@
 // The copy dialog over the main window, against the fake web service: the name it starts with,
 // the folders it loads for the signed-in user and what it hands to its caller.
+#include "templates_fixture.h"
 #include "../portal/portal_app_fixture.h"
 
+#include <QJsonObject>
 #include <QTest>
 
 #include <common/navigator.h>
 #include <fake_service/editor_samples.h>
 #include <feature/copy/copy_bloc.h>
+#include <feature/home/home_page.h>
 #include <feature/portal/portal_pages.h>
 #include <generated/l10n.h>
+#include <widget/template_list_widget.h>
 
 using namespace tessivane;
+using namespace tessivane::create;
+using namespace tessivane::local;
 
 namespace {
 
@@ -147,6 +153,30 @@ private Q_SLOTS:
         QTRY_COMPARE(bloc().state().errorMsg, std::optional<QString>(QStringLiteral("folders are away")));
         QCOMPARE(bloc().state().folderDataList.size(), 3);
         QVERIFY(!openView(QStringLiteral("tip_dialog")).isEmpty() || OverlayDialog::openTags().size() >= 2);
+    }
+
+    // The home page's card menu copies through the dialog into the folder chosen there.
+    void homeCardCopy()
+    {
+        f().signIn(f().sampleUser());
+        auto *home = qobject_cast<HomePage *>(f().page()->content());
+        QVERIFY(home);
+        QTRY_VERIFY(home->grid());
+        QTRY_VERIFY(!home->grid()->templates().isEmpty());
+        const QString name = home->grid()->templates().first().name;
+        widget_test::pressCard(home->grid(), 0, Qt::RightButton);
+        widget_test::click(widget_test::inOverlay(openView("action_dialog"), "row2"));
+        const QString tag = openView(QStringLiteral("copyPage"));
+        QVERIFY(!tag.isEmpty());
+        QCOMPARE(widget_test::editorIn(OverlayDialog::view(tag), "name")->text(), name);
+        QTRY_VERIFY(widget_test::inOverlay(tag, "folder1"));
+        widget_test::click(widget_test::inOverlay(tag, "folder1"));
+        widget_test::click(widget_test::inOverlay(tag, "save"));
+        const QString copyPath = QStringLiteral("api/tem.app_public/saveToPrivate");
+        QTRY_COMPARE(f().service().requestsTo(copyPath).size(), 1);
+        const QJsonObject fields = f().service().requestsTo(copyPath).first().json;
+        QCOMPARE(fields.value("parent_id").toVariant().toString(), QStringLiteral("2"));
+        QCOMPARE(fields.value("name").toString(), name);
     }
 };
 

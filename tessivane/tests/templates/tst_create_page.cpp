@@ -1,6 +1,8 @@
 // The new-label dialog over a window that provides its state machine: what an opening shows and
 // sends, and the record Confirm hands back in the label-setting role.
 
+#include "templates_fixture.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -14,6 +16,7 @@
 
 using namespace tessivane;
 using namespace tessivane::create;
+using namespace tessivane::local;
 
 class CreatePageTest : public QObject
 {

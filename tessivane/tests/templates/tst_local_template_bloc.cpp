@@ -12,6 +12,7 @@
 #include <QTest>
 
 using namespace tessivane;
+using namespace tessivane::create;
 using namespace tessivane::local;
 
 namespace {

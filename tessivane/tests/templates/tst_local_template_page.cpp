@@ -19,6 +19,7 @@
 #include <widget/template_list_widget.h>
 
 using namespace tessivane;
+using namespace tessivane::create;
 using namespace tessivane::local;
 
 namespace {
