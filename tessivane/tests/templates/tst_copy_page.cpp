@@ -152,7 +152,9 @@ private Q_SLOTS:
         tag = open(QStringLiteral("Shelf"), saved);
         QTRY_COMPARE(bloc().state().errorMsg, std::optional<QString>(QStringLiteral("folders are away")));
         QCOMPARE(bloc().state().folderDataList.size(), 3);
-        QVERIFY(!openView(QStringLiteral("tip_dialog")).isEmpty() || OverlayDialog::openTags().size() >= 2);
+        QTRY_VERIFY(!openView(QStringLiteral("tip_dialog")).isEmpty());
+        QVERIFY(OverlayDialog::isShowing(tag));
+        QVERIFY(widget_test::inOverlay(tag, "folder2"));
     }
 
     // The home page's card menu copies through the dialog into the folder chosen there.
