@@ -13,7 +13,8 @@ class ResourceRepository;
 
 /// The folders of the copy dialog: the signed-in user's cloud template folders, loaded on each
 /// opening for a signed-in user. It belongs to the route that opens the dialog.
-class TESSIVANE_EXPORT CopyBloc final : public Bloc<CopyBloc, copy_dialog::CopyEvent, copy_dialog::CopyState>
+class TESSIVANE_EXPORT CopyBloc final
+    : public Bloc<CopyBloc, copy_dialog::CopyEvent, copy_dialog::CopyState>
 {
 public:
     explicit CopyBloc(std::shared_ptr<ResourceRepository> resourceRepository);

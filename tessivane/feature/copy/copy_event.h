@@ -22,7 +22,8 @@ struct GetFolderListEvent
 {};
 
 /// The events of the copy dialog's state machine.
-struct CopyEvent : std::variant<ClientEntityChange, GetFolderListEvent>, BaseBlocEvent<CopyBloc, CopyEvent>
+struct CopyEvent : std::variant<ClientEntityChange, GetFolderListEvent>,
+                   BaseBlocEvent<CopyBloc, CopyEvent>
 {
     using variant::variant;
 

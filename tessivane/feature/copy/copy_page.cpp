@@ -113,8 +113,16 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
         column->addWidget(caption(s.label_name(), this));
-        auto *field = new InputTextWidget(false, s.label_input_hint(), KeyboardType::text(), 12, false, {},
-                                          QSize(333, 25), m_name, {}, this);
+        auto *field = new InputTextWidget(false,
+                                          s.label_input_hint(),
+                                          KeyboardType::text(),
+                                          12,
+                                          false,
+                                          {},
+                                          QSize(333, 25),
+                                          m_name,
+                                          {},
+                                          this);
         field->setObjectName(QStringLiteral("name"));
         column->addWidget(field);
         column->addSpacing(6);
@@ -125,9 +133,10 @@ public:
         list->setFixedHeight(kListHeight);
         list->setWidgetResizable(true);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setStyleSheet(QStringLiteral("QScrollArea#folders { border: 1px solid #DCDFE6; border-radius: 3px;"
-                                           " background: white; }")
-                            + DialogPanel::thinScrollBarStyle());
+        list->setStyleSheet(
+            QStringLiteral("QScrollArea#folders { border: 1px solid #DCDFE6; border-radius: 3px;"
+                           " background: white; }")
+            + DialogPanel::thinScrollBarStyle());
         m_rows = new QWidget;
         m_rows->setObjectName(QStringLiteral("rows"));
         m_rows->setStyleSheet(QStringLiteral("QWidget#rows { background: white; }"));
@@ -184,7 +193,8 @@ private:
         }
         m_folderRows.clear();
         for (int i = 0; i < folders.size(); ++i) {
-            auto *row = new CopyFolderRow(folders.at(i).name, [this, i] { select(i); }, m_rows);
+            auto *row = new CopyFolderRow(
+                folders.at(i).name, [this, i] { select(i); }, m_rows);
             row->setObjectName(QStringLiteral("folder%1").arg(i));
             layout->addWidget(row);
             m_folderRows.append(row);
@@ -214,7 +224,9 @@ private:
 
 } // namespace
 
-CopyPage::CopyPage(QString name, std::function<void(const QString &, const FolderData &)> callback, QString tag)
+CopyPage::CopyPage(QString name,
+                   std::function<void(const QString &, const FolderData &)> callback,
+                   QString tag)
     : m_name(std::move(name))
     , m_callback(std::move(callback))
     , m_tag(std::move(tag))
@@ -231,11 +243,16 @@ QFuture<void> CopyPage::show(QWidget *context)
     panel->addTitleRow(S::current().item_action_copy_label(), dismiss);
     auto *view = new CopyView(bloc, m_name, m_callback, dismiss, panel);
     panel->body()->addWidget(view, 1);
-    panel->addCancelAndAction(S::current().cancel(), dismiss, S::current().save(), [view] { view->save(); },
-                              QStringLiteral("save"));
+    panel->addCancelAndAction(
+        S::current().cancel(),
+        dismiss,
+        S::current().save(),
+        [view] { view->save(); },
+        QStringLiteral("save"));
     OverlayOptions options;
     options.clickMaskDismiss = true;
-    QFuture<void> shown = OverlayDialog::show(m_tag, panel, options, context).then([](const std::any &) {});
+    QFuture<void> shown
+        = OverlayDialog::show(m_tag, panel, options, context).then([](const std::any &) {});
     view->start(read<AppBloc>(context).state().currentUser);
     return shown;
 }

@@ -20,7 +20,9 @@ namespace tessivane {
 class TESSIVANE_EXPORT CopyPage
 {
 public:
-    CopyPage(QString name, std::function<void(const QString &, const FolderData &)> callback, QString tag);
+    CopyPage(QString name,
+             std::function<void(const QString &, const FolderData &)> callback,
+             QString tag);
 
     /// Opens the dialog over the window of `context`; completes when it closes. A click beside
     /// it closes it without a call.

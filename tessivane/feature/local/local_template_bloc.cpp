@@ -11,9 +11,8 @@
 #include "util/string_util.h"
 #include "widget/toast_holder.h"
 
-#include <zuno_editor/file/encrypt_utils.h>
-
 #include <log_util/log_util.h>
+#include <zuno_editor/file/encrypt_utils.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -45,7 +44,8 @@ void logFailure(const char *where)
     try {
         throw;
     } catch (const std::exception &e) {
-        LogUtil::d(lcApp(), QStringLiteral("%1 -> %2").arg(QLatin1String(where), QString::fromUtf8(e.what())));
+        LogUtil::d(lcApp(),
+                   QStringLiteral("%1 -> %2").arg(QLatin1String(where), QString::fromUtf8(e.what())));
     } catch (...) {
         LogUtil::d(lcApp(), QStringLiteral("%1 -> unknown error").arg(QLatin1String(where)));
     }
@@ -97,7 +97,8 @@ QCoro::Task<> LocalTemplateBloc::load()
     const QString keyword = state().keyword;
     try {
         if (!keyword.isEmpty()) {
-            QCoro::Task<QList<TemplateData>> searching = m_localTemplateRepository->searchLocalTemplate(keyword);
+            QCoro::Task<QList<TemplateData>> searching
+                = m_localTemplateRepository->searchLocalTemplate(keyword);
             const QList<TemplateData> found = co_await searching;
             emitState(state().copyWith({.localTemplateList = QList<TemplateData>(),
                                         .searchTemplateList = pageOf(found, page, kPageSize),
@@ -147,7 +148,8 @@ QCoro::Task<> LocalTemplateBloc::on(const DeleteLocalTemplateEvent &event)
 {
     try {
         // The record only: its template file and preview stay where they are.
-        QCoro::Task<> deleting = m_localTemplateRepository->deleteLocalTemplate(event.templateData.id);
+        QCoro::Task<> deleting = m_localTemplateRepository->deleteLocalTemplate(
+            event.templateData.id);
         co_await deleting;
     } catch (...) {
         logFailure("local templates: delete");
@@ -166,8 +168,8 @@ QCoro::Task<> LocalTemplateBloc::on(const RenameLocalTemplateEvent &event)
         co_return;
     }
     try {
-        QCoro::Task<std::optional<TemplateData>> finding = m_localTemplateRepository->getFirstWithTemplate(
-            event.templateData);
+        QCoro::Task<std::optional<TemplateData>> finding
+            = m_localTemplateRepository->getFirstWithTemplate(event.templateData);
         std::optional<TemplateData> stored = co_await finding;
         if (!stored) {
             co_return;
@@ -188,7 +190,8 @@ QCoro::Task<TemplateData> LocalTemplateBloc::createTemplate(TemplateData source,
 {
     // A copy always gets a plain file name; its bytes are the source's.
     const QString imagePath = FileUtils::copyFile(source.localImagePath, StringUtil::getImagePath());
-    const QString templatePath = FileUtils::copyFile(source.localTemplatePath, StringUtil::getTemplatePath(false));
+    const QString templatePath = FileUtils::copyFile(source.localTemplatePath,
+                                                     StringUtil::getTemplatePath(false));
 
     // Later saves and renames find a record by this number: two copies made within one
     // millisecond must not share it.
@@ -198,7 +201,8 @@ QCoro::Task<TemplateData> LocalTemplateBloc::createTemplate(TemplateData source,
     for (const TemplateData &record : all) {
         taken.insert(record.localTemplateId);
     }
-    qint64 localTemplateId = std::max(QDateTime::currentMSecsSinceEpoch(), m_lastLocalTemplateId + 1);
+    qint64 localTemplateId = std::max(QDateTime::currentMSecsSinceEpoch(),
+                                      m_lastLocalTemplateId + 1);
     while (taken.contains(localTemplateId)) {
         ++localTemplateId;
     }
@@ -234,8 +238,8 @@ QCoro::Task<> LocalTemplateBloc::on(const CopyLocalTemplateEvent &event)
         co_return;
     }
     try {
-        QCoro::Task<std::optional<TemplateData>> checking = m_localTemplateRepository->checkLocalTemplateIsExist(
-            event.name);
+        QCoro::Task<std::optional<TemplateData>> checking
+            = m_localTemplateRepository->checkLocalTemplateIsExist(event.name);
         const std::optional<TemplateData> same = co_await checking;
         if (same) {
             emitState(state().copyWith({.isShowCoverDialog = true,
@@ -268,7 +272,8 @@ QCoro::Task<> LocalTemplateBloc::on(const CoverLocalTemplate &)
         // Both files of the copy exist before the old record goes.
         QCoro::Task<TemplateData> creating = createTemplate(*source, name);
         const TemplateData copy = co_await creating;
-        QCoro::Task<std::optional<TemplateData>> checking = m_localTemplateRepository->checkLocalTemplateIsExist(name);
+        QCoro::Task<std::optional<TemplateData>> checking
+            = m_localTemplateRepository->checkLocalTemplateIsExist(name);
         const std::optional<TemplateData> same = co_await checking;
         if (same) {
             QCoro::Task<> deleting = m_localTemplateRepository->deleteLocalTemplate(same->id);
@@ -299,7 +304,8 @@ QCoro::Task<> LocalTemplateBloc::on(const GetMyFolderListEvent &event)
         co_return;
     }
     try {
-        QCoro::Task<QList<FolderData>> loading = m_resourceRepository->getUserClassList(event.clientEntity->userId);
+        QCoro::Task<QList<FolderData>> loading = m_resourceRepository->getUserClassList(
+            event.clientEntity->userId);
         QList<FolderData> folders = co_await loading;
         // A reply for somebody who is no longer the user is not kept.
         if (state().clientEntity == event.clientEntity) {
@@ -352,7 +358,8 @@ QCoro::Task<std::optional<QString>> LocalTemplateBloc::put(QString filePath, QSt
 QCoro::Task<> LocalTemplateBloc::on(const UploadQiNiuImageEvent &)
 {
     const TemplateData record = state().templateData.value_or(TemplateData());
-    QCoro::Task<std::optional<QString>> putting = put(record.localImagePath, StringUtil::getImageName());
+    QCoro::Task<std::optional<QString>> putting = put(record.localImagePath,
+                                                      StringUtil::getImageName());
     const std::optional<QString> key = co_await putting;
     if (!key) {
         co_return;
@@ -379,7 +386,8 @@ QCoro::Task<> LocalTemplateBloc::on(const UploadQiNiuTemplateEvent &)
             if (!scratch->isValid()) {
                 throw FileSystemException(QStringLiteral("No temporary folder"));
             }
-            filePath = FileUtils::copyFile(record.localTemplatePath, scratch->filePath(QStringLiteral("upload.tkvqs")));
+            filePath = FileUtils::copyFile(record.localTemplatePath,
+                                           scratch->filePath(QStringLiteral("upload.tkvqs")));
             if (EncryptUtils::xmlEncryption(filePath, &reason).isEmpty()) {
                 throw FileSystemException(reason);
             }
@@ -389,7 +397,8 @@ QCoro::Task<> LocalTemplateBloc::on(const UploadQiNiuTemplateEvent &)
             co_return;
         }
     }
-    QCoro::Task<std::optional<QString>> putting = put(filePath, StringUtil::getTemplateName(enciphered));
+    QCoro::Task<std::optional<QString>> putting = put(filePath,
+                                                      StringUtil::getTemplateName(enciphered));
     const std::optional<QString> key = co_await putting;
     if (!key) {
         co_return;
@@ -406,7 +415,8 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> LocalTemplateBloc::uploa
     if (user && state().folderDataList.isEmpty()) {
         // The folders of the page's start may not have come (or failed): ask for them now.
         try {
-            QCoro::Task<QList<FolderData>> loading = m_resourceRepository->getUserClassList(user->userId);
+            QCoro::Task<QList<FolderData>> loading = m_resourceRepository->getUserClassList(
+                user->userId);
             QList<FolderData> folders = co_await loading;
             emitState(state().copyWith({.folderDataList = std::move(folders)}));
         } catch (...) {
@@ -431,14 +441,20 @@ QCoro::Task<> LocalTemplateBloc::on(const UploadSaveEvent &)
     }
     const TemplateData record = state().templateData.value_or(TemplateData());
     try {
-        QCoro::Task<TemplateData> adding = m_resourceRepository->addUserTemplateNwe(
-            target->first, target->second, record.name, record.getChangeUnitWidth(), record.getChangeUnitHeight(),
-            record.uploadTemplateImageKey, record.uploadTemplateKey);
+        QCoro::Task<TemplateData> adding
+            = m_resourceRepository->addUserTemplateNwe(target->first,
+                                                       target->second,
+                                                       record.name,
+                                                       record.getChangeUnitWidth(),
+                                                       record.getChangeUnitHeight(),
+                                                       record.uploadTemplateImageKey,
+                                                       record.uploadTemplateKey);
         co_await adding;
     } catch (const ApiResponseException &e) {
         if (e.statusCode() == 405) {
             emitState(state().errorMsgState(std::nullopt));
-            emitState(state().copyWith({.isShowCoverDialog = true, .coverTemplateType = CoverTemplateType::Cloud}));
+            emitState(state().copyWith(
+                {.isShowCoverDialog = true, .coverTemplateType = CoverTemplateType::Cloud}));
         } else {
             failed();
         }
@@ -464,9 +480,14 @@ QCoro::Task<> LocalTemplateBloc::on(const UploadTemplateCoverEvent &)
     }
     const TemplateData record = state().templateData.value_or(TemplateData());
     try {
-        QCoro::Task<TemplateData> covering = m_resourceRepository->coverUserTemplate(
-            target->first, target->second, record.name, record.getChangeUnitWidth(), record.getChangeUnitHeight(),
-            record.uploadTemplateImageKey, record.uploadTemplateKey);
+        QCoro::Task<TemplateData> covering
+            = m_resourceRepository->coverUserTemplate(target->first,
+                                                      target->second,
+                                                      record.name,
+                                                      record.getChangeUnitWidth(),
+                                                      record.getChangeUnitHeight(),
+                                                      record.uploadTemplateImageKey,
+                                                      record.uploadTemplateKey);
         co_await covering;
     } catch (...) {
         failed();

@@ -79,24 +79,23 @@ struct TemplateCoverDialogEvent
 
 /// The events of the local templates state machine, made through the factories below and sent
 /// with `send` from a view of the main window.
-struct LocalTemplateEvent
-    : std::variant<GetLocalTemplateEvent,
-                   PageChangeEvent,
-                   SearchKeywordChangeEvent,
-                   SearchLocalTemplateEvent,
-                   DeleteLocalTemplateEvent,
-                   RenameLocalTemplateEvent,
-                   CopyLocalTemplateEvent,
-                   CoverLocalTemplate,
-                   GetMyFolderListEvent,
-                   UploadLocalTemplateEvent,
-                   GetQiNiuTokenEvent,
-                   UploadQiNiuImageEvent,
-                   UploadQiNiuTemplateEvent,
-                   UploadSaveEvent,
-                   UploadTemplateCoverEvent,
-                   TemplateCoverDialogEvent>
-    , BaseBlocEvent<LocalTemplateBloc, LocalTemplateEvent>
+struct LocalTemplateEvent : std::variant<GetLocalTemplateEvent,
+                                         PageChangeEvent,
+                                         SearchKeywordChangeEvent,
+                                         SearchLocalTemplateEvent,
+                                         DeleteLocalTemplateEvent,
+                                         RenameLocalTemplateEvent,
+                                         CopyLocalTemplateEvent,
+                                         CoverLocalTemplate,
+                                         GetMyFolderListEvent,
+                                         UploadLocalTemplateEvent,
+                                         GetQiNiuTokenEvent,
+                                         UploadQiNiuImageEvent,
+                                         UploadQiNiuTemplateEvent,
+                                         UploadSaveEvent,
+                                         UploadTemplateCoverEvent,
+                                         TemplateCoverDialogEvent>,
+                            BaseBlocEvent<LocalTemplateBloc, LocalTemplateEvent>
 {
     using variant::variant;
 
@@ -130,7 +129,10 @@ struct LocalTemplateEvent
     }
     static LocalTemplateEvent uploadSave() { return UploadSaveEvent{}; }
     static LocalTemplateEvent uploadTemplateCover() { return UploadTemplateCoverEvent{}; }
-    static LocalTemplateEvent templateCoverDialog(bool show) { return TemplateCoverDialogEvent{show}; }
+    static LocalTemplateEvent templateCoverDialog(bool show)
+    {
+        return TemplateCoverDialogEvent{show};
+    }
 };
 
 } // namespace local

@@ -66,14 +66,21 @@ LocalTemplatePage::LocalTemplatePage(QWidget *parent)
     auto *top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     m_search = new SearchInputWidget(
-        QSize(480, 25), s.label_input_hint(),
+        QSize(480, 25),
+        s.label_input_hint(),
         [this](const QString &text) { LocalTemplateEvent::searchKeywordChange(text).send(this); },
-        [this] { LocalTemplateEvent::searchLocalTemplate().send(this); }, this);
+        [this] { LocalTemplateEvent::searchLocalTemplate().send(this); },
+        this);
     m_search->setObjectName(QStringLiteral("search"));
     top->addWidget(m_search);
     top->addStretch(1);
-    auto *create = new ButtonIconTextPrimaryWidget(QStringLiteral("add.svg"), s.home_create_label(), QSize(14, 14),
-                                                   12, [this] { createLabel(); }, this);
+    auto *create = new ButtonIconTextPrimaryWidget(
+        QStringLiteral("add.svg"),
+        s.home_create_label(),
+        QSize(14, 14),
+        12,
+        [this] { createLabel(); },
+        this);
     create->setObjectName(QStringLiteral("createLabel"));
     top->addWidget(create);
     column->addLayout(top);
@@ -151,9 +158,11 @@ void LocalTemplatePage::onAppState(const app::AppState &previous, const app::App
     }
 }
 
-void LocalTemplatePage::onState(const LocalTemplateState &previous, const LocalTemplateState &current)
+void LocalTemplatePage::onState(const LocalTemplateState &previous,
+                                const LocalTemplateState &current)
 {
-    if (previous.loadCount != current.loadCount || previous.localTemplateList != current.localTemplateList
+    if (previous.loadCount != current.loadCount
+        || previous.localTemplateList != current.localTemplateList
         || previous.searchTemplateList != current.searchTemplateList) {
         showList(current);
     }
@@ -175,7 +184,9 @@ void LocalTemplatePage::askCover(const LocalTemplateState &state)
     QPointer<LocalTemplatePage> self(this);
     const CoverTemplateType type = state.coverTemplateType;
     HintConfirmDialog(
-        OverlayDialog::newTag(), S::current().template_cover_confirm(), std::nullopt,
+        OverlayDialog::newTag(),
+        S::current().template_cover_confirm(),
+        std::nullopt,
         [self] {
             if (self) {
                 LocalTemplateEvent::templateCoverDialog(false).send(self);
@@ -224,7 +235,8 @@ void LocalTemplatePage::showList(const LocalTemplateState &state)
             holder->setObjectName(QStringLiteral("noResult"));
             // The whole width: the sentence stays on one line where it fits.
             layout->addWidget(new ListViewEmptyWidget(QStringLiteral("search_no_data.svg"),
-                                                      S::current().empty_search_template(), holder),
+                                                      S::current().empty_search_template(),
+                                                      holder),
                               1);
             layout->addSpacing(60);
         } else {
@@ -244,7 +256,8 @@ void LocalTemplatePage::showList(const LocalTemplateState &state)
         return;
     }
     m_grid = new TemplateListWidget(
-        records, [this](int index, const TemplateTapDetails &, QWidget *) { openCard(index); },
+        records,
+        [this](int index, const TemplateTapDetails &, QWidget *) { openCard(index); },
         [this](int index, const TemplateTapDetails &details, QWidget *) {
             openCardMenu(index, details.globalPosition.toPoint());
         },
@@ -267,8 +280,10 @@ void LocalTemplatePage::showPager(const LocalTemplateState &state)
     }
     // A new bar for the new total, on the page the list shows (it does not report it again).
     m_pager = new TablePagerIndicator(
-        int(state.totalCount), LocalTemplateBloc::kPageSize,
-        [this](int, int index) { LocalTemplateEvent::pageChange(index + 1).send(this); }, state.page - 1,
+        int(state.totalCount),
+        LocalTemplateBloc::kPageSize,
+        [this](int, int index) { LocalTemplateEvent::pageChange(index + 1).send(this); },
+        state.page - 1,
         m_pagerHost);
     m_pager->setObjectName(QStringLiteral("pager"));
     static_cast<QHBoxLayout *>(m_pagerHost->layout())->insertWidget(1, m_pager);
@@ -297,20 +312,23 @@ void LocalTemplatePage::openCardMenu(int index, QPoint globalPosition)
     const S &s = S::current();
     QPointer<LocalTemplatePage> self(this);
     // Opens the name dialog of the copy or rename entry with `text`; its Save sends `make(name)`.
-    const auto askName = [self](const QString &title, const QString &text,
+    const auto askName = [self](const QString &title,
+                                const QString &text,
                                 std::function<LocalTemplateEvent(const QString &)> make) {
         if (!self) {
             return;
         }
         auto *controller = new TextEditingController(text, self);
         InputTextDialog dialog(
-            controller, S::current().label_input_hint(),
+            controller,
+            S::current().label_input_hint(),
             [self, make](const QString &name) {
                 if (self) {
                     make(name).send(self);
                 }
             },
-            S::current().label_rename_edit_save(), title);
+            S::current().label_rename_edit_save(),
+            title);
         dialog.show(self).then(self, [controller] { controller->deleteLater(); });
     };
     const QList<ActionModel> rows{
@@ -339,27 +357,34 @@ void LocalTemplatePage::openCardMenu(int index, QPoint globalPosition)
          }},
         {s.item_action_copy_label(),
          [askName, templateData] {
-             askName(S::current().item_action_copy_label(), templateData.name + QStringLiteral("_1"),
+             askName(S::current().item_action_copy_label(),
+                     templateData.name + QStringLiteral("_1"),
                      [templateData](const QString &name) {
                          return LocalTemplateEvent::copyLocalTemplate(templateData, name);
                      });
          }},
         {s.item_action_rename(),
          [askName, templateData] {
-             askName(S::current().item_action_rename(), templateData.name, [templateData](const QString &name) {
-                 return LocalTemplateEvent::renameLocalTemplate(templateData, name);
-             });
+             askName(S::current().item_action_rename(),
+                     templateData.name,
+                     [templateData](const QString &name) {
+                         return LocalTemplateEvent::renameLocalTemplate(templateData, name);
+                     });
          }},
         {s.item_action_delete(),
          [self, templateData] {
              if (!self) {
                  return;
              }
-             LabelDeleteDialog(OverlayDialog::newTag(), S::current().label_delete_confirm(), [self, templateData] {
-                 if (self) {
-                     LocalTemplateEvent::deleteLocalTemplate(templateData).send(self);
-                 }
-             }).show(self);
+             LabelDeleteDialog(OverlayDialog::newTag(),
+                               S::current().label_delete_confirm(),
+                               [self, templateData] {
+                                   if (self) {
+                                       LocalTemplateEvent::deleteLocalTemplate(templateData)
+                                           .send(self);
+                                   }
+                               })
+                 .show(self);
          }},
     };
     ActionDialog(true, rows, OverlayDialog::newTag()).show(globalPosition, this);

@@ -4,7 +4,6 @@
 #include "common/navigator.h"
 #include "model/entity/template_data.h"
 #include "tessivane_export.h"
-
 #include "widget/table_pager_indicator.h"
 #include "widget/template_list_widget.h"
 
@@ -56,7 +55,8 @@ protected:
     void buildWidget(const ColorPalette &palette, const TextStyleBuilder &styles) override;
 
 private:
-    void onState(const local::LocalTemplateState &previous, const local::LocalTemplateState &current);
+    void onState(const local::LocalTemplateState &previous,
+                 const local::LocalTemplateState &current);
     void onAppState(const app::AppState &previous, const app::AppState &current);
     void showList(const local::LocalTemplateState &state);
     void showPager(const local::LocalTemplateState &state);

@@ -74,7 +74,8 @@ struct LocalTemplateState
         if (patch.coverLocalTemplate) {
             next.coverLocalTemplate = patch.coverLocalTemplate;
         }
-        next.coverLocalTemplateName = zuno::applyValue(coverLocalTemplateName, patch.coverLocalTemplateName);
+        next.coverLocalTemplateName = zuno::applyValue(coverLocalTemplateName,
+                                                       patch.coverLocalTemplateName);
         next.keyword = zuno::applyValue(keyword, patch.keyword);
         next.localTemplateList = zuno::applyValue(localTemplateList, patch.localTemplateList);
         next.searchTemplateList = zuno::applyValue(searchTemplateList, patch.searchTemplateList);

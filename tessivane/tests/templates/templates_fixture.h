@@ -4,6 +4,13 @@
 #include "fake_backend.h"
 #include "local_store_fixture.h"
 
+#include <QFile>
+#include <QImage>
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
 #include <fake_service/editor_samples.h>
 #include <feature/create/create_bloc.h>
 #include <feature/local/local_template_bloc.h>
@@ -11,13 +18,6 @@
 #include <model/repository/local_template_repository.h>
 #include <model/repository/resource_repository.h>
 #include <util/string_util.h>
-
-#include <QFile>
-#include <QImage>
-#include <QObject>
-#include <QTemporaryDir>
-
-#include <memory>
 
 // The test files of this folder share these headers and `using namespace` lines (tessivane,
 // tessivane::create, tessivane::local), so that they compile together.
@@ -44,8 +44,11 @@ public:
             .success = [this](const QString &text) { successes << text; },
         };
         bloc = tessivane::makeBloc<tessivane::LocalTemplateBloc>(localTemplates, resources, notices);
-        bloc->listen(&m_listener, [this](const tessivane::local::LocalTemplateState &,
-                                         const tessivane::local::LocalTemplateState &now) { states.append(now); });
+        bloc->listen(&m_listener,
+                     [this](const tessivane::local::LocalTemplateState &,
+                            const tessivane::local::LocalTemplateState &now) {
+                         states.append(now);
+                     });
     }
     ~LocalTemplatesFixture() { bloc->close(); }
     LocalTemplatesFixture(const LocalTemplatesFixture &) = delete;
@@ -62,7 +65,10 @@ public:
     QList<tessivane::local::LocalTemplateState> states;
 
     tessivane::fake::FakeService &service() { return backend.service(); }
-    tessivane::fake::EditorSamples &samples() { return *tessivane::fake::EditorSamples::of(service()); }
+    tessivane::fake::EditorSamples &samples()
+    {
+        return *tessivane::fake::EditorSamples::of(service());
+    }
     const tessivane::local::LocalTemplateState &state() const { return bloc->state(); }
     void add(tessivane::local::LocalTemplateEvent event) { bloc->add(std::move(event)); }
 
@@ -80,8 +86,9 @@ public:
     static QByteArray plainTemplate(const QString &width = QStringLiteral("40"),
                                     const QString &height = QStringLiteral("30"))
     {
-        return QStringLiteral("<KvqLable><FileInfo><Width>%1</Width><Height>%2</Height>"
-                              "<Rows>1</Rows><Columns>1</Columns></FileInfo><ObjectList/></KvqLable>")
+        return QStringLiteral(
+                   "<KvqLable><FileInfo><Width>%1</Width><Height>%2</Height>"
+                   "<Rows>1</Rows><Columns>1</Columns></FileInfo><ObjectList/></KvqLable>")
             .arg(width, height)
             .toUtf8();
     }
@@ -125,7 +132,10 @@ public:
         return data;
     }
 
-    QList<tessivane::TemplateData> records() { return tessivane::test::await(localTemplates->allLocalTemplate()); }
+    QList<tessivane::TemplateData> records()
+    {
+        return tessivane::test::await(localTemplates->allLocalTemplate());
+    }
 
     /// Loads and waits for the load to be shown.
     void reload()

@@ -1,7 +1,7 @@
 // The copy dialog over the main window, against the fake web service: the name it starts with,
 // the folders it loads for the signed-in user and what it hands to its caller.
-#include "templates_fixture.h"
 #include "../portal/portal_app_fixture.h"
+#include "templates_fixture.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -51,11 +51,13 @@ class CopyPageTest : public QObject
     /// Opens the dialog for a template named `name`; what Save hands back goes to `saved`.
     QString open(const QString &name, std::shared_ptr<Saved> saved)
     {
-        PortalPages::openCopy(f().page(), name, [saved](const QString &text, const FolderData &folder) {
-            ++saved->calls;
-            saved->name = text;
-            saved->folder = folder;
-        });
+        PortalPages::openCopy(f().page(),
+                              name,
+                              [saved](const QString &text, const FolderData &folder) {
+                                  ++saved->calls;
+                                  saved->name = text;
+                                  saved->folder = folder;
+                              });
         return openView(QStringLiteral("copyPage"));
     }
 
@@ -88,7 +90,8 @@ private Q_SLOTS:
         auto saved = std::make_shared<Saved>();
         const QString tag = open(QStringLiteral("Shelf"), saved);
         QVERIFY(!tag.isEmpty());
-        QCOMPARE(widget_test::editorIn(OverlayDialog::view(tag), "name")->text(), QStringLiteral("Shelf"));
+        QCOMPARE(widget_test::editorIn(OverlayDialog::view(tag), "name")->text(),
+                 QStringLiteral("Shelf"));
         QTRY_COMPARE(bloc().state().folderDataList.size(), 3);
         QTRY_VERIFY(widget_test::inOverlay(tag, "folder2"));
         if (row >= 0) {
@@ -102,7 +105,8 @@ private Q_SLOTS:
         QCOMPARE(saved->calls, 1);
         QCOMPARE(saved->name, typed.isEmpty() ? QStringLiteral("Shelf") : typed);
         QCOMPARE(saved->folder.folderId, row < 0 ? QStringLiteral("1") : QStringLiteral("3"));
-        QCOMPARE(saved->folder.name, row < 0 ? QStringLiteral("My labels") : QStringLiteral("Stores"));
+        QCOMPARE(saved->folder.name,
+                 row < 0 ? QStringLiteral("My labels") : QStringLiteral("Stores"));
         QCOMPARE(f().service().requestsTo(folderPath).size(), 1);
     }
 
@@ -150,7 +154,8 @@ private Q_SLOTS:
         widget_test::closeAllOverlays();
         f().service().queueReply(folderPath, fake::FakeReply::envelope(500, "folders are away"));
         tag = open(QStringLiteral("Shelf"), saved);
-        QTRY_COMPARE(bloc().state().errorMsg, std::optional<QString>(QStringLiteral("folders are away")));
+        QTRY_COMPARE(bloc().state().errorMsg,
+                     std::optional<QString>(QStringLiteral("folders are away")));
         QCOMPARE(bloc().state().folderDataList.size(), 3);
         QTRY_VERIFY(!openView(QStringLiteral("tip_dialog")).isEmpty());
         QVERIFY(OverlayDialog::isShowing(tag));

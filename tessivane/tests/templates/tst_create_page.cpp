@@ -41,7 +41,8 @@ private Q_SLOTS:
     void init()
     {
         m_bloc = std::make_shared<CreateBloc>();
-        m_bloc->listen(&m_listener, [this](const CreateState &, const CreateState &) { ++m_states; });
+        m_bloc->listen(&m_listener,
+                       [this](const CreateState &, const CreateState &) { ++m_states; });
         m_states = 0;
         m_window = std::make_unique<QWidget>();
         m_window->resize(1000, 600);
@@ -89,11 +90,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("resultWidth");
         QTest::addColumn<bool>("resultInch");
-        QTest::newRow("inch record") << "50.800" << true << "" << "2.000" << true;
-        QTest::newRow("emptied width") << "40.000" << false << "empty width" << "1.000" << false;
-        QTest::newRow("to inches") << "100.000" << false << "inch" << "3.937" << true;
-        QTest::newRow("to inches and back") << "100.000" << false << "inch mm" << "100.000" << false;
-        QTest::newRow("same unit again") << "100.000" << false << "mm" << "100.000" << false;
+        QTest::newRow("inch record") << "50.800" << true << ""
+                                     << "2.000" << true;
+        QTest::newRow("emptied width") << "40.000" << false << "empty width"
+                                       << "1.000" << false;
+        QTest::newRow("to inches") << "100.000" << false << "inch"
+                                   << "3.937" << true;
+        QTest::newRow("to inches and back") << "100.000" << false << "inch mm"
+                                            << "100.000" << false;
+        QTest::newRow("same unit again") << "100.000" << false << "mm"
+                                         << "100.000" << false;
     }
     void labelSettingResult()
     {
@@ -109,8 +115,9 @@ private Q_SLOTS:
         record.height = QStringLiteral("25.400");
         record.templateUnit = inch ? TemplateUnit::Inch : TemplateUnit::Mm;
         std::optional<TemplateData> confirmed;
-        CreatePage(OverlayDialog::newTag(), record, [&confirmed](const TemplateData &result) { confirmed = result; })
-            .show(m_window.get());
+        CreatePage(OverlayDialog::newTag(), record, [&confirmed](const TemplateData &result) {
+            confirmed = result;
+        }).show(m_window.get());
         QApplication::processEvents();
         if (action == u"empty width") {
             field("width")->setFocus();
@@ -122,7 +129,8 @@ private Q_SLOTS:
         }
         for (const QString &unit : action.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (unit == u"inch" || unit == u"mm") {
-                m_bloc->add(CreateLabelUnitChangeEvent{unit == u"inch" ? TemplateUnit::Inch : TemplateUnit::Mm});
+                m_bloc->add(CreateLabelUnitChangeEvent{unit == u"inch" ? TemplateUnit::Inch
+                                                                       : TemplateUnit::Mm});
             }
         }
         QApplication::processEvents();

@@ -1,8 +1,5 @@
 #include "templates_fixture.h"
 
-#include <generated/l10n.h>
-#include <util/dir_holder.h>
-
 #include <zuno_editor/file/encrypt_utils.h>
 
 #include <QDir>
@@ -10,6 +7,9 @@
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <QTest>
+
+#include <generated/l10n.h>
+#include <util/dir_holder.h>
 
 using namespace tessivane;
 using namespace tessivane::create;
@@ -71,8 +71,9 @@ class LocalTemplateBlocTest : public QObject
         f().add(LocalTemplateEvent::uploadLocalTemplate(record));
         QTRY_VERIFY(f().states.size() > before && !f().state().loadMsg);
         // The last step may still follow: wait until nothing runs any more.
-        QTRY_VERIFY_WITH_TIMEOUT(!f().state().loadMsg && (f().state().errorMsg || f().state().isShowCoverDialog
-                                                          || !f().successes.isEmpty()),
+        QTRY_VERIFY_WITH_TIMEOUT(!f().state().loadMsg
+                                     && (f().state().errorMsg || f().state().isShowCoverDialog
+                                         || !f().successes.isEmpty()),
                                  10000);
     }
 
@@ -124,7 +125,8 @@ private Q_SLOTS:
         QTRY_VERIFY(f().state().loadCount > loads);
         QCOMPARE(f().state().page, 1);
         QVERIFY(f().state().localTemplateList.isEmpty());
-        QCOMPARE(namesOf(f().state().searchTemplateList), (QStringList{"a box", "boxes", "big box", "box small"}));
+        QCOMPARE(namesOf(f().state().searchTemplateList),
+                 (QStringList{"a box", "boxes", "big box", "box small"}));
         QCOMPARE(f().state().totalCount, 4);
 
         f().add(LocalTemplateEvent::searchKeywordChange(QString()));
@@ -253,7 +255,9 @@ private Q_SLOTS:
         const int loads = f().state().loadCount;
         f().add(LocalTemplateEvent::renameLocalTemplate(second, QString()));
         f().add(LocalTemplateEvent::copyLocalTemplate(second, QString()));
-        QTRY_COMPARE(f().warnings, (QStringList{S::current().label_input_hint(), S::current().label_input_hint()}));
+        QTRY_COMPARE(f().warnings,
+                     (QStringList{S::current().label_input_hint(),
+                                  S::current().label_input_hint()}));
         QTest::qWait(50);
         QCOMPARE(f().state().loadCount, loads);
         QCOMPARE(f().records(), now);
@@ -294,10 +298,13 @@ private Q_SLOTS:
         QFETCH(bool, encipheredName);
         QFETCH(bool, encipheredContent);
         const QByteArray plain = LocalTemplatesFixture::plainTemplate();
-        const QByteArray content = encipheredContent
-                                       ? zuno::editor::EncryptUtils::encipher(plain, zuno::editor::EncryptUtils::seedForTime(7))
-                                       : plain;
-        const TemplateData record = f().addRecord(QStringLiteral("Parcel"), timeOf(1), 11, content, encipheredName);
+        const QByteArray content
+            = encipheredContent
+                  ? zuno::editor::EncryptUtils::encipher(plain,
+                                                         zuno::editor::EncryptUtils::seedForTime(7))
+                  : plain;
+        const TemplateData record
+            = f().addRecord(QStringLiteral("Parcel"), timeOf(1), 11, content, encipheredName);
         signIn();
         upload(record);
         QCOMPARE(f().state().errorMsg, std::optional<QString>());
@@ -306,7 +313,8 @@ private Q_SLOTS:
         QCOMPARE(made.size(), 1);
         const QJsonObject fields = made.first().json;
         QCOMPARE(fields.value("user_id").toString(), QStringLiteral("5"));
-        QCOMPARE(fields.value("parent_id").toVariant().toLongLong(), f().samples().folders.first().id);
+        QCOMPARE(fields.value("parent_id").toVariant().toLongLong(),
+                 f().samples().folders.first().id);
         QCOMPARE(fields.value("name").toString(), QStringLiteral("Parcel"));
         QCOMPARE(fields.value("width").toString(), QStringLiteral("40.000"));
         QCOMPARE(fields.value("height").toString(), QStringLiteral("30.000"));
@@ -317,7 +325,8 @@ private Q_SLOTS:
         QVERIFY(imageKey.startsWith("image_") && imageKey.endsWith(".png"));
         QCOMPARE(f().state().templateData->uploadTemplateKey, templateKey);
         QCOMPARE(f().state().templateData->uploadTemplateImageKey, imageKey);
-        QCOMPARE(f().samples().objects.value(imageKey), LocalTemplatesFixture::readFile(record.localImagePath));
+        QCOMPARE(f().samples().objects.value(imageKey),
+                 LocalTemplatesFixture::readFile(record.localImagePath));
         const QByteArray stored = f().samples().objects.value(templateKey);
         if (encipheredName) {
             QCOMPARE(zuno::editor::EncryptUtils::decipher(stored).value_or(QByteArray()), plain);
@@ -387,7 +396,8 @@ private Q_SLOTS:
             expected = QStringLiteral("no grant today");
         } else if (failure == u"put") {
             f().service().queueReply(QStringLiteral("storage/upload"),
-                                     fake::FakeReply::json(QJsonObject{{"error", "disk full"}}, 500));
+                                     fake::FakeReply::json(QJsonObject{{"error", "disk full"}},
+                                                           500));
             expected = S::current().upload_fail();
         } else {
             expected = LocalTemplateBloc::noUserOrFolderText();

@@ -45,7 +45,10 @@ class LocalTemplatePageTest : public QObject
     PortalAppFixture &f() { return *m_fixture; }
 
     LocalTemplatePage *page() { return qobject_cast<LocalTemplatePage *>(f().page()->content()); }
-    LocalTemplateBloc &bloc() { return read<LocalTemplateBloc>(f().app.get()->navigator()->currentRoute()); }
+    LocalTemplateBloc &bloc()
+    {
+        return read<LocalTemplateBloc>(f().app.get()->navigator()->currentRoute());
+    }
     QString routeName() { return f().app->navigator()->currentRoute()->name(); }
 
     /// Stores `count` records named "label 1" (oldest) up to "label <count>" in the
@@ -61,11 +64,13 @@ class LocalTemplatePageTest : public QObject
             data.name = QStringLiteral("%1 %2").arg(prefix).arg(i);
             data.width = QStringLiteral("40.000");
             data.height = QStringLiteral("30.000");
-            data.updateTime = QStringLiteral("2024-05-01 10:00:%1").arg(firstSecond + i, 2, 10, QLatin1Char('0'));
+            data.updateTime = QStringLiteral("2024-05-01 10:00:%1")
+                                  .arg(firstSecond + i, 2, 10, QLatin1Char('0'));
             data.localTemplateId = 1000 + firstSecond + i;
             data.localTemplatePath = StringUtil::getTemplatePath(true);
             data.localImagePath = StringUtil::getImagePath();
-            LocalTemplatesFixture::writeFile(data.localTemplatePath, LocalTemplatesFixture::plainTemplate());
+            LocalTemplatesFixture::writeFile(data.localTemplatePath,
+                                             LocalTemplatesFixture::plainTemplate());
             QImage preview(40, 30, QImage::Format_RGB32);
             preview.fill(Qt::white);
             preview.save(data.localImagePath, "PNG");
@@ -117,7 +122,8 @@ private Q_SLOTS:
         QVERIFY(!dialog.isEmpty());
         widget_test::click(widget_test::inOverlay(dialog, "confirm"));
         QTRY_COMPARE(routeName(), QStringLiteral("/editor"));
-        auto *editor = qobject_cast<editor::EditorPage *>(f().app->navigator()->currentRoute()->page());
+        auto *editor = qobject_cast<editor::EditorPage *>(
+            f().app->navigator()->currentRoute()->page());
         QVERIFY(editor);
         QCOMPARE(editor->routeRecord().name, S::current().home_create_label());
         QCOMPARE(editor->routeRecord().width, QStringLiteral("100.000"));
@@ -149,7 +155,8 @@ private Q_SLOTS:
         const int loads = bloc().state().loadCount;
         widget_test::pressCard(page()->grid(), 1);
         QTRY_COMPARE(routeName(), QStringLiteral("/editor"));
-        auto *editor = qobject_cast<editor::EditorPage *>(f().app->navigator()->currentRoute()->page());
+        auto *editor = qobject_cast<editor::EditorPage *>(
+            f().app->navigator()->currentRoute()->page());
         QCOMPARE(editor->routeRecord().name, QStringLiteral("box 2"));
         RouterHolder::pop(editor);
         QTRY_COMPARE(routeName(), QStringLiteral("/portal"));
@@ -195,7 +202,8 @@ private Q_SLOTS:
         cardMenu(0, 3);
         QString dialog = openView("input_text_dialog");
         QVERIFY(!dialog.isEmpty());
-        QCOMPARE(widget_test::editorIn(OverlayDialog::view(dialog), "field")->text(), QStringLiteral("label 2_1"));
+        QCOMPARE(widget_test::editorIn(OverlayDialog::view(dialog), "field")->text(),
+                 QStringLiteral("label 2_1"));
         widget_test::click(widget_test::inOverlay(dialog, "save"));
         QTRY_COMPARE(bloc().state().totalCount, 3);
         QCOMPARE(page()->grid()->templates().first().name, QStringLiteral("label 2_1"));

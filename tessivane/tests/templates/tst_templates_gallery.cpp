@@ -93,7 +93,8 @@ class TemplatesGalleryTest : public QObject
             data.localTemplateId = 1000 + i;
             data.localTemplatePath = StringUtil::getTemplatePath(true);
             data.localImagePath = StringUtil::getImagePath();
-            LocalTemplatesFixture::writeFile(data.localTemplatePath, LocalTemplatesFixture::plainTemplate());
+            LocalTemplatesFixture::writeFile(data.localTemplatePath,
+                                             LocalTemplatesFixture::plainTemplate());
             previewPicture(i).save(data.localImagePath, "PNG");
             test::await(repository.saveTemplateIfNotExist(data));
         }
@@ -149,12 +150,30 @@ private Q_SLOTS:
         scene("local_empty");
 
         const QStringList names = language == u"zh"
-                                      ? QStringList{"货架标签", "快递面单", "资产标签", "价签 2024", "冷链标签",
-                                                    "仓储标签", "样品标签", "药品标签", "会议胸牌", "文件标签",
-                                                    "收纳标签", "食品标签"}
-                                      : QStringList{"Shelf label", "Shipping label", "Asset tag", "Price tag 2024",
-                                                    "Cold chain label with a long name", "Storage bin",
-                                                    "Sample", "Pharmacy", "Badge", "File folder", "Box", "Food"};
+                                      ? QStringList{"货架标签",
+                                                    "快递面单",
+                                                    "资产标签",
+                                                    "价签 2024",
+                                                    "冷链标签",
+                                                    "仓储标签",
+                                                    "样品标签",
+                                                    "药品标签",
+                                                    "会议胸牌",
+                                                    "文件标签",
+                                                    "收纳标签",
+                                                    "食品标签"}
+                                      : QStringList{"Shelf label",
+                                                    "Shipping label",
+                                                    "Asset tag",
+                                                    "Price tag 2024",
+                                                    "Cold chain label with a long name",
+                                                    "Storage bin",
+                                                    "Sample",
+                                                    "Pharmacy",
+                                                    "Badge",
+                                                    "File folder",
+                                                    "Box",
+                                                    "Food"};
         addRecords(names);
         const int loads = bloc().state().loadCount;
         LocalTemplateEvent::getLocalTemplate().send(page());
@@ -172,7 +191,8 @@ private Q_SLOTS:
         search(QString());
 
         // A copy under a name that exists asks first.
-        LocalTemplateEvent::copyLocalTemplate(page()->grid()->templates().at(0), names.at(10)).send(page());
+        LocalTemplateEvent::copyLocalTemplate(page()->grid()->templates().at(0), names.at(10))
+            .send(page());
         QTRY_VERIFY(!openView("hint_confirm_dialog").isEmpty());
         scene("local_cover_prompt");
         widget_test::closeAllOverlays();
@@ -192,7 +212,9 @@ private Q_SLOTS:
 
         f().signIn(f().sampleUser());
         QTRY_VERIFY(!bloc().state().folderDataList.isEmpty());
-        fake::EditorSamples::of(f().service())->folders.append({3, language == u"zh" ? QStringLiteral("门店") : QStringLiteral("Stores")});
+        fake::EditorSamples::of(f().service())
+            ->folders.append(
+                {3, language == u"zh" ? QStringLiteral("门店") : QStringLiteral("Stores")});
         PortalPages::openCopy(page(), names.at(0), {});
         QTRY_VERIFY(!openView("copyPage").isEmpty());
         QTest::qWait(300);
