@@ -253,8 +253,16 @@ void LocalTemplatePage::showList(const LocalTemplateState &state)
     setEmptyView(nullptr);
     if (m_grid) {
         m_grid->setTemplates(records);
+        // Another page (or the results of another search) starts at its first row.
+        if (state.page != m_shownPage || state.keyword != m_shownKeyword) {
+            m_grid->scrollToTop();
+        }
+        m_shownPage = state.page;
+        m_shownKeyword = state.keyword;
         return;
     }
+    m_shownPage = state.page;
+    m_shownKeyword = state.keyword;
     m_grid = new TemplateListWidget(
         records,
         [this](int index, const TemplateTapDetails &, QWidget *) { openCard(index); },

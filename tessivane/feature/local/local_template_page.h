@@ -73,6 +73,9 @@ private:
     QPointer<TemplateListWidget> m_grid;
     QPointer<QWidget> m_empty;
     QPointer<TablePagerIndicator> m_pager;
+    /// The page and search text of the list the grid shows.
+    int m_shownPage = 1;
+    QString m_shownKeyword;
 };
 
 } // namespace tessivane
