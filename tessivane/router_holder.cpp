@@ -10,10 +10,12 @@
 #include "feature/document/pdf/document_pdf_bloc.h"
 #include "feature/document/pdf/document_pdf_page.h"
 #include "feature/document/split/document_pdf_split_bloc.h"
+#include "feature/copy/copy_bloc.h"
 #include "feature/create/create_bloc.h"
 #include "feature/editor/bloc/editor_bloc.h"
 #include "feature/editor/view/editor_page.h"
 #include "feature/home/home_bloc.h"
+#include "feature/local/local_template_bloc.h"
 #include "feature/portal/placeholder_page.h"
 #include "feature/portal/portal_bloc.h"
 #include "feature/portal/portal_page.h"
@@ -55,6 +57,9 @@ void portalRoute(PageRoute *route, const std::any &, const QDateTime &)
 {
     provideBloc<PortalBloc, ClientRepository, ResourceRepository>(route);
     provideBloc<HomeBloc, ResourceRepository>(route);
+    provideBloc<LocalTemplateBloc, LocalTemplateRepository, ResourceRepository>(route);
+    provideBloc<CreateBloc>(route);
+    provideBloc<CopyBloc, ResourceRepository>(route);
     provideBloc<PrintPreviewBloc, PrinterManageBloc>(route);
     provideBloc<PrintDataBloc>(route);
     AccountRoutes::provideAccountBlocs(route);

@@ -364,6 +364,10 @@ QString commitValue(InputType type, const QString &text, const QString &fieldTex
             || type == InputType::CropRows || type == InputType::CropCols) {
             return QStringLiteral("1");
         }
+        // A label is at least 1 mm each way: an emptied size takes the smallest one.
+        if (type == InputType::LabelSize) {
+            return QStringLiteral("1.000");
+        }
         return QStringLiteral("0");
     }
     const double v = *parsed;

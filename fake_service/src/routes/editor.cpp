@@ -1,4 +1,5 @@
-// The label editor's calls: the user's cloud template folders and templates (create, save over,
+// The label editor's and the template pages' calls: the user's cloud template folders (also with
+// the templates each holds) and templates (create, save over,
 // overwrite by name), the upload grant and the object storage it is for, the icon library, the
 // background pictures of cloud designs and the files of the font catalogue.
 #include "fake_service/editor_samples.h"
@@ -437,6 +438,22 @@ void editor(FakeService &service)
         QJsonArray list;
         for (const EditorSamples::Folder &folder : samples->folders) {
             list.append(folderJson(folder));
+        }
+        return FakeReply::envelope(200, "success", list);
+    });
+    // The same folders with the templates each holds (the copy dialog's list).
+    service.route(QStringLiteral("api/tem.app_public/getUserTemList"), [samples](const RecordedRequest &) {
+        QJsonArray list;
+        for (const EditorSamples::Folder &folder : samples->folders) {
+            QJsonObject item = folderJson(folder);
+            QJsonArray held;
+            for (const EditorSamples::Template &t : samples->templates) {
+                if (t.parentId == folder.id) {
+                    held.append(samples->templateJson(t));
+                }
+            }
+            item.insert("data", held);
+            list.append(item);
         }
         return FakeReply::envelope(200, "success", list);
     });

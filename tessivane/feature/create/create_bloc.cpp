@@ -10,15 +10,25 @@ CreateBloc::CreateBloc()
     : Bloc(CreateState{})
 {}
 
+TemplateData CreateBloc::edited(const TemplateData &record, const TemplateDataPatch &patch)
+{
+    // copyWith makes a record to be stored anew; the dialog edits the caller's own record, whose
+    // identity the label setting hands back.
+    TemplateData next = record.copyWith(patch);
+    next.id = record.id;
+    return next;
+}
+
 TemplateData CreateBloc::convertedValues(const TemplateData &record, bool toInch)
 {
     const auto convert = toInch ? &StringUtil::mmToInch : &StringUtil::inchToMm;
     // Gaps go through their text form like the sizes, so both round the same way.
     const auto gap = [convert](double value) { return convert(QString::number(value)).toDouble(); };
-    return record.copyWith({.width = convert(record.width),
-                            .height = convert(record.height),
-                            .rowSpace = gap(record.rowSpace),
-                            .columnSpace = gap(record.columnSpace)});
+    return edited(record,
+                  {.width = convert(record.width),
+                   .height = convert(record.height),
+                   .rowSpace = gap(record.rowSpace),
+                   .columnSpace = gap(record.columnSpace)});
 }
 
 TemplateData CreateBloc::convertedRecord(const TemplateData &record, TemplateUnit unit)
@@ -26,7 +36,7 @@ TemplateData CreateBloc::convertedRecord(const TemplateData &record, TemplateUni
     if (record.templateUnit == unit) {
         return record;
     }
-    return convertedValues(record, unit == TemplateUnit::Inch).copyWith({.templateUnit = unit});
+    return edited(convertedValues(record, unit == TemplateUnit::Inch), {.templateUnit = unit});
 }
 
 void CreateBloc::emitPatched(const TemplateDataPatch &patch)
@@ -34,7 +44,7 @@ void CreateBloc::emitPatched(const TemplateDataPatch &patch)
     if (!state().templateData) {
         return;
     }
-    emitState(state().copyWith(state().templateData->copyWith(patch)));
+    emitState(state().copyWith(edited(*state().templateData, patch)));
 }
 
 QCoro::Task<> CreateBloc::on(const CreateLabelInitDataEvent &event)

@@ -31,6 +31,9 @@ public:
     /// its unit unchanged: an inch record keeps millimetres until the dialog shows it.
     static TemplateData convertedValues(const TemplateData &record, bool toInch);
 
+    /// `record` with `patch` applied, keeping its identity (`id`).
+    static TemplateData edited(const TemplateData &record, const TemplateDataPatch &patch);
+
 private:
     void emitPatched(const TemplateDataPatch &patch);
 };

@@ -227,7 +227,7 @@ public:
                 if (!m_bloc->state().templateData) {
                     return;
                 }
-                onConfirm(m_bloc->state().templateData->copyWith({.name = m_name->text()}));
+                onConfirm(CreateBloc::edited(*m_bloc->state().templateData, {.name = m_name->text()}));
             },
             kField.width(), kField.height());
         confirm->setObjectName(QStringLiteral("confirm"));

@@ -2,8 +2,11 @@
 
 #include "common/error_hooks.h"
 #include "feature/account/user/account_user_page.h"
+#include "feature/copy/copy_page.h"
+#include "feature/create/create_page.h"
 #include "feature/feedback/feedback_page.h"
 #include "feature/home/home_page.h"
+#include "feature/local/local_template_page.h"
 #include "feature/portal/placeholder_page.h"
 #include "feature/print/print/print_preview_page.h"
 #include "generated/l10n.h"
@@ -39,7 +42,7 @@ QWidget *PortalPages::pageFor(PortalType type, QWidget *parent)
     case PortalType::Shared:
         return new PlaceholderPage(QStringLiteral("portal_share"), s.portal_share_template(), {}, parent);
     case PortalType::Local:
-        return new PlaceholderPage(QStringLiteral("portal_cloud"), s.portal_local_template(), {}, parent);
+        return new LocalTemplatePage(parent);
     case PortalType::Cloud:
         return new PlaceholderPage(QStringLiteral("portal_cloud"), s.portal_cloud_template(), {}, parent);
     case PortalType::CloudData:
@@ -68,19 +71,14 @@ void PortalPages::openFeedback(QWidget *context)
 
 void PortalPages::openCreateLabel(QWidget *context)
 {
-    // Until the new-label dialog lands, a new label starts at the dialog's default size.
-    TemplateData record;
-    record.name = S::current().home_create_label();
-    record.width = QStringLiteral("100.000");
-    record.height = QStringLiteral("80.000");
-    pushRoute(context, QStringLiteral("/editor"), record);
+    CreatePage(OverlayDialog::newTag()).show(context);
 }
 
 void PortalPages::openCopy(QWidget *context,
-                           const QString &,
-                           std::function<void(const QString &, const FolderData &)>)
+                           const QString &name,
+                           std::function<void(const QString &, const FolderData &)> onSave)
 {
-    PlaceholderDialog::show(context, S::current().item_action_copy_label(), QStringLiteral("portal_cloud"));
+    CopyPage(name, std::move(onSave), OverlayDialog::newTag()).show(context);
 }
 
 void PortalPages::openPrintPreview(QWidget *context, const TemplateData &templateData)

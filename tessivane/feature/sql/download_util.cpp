@@ -165,6 +165,21 @@ QCoro::Task<std::optional<QString>> downloadTemplate(QString url, DownloadProgre
     co_return std::nullopt;
 }
 
+QCoro::Task<bool> downloadTemplate(QString url,
+                                   std::function<void(const QString &path)> onComplete,
+                                   DownloadProgress onReceiveProgress)
+{
+    QCoro::Task<std::optional<QString>> downloading = downloadTemplate(std::move(url), std::move(onReceiveProgress));
+    const std::optional<QString> path = co_await downloading;
+    if (!path) {
+        co_return false;
+    }
+    if (onComplete) {
+        onComplete(*path);
+    }
+    co_return true;
+}
+
 QCoro::Task<std::optional<QString>> downloadFont(QString url, QString name, DownloadProgress progress)
 {
     QString reason;

@@ -66,6 +66,13 @@ TESSIVANE_EXPORT FailureNotice setFailureNotice(FailureNotice notice);
 /// open) shows "download_fail" with an empty reason and gives none.
 TESSIVANE_EXPORT QCoro::Task<std::optional<QString>> downloadTemplate(QString url,
                                                                       DownloadProgress progress = {});
+/// The same download for a caller that is handed the path: `onComplete` runs once with the
+/// plain file's path when the download and its deciphering succeeded (whether or not the server
+/// gave the length), never after a failure. The task ends when the download call has returned and
+/// tells whether a path came; a failure never reaches the caller as an error.
+TESSIVANE_EXPORT QCoro::Task<bool> downloadTemplate(QString url,
+                                                    std::function<void(const QString &path)> onComplete,
+                                                    DownloadProgress onReceiveProgress);
 
 /// Downloads the font file of the family `name` from `url` into `fontFilePath(name)` (a file
 /// there is replaced) and gives that path once the file is complete. A failure shows

@@ -8,6 +8,7 @@
 #include <feature/home/home_page.h>
 #include <common/navigator.h>
 #include <feature/portal/login_gate.h>
+#include <feature/local/local_template_page.h>
 #include <feature/portal/placeholder_page.h>
 #include <feature/portal/portal_bloc.h>
 #include <feature/portal/portal_menu_panel.h>
@@ -149,8 +150,7 @@ private Q_SLOTS:
         QTest::newRow("home") << 0 << false << PortalType::Home << none << none << 0 << none << none;
         QTest::newRow("industry templates") << 1 << false << PortalType::Shared << "Industry templates" << none
                                             << 0 << none << none;
-        QTest::newRow("local templates") << 2 << false << PortalType::Local << "Local templates" << none << 0
-                                         << none << none;
+        QTest::newRow("local templates") << 2 << false << PortalType::Local << none << none << 0 << none << none;
         QTest::newRow("cloud templates ask for sign-in")
             << 3 << false << PortalType::Home << none << "Account login" << 0 << none << none;
         QTest::newRow("cloud templates") << 3 << true << PortalType::Cloud << "Cloud templates" << none << 0
@@ -188,7 +188,9 @@ private Q_SLOTS:
 
         QCOMPARE(toString(read<PortalBloc>(page).state().portalType), toString(shown));
         QCOMPARE(page->navigation()->selectedIndex(), portalTypeIndex(shown));
-        if (pageTitle.isEmpty()) {
+        if (shown == PortalType::Local) {
+            QVERIFY(qobject_cast<LocalTemplatePage *>(page->content()));
+        } else if (pageTitle.isEmpty()) {
             QVERIFY(qobject_cast<HomePage *>(page->content()));
         } else {
             auto *placeholder = qobject_cast<PlaceholderPage *>(page->content());

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -304,6 +305,64 @@ private Q_SLOTS:
         QVERIFY(path->endsWith(".tkvq"));
         QCOMPARE(readFile(*path).toUtf8(), plain);
         QCOMPARE(progress.isEmpty(), answer.withoutContentLength);
+    }
+
+    // The form that hands the path to a callback: called once, after the file is complete (also
+    // without a length), with the plain file; an enciphered download stays beside its plain copy;
+    // a server error shows the notice and calls nothing. Each download makes files of its own.
+    void templateDownloadCallsBack_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("plain") << "plain" << true;
+        QTest::newRow("enciphered") << "enciphered" << true;
+        QTest::newRow("enciphered, no length") << "enciphered no length" << true;
+        QTest::newRow("server error") << "500" << false;
+    }
+    void templateDownloadCallsBack()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, succeeds);
+        const QByteArray plain = "<KvqLable><FileInfo><Width>50</Width><Height>20</Height></FileInfo></KvqLable>";
+        const bool enciphered = reply.startsWith("enciphered");
+        const QString name = enciphered ? QStringLiteral("f.tkvqs") : QStringLiteral("f.tkvq");
+        FakeReply answer = FakeReply::bytes(plain, "application/xml");
+        if (enciphered) {
+            answer.body = EncryptUtils::encipher(plain, EncryptUtils::seedForTime(2));
+            answer.withoutContentLength = reply.endsWith("length");
+        } else if (reply == u"500") {
+            answer = FakeReply::statusOnly(500);
+        }
+        m_backend->service().route("files/cb/" + name, [answer](const fake::RecordedRequest &) { return answer; });
+        QStringList notices;
+        const auto old = DownloadUtil::setFailureNotice([&notices](const QString &text) { notices << text; });
+        QStringList paths;
+        const QStringList before = QDir(DirHolder::getTemplateDic()).entryList(QDir::Files);
+        for (int i = 0; i < 2; ++i) {
+            const bool came = await(DownloadUtil::downloadTemplate(
+                url("files/cb/" + name), [&paths](const QString &path) { paths << path; }, {}));
+            QCOMPARE(came, succeeds);
+        }
+        DownloadUtil::setFailureNotice(old);
+        const QStringList made = QDir(DirHolder::getTemplateDic()).entryList(QDir::Files);
+        if (!succeeds) {
+            QVERIFY(paths.isEmpty());
+            QCOMPARE(notices, (QStringList{S::current().download_fail(QString()), S::current().download_fail(QString())}));
+            QCOMPARE(made, before);
+            return;
+        }
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(paths.size(), 2);
+        QVERIFY(paths.first() != paths.last());
+        for (const QString &path : std::as_const(paths)) {
+            QVERIFY(path.endsWith(".tkvq"));
+            QCOMPARE(readFile(path).toUtf8(), plain);
+            if (enciphered) {
+                const QString container = path.chopped(QStringLiteral("tkvq").size()) + QStringLiteral("tkvqs");
+                QVERIFY(QFileInfo::exists(container));
+            }
+        }
+        QCOMPARE(made.size(), before.size() + (enciphered ? 4 : 2));
     }
 
     // A font file goes to the font folder under its family's name, replacing a file there; a

@@ -84,7 +84,8 @@ private Q_SLOTS:
         QTest::newRow("tableLineWidth above") << InputType::TableLineWidth << "6" << "5.0";
         QTest::newRow("labelSize three decimals") << InputType::LabelSize << "50" << "50.000";
         QTest::newRow("labelSize exact tie rounds up") << InputType::LabelSize << "1.0625" << "1.063";
-        QTest::newRow("labelSize not a number") << InputType::LabelSize << "abc" << "0";
+        QTest::newRow("labelSize not a number") << InputType::LabelSize << "abc" << "1.000";
+        QTest::newRow("labelSize emptied") << InputType::LabelSize << "" << "1.000";
         QTest::newRow("space above") << InputType::Space << "120" << "100.000";
         QTest::newRow("space blanks") << InputType::Space << " 2.5 " << "2.500";
         QTest::newRow("printCount rounds down") << InputType::PrintCount << "3.7" << "3";

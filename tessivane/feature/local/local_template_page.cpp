@@ -1,0 +1,401 @@
+#include "feature/local/local_template_page.h"
+
+#include "common/provider.h"
+#include "feature/account/login/account_login_dialog.h"
+#include "feature/app/app_bloc.h"
+#include "feature/local/local_template_bloc.h"
+#include "feature/portal/portal_pages.h"
+#include "feature/portal/state_messages.h"
+#include "generated/l10n.h"
+#include "widget/action_dialog.h"
+#include "widget/button_icon_text_primary_widget.h"
+#include "widget/hint_confirm_dialog.h"
+#include "widget/input_text_dialog.h"
+#include "widget/label_delete_dialog.h"
+#include "widget/list_view_empty_widget.h"
+#include "widget/overlay_dialog.h"
+#include "widget/progress_dialog.h"
+#include "widget/search_input_widget.h"
+#include "widget/table_pager_indicator.h"
+#include "widget/template_empty_widget.h"
+#include "widget/template_list_widget.h"
+#include "widget/text_editing_controller.h"
+#include "widget/tip_dialog.h"
+#include "widget/widget_colors.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tessivane {
+
+using namespace local;
+
+namespace {
+
+PageRoute *routeOfPage(QWidget *widget)
+{
+    for (QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
+        if (auto *route = qobject_cast<PageRoute *>(w)) {
+            return route;
+        }
+    }
+    return nullptr;
+}
+
+/// The records the grid shows: the search results while a search text is set.
+const QList<TemplateData> &shownList(const LocalTemplateState &state)
+{
+    return state.keyword.isEmpty() ? state.localTemplateList : state.searchTemplateList;
+}
+
+} // namespace
+
+LocalTemplatePage::LocalTemplatePage(QWidget *parent)
+    : BaseStatefulState(parent)
+    , m_progress(std::make_unique<ProgressDialog>(this))
+    , m_tip(std::make_unique<TipDialog>(this))
+{
+    setObjectName(QStringLiteral("localTemplatePage"));
+    const S &s = S::current();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(kMargin, 20, kMargin, 0);
+    column->setSpacing(0);
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    m_search = new SearchInputWidget(
+        QSize(480, 25),
+        s.label_input_hint(),
+        [this](const QString &text) { LocalTemplateEvent::searchKeywordChange(text).send(this); },
+        [this] { LocalTemplateEvent::searchLocalTemplate().send(this); },
+        this);
+    m_search->setObjectName(QStringLiteral("search"));
+    top->addWidget(m_search);
+    top->addStretch(1);
+    auto *create = new ButtonIconTextPrimaryWidget(
+        QStringLiteral("add.svg"),
+        s.home_create_label(),
+        QSize(14, 14),
+        12,
+        [this] { createLabel(); },
+        this);
+    create->setObjectName(QStringLiteral("createLabel"));
+    top->addWidget(create);
+    column->addLayout(top);
+    column->addSpacing(18);
+
+    auto *title = new QLabel(s.my_create(), this);
+    title->setObjectName(QStringLiteral("myCreate"));
+    title->setTextFormat(Qt::PlainText);
+    TextStyleBuilder::instance()
+        .build(15, {.color = WidgetColors::text(), .fontWeight = QFont::DemiBold})
+        .applyTo(title);
+    column->addWidget(title);
+    column->addSpacing(8);
+    auto *divider = new QFrame(this);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: #DCDFE6; border: none;"));
+    column->addWidget(divider);
+    column->addSpacing(12);
+
+    m_listHost = new QWidget(this);
+    auto *listLayout = new QVBoxLayout(m_listHost);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_listHost, 1);
+
+    m_pagerHost = new QWidget(this);
+    m_pagerHost->setFixedHeight(50);
+    auto *pagerLayout = new QHBoxLayout(m_pagerHost);
+    pagerLayout->setContentsMargins(0, 0, 0, 0);
+    // The bar goes between the two stretches, centred.
+    pagerLayout->addStretch(1);
+    pagerLayout->addStretch(1);
+    column->addWidget(m_pagerHost);
+
+    LocalTemplateBloc &bloc = read<LocalTemplateBloc>(this);
+    bloc.listen(this, [this](const LocalTemplateState &previous, const LocalTemplateState &current) {
+        onState(previous, current);
+    });
+    AppBloc &app = read<AppBloc>(this);
+    app.listen(this, [this](const app::AppState &previous, const app::AppState &current) {
+        onAppState(previous, current);
+    });
+    showList(bloc.state());
+    showPager(bloc.state());
+
+    if (PageRoute *route = routeOfPage(this)) {
+        routeObserver().subscribe(this, route);
+    }
+    bloc.add(LocalTemplateEvent::getLocalTemplate());
+    if (app.state().currentUser) {
+        bloc.add(LocalTemplateEvent::getMyFolderList(app.state().currentUser));
+    }
+}
+
+LocalTemplatePage::~LocalTemplatePage()
+{
+    routeObserver().unsubscribe(this);
+}
+
+void LocalTemplatePage::buildWidget(const ColorPalette &, const TextStyleBuilder &)
+{
+    // Made once; the state machine's states keep it up to date.
+}
+
+void LocalTemplatePage::didPopNext()
+{
+    // A route above the main window closed (the label editor, for one): a label may have been
+    // saved there.
+    LocalTemplateEvent::getLocalTemplate().send(this);
+}
+
+void LocalTemplatePage::onAppState(const app::AppState &previous, const app::AppState &current)
+{
+    if (previous.currentUser != current.currentUser && current.currentUser) {
+        LocalTemplateEvent::getMyFolderList(current.currentUser).send(this);
+    }
+}
+
+void LocalTemplatePage::onState(const LocalTemplateState &previous,
+                                const LocalTemplateState &current)
+{
+    if (previous.loadCount != current.loadCount
+        || previous.localTemplateList != current.localTemplateList
+        || previous.searchTemplateList != current.searchTemplateList) {
+        showList(current);
+    }
+    if (previous.totalCount != current.totalCount) {
+        showPager(current);
+    }
+    if (previous.loadMsg == current.loadMsg && previous.errorMsg == current.errorMsg
+        && previous.isShowCoverDialog == current.isShowCoverDialog) {
+        return;
+    }
+    showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
+    if (current.isShowCoverDialog && !previous.isShowCoverDialog) {
+        askCover(current);
+    }
+}
+
+void LocalTemplatePage::askCover(const LocalTemplateState &state)
+{
+    QPointer<LocalTemplatePage> self(this);
+    const CoverTemplateType type = state.coverTemplateType;
+    HintConfirmDialog(
+        OverlayDialog::newTag(),
+        S::current().template_cover_confirm(),
+        std::nullopt,
+        [self] {
+            if (self) {
+                LocalTemplateEvent::templateCoverDialog(false).send(self);
+            }
+        },
+        [self, type] {
+            if (!self) {
+                return;
+            }
+            LocalTemplateEvent::templateCoverDialog(false).send(self);
+            if (type == CoverTemplateType::Cloud) {
+                LocalTemplateEvent::uploadTemplateCover().send(self);
+            } else {
+                LocalTemplateEvent::coverLocalTemplate().send(self);
+            }
+        })
+        .show(this);
+}
+
+void LocalTemplatePage::setEmptyView(QWidget *view)
+{
+    if (m_empty) {
+        m_empty->hide();
+        m_empty->deleteLater();
+    }
+    m_empty = view;
+    if (view != nullptr) {
+        m_listHost->layout()->addWidget(view);
+        view->show();
+    }
+}
+
+void LocalTemplatePage::showList(const LocalTemplateState &state)
+{
+    const QList<TemplateData> &records = shownList(state);
+    if (records.isEmpty()) {
+        if (m_grid) {
+            m_grid->hide();
+            m_grid->deleteLater();
+            m_grid = nullptr;
+        }
+        auto *holder = new QWidget(m_listHost);
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (!state.keyword.isEmpty()) {
+            holder->setObjectName(QStringLiteral("noResult"));
+            // The whole width: the sentence stays on one line where it fits.
+            layout->addWidget(new ListViewEmptyWidget(QStringLiteral("search_no_data.svg"),
+                                                      S::current().empty_search_template(),
+                                                      holder),
+                              1);
+            layout->addSpacing(60);
+        } else {
+            holder->setObjectName(QStringLiteral("emptyView"));
+            layout->addSpacing(150);
+            auto *empty = new TemplateEmptyWidget([this] { createLabel(); }, holder);
+            empty->setObjectName(QStringLiteral("createEmpty"));
+            layout->addWidget(empty, 0, Qt::AlignHCenter);
+            layout->addStretch(1);
+        }
+        setEmptyView(holder);
+        return;
+    }
+    setEmptyView(nullptr);
+    if (m_grid) {
+        m_grid->setTemplates(records);
+        // Another page (or the results of another search) starts at its first row.
+        if (state.page != m_shownPage || state.keyword != m_shownKeyword) {
+            m_grid->scrollToTop();
+        }
+        m_shownPage = state.page;
+        m_shownKeyword = state.keyword;
+        return;
+    }
+    m_shownPage = state.page;
+    m_shownKeyword = state.keyword;
+    m_grid = new TemplateListWidget(
+        records,
+        [this](int index, const TemplateTapDetails &, QWidget *) { openCard(index); },
+        [this](int index, const TemplateTapDetails &details, QWidget *) {
+            openCardMenu(index, details.globalPosition.toPoint());
+        },
+        m_listHost);
+    m_grid->setObjectName(QStringLiteral("localGrid"));
+    m_listHost->layout()->addWidget(m_grid);
+    m_grid->show();
+}
+
+void LocalTemplatePage::showPager(const LocalTemplateState &state)
+{
+    if (m_pager) {
+        m_pager->hide();
+        m_pager->deleteLater();
+        m_pager = nullptr;
+    }
+    if (state.totalCount == 0) {
+        m_pagerHost->hide();
+        return;
+    }
+    // A new bar for the new total, on the page the list shows (it does not report it again).
+    m_pager = new TablePagerIndicator(
+        int(state.totalCount),
+        LocalTemplateBloc::kPageSize,
+        [this](int, int index) { LocalTemplateEvent::pageChange(index + 1).send(this); },
+        state.page - 1,
+        m_pagerHost);
+    m_pager->setObjectName(QStringLiteral("pager"));
+    static_cast<QHBoxLayout *>(m_pagerHost->layout())->insertWidget(1, m_pager);
+    m_pagerHost->show();
+}
+
+void LocalTemplatePage::openCard(int index)
+{
+    if (!m_grid || index < 0 || index >= m_grid->templates().size()) {
+        return;
+    }
+    PortalPages::pushRoute(this, QStringLiteral("/editor"), m_grid->templates().at(index));
+}
+
+void LocalTemplatePage::createLabel()
+{
+    PortalPages::openCreateLabel(this);
+}
+
+void LocalTemplatePage::openCardMenu(int index, QPoint globalPosition)
+{
+    if (!m_grid || index < 0 || index >= m_grid->templates().size()) {
+        return;
+    }
+    const TemplateData templateData = m_grid->templates().at(index);
+    const S &s = S::current();
+    QPointer<LocalTemplatePage> self(this);
+    // Opens the name dialog of the copy or rename entry with `text`; its Save sends `make(name)`.
+    const auto askName = [self](const QString &title,
+                                const QString &text,
+                                std::function<LocalTemplateEvent(const QString &)> make) {
+        if (!self) {
+            return;
+        }
+        auto *controller = new TextEditingController(text, self);
+        InputTextDialog dialog(
+            controller,
+            S::current().label_input_hint(),
+            [self, make](const QString &name) {
+                if (self) {
+                    make(name).send(self);
+                }
+            },
+            S::current().label_rename_edit_save(),
+            title);
+        dialog.show(self).then(self, [controller] { controller->deleteLater(); });
+    };
+    const QList<ActionModel> rows{
+        {s.item_action_print(),
+         [self, templateData] {
+             if (self) {
+                 PortalPages::openPrintPreview(self, templateData);
+             }
+         }},
+        {s.item_action_edit_label(),
+         [self, templateData] {
+             if (self) {
+                 PortalPages::pushRoute(self, QStringLiteral("/editor"), templateData);
+             }
+         }},
+        {s.upload(),
+         [self, templateData] {
+             if (!self) {
+                 return;
+             }
+             if (!read<AppBloc>(self).state().currentUser) {
+                 AccountLoginDialog::open(self);
+                 return;
+             }
+             LocalTemplateEvent::uploadLocalTemplate(templateData).send(self);
+         }},
+        {s.item_action_copy_label(),
+         [askName, templateData] {
+             askName(S::current().item_action_copy_label(),
+                     templateData.name + QStringLiteral("_1"),
+                     [templateData](const QString &name) {
+                         return LocalTemplateEvent::copyLocalTemplate(templateData, name);
+                     });
+         }},
+        {s.item_action_rename(),
+         [askName, templateData] {
+             askName(S::current().item_action_rename(),
+                     templateData.name,
+                     [templateData](const QString &name) {
+                         return LocalTemplateEvent::renameLocalTemplate(templateData, name);
+                     });
+         }},
+        {s.item_action_delete(),
+         [self, templateData] {
+             if (!self) {
+                 return;
+             }
+             LabelDeleteDialog(OverlayDialog::newTag(),
+                               S::current().label_delete_confirm(),
+                               [self, templateData] {
+                                   if (self) {
+                                       LocalTemplateEvent::deleteLocalTemplate(templateData)
+                                           .send(self);
+                                   }
+                               })
+                 .show(self);
+         }},
+    };
+    ActionDialog(true, rows, OverlayDialog::newTag()).show(globalPosition, this);
+}
+
+} // namespace tessivane
