@@ -238,6 +238,7 @@ private:
         tabScroll->setFixedHeight(34);
         tabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         tabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        whiteScrollGround(tabScroll);
         column->addWidget(tabScroll);
         column->addWidget(divider(panel));
 
@@ -254,6 +255,7 @@ private:
         fileScroll->setFrameShape(QFrame::NoFrame);
         fileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         fileScroll->setStyleSheet(DialogPanel::thinScrollBarStyle());
+        whiteScrollGround(fileScroll);
         m_cloudStack->addWidget(fileScroll);
         auto *empty = new ListViewEmptyWidget(QStringLiteral("no_data.svg"), S::current().empty_no_content());
         empty->setObjectName(QStringLiteral("cloudEmpty"));

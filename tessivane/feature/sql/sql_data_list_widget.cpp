@@ -39,6 +39,7 @@ SqlDataListWidget::SqlDataListWidget(std::function<void(int)> onChoose,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(DialogPanel::thinScrollBarStyle());
+    whiteScrollGround(scroll);
     column->addWidget(scroll, 1);
 
     auto *icons = new QHBoxLayout;

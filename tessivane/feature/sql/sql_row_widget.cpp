@@ -6,8 +6,23 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 namespace tessivane {
+
+void whiteScrollGround(QScrollArea *area)
+{
+    area->setStyleSheet(area->styleSheet()
+                        + QStringLiteral("QScrollArea { background: white; } "
+                                         "QScrollArea > QWidget > QWidget { background: white; }"));
+    for (QWidget *ground : {area->viewport(), area->widget()}) {
+        if (ground == nullptr) {
+            continue;
+        }
+        ground->setAutoFillBackground(true);
+        WidgetColors::fillBackground(*ground, Qt::white);
+    }
+}
 
 SqlRowWidget::SqlRowWidget(QString text, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)

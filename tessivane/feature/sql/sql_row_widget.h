@@ -7,7 +7,12 @@
 
 #include <functional>
 
+class QScrollArea;
+
 namespace tessivane {
+
+/// Gives a scrolling list of the data-source dialogs a white ground (viewport and content).
+TESSIVANE_EXPORT void whiteScrollGround(QScrollArea *area);
 
 /// One row of the data-source dialogs' lists (the kinds of a connection, the connections, the
 /// cloud spreadsheets): an optional picture, a text on one line cut with an ellipsis and an
