@@ -209,6 +209,8 @@ private:
         auto *field = new InputTextWidget(true, QString(), KeyboardType::text(), 12, false, {}, QSize(320, 30), m_file,
                                           {}, panel);
         field->setObjectName(QStringLiteral("filePath"));
+        // Shown only: the keyboard skips it.
+        field->editor()->setFocusPolicy(Qt::NoFocus);
         row->addWidget(field);
         auto *pick = new ButtonPrimaryWidget(s.sql_select_file(), [this] { pickFile(); }, 80, 30, 12);
         pick->setObjectName(QStringLiteral("selectFile"));

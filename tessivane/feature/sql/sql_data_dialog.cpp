@@ -97,7 +97,10 @@ public:
         tableCaption->setTextFormat(Qt::PlainText);
         TextStyleBuilder::instance().build(12, {.color = WidgetColors::text()}).applyTo(tableCaption);
         headerRow->addWidget(tableCaption);
-        m_tablePicker = new EditorElementComboBoxWidget(QSize(110, 32), s.sql_data_table_empty(),
+        // 110 wide, or wider where the language's "empty" text needs it.
+        const QFontMetrics metrics(TextStyleBuilder::instance().build(10).font(font()));
+        m_pickerWidth = std::max(110, metrics.horizontalAdvance(s.sql_data_table_empty()) + 44);
+        m_tablePicker = new EditorElementComboBoxWidget(QSize(m_pickerWidth, 32), s.sql_data_table_empty(),
                                                         [this](QMouseEvent *) { openTables(); }, header);
         m_tablePicker->setObjectName(QStringLiteral("tablePicker"));
         headerRow->addWidget(m_tablePicker);
@@ -170,7 +173,7 @@ private:
             items.append(BaseComboBoxModel{name});
         }
         std::shared_ptr<SqlBloc> bloc = m_bloc;
-        EditorComboBoxDialog(OverlayDialog::newTag(), 110, state.tableIndex, items,
+        EditorComboBoxDialog(OverlayDialog::newTag(), m_pickerWidth, state.tableIndex, items,
                              [bloc](int position) { bloc->add(ChangeTableIndexEvent{position}); })
             .show(m_tablePicker);
     }
@@ -200,6 +203,7 @@ private:
     EditorElementComboBoxWidget *m_tablePicker = nullptr;
     SqlDataTableWidget *m_table = nullptr;
     bool m_gridFilled = false;
+    int m_pickerWidth = 110;
     int m_connectOpen = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -176,6 +177,9 @@ void SqlDataTableWidget::setContents(const QStringList &columnNames, const QList
     if (m_model->columnCount() > 0) {
         m_view->setColumnWidth(0, kMarkerWidth);
     }
+    // New contents start at their top left, where the selected first data line is.
+    m_view->scrollToTop();
+    m_view->horizontalScrollBar()->setValue(0);
     m_stack->setCurrentIndex(columnNames.isEmpty() ? 1 : 0);
 }
 

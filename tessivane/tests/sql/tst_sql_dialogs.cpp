@@ -20,6 +20,7 @@
 #include <widget/popup_menu_panel.h>
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 
 using namespace tessivane;
@@ -119,6 +120,37 @@ private Q_SLOTS:
         FileUtils::setPicker({});
         SqlDataDialogOpener::setOpener({});
         setPasswordStore(nullptr);
+    }
+
+    // New contents show from their top left with the first data line selected, wherever the
+    // grid had been scrolled to; empty column names show the empty view.
+    void gridStartsOverOnNewContents()
+    {
+        SqlDataTableWidget grid;
+        grid.resize(400, 200);
+        grid.show();
+        QList<QStringList> rows;
+        for (int i = 0; i < 300; ++i) {
+            rows.append({QString::number(i), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                         QStringLiteral("d")});
+        }
+        const QStringList names{"n", "a", "b", "c", "d"};
+        grid.setContents(names, rows);
+        grid.view()->verticalScrollBar()->setValue(grid.view()->verticalScrollBar()->maximum());
+        grid.view()->horizontalScrollBar()->setValue(grid.view()->horizontalScrollBar()->maximum());
+        QVERIFY(grid.view()->verticalScrollBar()->value() > 0);
+        QVERIFY(grid.view()->horizontalScrollBar()->value() > 0);
+        grid.model()->setSelectedLine(250);
+        rows.removeLast();
+        grid.setContents(names, rows);
+        QCOMPARE(grid.view()->verticalScrollBar()->value(), 0);
+        QCOMPARE(grid.view()->horizontalScrollBar()->value(), 0);
+        QCOMPARE(grid.selectedLine(), 1);
+        QCOMPARE(grid.view()->columnWidth(0), SqlDataTableWidget::kMarkerWidth);
+        QCOMPARE(grid.view()->columnWidth(1), SqlDataTableWidget::kCellWidth);
+        grid.setContents({}, rows);
+        QVERIFY(grid.showsEmptyView());
+        QCOMPARE(grid.model()->rowCount(), 0);
     }
 
     // The MySQL panel checks its inputs in order and names the first empty one.
