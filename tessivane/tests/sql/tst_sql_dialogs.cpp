@@ -10,6 +10,7 @@
 #include <feature/editor/bloc/editor_bloc.h>
 #include <feature/editor/view/common/editor_element_combo_box_widget.h>
 #include <feature/editor/view/editor_element_operate_widget.h>
+#include <feature/portal/login_gate.h>
 #include <feature/sql/sql_bloc.h>
 #include <feature/sql/sql_data_dialog.h>
 #include <feature/sql/sql_data_table_widget.h>
@@ -119,6 +120,7 @@ private Q_SLOTS:
         m_app.reset();
         FileUtils::setPicker({});
         SqlDataDialogOpener::setOpener({});
+        LoginGate::setOpener({});
         setPasswordStore(nullptr);
     }
 
@@ -227,6 +229,37 @@ private Q_SLOTS:
                            .arg(m_db.database, m_db.user, m_db.port));
         QVERIFY(!text.contains(m_db.password));
         QCOMPARE(bloc().state().databaseList.size() > 0, true);
+    }
+
+    // Cloud data asks for a sign-in first; signed in, a cloud spreadsheet is downloaded and
+    // listed with its sheet.
+    void cloudSpreadsheet()
+    {
+        int signIns = 0;
+        LoginGate::setOpener([&signIns](QWidget *) { ++signIns; });
+        QWidget *data = openDataDialog();
+        QWidget *connect = openConnectDialog(data);
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("kind_1")));
+        QTRY_COMPARE(signIns, 1);
+        QCOMPARE(bloc().state().connectType, ConnectSQLType::LocalExcel);
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("kind_1")));
+        QTRY_COMPARE(signIns, 2);
+
+        m_app->signIn(m_app->sampleUser());
+        QTRY_VERIFY_WITH_TIMEOUT(bloc().state().folderList.size() == 3, 20000);
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("kind_1")));
+        QTRY_VERIFY_WITH_TIMEOUT(connect->findChild<QWidget *>(QStringLiteral("cloudFile_1")) != nullptr, 20000);
+        QCOMPARE(signIns, 2);
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("folderTab_2")));
+        QTRY_VERIFY(connect->findChild<QWidget *>(QStringLiteral("cloudEmpty"))->isVisible());
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("folderTab_0")));
+        QTRY_VERIFY_WITH_TIMEOUT(connect->findChild<QWidget *>(QStringLiteral("cloudFile_1")) != nullptr, 20000);
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("cloudFile_1")));
+        QTRY_COMPARE(bloc().state().dataIndex, 1);
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("connect")));
+        QTRY_VERIFY_WITH_TIMEOUT(topNamed(QStringLiteral("sqlDataDialog")) != nullptr, 20000);
+        QTRY_COMPARE(bloc().state().tableNameList, QStringList{QStringLiteral("Shelves")});
+        QVERIFY(bloc().state().sqlList.first().connectionStr.endsWith(QStringLiteral("/shelf_labels.xlsx")));
     }
 
     // A MySQL connection in the data-source dialog: its tables and rows in the grid.
