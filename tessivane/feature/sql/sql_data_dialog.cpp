@@ -133,7 +133,8 @@ public:
         m_bloc->listen(this, [this](const SqlState &previous, const SqlState &current) {
             render(previous, current);
         });
-        render(SqlState{}, m_bloc->state());
+        // Messages left in the state from an earlier opening are not shown again: only changes are.
+        render(m_bloc->state(), m_bloc->state());
     }
 
     void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }

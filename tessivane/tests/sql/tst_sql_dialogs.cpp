@@ -262,6 +262,27 @@ private Q_SLOTS:
         QVERIFY(bloc().state().sqlList.first().connectionStr.endsWith(QStringLiteral("/shelf_labels.xlsx")));
     }
 
+    // A failed upload is said once: the message left in the state is not shown again when the
+    // dialogs open anew.
+    void failedUploadIsSaidOnce()
+    {
+        QWidget *connect = openConnectDialog(openDataDialog());
+        m_app->service().queueReply(QStringLiteral("storage/upload"), fake::FakeReply::statusOnly(500));
+        m_picks = {m_books.path(QStringLiteral("header_only.xlsx"))};
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("selectFile")));
+        QTRY_COMPARE_WITH_TIMEOUT(bloc().state().errorMsg, std::optional<QString>(S::current().upload_fail()), 20000);
+        QTRY_VERIFY(topNamed(QStringLiteral("sqlConnectDialog")) == nullptr);
+        const int open = int(OverlayDialog::openTags().size());
+        QCOMPARE(open, 3);
+        widget_test::closeAllOverlays();
+        QWidget *data = openDataDialog();
+        QTest::qWait(200);
+        QCOMPARE(OverlayDialog::openTags().size(), 1);
+        openConnectDialog(data);
+        QTest::qWait(200);
+        QCOMPARE(OverlayDialog::openTags().size(), 2);
+    }
+
     // A MySQL connection in the data-source dialog: its tables and rows in the grid.
     void mySqlRows()
     {
