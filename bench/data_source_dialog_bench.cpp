@@ -1,9 +1,13 @@
-// The data-source dialog's grid at scale: 100,000 rows of 10 texts, as the state hands them over
-// after a read, shown in the grid of the dialog (740 x 300, cells 100 x 30). Beside it, as the
-// peer, a bare QTableView over a minimal model of the same rows, in the same window size and run.
+// The data-source dialog at scale: 100,000 rows of 10 texts.
 //
-// - First screen: from the rows handed over (setContents / the model's reset) to the first
-//   painted screen, in milliseconds.
+// - BM_SqlDataDialog: the whole dialog over its state machine, on an .xlsx sheet of 100,000 data
+//   rows written by openpyxl (Debian's python3): from the state that carries the rows (the read
+//   itself is `bench_data_sources`' subject) to the first painted window.
+// - BM_SqlDataGrid: the dialog's grid alone (740 x 300, cells 100 x 30), the rows handed over.
+// - BM_BareTableView, the peer: a bare QTableView over a minimal model of the same rows, in the
+//   same size and run.
+//
+// - First screen: from the rows handed over to the first painted screen, in milliseconds.
 // - Page scroll: one page down and the repaint it causes, walking 200 pages from the top; mean
 //   and worst in milliseconds.
 #include "qt_benchmark_main.h"
@@ -16,8 +20,15 @@
 
 #include <algorithm>
 
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
+#include <common/provider.h>
+#include <feature/sql/sql_bloc.h>
+#include <feature/sql/sql_data_dialog.h>
 #include <feature/sql/sql_data_table_widget.h>
+#include <widget/overlay_dialog.h>
 
 using namespace tessivane;
 
@@ -135,8 +146,69 @@ void BM_BareTableView(benchmark::State &state)
     }
 }
 
+/// A workbook of a header and 100,000 data rows of 10 cells.
+QString bigWorkbook(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("rows.xlsx"));
+    const QString make = QStringLiteral(R"(
+import sys, openpyxl
+wb = openpyxl.Workbook(write_only=True)
+ws = wb.create_sheet("data")
+ws.append(["column %d" % (c + 1) for c in range(10)])
+for r in range(100000):
+    ws.append(["R%d C%d" % (r, c) for c in range(10)])
+wb.save(sys.argv[1])
+)");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), make, path});
+    python.waitForFinished(600'000);
+    return path;
+}
+
+void BM_SqlDataDialog(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = bigWorkbook(dir);
+    zuno::editor::DataSource source;
+    source.type = zuno::editor::TextDataSourceType::Sql;
+    source.connectionStr = QStringLiteral("http://files.example/rows.xlsx");
+    source.excelLocalPath = path;
+    for (auto _ : state) {
+        QWidget host;
+        host.resize(1200, 675);
+        auto bloc = makeBloc<SqlBloc>(nullptr, SqlHooks{});
+        ProviderScope::attach(&host)->provideValue<SqlBloc>(bloc);
+        host.show();
+        OverlayDialog::setHostWindow(&host);
+        QElapsedTimer timer;
+        bool timing = false;
+        QObject listener;
+        // Added before the dialog's own listener: it starts the clock when the rows arrive.
+        bloc->listen(&listener, [&](const sql::SqlState &previous, const sql::SqlState &current) {
+            if (previous.dataList.size() != kRows && current.dataList.size() == kRows) {
+                timer.start();
+                timing = true;
+            }
+        });
+        const QString tag = OverlayDialog::newTag();
+        SqlDataDialog(tag, {source}, {}).show(&host);
+        while (!timing) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        paintNow(&host);
+        state.counters["first_screen_ms"] = timer.nsecsElapsed() / 1e6;
+        auto *grid = OverlayDialog::view(tag)->findChild<SqlDataTableWidget *>();
+        walkPages(state, grid->view());
+        OverlayDialog::dismiss(tag);
+        OverlayDialog::setHostWindow(nullptr);
+        bloc->close();
+        QApplication::processEvents();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_SqlDataDialog)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SqlDataGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareTableView)->Unit(benchmark::kMillisecond)->Iterations(3);
 
