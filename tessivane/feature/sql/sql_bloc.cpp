@@ -185,17 +185,18 @@ QCoro::Task<SqlBloc::Contents> SqlBloc::readSource(DataSource source)
 
 QCoro::Task<> SqlBloc::on(const ChangeSqlIndexEvent &event)
 {
-    const quint64 read = ++m_readCount;
     const QList<DataSource> list = state().sqlList;
+    if (!list.isEmpty() && (event.index < 0 || event.index >= list.size())) {
+        co_return;
+    }
+    const quint64 read = ++m_readCount;
     if (list.isEmpty()) {
         emitState(state().copyWith({.sqlIndex = 0,
                                     .tableNameList = QStringList(),
                                     .tableIndex = 0,
                                     .columnNameList = QStringList(),
-                                    .dataList = QList<QStringList>()}));
-        co_return;
-    }
-    if (event.index < 0 || event.index >= list.size()) {
+                                    .dataList = QList<QStringList>(),
+                                    .loadMsg = zuno::Optional<QString>()}));
         co_return;
     }
     try {
@@ -255,7 +256,8 @@ QCoro::Task<> SqlBloc::on(const RefreshEvent &)
         || current.tableIndex >= current.tableNameList.size()) {
         co_return;
     }
-    const quint64 read = ++m_readCount;
+    // A refresh does not hold back a choice made meanwhile: its rows are dropped then.
+    const quint64 read = m_readCount;
     emitState(state().loadingMsgState(S::current().processing()));
     try {
         auto reading = readTable(current.sqlList.at(current.sqlIndex), current.tableNameList.at(current.tableIndex),

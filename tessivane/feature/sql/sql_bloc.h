@@ -86,7 +86,8 @@ private:
     SqlHooks m_hooks;
     /// "host:port" of the servers the user agreed to while the editor is open.
     QStringList m_agreedServers;
-    /// Counts the reads of sheets and tables: only the latest one is shown.
+    /// Counts the choices of a connection or a sheet or table: only the latest one's read is
+    /// shown, and a refresh's rows only while no choice came after it.
     quint64 m_readCount = 0;
     /// Counts the spreadsheet picks: only the latest pick's upload sets its address.
     quint64 m_pickCount = 0;

@@ -269,6 +269,28 @@ private Q_SLOTS:
         }
     }
 
+    // A refresh while another connection is being read does not lose that choice.
+    void refreshDuringAChoice()
+    {
+        // A server that takes the connection and never greets: the read ends by its time-out.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QObject *> held;
+        QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] { held.append(silent.nextPendingConnection()); });
+        DataSource slow;
+        slow.type = zuno::editor::TextDataSourceType::Sql;
+        slow.connectionStr = QStringLiteral("Data Source=127.0.0.1;Database=d;User id =u;port=%1;Connect Timeout = 2")
+                                 .arg(silent.serverPort());
+        open({m_books.source(QStringLiteral("basic.xlsx")), slow});
+        QCOMPARE(state().sqlIndex, 0);
+        m_bloc->add(ChangeSqlIndexEvent{1});
+        QTRY_VERIFY(!held.isEmpty());
+        settle(RefreshEvent{});
+        QTRY_COMPARE_WITH_TIMEOUT(state().sqlIndex, 1, 15000);
+        QVERIFY(state().tableNameList.isEmpty());
+        QVERIFY(!state().loadMsg);
+    }
+
     // Cloud data needs somebody signed in; choosing it again signed out offers the sign-in again.
     void cloudKindSignedOut()
     {
