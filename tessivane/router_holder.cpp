@@ -23,6 +23,7 @@
 #include "feature/print/print/print_preview_bloc.h"
 #include "feature/print/printer_manage_bloc.h"
 #include "feature/splash/splash_bloc.h"
+#include "feature/sql/sql_bloc.h"
 #include "feature/splash/splash_page.h"
 #include "generated/l10n.h"
 #include "model/entity/template_data.h"
@@ -90,6 +91,8 @@ void editorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
     provideBloc<PrintDataBloc>(route);
     // The label-setting dialog.
     provideBloc<CreateBloc>(route);
+    // The data-source dialogs; their state lasts as long as the editor is open.
+    provideBloc<SqlBloc, ResourceRepository>(route);
     AccountRoutes::provideAccountBlocs(route);
     route->setPage(new editor::EditorPage(*templateData, route));
 }
