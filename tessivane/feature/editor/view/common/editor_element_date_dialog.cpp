@@ -7,6 +7,7 @@
 #include "generated/l10n.h"
 #include "widget/button_text_widget.h"
 #include "widget/overlay_dialog.h"
+#include "widget/svg_icon.h"
 #include "widget/tap_filter.h"
 #include "widget/widget_colors.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTableView>
+#include <QToolButton>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
@@ -124,6 +126,14 @@ EditorElementDateView::EditorElementDateView(QString tag, const QString &dateTex
     weekend.setForeground(WidgetColors::text());
     m_calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
     m_calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+    // The month arrows in the look of the application's other arrows.
+    const std::pair<const char *, const char *> arrows[] = {{"qt_calendar_prevmonth", "arrow_single_left.svg"},
+                                                            {"qt_calendar_nextmonth", "arrow_single_right.svg"}};
+    for (const auto &[name, icon] : arrows) {
+        if (auto *button = m_calendar->findChild<QToolButton *>(QLatin1String(name))) {
+            button->setIcon(QIcon(SvgIcon::pixmap(QLatin1String(icon), QSize(12, 12), devicePixelRatioF())));
+        }
+    }
     connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate &day) { pickDay(day); });
 
     auto *bottom = new QWidget(this);
