@@ -224,6 +224,35 @@ private Q_SLOTS:
         QCOMPARE(panelTextOf(text)->fontSize, 6.0);
     }
 
+    /// Spacings apply each keystroke and take their bounds on leaving; a prefix typed letter by
+    /// letter takes one undo step per letter.
+    void textSpacingAndPrefix()
+    {
+        ElementPanelsBench bench(4);
+        bench.controller().addTextElement();
+        const ElementWidgetPtr text = bench.controller().getElementList().last();
+        auto *panel = bench.select<EditorTextElementWidget>({text});
+        InputCountWidget *letter = panel->styleBlock()->letterSpacingField();
+        bench.type(letter, QStringLiteral("7"));
+        QCOMPARE(panelTextOf(text)->wordSpace, 7.0);
+        QTest::keyClicks(letter->editor(), QStringLiteral("0"));
+        QCOMPARE(panelTextOf(text)->wordSpace, 70.0);
+        bench.leave();
+        QTRY_COMPARE(letter->text(), QStringLiteral("60.0"));
+        QCOMPARE(panelTextOf(text)->wordSpace, 60.0);
+        bench.type(panel->styleBlock()->lineSpacingField(), QStringLiteral("-9"));
+        bench.leave();
+        QCOMPARE(panelTextOf(text)->lineSpace, -5.0);
+
+        const qsizetype records = bench.controller().recordList().size();
+        auto *prefix = qobject_cast<QLineEdit *>(panel->prefixField()->editor());
+        QVERIFY(prefix);
+        prefix->setFocus();
+        QTest::keyClicks(prefix, QStringLiteral("No."));
+        QCOMPARE(panelTextOf(text)->prefixContent, QStringLiteral("No."));
+        QCOMPARE(bench.controller().recordList().size(), records + 3);
+    }
+
     /// With two texts selected a typed size is ignored; style, spacing and alignment reach both,
     /// rotation only the panel's element.
     void twoTextsSelected()
