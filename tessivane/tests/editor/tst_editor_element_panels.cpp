@@ -301,6 +301,10 @@ private Q_SLOTS:
         QVERIFY(panel);
         QCOMPARE(bench.controller().selectElementList().last(), date);
 
+        // Unlike the text panel's, this panel's font size reaches both.
+        bench.type(panel->styleBlock()->fontSizeField(), QStringLiteral("44"));
+        QCOMPARE(panelTextOf(text)->fontSize, 44.0);
+        QCOMPARE(panelTextOf(date)->fontSize, 44.0);
         QTest::mouseClick(panel->styleBlock()->italicButton(), Qt::LeftButton);
         QTest::mouseClick(panel->styleBlock()->mirrorButton(), Qt::LeftButton);
         QVERIFY(panelTextOf(text)->isItalic && panelTextOf(date)->isItalic);

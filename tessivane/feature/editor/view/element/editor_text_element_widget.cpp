@@ -59,7 +59,7 @@ EditorTextElementWidget::EditorTextElementWidget(zuno::editor::LabelEditorConfig
     add(affixes);
 
     m_style = new EditorTextStyleBlock(controller, m_bloc, m_element, m_ratio, m_guard, [this] { return isCurrent(); },
-                                       content);
+                                       true, content);
     add(m_style);
     add(divider(content));
     m_position = new EditorElementPositionBlock(m_element, content);

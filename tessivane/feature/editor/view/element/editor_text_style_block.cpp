@@ -110,6 +110,7 @@ EditorTextStyleBlock::EditorTextStyleBlock(zuno::editor::LabelEditorConfigContro
                                            double canvasRatio,
                                            const PanelLoadGuard &guard,
                                            std::function<bool()> isCurrent,
+                                           bool sizeForOneOnly,
                                            QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
@@ -118,6 +119,7 @@ EditorTextStyleBlock::EditorTextStyleBlock(zuno::editor::LabelEditorConfigContro
     , m_ratio(canvasRatio)
     , m_guard(guard)
     , m_isCurrent(std::move(isCurrent))
+    , m_sizeForOneOnly(sizeForOneOnly)
 {
     setObjectName(QStringLiteral("textStyleBlock"));
     const S &s = S::current();
@@ -307,9 +309,12 @@ void EditorTextStyleBlock::refresh()
 void EditorTextStyleBlock::onFontSize(const QString &text)
 {
     const auto current = model();
-    // A size typed with several elements selected would give them all one size: sizes stay
-    // each element's own then.
-    if (!current || !m_isCurrent() || m_controller.isPressCtrl() || m_controller.selectElementList().size() >= 2) {
+    if (!current || !m_isCurrent()) {
+        return;
+    }
+    // In the text panel a size typed with several elements selected would give them all one
+    // size: sizes stay each element's own then.
+    if (m_sizeForOneOnly && (m_controller.isPressCtrl() || m_controller.selectElementList().size() >= 2)) {
         return;
     }
     const auto value = ElementPanelKit::changedValue(

@@ -29,9 +29,8 @@ class PanelToggle;
 
 /// The rows a text and a date element share in their panels: font, font size with bold, italic
 /// and underline, rotation, alignment, letter and line spacing, automatic wrap, mirror and black
-/// reverse. Every edit goes to all selected text and date elements in one undo step, except the
-/// font size, which is left alone while the Ctrl key is held or several elements are selected,
-/// and rotation, which turns only this element. Only values that differ from what the fields
+/// reverse. Every edit goes to all selected text and date elements in one undo step, except
+/// rotation, which turns only this element (and, in the text panel, the font size: see below). Only values that differ from what the fields
 /// show are written, so loading writes nothing back.
 class TESSIVANE_EXPORT EditorTextStyleBlock final : public QWidget
 {
@@ -39,13 +38,16 @@ class TESSIVANE_EXPORT EditorTextStyleBlock final : public QWidget
 
 public:
     /// `isCurrent` tells whether the element is still the one the panel shows (edits are dropped
-    /// otherwise); `guard` is the panel's.
+    /// otherwise); `guard` is the panel's. With `sizeForOneOnly` (the text panel) a typed font
+    /// size is left alone while the Ctrl key is held or several elements are selected; the date
+    /// panel gives it to every selected text and date element.
     EditorTextStyleBlock(zuno::editor::LabelEditorConfigController &controller,
                          EditorBloc &bloc,
                          zuno::editor::ElementWidgetPtr element,
                          double canvasRatio,
                          const PanelLoadGuard &guard,
                          std::function<bool()> isCurrent,
+                         bool sizeForOneOnly,
                          QWidget *parent = nullptr);
     ~EditorTextStyleBlock() override;
 
@@ -86,6 +88,7 @@ private:
     double m_ratio;
     const PanelLoadGuard &m_guard;
     std::function<bool()> m_isCurrent;
+    bool m_sizeForOneOnly;
     InputValueNotifier *m_fontSize = nullptr;
     InputValueNotifier *m_letterSpacing = nullptr;
     InputValueNotifier *m_lineSpacing = nullptr;

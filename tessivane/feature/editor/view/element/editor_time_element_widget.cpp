@@ -95,7 +95,7 @@ EditorTimeElementWidget::EditorTimeElementWidget(zuno::editor::LabelEditorConfig
     add(shifts);
 
     m_style = new EditorTextStyleBlock(controller, m_bloc, m_element, m_ratio, m_guard, [this] { return isCurrent(); },
-                                       content);
+                                       false, content);
     add(m_style);
     add(divider(content));
     m_position = new EditorElementPositionBlock(m_element, content);
