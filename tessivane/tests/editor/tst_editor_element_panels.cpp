@@ -40,6 +40,7 @@
 #include <zuno_editor/element/text/text_element_config.h>
 
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace tessivane;
@@ -612,6 +613,47 @@ private Q_SLOTS:
         bench.leave();
         QCOMPARE(panel->dayField()->text(), QStringLiteral("0"));
         QCOMPARE(model()->dayOffset, 0);
+    }
+
+    /// What the date dialog showed lives on in the editor state: the picked day, the time
+    /// confirmed under the wheel and the open wheel; cancelling the wheel takes back its turns.
+    void dateDialogKeepsItsState()
+    {
+        ElementPanelsBench bench(4);
+        bench.controller().addDateElement();
+        const ElementWidgetPtr date = bench.controller().getElementList().last();
+        bench.select<EditorTimeElementWidget>({date});
+        const ElementConfigPtr before = date->controller().value();
+        {
+            EditorElementDateView first(OverlayDialog::newTag(), {}, {}, bench.fixture.bloc);
+            QCOMPARE(first.dateText(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+            first.pickDay(QDate(2024, 5, 1));
+            QTest::mouseClick(first.timeBox(), Qt::LeftButton);
+            QTRY_VERIFY(first.timeWheel()->isVisibleTo(&first));
+            first.hourWheel()->setCurrentIndex(10);
+            QTest::keyClick(first.hourWheel(), Qt::Key_Down);
+            QCOMPARE(first.timeText().left(3), QStringLiteral("11:"));
+            QTest::mouseClick(first.timeWheel()->findChild<QWidget *>(QStringLiteral("wheelCancel")), Qt::LeftButton);
+            QTRY_VERIFY(!first.timeWheel()->isVisibleTo(&first));
+            QCOMPARE(first.timeText(), qobject_cast<QLabel *>(first.timeBox())->text());
+            bench.fixture.add(TimeDialogShowChangeEvent{true});
+            QTRY_VERIFY(first.timeWheel()->isVisibleTo(&first));
+            first.minuteWheel()->setCurrentIndex(4);
+            QTest::keyClick(first.minuteWheel(), Qt::Key_Down);
+            QTest::mouseClick(first.timeWheel()->findChild<QWidget *>(QStringLiteral("wheelConfirm")), Qt::LeftButton);
+            QTRY_COMPARE(bench.fixture.state().timeStr.right(3), QStringLiteral(":05"));
+            QTRY_VERIFY(!bench.fixture.state().isShowTime);
+            // Reopening with the wheel asked for shows it at once.
+            bench.fixture.add(TimeDialogShowChangeEvent{true});
+        }
+        // Closed without the main confirm: the element is as it was.
+        QCOMPARE(date->controller().value(), before);
+        const EditorState &state = bench.fixture.state();
+        EditorElementDateView second(OverlayDialog::newTag(), state.dataStr, state.timeStr, bench.fixture.bloc);
+        QCOMPARE(second.dateText(), QStringLiteral("2024-05-01"));
+        QCOMPARE(second.timeText(), state.timeStr);
+        QCOMPARE(second.calendar()->selectedDate(), QDate(2024, 5, 1));
+        QVERIFY(second.timeWheel()->isVisibleTo(&second));
     }
 
     /// The calendar offers no day outside 1970-01-01 .. 2050-01-01; a confirm with no date
