@@ -36,16 +36,16 @@ constexpr int kWheelBoxHeight = 150;
 constexpr int kWheelHeight = 120;
 constexpr int kWheelRow = 24;
 
-QString twoDigits(int value)
+QString dateDialogTwoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
-QStringList numberRows(int count)
+QStringList dateDialogNumberRows(int count)
 {
     QStringList rows;
     for (int i = 0; i < count; ++i) {
-        rows.append(twoDigits(i));
+        rows.append(dateDialogTwoDigits(i));
     }
     return rows;
 }
@@ -156,14 +156,14 @@ EditorElementDateView::EditorElementDateView(QString tag, const QString &dateTex
     m_wheelBox->setObjectName(QStringLiteral("timeWheelBox"));
     m_wheelBox->move(card.left() + kWheelBoxLeft - EditorPopupCard::kShadow, card.top() + kDateTopRow - EditorPopupCard::kShadow);
     const QRect wheelCard = static_cast<EditorPopupCard *>(m_wheelBox)->cardRect();
-    m_hours = new EditorWheelPicker(numberRows(24), kWheelRow, m_wheelBox);
+    m_hours = new EditorWheelPicker(dateDialogNumberRows(24), kWheelRow, m_wheelBox);
     m_hours->setObjectName(QStringLiteral("hourWheel"));
     m_hours->setGeometry(wheelCard.left() + 5, wheelCard.top(), (wheelCard.width() - 10) / 2, kWheelHeight);
-    m_minutes = new EditorWheelPicker(numberRows(60), kWheelRow, m_wheelBox);
+    m_minutes = new EditorWheelPicker(dateDialogNumberRows(60), kWheelRow, m_wheelBox);
     m_minutes->setObjectName(QStringLiteral("minuteWheel"));
     m_minutes->setGeometry(wheelCard.left() + 5 + (wheelCard.width() - 10) / 2, wheelCard.top(),
                            (wheelCard.width() - 10) / 2, kWheelHeight);
-    const auto onTurn = [this] { m_timeText = twoDigits(m_hours->currentIndex()) + QLatin1Char(':') + twoDigits(m_minutes->currentIndex()); };
+    const auto onTurn = [this] { m_timeText = dateDialogTwoDigits(m_hours->currentIndex()) + QLatin1Char(':') + dateDialogTwoDigits(m_minutes->currentIndex()); };
     connect(m_hours, &EditorWheelPicker::currentIndexChanged, this, onTurn);
     connect(m_minutes, &EditorWheelPicker::currentIndexChanged, this, onTurn);
     auto *wheelButtons = new QWidget(m_wheelBox);

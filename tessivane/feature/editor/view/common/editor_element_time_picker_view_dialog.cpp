@@ -15,7 +15,7 @@ namespace tessivane {
 
 namespace {
 
-QStringList patternNames(const QList<TimeFormatComboBoxModel> &rows)
+QStringList timePatternNames(const QList<TimeFormatComboBoxModel> &rows)
 {
     QStringList names;
     for (const TimeFormatComboBoxModel &row : rows) {
@@ -24,7 +24,7 @@ QStringList patternNames(const QList<TimeFormatComboBoxModel> &rows)
     return names;
 }
 
-int patternRow(const QList<TimeFormatComboBoxModel> &rows, const QString &part)
+int timePatternRow(const QList<TimeFormatComboBoxModel> &rows, const QString &part)
 {
     if (part.isEmpty()) {
         return int(rows.size()) - 1;
@@ -37,7 +37,7 @@ int patternRow(const QList<TimeFormatComboBoxModel> &rows, const QString &part)
     return 0;
 }
 
-QString patternValue(const QList<TimeFormatComboBoxModel> &rows, int row)
+QString timePatternValue(const QList<TimeFormatComboBoxModel> &rows, int row)
 {
     const QString value = rows.value(row).format;
     return value == S::current().time_none() ? QString() : value;
@@ -59,14 +59,14 @@ std::pair<int, int> EditorElementTimePickerViewDialog::startRows(const QString &
     if (space < 0) {
         return {0, 0};
     }
-    return {patternRow(ResourceData::dateFormatList(), pattern.left(space)),
-            patternRow(ResourceData::timeFormatList(), pattern.mid(space + 1))};
+    return {timePatternRow(ResourceData::dateFormatList(), pattern.left(space)),
+            timePatternRow(ResourceData::timeFormatList(), pattern.mid(space + 1))};
 }
 
 QString EditorElementTimePickerViewDialog::patternOf(int dateRow, int timeRow)
 {
-    return patternValue(ResourceData::dateFormatList(), dateRow) + QLatin1Char(' ')
-           + patternValue(ResourceData::timeFormatList(), timeRow);
+    return timePatternValue(ResourceData::dateFormatList(), dateRow) + QLatin1Char(' ')
+           + timePatternValue(ResourceData::timeFormatList(), timeRow);
 }
 
 void EditorElementTimePickerViewDialog::show(QWidget *target) const
@@ -80,10 +80,10 @@ void EditorElementTimePickerViewDialog::show(QWidget *target) const
     column->setSpacing(8);
     auto *wheels = new QHBoxLayout;
     wheels->setSpacing(0);
-    auto *dates = new EditorWheelPicker(patternNames(ResourceData::dateFormatList()), kRowHeight, card);
+    auto *dates = new EditorWheelPicker(timePatternNames(ResourceData::dateFormatList()), kRowHeight, card);
     dates->setObjectName(QStringLiteral("dateWheel"));
     dates->setFixedSize(kWheelWidth, 3 * kRowHeight);
-    auto *times = new EditorWheelPicker(patternNames(ResourceData::timeFormatList()), kRowHeight, card);
+    auto *times = new EditorWheelPicker(timePatternNames(ResourceData::timeFormatList()), kRowHeight, card);
     times->setObjectName(QStringLiteral("timeWheel"));
     times->setFixedSize(kWheelWidth - 7, 3 * kRowHeight);
     const auto [dateRow, timeRow] = startRows(m_pattern);

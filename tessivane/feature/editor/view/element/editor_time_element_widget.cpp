@@ -30,9 +30,9 @@ namespace tessivane::editor {
 
 namespace {
 
-constexpr int kContentHeight = 54;
+constexpr int kTimeContentHeight = 54;
 /// The column's width less room for its scroll bar.
-constexpr int kContentWidth = 255;
+constexpr int kTimeContentWidth = 255;
 
 std::shared_ptr<const zuno::editor::DateElementConfig> dateModelOf(const zuno::editor::ElementWidgetPtr &element)
 {
@@ -64,7 +64,7 @@ EditorTimeElementWidget::EditorTimeElementWidget(zuno::editor::LabelEditorConfig
     add(new EditorElementTypeWidget(QStringLiteral("edit_time_nor.svg"), s.editor_time(), content));
     add(divider(content));
 
-    m_contentField = new InputTextFormWidget(QSize(kContentWidth, kContentHeight), 3, true, m_content, true, {}, {});
+    m_contentField = new InputTextFormWidget(QSize(kTimeContentWidth, kTimeContentHeight), 3, true, m_content, true, {}, {});
     m_contentField->setObjectName(QStringLiteral("content"));
     add(titled(s.data_source(), m_contentField, content));
 
