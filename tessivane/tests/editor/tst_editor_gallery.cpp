@@ -21,6 +21,7 @@
 #include <feature/editor/view/common/editor_element_combo_box_widget.h>
 #include <feature/editor/view/element/editor_line_element_widget.h>
 #include <feature/editor/view/element/editor_stroke_rows.h>
+#include <feature/editor/view/element/editor_text_style_block.h>
 #include <feature/editor/view/element/editor_time_element_widget.h>
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/editor/label_editor_widget.h>
@@ -60,7 +61,14 @@ class EditorGalleryTest : public QObject
     {
         QTest::qWait(200);
         QApplication::processEvents();
-        VERIFY_CAPTIONS_ON_ONE_LINE(app.app.get());
+        // The flag buttons of the text panels paint their captions themselves.
+        QList<test::PaintedCaption> painted;
+        for (const PanelToggle *toggle : app.app->findChildren<PanelToggle *>()) {
+            if (!toggle->caption().isEmpty() && toggle->isVisible()) {
+                painted.append({toggle->objectName(), toggle->caption(), toggle->captionFont(), toggle->captionRoom()});
+            }
+        }
+        VERIFY_CAPTIONS_ON_ONE_LINE(app.app.get(), painted);
         QVERIFY(test::captureWithOverlays(app.app.get())
                     .save(galleryDir() + QStringLiteral("/%1_%2.png").arg(scene, language.left(2))));
     }

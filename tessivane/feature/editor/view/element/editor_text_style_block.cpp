@@ -81,11 +81,8 @@ void PanelToggle::paintEvent(QPaintEvent *)
     painter.setPen(QPen(m_on ? WidgetColors::primary() : WidgetColors::border(), 1));
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    // The caption shrinks rather than being cut when a language's word is long.
     const int gap = 4;
-    const int room = width() - 12 - m_iconSize - gap;
-    QFont font = TextStyleBuilder::instance().build(10).font(this->font());
-    font.setPixelSize(fittingFontSize(font, {{m_caption, room}}, 10, 7));
+    const QFont font = captionFont();
     painter.setFont(font);
     const int textWidth = QFontMetrics(font).horizontalAdvance(m_caption);
     const int left = (width() - m_iconSize - gap - textWidth) / 2;
@@ -93,6 +90,19 @@ void PanelToggle::paintEvent(QPaintEvent *)
     painter.setPen(colour);
     painter.drawText(QRect(left + m_iconSize + gap, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
                      m_caption);
+}
+
+QSize PanelToggle::captionRoom() const
+{
+    return QSize(width() - 12 - m_iconSize - 4, height());
+}
+
+QFont PanelToggle::captionFont() const
+{
+    // The caption shrinks rather than being cut when a language's word is long.
+    QFont font = TextStyleBuilder::instance().build(10).font(this->font());
+    font.setPixelSize(fittingFontSize(font, {{m_caption, captionRoom().width()}}, 10, 7));
+    return font;
 }
 
 void PanelToggle::mouseReleaseEvent(QMouseEvent *event)

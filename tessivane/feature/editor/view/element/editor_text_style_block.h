@@ -123,6 +123,10 @@ public:
 
     void setOn(bool on);
     bool isOn() const { return m_on; }
+    const QString &caption() const { return m_caption; }
+    /// The font the caption is drawn in (smaller for a long word) and the room it has.
+    QFont captionFont() const;
+    QSize captionRoom() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
