@@ -348,6 +348,12 @@ private Q_SLOTS:
         for (const ElementWidgetPtr &line : lines) {
             QCOMPARE(line->controller().valueAs<LineElementConfig>()->lineWidth, 4.0);
         }
+        // An emptied field left becomes "0", which the lines take as their thinnest, 1 pixel.
+        bench.type(width, QString());
+        bench.leave();
+        for (const ElementWidgetPtr &line : lines) {
+            QCOMPARE(line->controller().valueAs<LineElementConfig>()->lineWidth, 1.0);
+        }
     }
 
     /// The header names the line's direction.
