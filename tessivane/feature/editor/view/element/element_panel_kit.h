@@ -88,7 +88,7 @@ private:
 };
 
 /// What the element panels share: the units their fields show, the rule that only a changed
-/// value is written, and the pieces of their layout.
+/// value is written, and the building blocks of their layout.
 namespace ElementPanelKit {
 
 // ---- units. The canvas ratio is canvas pixels per millimetre; a ratio that is not positive
