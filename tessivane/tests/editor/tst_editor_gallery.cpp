@@ -17,6 +17,12 @@
 #include <feature/editor/view/common/editor_element_icon_select_dialog.h>
 #include <feature/editor/view/editor_element_add_widget.h>
 #include <feature/editor/view/editor_page.h>
+#include <feature/editor/view/editor_element_property_widget.h>
+#include <feature/editor/view/common/editor_element_combo_box_widget.h>
+#include <feature/editor/view/element/editor_line_element_widget.h>
+#include <feature/editor/view/element/editor_stroke_rows.h>
+#include <feature/editor/view/element/editor_text_style_block.h>
+#include <feature/editor/view/element/editor_time_element_widget.h>
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/editor/label_editor_widget.h>
 #include <caption_fit.h>
@@ -55,7 +61,14 @@ class EditorGalleryTest : public QObject
     {
         QTest::qWait(200);
         QApplication::processEvents();
-        VERIFY_CAPTIONS_ON_ONE_LINE(app.app.get());
+        // The flag buttons of the text panels paint their captions themselves.
+        QList<test::PaintedCaption> painted;
+        for (const PanelToggle *toggle : app.app->findChildren<PanelToggle *>()) {
+            if (!toggle->caption().isEmpty() && toggle->isVisible()) {
+                painted.append({toggle->objectName(), toggle->caption(), toggle->captionFont(), toggle->captionRoom()});
+            }
+        }
+        VERIFY_CAPTIONS_ON_ONE_LINE(app.app.get(), painted);
         QVERIFY(test::captureWithOverlays(app.app.get())
                     .save(galleryDir() + QStringLiteral("/%1_%2.png").arg(scene, language.left(2))));
     }
@@ -153,6 +166,73 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(bloc.state().isOpenCanvasImage);
         savePageScene(app, QStringLiteral("canvas_images_open"), language);
+    }
+
+    // The property panels of text, line, shape, date and icon elements, with the pop-ups they
+    // open: the line type list, the pattern picker, the date dialog and its time wheel.
+    void elementPanels_data() { iconPicker_data(); }
+    void elementPanels()
+    {
+        QFETCH(QString, language);
+        Navigator::setAnimationsEnabled(false);
+        PortalAppFixture app;
+        EditorPage *page = editor_gallery::openNewLabel(app, language);
+        QVERIFY(page);
+        auto &controller = *page->controller();
+        EditorElementPropertyWidget *column = page->propertyColumn();
+        // Adds an element and gives the panel shown for it (null when none came).
+        const auto added = [&](const std::function<void()> &add) -> QWidget * {
+            // One element on the label at a time.
+            controller.selectAllElement();
+            controller.removeSelected();
+            add();
+            QTest::qWaitFor(
+                [&] {
+                    return !controller.selectElementList().isEmpty()
+                           && column->shownElement() == controller.selectElementList().last()
+                           && column->panel() != nullptr;
+                },
+                30000);
+            return column->panel();
+        };
+
+        QVERIFY(added([&] { controller.addTextElement(); }));
+        savePageScene(app, QStringLiteral("panel_text"), language);
+
+        auto *line = qobject_cast<EditorLineElementWidget *>(
+            added([&] { controller.addLineElement(zuno::editor::LineDirection::Vertical); }));
+        QVERIFY(line);
+        savePageScene(app, QStringLiteral("panel_line"), language);
+        QTest::mousePress(line->strokeRows()->typeField(), Qt::LeftButton);
+        QTRY_VERIFY(widget_test::topView() != nullptr);
+        savePageScene(app, QStringLiteral("line_type_picker"), language);
+        widget_test::closeAllOverlays();
+
+        QVERIFY(added([&] { controller.addShapeElement(zuno::editor::ShapeType::RoundRect); }));
+        savePageScene(app, QStringLiteral("panel_shape"), language);
+
+        auto *time = qobject_cast<EditorTimeElementWidget *>(added([&] { controller.addDateElement(); }));
+        QVERIFY(time);
+        time->chooseTimeType(1);
+        QTRY_VERIFY(time->momentRow()->isVisible());
+        savePageScene(app, QStringLiteral("panel_time"), language);
+        QTest::mousePress(time->formatField(), Qt::LeftButton);
+        QTRY_VERIFY(widget_test::topView() != nullptr);
+        savePageScene(app, QStringLiteral("time_pattern_picker"), language);
+        widget_test::closeAllOverlays();
+        QTest::mousePress(time->momentField(), Qt::LeftButton);
+        QTRY_VERIFY(widget_test::topView() != nullptr);
+        savePageScene(app, QStringLiteral("date_dialog"), language);
+        EditorBloc &bloc = read<EditorBloc>(page);
+        bloc.add(TimeDialogShowChangeEvent{true});
+        QTRY_VERIFY(widget_test::topView()->findChild<QWidget *>(QStringLiteral("timeWheelBox"))->isVisible());
+        savePageScene(app, QStringLiteral("time_wheel"), language);
+        bloc.add(TimeDialogShowChangeEvent{false});
+        widget_test::closeAllOverlays();
+
+        const QString star = app.service().url(QStringLiteral("files/icons/11/Star.png")).toString();
+        QVERIFY(added([&] { controller.addImageElement(true, {}, star); }));
+        savePageScene(app, QStringLiteral("panel_icon"), language);
     }
 
     void iconPicker()

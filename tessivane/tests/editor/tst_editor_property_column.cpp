@@ -67,8 +67,8 @@ private Q_SLOTS:
     void init() { m_fixture = std::make_unique<PortalAppFixture>(); }
     void cleanup() { m_fixture.reset(); }
 
-    /// Each kind gets its own header; a date is not a text although both use the text view; an
-    /// icon is not a picture; nothing selected leaves the column empty.
+    /// Each kind gets its own header (a line its direction); a date is not a text although both
+    /// use the text view; an icon is not a picture; nothing selected leaves the column empty.
     void panelPerKind_data()
     {
         QTest::addColumn<int>("kind");
@@ -86,7 +86,7 @@ private Q_SLOTS:
         openEditor(QStringLiteral("60"), QStringLiteral("40"));
         const S &s = S::current();
         const QString title = QStringList{s.editor_text(), s.editor_time(), s.editor_barcode(), s.editor_shape(),
-                                          s.editor_line(), s.editor_table(), s.editor_icon()}
+                                          s.editor_horizontal_line(), s.editor_table(), s.editor_icon()}
                                   .at(kind);
         QCOMPARE(column()->panel(), nullptr);
         switch (kind) {

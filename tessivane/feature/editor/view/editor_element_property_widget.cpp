@@ -4,6 +4,11 @@
 #include "feature/editor/bloc/editor_bloc.h"
 #include "feature/editor/view/common/editor_element_position_widget.h"
 #include "feature/editor/view/common/editor_element_type_widget.h"
+#include "feature/editor/view/element/editor_icon_element_widget.h"
+#include "feature/editor/view/element/editor_line_element_widget.h"
+#include "feature/editor/view/element/editor_shape_element_widget.h"
+#include "feature/editor/view/element/editor_text_element_widget.h"
+#include "feature/editor/view/element/editor_time_element_widget.h"
 #include "generated/l10n.h"
 #include "widget/widget_colors.h"
 
@@ -110,6 +115,15 @@ void EditorElementPropertyWidget::show(const zuno::editor::ElementWidgetPtr &ele
     if (header.icon.isEmpty()) {
         return;
     }
+    auto *box = static_cast<QVBoxLayout *>(layout());
+    m_panel = panelFor(*element);
+    // A panel scrolls inside the whole height of the column; a stand-in sits at its top.
+    box->setStretch(box->count() - 1, m_panel != nullptr ? 0 : 1);
+    if (m_panel != nullptr) {
+        box->insertWidget(0, m_panel, 1);
+        return;
+    }
+    // A kind whose panel has not landed yet shows its header and position.
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("elementPanel"));
     auto *column = new QVBoxLayout(m_panel);
@@ -117,7 +131,33 @@ void EditorElementPropertyWidget::show(const zuno::editor::ElementWidgetPtr &ele
     column->setSpacing(10);
     column->addWidget(new EditorElementTypeWidget(header.icon, header.title, m_panel));
     column->addWidget(new EditorElementPositionBlock(element, m_panel));
-    static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_panel);
+    box->insertWidget(0, m_panel);
+}
+
+QWidget *EditorElementPropertyWidget::panelFor(const zuno::editor::BaseElementWidget &element)
+{
+    using namespace zuno::editor;
+    const BaseElementController &controller = element.controller();
+    LabelEditorConfigController &document = m_editorConfigController;
+    if (dynamic_cast<const TextElementWidget *>(&element)) {
+        if (controller.valueAs<DateElementConfig>()) {
+            return new EditorTimeElementWidget(document, this);
+        }
+        return new EditorTextElementWidget(document, this);
+    }
+    if (dynamic_cast<const ShapeElementWidget *>(&element)) {
+        return new EditorShapeElementWidget(document, this);
+    }
+    if (dynamic_cast<const LineElementWidget *>(&element)) {
+        return new EditorLineElementWidget(document, this);
+    }
+    if (dynamic_cast<const ImageElementWidget *>(&element)) {
+        const auto image = controller.valueAs<ImageElementConfig>();
+        if (image && image->isIcon) {
+            return new EditorIconElementWidget(this);
+        }
+    }
+    return nullptr;
 }
 
 } // namespace tessivane::editor

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "feature/editor/view/element/element_panel_kit.h"
+#include "model/data/combo_box_models.h"
+#include "tessivane_export.h"
+
+#include <zuno_editor/public/line_type.h>
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace tessivane {
+class EditorElementComboBoxWidget;
+class InputCountWidget;
+class InputValueNotifier;
+} // namespace tessivane
+
+namespace tessivane::editor {
+
+/// The line type and line width rows of the line and shape panels. The width is shown in
+/// millimetres with one decimal; a typed width that differs from the shown one is written in
+/// canvas pixels. The owner says how to read and write its kind.
+class TESSIVANE_EXPORT EditorStrokeRows final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Stroke
+    {
+        double lineWidth = 1;
+        zuno::editor::LineType lineType;
+    };
+    struct Access
+    {
+        /// The panel's element's stroke, none when it is gone.
+        std::function<std::optional<Stroke>()> current;
+        /// Both setters leave the elements alone once the panel's element is no longer the
+        /// primary one.
+        std::function<void(double pixels)> setWidth;
+        std::function<void(const zuno::editor::LineType &)> setType;
+    };
+
+    EditorStrokeRows(double canvasRatio, const PanelLoadGuard &guard, Access access, QWidget *parent = nullptr);
+
+    /// Fills the width holder (under the panel's guard); a field being typed into keeps its text
+    /// unless `all`.
+    void load(bool all);
+    void setResetKey(const QString &key);
+    /// Redraws the line type's name.
+    void refresh();
+
+    EditorElementComboBoxWidget *typeField() const { return m_typeField; }
+    InputCountWidget *widthField() const { return m_widthField; }
+    const QList<LineTypeComboBoxModel> &options() const { return m_options; }
+    /// The position of `type` among the options, -1 when it is none of them.
+    int indexOf(const zuno::editor::LineType &type) const;
+
+private:
+    void openTypes();
+    void onWidth(const QString &text);
+    QString widthText(double pixels) const;
+
+    double m_ratio;
+    Access m_access;
+    QList<LineTypeComboBoxModel> m_options;
+    InputValueNotifier *m_width = nullptr;
+    std::optional<PanelFieldSync> m_widthSync;
+    EditorElementComboBoxWidget *m_typeField = nullptr;
+    InputCountWidget *m_widthField = nullptr;
+};
+
+} // namespace tessivane::editor
