@@ -1,0 +1,133 @@
+#pragma once
+
+#include "tessivane_export.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QLabel;
+class QMouseEvent;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tessivane {
+class InputValueNotifier;
+class SvgIcon;
+} // namespace tessivane
+
+namespace tessivane::editor {
+
+/// Keeps a panel from writing back what it is loading: while a load scope is open the panel's
+/// change listeners stay silent, so filling the fields from an element changes nothing and
+/// records no undo step. Scopes nest.
+class TESSIVANE_EXPORT PanelLoadGuard
+{
+public:
+    class Scope
+    {
+    public:
+        explicit Scope(PanelLoadGuard &guard)
+            : m_guard(&guard)
+        {
+            ++m_guard->m_depth;
+        }
+        Scope(Scope &&other) noexcept
+            : m_guard(std::exchange(other.m_guard, nullptr))
+        {}
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+        Scope &operator=(Scope &&) = delete;
+        ~Scope()
+        {
+            if (m_guard) {
+                --m_guard->m_depth;
+            }
+        }
+
+    private:
+        PanelLoadGuard *m_guard;
+    };
+
+    bool isLoading() const { return m_depth > 0; }
+    /// Open while the returned scope lives.
+    [[nodiscard]] Scope load() { return Scope(*this); }
+
+private:
+    int m_depth = 0;
+};
+
+/// What the element panels share: the units their fields show, the rule that only a changed
+/// value is written, and the pieces of their layout.
+namespace ElementPanelKit {
+
+// ---- units. The canvas ratio is canvas pixels per millimetre; a ratio that is not positive
+// counts as 1 so that a half-built document never divides by zero.
+TESSIVANE_EXPORT double pixelsToMillimetres(double pixels, double ratio);
+TESSIVANE_EXPORT double millimetresToPixels(double millimetres, double ratio);
+/// Text and barcode font sizes are shown in quarter millimetres.
+TESSIVANE_EXPORT double fontSizeToQuarterMm(double fontSize, double ratio);
+TESSIVANE_EXPORT double quarterMmToFontSize(double quarterMm, double ratio);
+
+/// `value` as a field shows it with `decimals` decimals ("-0.0" shows as "0.0").
+TESSIVANE_EXPORT QString fieldText(double value, int decimals);
+/// The number a field's text stands for: blanks around it allowed; none for an empty text,
+/// a lone sign or point, or anything else that is not a finite number.
+TESSIVANE_EXPORT std::optional<double> parseNumber(const QString &text);
+/// The number `text` stands for when it differs from `shown` (the element's current value in
+/// the field's unit) at the field's precision; none when the text is no number or shows the same
+/// value. Panels write only what this gives, so loading an element writes nothing back.
+TESSIVANE_EXPORT std::optional<double> changedValue(const QString &text, double shown, int decimals);
+
+/// Calls `onChange` with each new text of `notifier` unless `guard` is loading; the connection
+/// lives as long as `context`.
+TESSIVANE_EXPORT void listen(InputValueNotifier *notifier,
+                             const PanelLoadGuard &guard,
+                             QObject *context,
+                             std::function<void(const QString &)> onChange);
+
+// ---- layout
+/// Outer size of a panel's column content and its common gaps.
+constexpr int kColumnWidth = 270;
+constexpr int kHalfWidth = 85;
+constexpr int kFieldHeight = 30;
+constexpr int kRowGap = 15;
+constexpr int kTitleGap = 6;
+
+/// The grey 10-point caption above a field.
+TESSIVANE_EXPORT QLabel *fieldTitle(const QString &text, QWidget *parent);
+/// `field` under its caption, left-aligned, in a widget of its own.
+TESSIVANE_EXPORT QWidget *titled(const QString &title, QWidget *field, QWidget *parent);
+/// A full-width 1-pixel rule between a panel's sections.
+TESSIVANE_EXPORT QWidget *divider(QWidget *parent);
+/// A white, vertically scrolling column filling `panel`; the returned layout takes the rows,
+/// with a stretch kept at its end.
+TESSIVANE_EXPORT QVBoxLayout *scrollColumn(QWidget *panel, QScrollArea **area = nullptr);
+
+} // namespace ElementPanelKit
+
+/// A check box with its caption on one row (auto wrap, proportional resizing): the checked or
+/// unchecked box icon by the value the owner gives, a tap calls back.
+class TESSIVANE_EXPORT PanelCheckRow final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PanelCheckRow(const QString &text, std::function<void()> onTap, QWidget *parent = nullptr);
+
+    void setChecked(bool checked);
+    bool isChecked() const { return m_checked; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    SvgIcon *m_box = nullptr;
+    std::function<void()> m_onTap;
+    bool m_checked = false;
+};
+
+} // namespace tessivane::editor
