@@ -4,6 +4,10 @@
 #include "feature/editor/bloc/editor_bloc.h"
 #include "feature/editor/view/common/editor_element_position_widget.h"
 #include "feature/editor/view/common/editor_element_type_widget.h"
+#include "feature/editor/view/element/editor_barcode_element_widget.h"
+#include "feature/editor/view/element/editor_image_element_widget.h"
+#include "feature/editor/view/element/editor_qrcode_element_widget.h"
+#include "feature/editor/view/element/editor_table_element_widget.h"
 #include "generated/l10n.h"
 #include "widget/widget_colors.h"
 
@@ -108,6 +112,17 @@ void EditorElementPropertyWidget::show(const zuno::editor::ElementWidgetPtr &ele
     }
     const Header header = headerFor(*element);
     if (header.icon.isEmpty()) {
+        return;
+    }
+    // The kinds with a panel of their own; the others keep the header and the position block.
+    auto &c = m_editorConfigController;
+    const QString &icon = header.icon;
+    if (icon == u"edit_image_nor.svg") m_panel = new EditorImageElementWidget(c, this);
+    if (icon == u"edit_barcode_nor.svg") m_panel = new EditorBarcodeElementWidget(c, this);
+    if (icon == u"edit_qrcode_nor.svg") m_panel = new EditorQrcodeElementWidget(c, this);
+    if (icon == u"edit_table_nor.svg") m_panel = new EditorTableElementWidget(c, this);
+    if (m_panel != nullptr) {
+        static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_panel);
         return;
     }
     m_panel = new QWidget(this);
