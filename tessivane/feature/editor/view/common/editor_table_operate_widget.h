@@ -38,7 +38,7 @@ public:
     QWidget *itemView(int index) const;
     EditorOperateHintDialog &itemHint(int index) const;
 
-    static constexpr int kItemWidth = 44;
+    static constexpr int kItemWidth = 40;
     static constexpr int kItemHeight = 34;
     static constexpr int kIconSize = 22;
 

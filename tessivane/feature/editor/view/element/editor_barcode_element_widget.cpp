@@ -167,7 +167,7 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
 
     m_alignRow = new EditorPickerRow(m_content);
     m_alignRow->setObjectName(QStringLiteral("textAlign"));
-    m_alignRow->setFixedSize(ElementPanelKit::kColumnWidth, ElementPanelKit::kFieldHeight);
+    m_alignRow->setFixedSize(EditorElementComboBoxWidget::kPanelSize);
     auto *segments = new QHBoxLayout(m_alignRow);
     segments->setContentsMargins(1, 1, 1, 1);
     segments->setSpacing(0);

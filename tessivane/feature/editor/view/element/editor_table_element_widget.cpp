@@ -39,6 +39,7 @@ namespace {
 
 constexpr int kDecimals = 1;
 constexpr int kSwitchIcon = 16;
+constexpr int kCaptionedWidth = 118;
 
 const QSize kNumberField{ElementPanelKit::kHalfWidth, ElementPanelKit::kFieldHeight};
 
@@ -72,7 +73,7 @@ public:
             m_caption->setTextFormat(Qt::PlainText);
             m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(m_caption, 1);
-            setFixedHeight(ElementPanelKit::kFieldHeight);
+            setFixedSize(kCaptionedWidth, ElementPanelKit::kFieldHeight);
         } else {
             setFixedSize(ElementPanelKit::kFieldHeight, ElementPanelKit::kFieldHeight);
         }
@@ -235,8 +236,9 @@ EditorTableElementWidget::EditorTableElementWidget(LabelEditorConfigController &
     auto *mirrorsRow = new QHBoxLayout(mirrors);
     mirrorsRow->setContentsMargins(0, 0, 0, 0);
     mirrorsRow->setSpacing(10);
-    mirrorsRow->addWidget(flagSwitch(Flag::Mirror), 1);
-    mirrorsRow->addWidget(flagSwitch(Flag::AntiMirror), 1);
+    mirrorsRow->addWidget(flagSwitch(Flag::Mirror));
+    mirrorsRow->addWidget(flagSwitch(Flag::AntiMirror));
+    mirrorsRow->addStretch(1);
     add(holdsCells(mirrors));
 
     add(ElementPanelKit::divider(m_content));
