@@ -271,7 +271,8 @@ private Q_SLOTS:
         QCOMPARE(tableOf(view).config()->textList.size(), 2);
     }
 
-    /// Hovering a button highlights it and shows its name; leaving restores it.
+    /// Hovering a button highlights it and shows its name; leaving restores it. The operation
+    /// bar's hovered item, kept in the same editor field, highlights nothing here.
     void hoverHint_data()
     {
         QTest::addColumn<QString>("language");
@@ -297,6 +298,10 @@ private Q_SLOTS:
             bar->hoverItem(1, false);
             QTRY_COMPARE(bar->operateIcon(1), QStringLiteral("table_add_row_nor.svg"));
             QVERIFY(!bar->itemHint(1).isShowing());
+            // The operation bar's second item under the pointer is not this toolbar's.
+            host.fixture.add(MouseOperationIndexEvent{1});
+            QTRY_COMPARE(host.fixture.state().mouseOperationIndex, 1);
+            QCOMPARE(bar->operateIcon(1), QStringLiteral("table_add_row_nor.svg"));
         }
         S::load(intl::Locale(QStringLiteral("zh_Hans")));
     }

@@ -115,7 +115,10 @@ TableElementController *EditorTableOperateWidget::table() const
 QString EditorTableOperateWidget::operateIcon(int index) const
 {
     const EditorTableOperateModel &item = m_items.at(index);
-    const int hovered = read<EditorBloc>(this).state().mouseOperationIndex;
+    // The operation bar keeps its hovered item in the same editor field: only an item of this
+    // toolbar under the pointer counts here.
+    const int stateHovered = read<EditorBloc>(this).state().mouseOperationIndex;
+    const int hovered = stateHovered == m_hovered ? m_hovered : -1;
     const TableElementController *controller = table();
     const auto config = controller ? controller->config() : nullptr;
     switch (item.operateType) {
@@ -181,6 +184,7 @@ void EditorTableOperateWidget::operateClick(int index)
 void EditorTableOperateWidget::hoverItem(int index, bool entered)
 {
     EditorBloc &bloc = read<EditorBloc>(this);
+    m_hovered = entered ? index : -1;
     if (entered) {
         itemHint(index).show(m_items.at(index).name, itemView(index));
         bloc.add(MouseOperationIndexEvent{index});

@@ -48,6 +48,8 @@ private:
 
     QList<EditorTableOperateModel> m_items;
     QList<TableOperateItemView *> m_views;
+    /// The item under the pointer, -1 for none.
+    int m_hovered = -1;
 };
 
 } // namespace tessivane::editor
