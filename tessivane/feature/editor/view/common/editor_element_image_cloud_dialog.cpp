@@ -3,6 +3,7 @@
 #include "common/provider.h"
 #include "common/text_style_builder.h"
 #include "feature/editor/bloc/editor_bloc.h"
+#include "generated/l10n.h"
 #include "widget/network_image_loader.h"
 #include "widget/overlay_dialog.h"
 #include "widget/svg_icon.h"
@@ -36,7 +37,8 @@ public:
 
     void refresh()
     {
-        setFixedSize(ImageCloudView::kWidth - 2, std::max(1, m_view.rowCount() * ImageCloudView::kRowHeight));
+        setFixedSize(ImageCloudView::kWidth - 2,
+                     std::max(ImageCloudView::kHeight - 2, m_view.rowCount() * ImageCloudView::kRowHeight));
         update();
     }
 
@@ -46,6 +48,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const int rows = m_view.rowCount();
+        if (rows == 0) {
+            // A folder without pictures, or nothing loaded (no one signed in).
+            painter.setPen(WidgetColors::hint());
+            painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, S::current().empty_no_content());
+            return;
+        }
         for (int row = 0; row < rows; ++row) {
             const QRect box(0, row * ImageCloudView::kRowHeight, width(), ImageCloudView::kRowHeight);
             if (!box.intersects(event->rect())) {
