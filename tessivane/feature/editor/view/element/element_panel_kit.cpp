@@ -1,6 +1,8 @@
 #include "feature/editor/view/element/element_panel_kit.h"
 
 #include "common/text_style_builder.h"
+#include "widget/formatted_line_edit.h"
+#include "widget/input_count_widget.h"
 #include "widget/input_value_notifier.h"
 #include "widget/svg_icon.h"
 #include "widget/widget_colors.h"
@@ -149,6 +151,34 @@ QVBoxLayout *scrollColumn(QWidget *panel, QScrollArea **area)
 }
 
 } // namespace ElementPanelKit
+
+PanelFieldSync::PanelFieldSync(InputValueNotifier *holder, QWidget *editor, std::function<void(const QString &)> force)
+    : m_holder(holder)
+    , m_editor(editor)
+    , m_force(std::move(force))
+{}
+
+void PanelFieldSync::load(const QString &shown, bool all)
+{
+    const bool typing = m_editor && m_editor->hasFocus();
+    if (all || !typing || shown != m_lastShown) {
+        m_holder->setValue(shown);
+        if (typing && !all && m_force) {
+            m_force(shown);
+        }
+    }
+    m_lastShown = shown;
+}
+
+PanelFieldSync countFieldSync(InputCountWidget *field, InputValueNotifier *holder)
+{
+    FormattedLineEdit *edit = field->editor();
+    return PanelFieldSync(holder, edit, [edit](const QString &text) {
+        if (edit->text() != text) {
+            edit->setEditingValue(TextEditingValue::collapsed(text, int(text.size())));
+        }
+    });
+}
 
 PanelCheckRow::PanelCheckRow(const QString &text, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)

@@ -2,6 +2,7 @@
 
 #include "tessivane_export.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -15,6 +16,7 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace tessivane {
+class InputCountWidget;
 class InputValueNotifier;
 class SvgIcon;
 } // namespace tessivane
@@ -60,6 +62,31 @@ private:
     int m_depth = 0;
 };
 
+/// Keeps one field of a panel in step with its element. A load puts the element's value, as the
+/// field shows it, into the field's holder. While the user types in the field a load leaves the
+/// typed text alone, unless the element's value changed by other means (an undo, the canvas)
+/// since the panel last showed or wrote it: then the field shows the element's value again, so
+/// that leaving the field cannot write the stale text back. Panels call `applied` after each
+/// write with what the field now stands for.
+class TESSIVANE_EXPORT PanelFieldSync
+{
+public:
+    /// `editor`: the widget that holds the keyboard focus while the user types; `force` shows a
+    /// text in the field at once (for fields that only reload from their holder unfocused).
+    PanelFieldSync(InputValueNotifier *holder, QWidget *editor, std::function<void(const QString &)> force = {});
+
+    /// `all`: the element was (re)selected; the holder takes the value whatever the focus.
+    void load(const QString &shown, bool all);
+    void applied(const QString &shown) { m_lastShown = shown; }
+    const QString &lastShown() const { return m_lastShown; }
+
+private:
+    InputValueNotifier *m_holder;
+    QPointer<QWidget> m_editor;
+    std::function<void(const QString &)> m_force;
+    QString m_lastShown;
+};
+
 /// What the element panels share: the units their fields show, the rule that only a changed
 /// value is written, and the pieces of their layout.
 namespace ElementPanelKit {
@@ -89,6 +116,19 @@ TESSIVANE_EXPORT void listen(InputValueNotifier *notifier,
                              QObject *context,
                              std::function<void(const QString &)> onChange);
 
+/// `fn` made safe to call after `object` is gone: it then does nothing. For listeners of state
+/// machines, which may call a listener of a view that an earlier listener of the same state
+/// deleted.
+template<typename Fn>
+auto whileAlive(QObject *object, Fn fn)
+{
+    return [guard = QPointer<QObject>(object), fn = std::move(fn)](const auto &...args) {
+        if (guard) {
+            fn(args...);
+        }
+    };
+}
+
 // ---- layout
 /// Outer size of a panel's column content and its common gaps.
 constexpr int kColumnWidth = 270;
@@ -108,6 +148,9 @@ TESSIVANE_EXPORT QWidget *divider(QWidget *parent);
 TESSIVANE_EXPORT QVBoxLayout *scrollColumn(QWidget *panel, QScrollArea **area = nullptr);
 
 } // namespace ElementPanelKit
+
+/// The sync of an `InputCountWidget` bound to `holder`.
+TESSIVANE_EXPORT PanelFieldSync countFieldSync(InputCountWidget *field, InputValueNotifier *holder);
 
 /// A check box with its caption on one row (auto wrap, proportional resizing): the checked or
 /// unchecked box icon by the value the owner gives, a tap calls back.
