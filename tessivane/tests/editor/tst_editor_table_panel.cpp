@@ -138,6 +138,27 @@ private Q_SLOTS:
         QCOMPARE(geometry(host.controller().getElementList().last()), after);
     }
 
+    /// An undo while the row height is being typed shows the undone height in the field, so
+    /// that leaving the field does not write the typed one back.
+    void undoWhileTypingIsKept()
+    {
+        PropertyColumnHost host(8);
+        const ElementWidgetPtr view = addTable(host.controller());
+        auto *panel = host.select<EditorTableElementWidget>({view});
+        QVERIFY(panel);
+        QTest::qWait(20);
+        const QList<double> before = geometry(view);
+        InputCountWidget *field = panel->field(Field::RowHeight);
+        type(field, QStringLiteral("30"));
+        QVERIFY(geometry(view) != before);
+        host.controller().undo();
+        host.controller().undo();
+        QTRY_COMPARE(field->text(), QStringLiteral("24.8"));
+        field->editor()->clearFocus();
+        QApplication::processEvents();
+        QCOMPARE(geometry(host.controller().getElementList().last()), before);
+    }
+
     /// Showing another cell or table fills the fields without writing them back, also where the
     /// millimetres are rounded to one decimal.
     void selectingWritesNothing()

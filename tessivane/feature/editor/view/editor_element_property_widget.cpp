@@ -114,17 +114,13 @@ void EditorElementPropertyWidget::show(const zuno::editor::ElementWidgetPtr &ele
     if (header.icon.isEmpty()) {
         return;
     }
-    // The kinds with a panel of their own; the others keep the header and the position block.
-    auto &c = m_editorConfigController;
-    const QString &icon = header.icon;
-    if (icon == u"edit_image_nor.svg") m_panel = new EditorImageElementWidget(c, this);
-    if (icon == u"edit_barcode_nor.svg") m_panel = new EditorBarcodeElementWidget(c, this);
-    if (icon == u"edit_qrcode_nor.svg") m_panel = new EditorQrcodeElementWidget(c, this);
-    if (icon == u"edit_table_nor.svg") m_panel = new EditorTableElementWidget(c, this);
+    auto *box = static_cast<QVBoxLayout *>(layout());
+    m_panel = panelFor(*element);
     if (m_panel != nullptr) {
-        static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_panel);
+        box->insertWidget(0, m_panel, 1);
         return;
     }
+    // A kind whose panel has not landed yet shows its header and position.
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("elementPanel"));
     auto *column = new QVBoxLayout(m_panel);
@@ -132,7 +128,30 @@ void EditorElementPropertyWidget::show(const zuno::editor::ElementWidgetPtr &ele
     column->setSpacing(10);
     column->addWidget(new EditorElementTypeWidget(header.icon, header.title, m_panel));
     column->addWidget(new EditorElementPositionBlock(element, m_panel));
-    static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_panel);
+    box->insertWidget(0, m_panel);
+}
+
+QWidget *EditorElementPropertyWidget::panelFor(const zuno::editor::BaseElementWidget &element)
+{
+    using namespace zuno::editor;
+    const BaseElementController &controller = element.controller();
+    LabelEditorConfigController &document = m_editorConfigController;
+    if (dynamic_cast<const TableElementWidget *>(&element)) {
+        return new EditorTableElementWidget(document, this);
+    }
+    if (dynamic_cast<const QRCodeElementWidget *>(&element)) {
+        return new EditorQrcodeElementWidget(document, this);
+    }
+    if (dynamic_cast<const BarCodeElementWidget *>(&element)) {
+        return new EditorBarcodeElementWidget(document, this);
+    }
+    if (dynamic_cast<const ImageElementWidget *>(&element)) {
+        const auto image = controller.valueAs<ImageElementConfig>();
+        if (image && !image->isIcon) {
+            return new EditorImageElementWidget(document, this);
+        }
+    }
+    return nullptr;
 }
 
 } // namespace tessivane::editor

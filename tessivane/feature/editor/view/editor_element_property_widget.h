@@ -17,8 +17,7 @@ struct EditorState;
 
 /// The column on the right of the editor: the panel of the primary selection (the last entry of
 /// the editor state's selection), or an empty white column when nothing is selected. It is
-/// rebuilt only when the primary selection changes, not when the selected element changes. Each
-/// kind's panel shows the kind's header and the position block.
+/// rebuilt only when the primary selection changes, not when the selected element changes.
 class TESSIVANE_EXPORT EditorElementPropertyWidget final : public QWidget
 {
     Q_OBJECT
@@ -44,6 +43,8 @@ public:
 private:
     void onState(const EditorState &previous, const EditorState &current);
     void show(const zuno::editor::ElementWidgetPtr &element);
+    /// The panel of `element`'s kind, or nullptr for a kind without one.
+    QWidget *panelFor(const zuno::editor::BaseElementWidget &element);
 
     zuno::editor::LabelEditorConfigController &m_editorConfigController;
     zuno::editor::ElementWidgetPtr m_shown;

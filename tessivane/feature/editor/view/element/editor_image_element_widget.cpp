@@ -92,15 +92,12 @@ EditorImageElementWidget::EditorImageElementWidget(LabelEditorConfigController &
     }
 
     refresh();
-    // A listener earlier in the same state change may have closed this view already.
-    bloc.listen(this, [this, alive = QPointer<QObject>(this)](const EditorState &previous, const EditorState &current) {
-        if (!alive) {
-            return;
-        }
+    // A listener earlier in the same state change may have closed this panel already.
+    bloc.listen(this, ElementPanelKit::whileAlive(this, [this](const EditorState &previous, const EditorState &current) {
         if (previous.selectElementList != current.selectElementList) {
             refresh();
         }
-    });
+    }));
     connect(&m_controller, &LabelEditorConfigController::documentChanged, this, &EditorImageElementWidget::refresh);
 }
 

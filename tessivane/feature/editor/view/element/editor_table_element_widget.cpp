@@ -156,6 +156,7 @@ EditorTableElementWidget::EditorTableElementWidget(LabelEditorConfigController &
         m_values.append(holder);
         auto *input = new InputCountWidget(kNumberField, QString(), false, type, holder, QString(), true, m_content);
         m_fields.append(input);
+        m_syncs.append(countFieldSync(input, holder));
     }
     field(Field::FontSize)->setObjectName(QStringLiteral("cellFontSize"));
     field(Field::LineWidth)->setObjectName(QStringLiteral("lineWidth"));
@@ -253,15 +254,12 @@ EditorTableElementWidget::EditorTableElementWidget(LabelEditorConfigController &
             onValue(which, text);
         });
     }
-    // A listener earlier in the same state change may have closed this view already.
-    bloc.listen(this, [this, alive = QPointer<QObject>(this)](const EditorState &previous, const EditorState &current) {
-        if (!alive) {
-            return;
-        }
+    // A listener earlier in the same state change may have closed this panel already.
+    bloc.listen(this, ElementPanelKit::whileAlive(this, [this](const EditorState &previous, const EditorState &current) {
         if (previous.selectElementList != current.selectElementList) {
             refresh();
         }
-    });
+    }));
     // Cells are selected on the canvas and undo restores older tables: both change the document.
     connect(&m_controller, &LabelEditorConfigController::documentChanged, this, &EditorTableElementWidget::refresh);
 }
@@ -301,6 +299,35 @@ std::shared_ptr<const TextElementConfig> EditorTableElementWidget::firstCell() c
     return config ? config->selectTextElementConfig() : nullptr;
 }
 
+QString EditorTableElementWidget::shown(Field which) const
+{
+    const TableElementController *controller = table();
+    const auto config = controller ? controller->config() : nullptr;
+    if (!config) {
+        return {};
+    }
+    const auto cell = config->selectTextElementConfig();
+    const auto text = [](double number) { return ElementPanelKit::fieldText(number, kDecimals); };
+    const auto mm = [this, &text](double pixels) {
+        return text(ElementPanelKit::pixelsToMillimetres(pixels, m_canvasRatio));
+    };
+    switch (which) {
+    case Field::LineWidth:
+        return mm(config->lineWidth);
+    case Field::RowHeight:
+        return cell ? mm(cell->height) : QString();
+    case Field::ColumnWidth:
+        return cell ? mm(cell->width) : QString();
+    case Field::FontSize:
+        return cell ? text(cell->fontSize) : QString();
+    case Field::WordSpace:
+        return cell ? text(cell->wordSpace) : QString();
+    case Field::LineSpace:
+        return cell ? text(cell->lineSpace) : QString();
+    }
+    return {};
+}
+
 void EditorTableElementWidget::refresh()
 {
     const TableElementController *controller = table();
@@ -310,13 +337,19 @@ void EditorTableElementWidget::refresh()
     }
     const auto guard = m_guard.load();
     const auto cell = config->selectTextElementConfig();
-    const auto shown = [](double number) { return ElementPanelKit::fieldText(number, kDecimals); };
+    const QString tableKey = config->key.toString();
+    // Another table or another first cell: every field shows it, also the one being typed in.
+    const QString loadedKey = tableKey + u'/' + (cell ? cell->key.toString() : QString());
+    const bool all = loadedKey != m_loadedKey;
+    m_loadedKey = loadedKey;
+    for (int i = 0; i < m_syncs.size(); ++i) {
+        const Field which = Field(i);
+        // Without a selected cell the cell fields keep their values.
+        if (which == Field::LineWidth || cell) {
+            m_syncs[i].load(shown(which), all);
+        }
+    }
     if (cell) {
-        value(Field::RowHeight)->setValue(shown(ElementPanelKit::pixelsToMillimetres(cell->height, m_canvasRatio)));
-        value(Field::ColumnWidth)->setValue(shown(ElementPanelKit::pixelsToMillimetres(cell->width, m_canvasRatio)));
-        value(Field::FontSize)->setValue(shown(cell->fontSize));
-        value(Field::WordSpace)->setValue(shown(cell->wordSpace));
-        value(Field::LineSpace)->setValue(shown(cell->lineSpace));
         m_font->setText(cell->fontFamily);
         flagSwitch(Flag::Bold)->setActive(cell->isBold);
         flagSwitch(Flag::Italic)->setActive(cell->isItalic);
@@ -324,10 +357,8 @@ void EditorTableElementWidget::refresh()
         flagSwitch(Flag::Mirror)->setActive(cell->isMirror);
         flagSwitch(Flag::AntiMirror)->setActive(cell->isAntiMirror);
     }
-    value(Field::LineWidth)->setValue(shown(ElementPanelKit::pixelsToMillimetres(config->lineWidth, m_canvasRatio)));
-    const QString key = config->key.toString();
     for (InputCountWidget *input : std::as_const(m_fields)) {
-        input->setRefreshKey(key);
+        input->setRefreshKey(tableKey);
     }
     for (QWidget *cellRow : std::as_const(m_cellRows)) {
         cellRow->setVisible(cell != nullptr);
@@ -360,10 +391,11 @@ void EditorTableElementWidget::onValue(Field which, const QString &text)
     const auto cell = config->selectTextElementConfig();
     const double ratio = m_canvasRatio;
     if (which == Field::LineWidth) {
-        const double shown = ElementPanelKit::pixelsToMillimetres(config->lineWidth, ratio);
-        if (const auto mm = ElementPanelKit::changedValue(text, shown, kDecimals)) {
+        const double millimetres = ElementPanelKit::pixelsToMillimetres(config->lineWidth, ratio);
+        if (const auto mm = ElementPanelKit::changedValue(text, millimetres, kDecimals)) {
             const double change = ElementPanelKit::millimetresToPixels(*mm, ratio) - config->lineWidth;
             edit([change](TableElementController &c) { c.updateLineWidth(change); });
+            m_syncs[int(which)].applied(shown(which));
         }
         return;
     }
@@ -388,6 +420,7 @@ void EditorTableElementWidget::onValue(Field which, const QString &text)
                 c.updateColumnWidth(change);
             }
         });
+        m_syncs[int(which)].applied(shown(which));
         return;
     }
     case Field::FontSize:
@@ -411,6 +444,7 @@ void EditorTableElementWidget::onValue(Field which, const QString &text)
                 c.updateLineSpace(v);
             }
         });
+        m_syncs[int(which)].applied(shown(which));
         return;
     }
     case Field::LineWidth:

@@ -63,6 +63,8 @@ private:
     /// Runs `edit` on the primary table and takes one undo record when it changed the table.
     void edit(const std::function<void(zuno::editor::TableElementController &)> &edit);
     void onValue(Field field, const QString &text);
+    /// What `field` shows for the primary table now; empty for a cell field without a cell.
+    QString shown(Field field) const;
 
     zuno::editor::LabelEditorConfigController &m_controller;
     double m_canvasRatio = 1;
@@ -71,6 +73,9 @@ private:
     EditorTableOperateWidget *m_toolbar = nullptr;
     QList<InputValueNotifier *> m_values;
     QList<InputCountWidget *> m_fields;
+    QList<PanelFieldSync> m_syncs;
+    /// The table and first selected cell the fields were last loaded from.
+    QString m_loadedKey;
     QList<TableSwitch *> m_switches;
     EditorElementComboBoxWidget *m_font = nullptr;
     QList<QWidget *> m_cellRows;
