@@ -6,6 +6,7 @@
 #include "property_column_host.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <feature/editor/view/common/editor_element_combo_box_widget.h>
@@ -14,6 +15,7 @@
 #include <feature/editor/view/element/editor_image_element_widget.h>
 #include <feature/editor/view/element/editor_qrcode_element_widget.h>
 #include <generated/l10n.h>
+#include <util/file_utils.h>
 #include <widget/button_line_widget.h>
 #include <widget/input_value_notifier.h>
 #include <widget/popup_menu_panel.h>
@@ -269,6 +271,44 @@ private Q_SLOTS:
         const auto model = images.first()->controller().valueAs<ImageElementConfig>();
         QCOMPARE(model->uiImage.image().size(), QSize(100, 40));
         QCOMPARE(QImage::fromData(QByteArray::fromBase64(model->imageData.toLatin1())).size(), QSize(100, 40));
+    }
+
+    /// A local picture chosen through the panel's button is stretched to each selected element's
+    /// own box; a cancelled picker changes nothing.
+    void localPictureTakesEachElementBox()
+    {
+        PropertyColumnHost host(8);
+        const QList<ElementWidgetPtr> images =
+            putImages(host.controller(), {QRectF(10, 10, 100, 40), QRectF(120, 10, 30, 60)});
+        auto *panel = host.select<EditorImageElementWidget>(images);
+        QVERIFY(panel);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("wide.PNG"));
+        QImage wide(300, 100, QImage::Format_ARGB32);
+        wide.fill(Qt::darkCyan);
+        QVERIFY(wide.save(file, "PNG"));
+        std::optional<QString> answer;
+        QStringList asked;
+        FileUtils::setPicker([&](const QString &, const QStringList &extensions) {
+            asked = extensions;
+            return answer;
+        });
+        const qsizetype records = host.controller().recordList().size();
+        QTest::mouseClick(panel->localButton(), Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(asked, QStringList({QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")}));
+        QVERIFY(images.first()->controller().valueAs<ImageElementConfig>()->imageData.isEmpty());
+        QCOMPARE(host.controller().recordList().size(), records);
+
+        answer = file;
+        QTest::mouseClick(panel->localButton(), Qt::LeftButton);
+        QTRY_COMPARE(host.controller().recordList().size(), records + 1);
+        FileUtils::setPicker({});
+        const QList<QSize> boxes{QSize(100, 40), QSize(30, 60)};
+        for (int i = 0; i < images.size(); ++i) {
+            const auto model = images.at(i)->controller().valueAs<ImageElementConfig>();
+            QCOMPARE(QImage::fromData(QByteArray::fromBase64(model->imageData.toLatin1())).size(), boxes.at(i));
+        }
     }
 
     /// Fit to canvas puts every selected picture at the label's corner with the label's size,
