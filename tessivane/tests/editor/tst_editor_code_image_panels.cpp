@@ -123,6 +123,22 @@ private Q_SLOTS:
         QCOMPARE(host.controller().recordList().size(), records + 1);
     }
 
+    /// Only the primary barcode's content is checked: the others take the symbology as well.
+    void barcodeSymbologyOnEverySelectedBarcode()
+    {
+        PropertyColumnHost host(8);
+        const ElementWidgetPtr other = addBarcode(host.controller(), 20, QStringLiteral("ABC"));
+        const ElementWidgetPtr primary = addBarcode(host.controller(), 20, QStringLiteral("123456789012"));
+        auto *panel = host.select<EditorBarcodeElementWidget>({other, primary});
+        QVERIFY(panel);
+        const qsizetype records = host.controller().recordList().size();
+        panel->chooseType(6);
+        QVERIFY(barcodeOf(primary)->barCodeType == BarCodeEnumType::Ean13);
+        QVERIFY(barcodeOf(other)->barCodeType == BarCodeEnumType::Ean13);
+        QCOMPARE(panel->typeField()->text(), QStringLiteral("EAN13"));
+        QCOMPARE(host.controller().recordList().size(), records + 1);
+    }
+
     /// A new QR code is 100 x 100 at level Low; PDF417 keeps the width, is 7.5 times lower and
     /// has no level; Aztec is square again. The level goes onto every selected code at once.
     void codeSymbologyAndLevel()

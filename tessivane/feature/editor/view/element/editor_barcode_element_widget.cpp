@@ -101,7 +101,7 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
     const S &s = S::current();
     m_fontSize = new InputValueNotifier(QString(), this);
     EditorBloc &bloc = read<EditorBloc>(this);
-    m_shown = bloc.state().selectElement();
+    const ElementWidgetPtr shown = bloc.state().selectElement();
 
     QScrollArea *scroll = nullptr;
     QVBoxLayout *column = ElementPanelKit::scrollColumn(this, &scroll);
@@ -161,8 +161,8 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
     m_fontSizeField->setObjectName(QStringLiteral("fontSize"));
     add(ElementPanelKit::titled(s.font_size(), m_fontSizeField, m_content));
 
-    if (m_shown) {
-        add(new EditorElementRotateWidget(m_shown, m_content));
+    if (shown) {
+        add(new EditorElementRotateWidget(shown, m_content));
     }
 
     m_alignRow = new EditorPickerRow(m_content);
@@ -189,8 +189,8 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
     add(m_alignRow);
 
     add(ElementPanelKit::divider(m_content));
-    if (m_shown) {
-        add(new EditorElementPositionBlock(m_shown, m_content));
+    if (shown) {
+        add(new EditorElementPositionBlock(shown, m_content));
     }
 
     refresh();

@@ -58,7 +58,6 @@ private:
     zuno::editor::LabelEditorConfigController &m_controller;
     double m_canvasRatio = 1;
     PanelLoadGuard m_guard;
-    zuno::editor::ElementWidgetPtr m_shown;
     InputValueNotifier *m_fontSize = nullptr;
     QWidget *m_content = nullptr;
     EditorElementComboBoxWidget *m_type = nullptr;
