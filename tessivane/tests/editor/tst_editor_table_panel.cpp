@@ -10,6 +10,7 @@
 
 #include <feature/editor/view/common/editor_operate_hint_dialog.h>
 #include <feature/editor/view/common/editor_table_operate_widget.h>
+#include <feature/editor/view/editor_element_operate_widget.h>
 #include <feature/editor/view/element/editor_table_element_widget.h>
 #include <generated/l10n.h>
 #include <widget/formatted_line_edit.h>
@@ -293,7 +294,8 @@ private Q_SLOTS:
     }
 
     /// Hovering a button highlights it and shows its name; leaving restores it. The operation
-    /// bar's hovered item, kept in the same editor field, highlights nothing here.
+    /// bar's hovered item, kept in the same editor field, highlights nothing here, nor the
+    /// reverse.
     void hoverHint_data()
     {
         QTest::addColumn<QString>("language");
@@ -319,10 +321,19 @@ private Q_SLOTS:
             bar->hoverItem(1, false);
             QTRY_COMPARE(bar->operateIcon(1), QStringLiteral("table_add_row_nor.svg"));
             QVERIFY(!bar->itemHint(1).isShowing());
-            // The operation bar's second item under the pointer is not this toolbar's.
-            host.fixture.add(MouseOperationIndexEvent{1});
+            // The operation bar keeps its hovered item in the same editor field: neither lights
+            // the other's item of the same position.
+            auto *operateBar = new EditorElementOperateWidget(host.controller(), &host.window);
+            const QColor normal = operateBar->itemTint(3);
+            operateBar->hoverItem(1, true);
             QTRY_COMPARE(host.fixture.state().mouseOperationIndex, 1);
             QCOMPARE(bar->operateIcon(1), QStringLiteral("table_add_row_nor.svg"));
+            operateBar->hoverItem(1, false);
+            bar->hoverItem(3, true);
+            QTRY_COMPARE(host.fixture.state().mouseOperationIndex, 3);
+            QTRY_COMPARE(bar->operateIcon(3), QStringLiteral("table_delete_row_sel.svg"));
+            QCOMPARE(operateBar->itemTint(3), normal);
+            bar->hoverItem(3, false);
         }
         S::load(intl::Locale(QStringLiteral("zh_Hans")));
     }
