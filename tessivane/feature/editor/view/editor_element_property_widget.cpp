@@ -116,6 +116,8 @@ void EditorElementPropertyWidget::show(const zuno::editor::ElementWidgetPtr &ele
     }
     auto *box = static_cast<QVBoxLayout *>(layout());
     m_panel = panelFor(*element);
+    // A panel scrolls inside the whole height of the column; a stand-in sits at its top.
+    box->setStretch(box->count() - 1, m_panel != nullptr ? 0 : 1);
     if (m_panel != nullptr) {
         box->insertWidget(0, m_panel, 1);
         return;
