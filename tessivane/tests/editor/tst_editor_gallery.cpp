@@ -15,14 +15,6 @@
 #include <algorithm>
 
 #include <feature/editor/view/common/editor_element_icon_select_dialog.h>
-#include <feature/editor/view/common/editor_element_image_cloud_dialog.h>
-#include <feature/editor/view/common/editor_table_operate_widget.h>
-#include <feature/editor/view/editor_element_property_widget.h>
-#include <feature/editor/view/element/editor_barcode_element_widget.h>
-#include <feature/editor/view/element/editor_image_element_widget.h>
-#include <feature/editor/view/element/editor_qrcode_element_widget.h>
-#include <feature/editor/view/element/editor_table_element_widget.h>
-#include <widget/button_line_widget.h>
 #include <feature/editor/view/editor_element_add_widget.h>
 #include <feature/editor/view/editor_page.h>
 #include <zuno_editor/editor/label_editor_config_controller.h>
@@ -37,6 +29,14 @@
 #include <overlay_capture.h>
 #include <widget/network_image_loader.h>
 #include <widget/widget_colors.h>
+#include <feature/editor/view/common/editor_element_image_cloud_dialog.h>
+#include <feature/editor/view/common/editor_table_operate_widget.h>
+#include <feature/editor/view/editor_element_property_widget.h>
+#include <feature/editor/view/element/editor_barcode_element_widget.h>
+#include <feature/editor/view/element/editor_image_element_widget.h>
+#include <feature/editor/view/element/editor_qrcode_element_widget.h>
+#include <feature/editor/view/element/editor_table_element_widget.h>
+#include <widget/button_line_widget.h>
 
 using namespace tessivane;
 using namespace tessivane::editor;
@@ -163,6 +163,72 @@ private Q_SLOTS:
         savePageScene(app, QStringLiteral("canvas_images_open"), language);
     }
 
+    void iconPicker()
+    {
+        QFETCH(QString, language);
+        S::load(intl::Locale(language));
+        EditorFixture fixture;
+        fixture.start(EditorFixture::record("gallery"), false);
+        IconPickerHost host(fixture);
+        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        EditorElementIconSelectDialog picker([](const QString &) {});
+        picker.show(host.iconTile);
+        auto *view = qobject_cast<IconSelectView *>(OverlayDialog::view(picker.tag()));
+        QVERIFY(view);
+        QTRY_COMPARE(view->iconCount(), 8);
+        // The pictures come over the network, a few at a time: wait until every cell shows its
+        // icon (the sample icons are dark shapes centred in their cells).
+        const auto allDrawn = [view] {
+            const QImage drawn = view->grab().toImage();
+            for (int i = 0; i < view->iconCount(); ++i) {
+                if (QColor(drawn.pixel(view->cellRect(i).center())).lightness() > 200) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allDrawn(), 10000);
+
+        const QRect card = view->card().translated(view->mapTo(&host.window, QPoint()));
+        QVERIFY(host.window.rect().contains(card));
+        const QFontMetrics metrics(view->font());
+        for (int i = 0; i < view->rows().size(); ++i) {
+            const IconSelectView::Row row = view->rows().at(i);
+            const IconClassData &category = fixture.state().iconClassList.at(row.category);
+            const QString name = row.sub < 0 ? category.name : category.son.at(row.sub).name;
+            QVERIFY2(metrics.horizontalAdvance(name) < IconSelectView::kTreeWidth - 26,
+                     qPrintable(name));
+        }
+        const QImage shot = test::captureWithOverlays(&host.window);
+        QVERIFY(
+            shot.save(galleryDir() + QStringLiteral("/icon_picker_%1.png").arg(language.left(2))));
+
+        // The grounds the card paints must show: white between and beside the icons, the pale
+        // column under the tree and behind a closed header (no window-grey band).
+        const auto at = [&](QPoint point) {
+            return QColor(shot.pixel(view->mapTo(&host.window, point)));
+        };
+        const QRect first = view->cellRect(0);
+        const QRect last = view->cellRect(IconSelectView::kColumns - 1);
+        QCOMPARE(at(QPoint(first.right() + IconSelectView::kGap / 2 + 1, first.center().y())),
+                 QColor(Qt::white));
+        QCOMPARE(at(QPoint(last.right() + 4, last.center().y())), QColor(Qt::white));
+        const QList<IconSelectView::Row> rows = view->rows();
+        const int closed = int(
+            std::find_if(rows.begin(),
+                         rows.end(),
+                         [&](const IconSelectView::Row &row) {
+                             return row.sub < 0
+                                    && !fixture.state().iconClassList.at(row.category).expanded;
+                         })
+            - rows.begin());
+        QVERIFY(closed < rows.size());
+        const QRect header = view->rowRect(closed);
+        QCOMPARE(at(QPoint(header.right() - 2, header.top() + 3)), WidgetColors::hover());
+        const QRect bottom = view->rowRect(int(rows.size()) - 1);
+        QCOMPARE(at(QPoint(bottom.right() - 2, bottom.bottom() + 10)), WidgetColors::hover());
+    }
+
     // The property panels of barcodes, 2-D codes, pictures and tables, the cloud picture picker
     // open on a folder's pictures, and the table toolbar's hint.
     void codeImageTablePanels_data() { iconPicker_data(); }
@@ -237,72 +303,6 @@ private Q_SLOTS:
         QTRY_VERIFY(table->toolbar()->itemHint(1).isShowing());
         savePageScene(app, QStringLiteral("table_hint"), language);
         table->toolbar()->itemHint(1).dismiss();
-    }
-
-    void iconPicker()
-    {
-        QFETCH(QString, language);
-        S::load(intl::Locale(language));
-        EditorFixture fixture;
-        fixture.start(EditorFixture::record("gallery"), false);
-        IconPickerHost host(fixture);
-        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
-        EditorElementIconSelectDialog picker([](const QString &) {});
-        picker.show(host.iconTile);
-        auto *view = qobject_cast<IconSelectView *>(OverlayDialog::view(picker.tag()));
-        QVERIFY(view);
-        QTRY_COMPARE(view->iconCount(), 8);
-        // The pictures come over the network, a few at a time: wait until every cell shows its
-        // icon (the sample icons are dark shapes centred in their cells).
-        const auto allDrawn = [view] {
-            const QImage drawn = view->grab().toImage();
-            for (int i = 0; i < view->iconCount(); ++i) {
-                if (QColor(drawn.pixel(view->cellRect(i).center())).lightness() > 200) {
-                    return false;
-                }
-            }
-            return true;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(allDrawn(), 10000);
-
-        const QRect card = view->card().translated(view->mapTo(&host.window, QPoint()));
-        QVERIFY(host.window.rect().contains(card));
-        const QFontMetrics metrics(view->font());
-        for (int i = 0; i < view->rows().size(); ++i) {
-            const IconSelectView::Row row = view->rows().at(i);
-            const IconClassData &category = fixture.state().iconClassList.at(row.category);
-            const QString name = row.sub < 0 ? category.name : category.son.at(row.sub).name;
-            QVERIFY2(metrics.horizontalAdvance(name) < IconSelectView::kTreeWidth - 26,
-                     qPrintable(name));
-        }
-        const QImage shot = test::captureWithOverlays(&host.window);
-        QVERIFY(
-            shot.save(galleryDir() + QStringLiteral("/icon_picker_%1.png").arg(language.left(2))));
-
-        // The grounds the card paints must show: white between and beside the icons, the pale
-        // column under the tree and behind a closed header (no window-grey band).
-        const auto at = [&](QPoint point) {
-            return QColor(shot.pixel(view->mapTo(&host.window, point)));
-        };
-        const QRect first = view->cellRect(0);
-        const QRect last = view->cellRect(IconSelectView::kColumns - 1);
-        QCOMPARE(at(QPoint(first.right() + IconSelectView::kGap / 2 + 1, first.center().y())),
-                 QColor(Qt::white));
-        QCOMPARE(at(QPoint(last.right() + 4, last.center().y())), QColor(Qt::white));
-        const QList<IconSelectView::Row> rows = view->rows();
-        const int closed = int(
-            std::find_if(rows.begin(),
-                         rows.end(),
-                         [&](const IconSelectView::Row &row) {
-                             return row.sub < 0
-                                    && !fixture.state().iconClassList.at(row.category).expanded;
-                         })
-            - rows.begin());
-        QVERIFY(closed < rows.size());
-        const QRect header = view->rowRect(closed);
-        QCOMPARE(at(QPoint(header.right() - 2, header.top() + 3)), WidgetColors::hover());
-        const QRect bottom = view->rowRect(int(rows.size()) - 1);
-        QCOMPARE(at(QPoint(bottom.right() - 2, bottom.bottom() + 10)), WidgetColors::hover());
     }
 };
 
