@@ -1,6 +1,7 @@
 #include "feature/editor/view/element/element_panel_kit.h"
 
 #include "common/text_style_builder.h"
+#include "widget/dialog_panel.h"
 #include "widget/formatted_line_edit.h"
 #include "widget/input_count_widget.h"
 #include "widget/input_value_notifier.h"
@@ -134,6 +135,7 @@ QVBoxLayout *scrollColumn(QWidget *panel, QScrollArea **area)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(DialogPanel::thinScrollBarStyle());
     WidgetColors::fillBackground(*scroll->viewport(), Qt::white);
     auto *content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("panelContent"));
