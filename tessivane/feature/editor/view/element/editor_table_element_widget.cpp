@@ -338,10 +338,10 @@ void EditorTableElementWidget::refresh()
     const auto guard = m_guard.load();
     const auto cell = config->selectTextElementConfig();
     const QString tableKey = config->key.toString();
-    // Another table or another first cell: every field shows it, also the one being typed in.
-    const QString loadedKey = tableKey + u'/' + (cell ? cell->key.toString() : QString());
-    const bool all = loadedKey != m_loadedKey;
-    m_loadedKey = loadedKey;
+    // Another table: every field takes its values. Within one table a field being typed in
+    // keeps the typed text unless the table changed by other means (an undo, another cell).
+    const bool all = tableKey != m_loadedKey;
+    m_loadedKey = tableKey;
     for (int i = 0; i < m_syncs.size(); ++i) {
         const Field which = Field(i);
         // Without a selected cell the cell fields keep their values.

@@ -74,7 +74,7 @@ private:
     QList<InputValueNotifier *> m_values;
     QList<InputCountWidget *> m_fields;
     QList<PanelFieldSync> m_syncs;
-    /// The table and first selected cell the fields were last loaded from.
+    /// The table the fields were last loaded from.
     QString m_loadedKey;
     QList<TableSwitch *> m_switches;
     EditorElementComboBoxWidget *m_font = nullptr;
