@@ -21,12 +21,12 @@ namespace tessivane::editor {
 
 namespace {
 
-double usableRatio(double ratio)
+double panelKitRatio(double ratio)
 {
     return ratio > 0 && std::isfinite(ratio) ? ratio : 1.0;
 }
 
-constexpr int kCheckIcon = 15;
+constexpr int kPanelCheckIcon = 15;
 
 } // namespace
 
@@ -34,22 +34,22 @@ namespace ElementPanelKit {
 
 double pixelsToMillimetres(double pixels, double ratio)
 {
-    return pixels / usableRatio(ratio);
+    return pixels / panelKitRatio(ratio);
 }
 
 double millimetresToPixels(double millimetres, double ratio)
 {
-    return millimetres * usableRatio(ratio);
+    return millimetres * panelKitRatio(ratio);
 }
 
 double fontSizeToQuarterMm(double fontSize, double ratio)
 {
-    return fontSize / usableRatio(ratio) * 4;
+    return fontSize / panelKitRatio(ratio) * 4;
 }
 
 double quarterMmToFontSize(double quarterMm, double ratio)
 {
-    return quarterMm / 4 * usableRatio(ratio);
+    return quarterMm / 4 * panelKitRatio(ratio);
 }
 
 QString fieldText(double value, int decimals)
@@ -192,7 +192,7 @@ PanelCheckRow::PanelCheckRow(const QString &text, std::function<void()> onTap, Q
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    m_box = new SvgIcon(QStringLiteral("icon_check_nor.svg"), QSize(kCheckIcon, kCheckIcon), this);
+    m_box = new SvgIcon(QStringLiteral("icon_check_nor.svg"), QSize(kPanelCheckIcon, kPanelCheckIcon), this);
     m_box->setObjectName(QStringLiteral("checkBox"));
     row->addWidget(m_box, 0, Qt::AlignVCenter);
     auto *caption = new QLabel(text, this);
