@@ -22,12 +22,12 @@ using namespace tessivane;
 using namespace tessivane::editor;
 using namespace zuno::editor;
 
-using Field = EditorTableElementWidget::Field;
-using Flag = EditorTableElementWidget::Flag;
-
 class EditorTablePanelTest : public QObject
 {
     Q_OBJECT
+
+    using Field = EditorTableElementWidget::Field;
+    using Flag = EditorTableElementWidget::Flag;
 
     static TableElementController &tableOf(const ElementWidgetPtr &view)
     {

@@ -37,14 +37,14 @@ using namespace zuno::editor;
 
 namespace {
 
-constexpr int kFontSizeDecimals = 1;
+constexpr int kBarcodeFontSizeDecimals = 1;
 
 /// One segment of the barcode text alignment row: its caption, bold in the accent colour while
 /// it is the barcode's alignment.
-class AlignSegment final : public QWidget
+class BarcodeAlignSegment final : public QWidget
 {
 public:
-    AlignSegment(QString caption, std::function<bool()> marked, std::function<void()> onTap, QWidget *parent)
+    BarcodeAlignSegment(QString caption, std::function<bool()> marked, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent)
         , m_caption(std::move(caption))
         , m_marked(std::move(marked))
@@ -80,7 +80,7 @@ private:
 };
 
 template<typename Model, typename Value>
-int positionOf(const QList<Model> &rows, Value Model::*member, const Value &value)
+int barcodeRowOf(const QList<Model> &rows, Value Model::*member, const Value &value)
 {
     for (int i = 0; i < rows.size(); ++i) {
         if (rows.at(i).*member == value) {
@@ -120,7 +120,7 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
     m_type = new EditorElementComboBoxWidget(comboSize, QString(), [this](QMouseEvent *) {
         const auto barcode = primary();
         const auto &rows = ResourceData::barCodeTypeList();
-        const int current = barcode ? positionOf(rows, &BarCodeTypeComboBoxModel::barCodeType,
+        const int current = barcode ? barcodeRowOf(rows, &BarCodeTypeComboBoxModel::barCodeType,
                                                  barcode->valueAs<BarCodeElementConfig>()->barCodeType)
                                     : -1;
         EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(), current,
@@ -133,7 +133,7 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
     m_position = new EditorElementComboBoxWidget(comboSize, QString(), [this](QMouseEvent *) {
         const auto barcode = primary();
         const auto rows = ResourceData::positionList();
-        const int current = barcode ? positionOf(rows, &PositionComboBoxModel::positionType,
+        const int current = barcode ? barcodeRowOf(rows, &PositionComboBoxModel::positionType,
                                                  barcode->valueAs<BarCodeElementConfig>()->textPositionType)
                                     : -1;
         EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(), current,
@@ -174,7 +174,7 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
     const auto alignRows = ResourceData::barcodeTextAlignList();
     for (int i = 0; i < alignRows.size(); ++i) {
         const TextAlignType type = alignRows.at(i).alignType;
-        auto *segment = new AlignSegment(
+        auto *segment = new BarcodeAlignSegment(
             alignRows.at(i).name,
             [this, type] {
                 const auto barcode = primary();
@@ -226,13 +226,13 @@ void EditorBarcodeElementWidget::refresh()
     }
     const auto guard = m_guard.load();
     const auto &types = ResourceData::barCodeTypeList();
-    m_type->setText(types.value(positionOf(types, &BarCodeTypeComboBoxModel::barCodeType, config->barCodeType)).name);
+    m_type->setText(types.value(barcodeRowOf(types, &BarCodeTypeComboBoxModel::barCodeType, config->barCodeType)).name);
     const auto positions = ResourceData::positionList();
     m_position->setText(
-        positions.value(positionOf(positions, &PositionComboBoxModel::positionType, config->textPositionType)).name);
+        positions.value(barcodeRowOf(positions, &PositionComboBoxModel::positionType, config->textPositionType)).name);
     m_font->setText(config->fontFamily);
     m_fontSize->setValue(ElementPanelKit::fieldText(ElementPanelKit::fontSizeToQuarterMm(config->fontSize, m_canvasRatio),
-                                                    kFontSizeDecimals));
+                                                    kBarcodeFontSizeDecimals));
     m_fontSizeField->setRefreshKey(config->key.toString());
     m_alignRow->update();
     for (QWidget *segment : std::as_const(m_alignSegments)) {
@@ -248,7 +248,7 @@ void EditorBarcodeElementWidget::onFontSize(const QString &text)
         return;
     }
     const double shown = ElementPanelKit::fontSizeToQuarterMm(config->fontSize, m_canvasRatio);
-    if (const auto value = ElementPanelKit::changedValue(text, shown, kFontSizeDecimals)) {
+    if (const auto value = ElementPanelKit::changedValue(text, shown, kBarcodeFontSizeDecimals)) {
         m_controller.updateBarCodeElementFontSize(ElementPanelKit::quarterMmToFontSize(*value, m_canvasRatio));
     }
 }

@@ -27,10 +27,10 @@ using namespace zuno::editor;
 
 namespace {
 
-constexpr int kButtonWidth = 185;
+constexpr int kImageButtonWidth = 185;
 
 /// Waits for the fit of the pictures; one that cannot be drawn again is told to the user.
-QCoro::Task<> finishFit(QCoro::Task<> fitting, QPointer<QWidget> context)
+QCoro::Task<> finishImageFit(QCoro::Task<> fitting, QPointer<QWidget> context)
 {
     try {
         co_await std::move(fitting);
@@ -60,11 +60,11 @@ EditorImageElementWidget::EditorImageElementWidget(LabelEditorConfigController &
     add(new EditorElementTypeWidget(QStringLiteral("edit_image_nor.svg"), s.editor_image(), m_content));
     add(ElementPanelKit::divider(m_content));
 
-    m_local = new ButtonLineWidget(s.add_local_image(), [this] { addLocalImage(); }, kButtonWidth,
+    m_local = new ButtonLineWidget(s.add_local_image(), [this] { addLocalImage(); }, kImageButtonWidth,
                                    ElementPanelKit::kFieldHeight, 10, WidgetColors::primary(), m_content);
     m_local->setObjectName(QStringLiteral("addLocalImage"));
     add(m_local);
-    m_cloud = new ButtonLineWidget(s.add_cloud_image(), [this] { openCloudImages(); }, kButtonWidth,
+    m_cloud = new ButtonLineWidget(s.add_cloud_image(), [this] { openCloudImages(); }, kImageButtonWidth,
                                    ElementPanelKit::kFieldHeight, 10, WidgetColors::primary(), m_content);
     m_cloud->setObjectName(QStringLiteral("addCloudImage"));
     add(m_cloud);
@@ -149,7 +149,7 @@ void EditorImageElementWidget::fitCanvas()
     if (!primary()) {
         return;
     }
-    QCoro::connect(finishFit(m_controller.updateImageElementFitCanvas(), QPointer<QWidget>(this)), this, [] {});
+    QCoro::connect(finishImageFit(m_controller.updateImageElementFitCanvas(), QPointer<QWidget>(this)), this, [] {});
 }
 
 } // namespace tessivane::editor

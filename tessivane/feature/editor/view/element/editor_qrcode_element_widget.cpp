@@ -25,7 +25,7 @@ using namespace zuno::editor;
 
 namespace {
 
-int typePosition(QRCodeType type)
+int qrcodeTypeRow(QRCodeType type)
 {
     const auto &rows = ResourceData::qrcodeTypeList();
     for (int i = 0; i < rows.size(); ++i) {
@@ -36,7 +36,7 @@ int typePosition(QRCodeType type)
     return -1;
 }
 
-int levelPosition(QRCodeErrorLevel level)
+int qrcodeLevelRow(QRCodeErrorLevel level)
 {
     const auto &rows = ResourceData::errorLevelList();
     for (int i = 0; i < rows.size(); ++i) {
@@ -74,7 +74,7 @@ EditorQrcodeElementWidget::EditorQrcodeElementWidget(LabelEditorConfigController
     const QSize comboSize = EditorElementComboBoxWidget::kPanelSize;
     m_type = new EditorElementComboBoxWidget(comboSize, QString(), [this](QMouseEvent *) {
         const auto code = primary();
-        const int current = code ? typePosition(code->valueAs<QRCodeElementConfig>()->qrCodeType) : -1;
+        const int current = code ? qrcodeTypeRow(code->valueAs<QRCodeElementConfig>()->qrCodeType) : -1;
         EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(), current,
                              EditorComboBoxDialog::rowsOf(ResourceData::qrcodeTypeList()),
                              [this](int position) { chooseType(position); })
@@ -85,7 +85,7 @@ EditorQrcodeElementWidget::EditorQrcodeElementWidget(LabelEditorConfigController
 
     m_level = new EditorElementComboBoxWidget(comboSize, QString(), [this](QMouseEvent *) {
         const auto code = primary();
-        const int current = code ? levelPosition(code->valueAs<QRCodeElementConfig>()->errorCorrectLevel) : -1;
+        const int current = code ? qrcodeLevelRow(code->valueAs<QRCodeElementConfig>()->errorCorrectLevel) : -1;
         EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(), current,
                              EditorComboBoxDialog::rowsOf(ResourceData::errorLevelList()),
                              [this](int position) { chooseLevel(position); })
@@ -130,8 +130,8 @@ void EditorQrcodeElementWidget::refresh()
     if (!config) {
         return;
     }
-    m_type->setText(ResourceData::qrcodeTypeList().value(typePosition(config->qrCodeType)).name);
-    m_level->setText(ResourceData::errorLevelList().value(levelPosition(config->errorCorrectLevel)).name);
+    m_type->setText(ResourceData::qrcodeTypeList().value(qrcodeTypeRow(config->qrCodeType)).name);
+    m_level->setText(ResourceData::errorLevelList().value(qrcodeLevelRow(config->errorCorrectLevel)).name);
     // The level means something for QR codes only.
     m_levelBlock->setVisible(config->qrCodeType == QRCodeType::QrCode);
 }

@@ -37,14 +37,14 @@ using namespace zuno::editor;
 
 namespace {
 
-constexpr int kDecimals = 1;
-constexpr int kSwitchIcon = 16;
-constexpr int kCaptionedWidth = 118;
+constexpr int kTableFieldDecimals = 1;
+constexpr int kTableSwitchIcon = 16;
+constexpr int kTableSwitchWidth = 118;
 
-const QSize kNumberField{ElementPanelKit::kHalfWidth, ElementPanelKit::kFieldHeight};
+const QSize kTableNumberField{ElementPanelKit::kHalfWidth, ElementPanelKit::kFieldHeight};
 
 /// Two values are the same whole number (12 and 12.5 are).
-bool sameWholeNumber(double a, double b)
+bool tableSameWholeNumber(double a, double b)
 {
     return std::trunc(a) == std::trunc(b);
 }
@@ -65,7 +65,7 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(7, 0, 7, 0);
         row->setSpacing(6);
-        m_picture = new SvgIcon(m_icon + QStringLiteral("_nor.svg"), QSize(kSwitchIcon, kSwitchIcon), this);
+        m_picture = new SvgIcon(m_icon + QStringLiteral("_nor.svg"), QSize(kTableSwitchIcon, kTableSwitchIcon), this);
         m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(m_picture, 0, Qt::AlignCenter);
         if (!caption.isEmpty()) {
@@ -73,7 +73,7 @@ public:
             m_caption->setTextFormat(Qt::PlainText);
             m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(m_caption, 1);
-            setFixedSize(kCaptionedWidth, ElementPanelKit::kFieldHeight);
+            setFixedSize(kTableSwitchWidth, ElementPanelKit::kFieldHeight);
         } else {
             setFixedSize(ElementPanelKit::kFieldHeight, ElementPanelKit::kFieldHeight);
         }
@@ -154,7 +154,7 @@ EditorTableElementWidget::EditorTableElementWidget(LabelEditorConfigController &
     for (const auto &[which, type] : kinds) {
         auto *holder = new InputValueNotifier(QString(), this);
         m_values.append(holder);
-        auto *input = new InputCountWidget(kNumberField, QString(), false, type, holder, QString(), true, m_content);
+        auto *input = new InputCountWidget(kTableNumberField, QString(), false, type, holder, QString(), true, m_content);
         m_fields.append(input);
         m_syncs.append(countFieldSync(input, holder));
     }
@@ -307,7 +307,7 @@ QString EditorTableElementWidget::shown(Field which) const
         return {};
     }
     const auto cell = config->selectTextElementConfig();
-    const auto text = [](double number) { return ElementPanelKit::fieldText(number, kDecimals); };
+    const auto text = [](double number) { return ElementPanelKit::fieldText(number, kTableFieldDecimals); };
     const auto mm = [this, &text](double pixels) {
         return text(ElementPanelKit::pixelsToMillimetres(pixels, m_canvasRatio));
     };
@@ -392,7 +392,7 @@ void EditorTableElementWidget::onValue(Field which, const QString &text)
     const double ratio = m_canvasRatio;
     if (which == Field::LineWidth) {
         const double millimetres = ElementPanelKit::pixelsToMillimetres(config->lineWidth, ratio);
-        if (const auto mm = ElementPanelKit::changedValue(text, millimetres, kDecimals)) {
+        if (const auto mm = ElementPanelKit::changedValue(text, millimetres, kTableFieldDecimals)) {
             const double change = ElementPanelKit::millimetresToPixels(*mm, ratio) - config->lineWidth;
             edit([change](TableElementController &c) { c.updateLineWidth(change); });
             m_syncs[int(which)].applied(shown(which));
@@ -408,7 +408,7 @@ void EditorTableElementWidget::onValue(Field which, const QString &text)
         const bool rows = which == Field::RowHeight;
         const double current = rows ? cell->height : cell->width;
         const auto mm = ElementPanelKit::changedValue(text, ElementPanelKit::pixelsToMillimetres(current, ratio),
-                                                      kDecimals);
+                                                      kTableFieldDecimals);
         if (!mm) {
             return;
         }
@@ -431,7 +431,7 @@ void EditorTableElementWidget::onValue(Field which, const QString &text)
                                : which == Field::WordSpace ? cell->wordSpace
                                                            : cell->lineSpace;
         // A change within the same whole number is not applied.
-        if (!number || sameWholeNumber(*number, current)) {
+        if (!number || tableSameWholeNumber(*number, current)) {
             return;
         }
         const double v = *number;
