@@ -3,17 +3,26 @@
 // reader tests use it) the first time one is asked for, and served below "files/cloud_data/";
 // their listing carries the full address and the size of each.
 //
-// Each kind keeps its sample files in a function of its own (`spreadsheetFiles`); the listing
-// route asks the function of the kind it is asked for.
+// The pictures (kind "1"), which the editor's cloud picture picker lists, are drawn in code: each
+// a PNG of its own proportions, served below "files/cloud/".
+//
+// Each kind keeps its sample files in a function of its own (`spreadsheetFiles`,
+// `pictureFiles`); the listing route asks the function of the kind it is asked for.
 #include "fake_service/fake_service.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace tessivane::fake {
@@ -135,6 +144,82 @@ QJsonArray spreadsheetFiles(FakeService &service, WorkbookShelf &shelf, const QS
     return list;
 }
 
+struct CloudPicture
+{
+    qint64 id;
+    QString folderId;
+    QString name;
+    QSize size;
+    QColor colour;
+};
+
+/// A picture that shows its own proportions: a coloured ground, a frame and a sun over hills.
+QByteArray pictureBytes(const CloudPicture &picture)
+{
+    QImage image(picture.size, QImage::Format_ARGB32);
+    image.fill(picture.colour.lighter(170));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = picture.size.width();
+    const double h = picture.size.height();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 214, 90));
+    const double sun = std::min(w, h) * 0.18;
+    painter.drawEllipse(QPointF(w * 0.72, h * 0.3), sun, sun);
+    QPainterPath hills;
+    hills.moveTo(0, h);
+    hills.lineTo(0, h * 0.7);
+    hills.quadTo(w * 0.25, h * 0.4, w * 0.5, h * 0.68);
+    hills.quadTo(w * 0.75, h * 0.5, w, h * 0.72);
+    hills.lineTo(w, h);
+    hills.closeSubpath();
+    painter.setBrush(picture.colour);
+    painter.drawPath(hills);
+    painter.setPen(QPen(picture.colour.darker(150), 4));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(2, 2, w - 4, h - 4));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+const QList<CloudPicture> &samplePictures()
+{
+    static const QList<CloudPicture> pictures{
+        {4101, QStringLiteral("1"), QStringLiteral("Landscape"), QSize(240, 120), QColor(40, 120, 200)},
+        {4102, QStringLiteral("1"), QStringLiteral("Portrait"), QSize(90, 180), QColor(200, 90, 60)},
+        {4103, QStringLiteral("1"), QStringLiteral("Square"), QSize(150, 150), QColor(60, 150, 90)},
+        {4201, QStringLiteral("2"), QStringLiteral("Banner"), QSize(300, 80), QColor(130, 70, 170)},
+    };
+    return pictures;
+}
+
+QString picturePath(const CloudPicture &picture)
+{
+    return QStringLiteral("files/cloud/%1.png").arg(picture.id);
+}
+
+/// The pictures (kind "1") of a folder, each with its address and size.
+QJsonArray pictureFiles(FakeService &service, const QString &folderId)
+{
+    QJsonArray list;
+    for (const CloudPicture &picture : samplePictures()) {
+        if (picture.folderId != folderId) {
+            continue;
+        }
+        list.append(QJsonObject{{"id", picture.id},
+                                {"name", picture.name + QStringLiteral(".png")},
+                                {"url", service.url(picturePath(picture)).toString()},
+                                {"add_time", QStringLiteral("2024-05-01 08:00:00")},
+                                {"size", QString::number(pictureBytes(picture).size())},
+                                {"type", 1}});
+    }
+    return list;
+}
+
 } // namespace
 
 namespace routes {
@@ -151,21 +236,29 @@ void cloud_data(FakeService &service)
             return FakeReply::bytes(bytes, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
         });
     }
+    for (const CloudPicture &picture : samplePictures()) {
+        service.addFile(picturePath(picture), pictureBytes(picture), "image/png");
+    }
     service.route(QStringLiteral("api/tem.app_public/getCloudClassList"), [](const RecordedRequest &request) {
-        if (request.json.value("user_id").toString().isEmpty()) {
+        if (request.json.value("user_id").toVariant().toString().isEmpty()) {
             return FakeReply::envelope(400, "user_id missing");
         }
         return FakeReply::envelope(200, "success", dataFolders());
     });
     service.route(QStringLiteral("api/tem.app_public/getCloudList"), [&service, shelf](const RecordedRequest &request) {
-        if (request.json.value("user_id").toString().isEmpty()) {
+        if (request.json.value("user_id").toVariant().toString().isEmpty()) {
             return FakeReply::envelope(400, "user_id missing");
         }
         const QString folderId = request.json.value("id").toVariant().toString();
         const QString type = request.json.value("type").toVariant().toString();
         QJsonArray list;
+        if (type == u"1" || type == u"0") {
+            list = pictureFiles(service, folderId);
+        }
         if (type == u"2" || type == u"0") {
-            list = spreadsheetFiles(service, *shelf, folderId);
+            for (const QJsonValue &file : spreadsheetFiles(service, *shelf, folderId)) {
+                list.append(file);
+            }
         }
         return FakeReply::envelope(200, "success", QJsonObject{{"count", list.size()}, {"list", list}});
     });

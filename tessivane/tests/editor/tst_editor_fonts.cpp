@@ -78,14 +78,15 @@ private Q_SLOTS:
     void cleanup() { m_f.reset(); }
 
     // The built-in family needs no file: a barcode's caption and a table's cells take it at
-    // once; the table without an undo step.
+    // once, each in one undo step (undo restores whole documents, so a table change without a
+    // record of its own would be lost by the next undo).
     void builtInAppliesAtOnce_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("records");
         QTest::newRow("text") << "text" << 1;
         QTest::newRow("barcode") << "barcode" << 1;
-        QTest::newRow("table") << "table" << 0;
+        QTest::newRow("table") << "table" << 1;
     }
 
     void builtInAppliesAtOnce()

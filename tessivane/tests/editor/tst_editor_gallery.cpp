@@ -35,6 +35,14 @@
 #include <overlay_capture.h>
 #include <widget/network_image_loader.h>
 #include <widget/widget_colors.h>
+#include <feature/editor/view/common/editor_element_image_cloud_dialog.h>
+#include <feature/editor/view/common/editor_table_operate_widget.h>
+#include <feature/editor/view/editor_element_property_widget.h>
+#include <feature/editor/view/element/editor_barcode_element_widget.h>
+#include <feature/editor/view/element/editor_image_element_widget.h>
+#include <feature/editor/view/element/editor_qrcode_element_widget.h>
+#include <feature/editor/view/element/editor_table_element_widget.h>
+#include <widget/button_line_widget.h>
 
 using namespace tessivane;
 using namespace tessivane::editor;
@@ -299,6 +307,82 @@ private Q_SLOTS:
         QCOMPARE(at(QPoint(header.right() - 2, header.top() + 3)), WidgetColors::hover());
         const QRect bottom = view->rowRect(int(rows.size()) - 1);
         QCOMPARE(at(QPoint(bottom.right() - 2, bottom.bottom() + 10)), WidgetColors::hover());
+    }
+
+    // The property panels of barcodes, 2-D codes, pictures and tables, the cloud picture picker
+    // open on a folder's pictures, and the table toolbar's hint.
+    void codeImageTablePanels_data() { iconPicker_data(); }
+    void codeImageTablePanels()
+    {
+        QFETCH(QString, language);
+        Navigator::setAnimationsEnabled(false);
+        PortalAppFixture app;
+        EditorPage *page = editor_gallery::openNewLabel(app, language);
+        QVERIFY(page);
+        app.signIn(app.sampleUser());
+        EditorBloc &bloc = read<EditorBloc>(page);
+        QTRY_VERIFY(bloc.state().clientEntity != nullptr);
+        auto &controller = *page->controller();
+        EditorElementPropertyWidget *column = page->propertyColumn();
+        const auto panelOf = [&]<typename Panel>(Panel *) {
+            return QTest::qWaitFor([&] { return qobject_cast<Panel *>(column->panel()) != nullptr; }, 10000);
+        };
+
+        controller.addBarCodeElement();
+        QVERIFY(panelOf(static_cast<EditorBarcodeElementWidget *>(nullptr)));
+        auto *barcode = qobject_cast<EditorBarcodeElementWidget *>(column->panel());
+        QList<test::PaintedCaption> segments;
+        for (int i = 0; i < 3; ++i) {
+            QWidget *segment = barcode->alignSegment(i);
+            segments.append({QStringLiteral("barcode align %1").arg(i), segment->accessibleName(), segment->font(),
+                             segment->size()});
+        }
+        QTest::qWait(200);
+        VERIFY_CAPTIONS_ON_ONE_LINE(app.app.get(), segments);
+        savePageScene(app, QStringLiteral("panel_barcode"), language);
+
+        controller.cancelSelectAllElement();
+        QCoro::waitFor(controller.addQRCodeElement());
+        QVERIFY(panelOf(static_cast<EditorQrcodeElementWidget *>(nullptr)));
+        savePageScene(app, QStringLiteral("panel_qrcode"), language);
+
+        controller.cancelSelectAllElement();
+        const qsizetype before = controller.getElementList().size();
+        widget_test::click(page->palette()->tile(EditorElementType::ImageType));
+        QTRY_COMPARE_WITH_TIMEOUT(controller.getElementList().size(), before + 1, 30000);
+        QVERIFY(panelOf(static_cast<EditorImageElementWidget *>(nullptr)));
+        savePageScene(app, QStringLiteral("panel_image"), language);
+
+        auto *image = qobject_cast<EditorImageElementWidget *>(column->panel());
+        widget_test::click(image->cloudButton());
+        ImageCloudView *picker = nullptr;
+        QTRY_VERIFY((picker = qobject_cast<ImageCloudView *>(OverlayDialog::view(OverlayDialog::openTags().value(
+                         OverlayDialog::openTags().size() - 1)))) != nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(picker->rowCount(), 3, 10000);
+        QTest::qWait(200);
+        QVERIFY(test::captureWithOverlays(app.app.get())
+                    .save(galleryDir() + QStringLiteral("/cloud_image_folders_%1.png").arg(language.left(2))));
+        picker->pressRow(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!picker->showsFolders() && picker->rowCount() == 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!picker->picture(0).isNull() && !picker->picture(2).isNull(), 10000);
+        QWidget *rows = picker->childAt(picker->rowRect(1).center());
+        QVERIFY(rows);
+        // The pointer over the second picture.
+        const QPointF over = rows->mapFrom(picker, picker->rowRect(1).center());
+        QMouseEvent hover(QEvent::MouseMove, over, rows->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(rows, &hover);
+        savePageScene(app, QStringLiteral("cloud_image_dialog"), language);
+        widget_test::closeAllOverlays();
+
+        controller.cancelSelectAllElement();
+        controller.addTableElement();
+        QVERIFY(panelOf(static_cast<EditorTableElementWidget *>(nullptr)));
+        savePageScene(app, QStringLiteral("panel_table"), language);
+        auto *table = qobject_cast<EditorTableElementWidget *>(column->panel());
+        widget_test::hover(table->toolbar()->itemView(1));
+        QTRY_VERIFY(table->toolbar()->itemHint(1).isShowing());
+        savePageScene(app, QStringLiteral("table_hint"), language);
+        table->toolbar()->itemHint(1).dismiss();
     }
 };
 

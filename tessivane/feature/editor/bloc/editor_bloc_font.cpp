@@ -87,7 +87,8 @@ QCoro::Task<> EditorBloc::on(const EditorFontDataChangeEvent &event)
     }
     const FontModel font = fonts.at(event.index);
     if (font.name == zuno::editor::defaultFontFamily()) {
-        applyFontFamily(font.name, false);
+        // Undo restores whole documents: a table's cells need a record of their own here too.
+        applyFontFamily(font.name, true);
         co_return;
     }
     const QString path = DownloadUtil::fontFilePath(font.name);

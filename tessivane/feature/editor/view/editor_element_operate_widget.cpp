@@ -235,7 +235,10 @@ QString EditorElementOperateWidget::hintText(int index) const
 
 void EditorElementOperateWidget::refresh()
 {
-    const int hovered = read<EditorBloc>(this).state().mouseOperationIndex;
+    // The table toolbar keeps its hovered item in the same editor field: only an item of this
+    // bar under the pointer counts here.
+    const int stateHovered = read<EditorBloc>(this).state().mouseOperationIndex;
+    const int hovered = stateHovered == m_hovered ? m_hovered : -1;
     for (int i = 0; i < m_views.size(); ++i) {
         QColor tint;
         if (m_items.at(i).type == EditorOperateType::Lock && !m_controller.selectElementList().isEmpty()) {
@@ -254,6 +257,7 @@ void EditorElementOperateWidget::refresh()
 void EditorElementOperateWidget::hoverItem(int index, bool entered)
 {
     EditorBloc &bloc = read<EditorBloc>(this);
+    m_hovered = entered ? index : -1;
     if (entered) {
         itemHint(index).show(hintText(index), itemView(index));
         bloc.add(MouseOperationIndexEvent{index});

@@ -58,6 +58,8 @@ private:
     QWidget *m_dataSourceButton = nullptr;
     QWidget *m_dataSourceDot = nullptr;
     std::function<void()> m_openDataSources;
+    /// The item under the pointer, -1 for none.
+    int m_hovered = -1;
 };
 
 } // namespace tessivane::editor

@@ -4,9 +4,13 @@
 #include "feature/editor/bloc/editor_bloc.h"
 #include "feature/editor/view/common/editor_element_position_widget.h"
 #include "feature/editor/view/common/editor_element_type_widget.h"
+#include "feature/editor/view/element/editor_barcode_element_widget.h"
 #include "feature/editor/view/element/editor_icon_element_widget.h"
+#include "feature/editor/view/element/editor_image_element_widget.h"
 #include "feature/editor/view/element/editor_line_element_widget.h"
+#include "feature/editor/view/element/editor_qrcode_element_widget.h"
 #include "feature/editor/view/element/editor_shape_element_widget.h"
+#include "feature/editor/view/element/editor_table_element_widget.h"
 #include "feature/editor/view/element/editor_text_element_widget.h"
 #include "feature/editor/view/element/editor_time_element_widget.h"
 #include "generated/l10n.h"
@@ -145,8 +149,14 @@ QWidget *EditorElementPropertyWidget::panelFor(const zuno::editor::BaseElementWi
         }
         return new EditorTextElementWidget(document, this);
     }
+    if (dynamic_cast<const TableElementWidget *>(&element)) {
+        return new EditorTableElementWidget(document, this);
+    }
     if (dynamic_cast<const ShapeElementWidget *>(&element)) {
         return new EditorShapeElementWidget(document, this);
+    }
+    if (dynamic_cast<const QRCodeElementWidget *>(&element)) {
+        return new EditorQrcodeElementWidget(document, this);
     }
     if (dynamic_cast<const LineElementWidget *>(&element)) {
         return new EditorLineElementWidget(document, this);
@@ -156,6 +166,10 @@ QWidget *EditorElementPropertyWidget::panelFor(const zuno::editor::BaseElementWi
         if (image && image->isIcon) {
             return new EditorIconElementWidget(this);
         }
+        return new EditorImageElementWidget(document, this);
+    }
+    if (dynamic_cast<const BarCodeElementWidget *>(&element)) {
+        return new EditorBarcodeElementWidget(document, this);
     }
     return nullptr;
 }

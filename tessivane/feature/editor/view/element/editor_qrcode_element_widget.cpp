@@ -1,0 +1,159 @@
+#include "feature/editor/view/element/editor_qrcode_element_widget.h"
+
+#include "common/provider.h"
+#include "feature/editor/bloc/editor_bloc.h"
+#include "feature/editor/view/common/editor_combo_box_dialog.h"
+#include "feature/editor/view/common/editor_element_combo_box_widget.h"
+#include "feature/editor/view/common/editor_element_position_widget.h"
+#include "feature/editor/view/common/editor_element_type_widget.h"
+#include "feature/editor/view/element/element_panel_kit.h"
+#include "generated/l10n.h"
+#include "resource_data.h"
+#include "widget/overlay_dialog.h"
+
+#include <zuno_editor/editor/label_editor_config_controller.h>
+#include <zuno_editor/element/qrcode/qrcode_element_config.h>
+#include <zuno_editor/element/qrcode/qrcode_element_controller.h>
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tessivane::editor {
+
+using namespace zuno::editor;
+
+namespace {
+
+int qrcodeTypeRow(QRCodeType type)
+{
+    const auto &rows = ResourceData::qrcodeTypeList();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).qrCodeType == type) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int qrcodeLevelRow(QRCodeErrorLevel level)
+{
+    const auto &rows = ResourceData::errorLevelList();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).errorLevel == level) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+EditorQrcodeElementWidget::EditorQrcodeElementWidget(LabelEditorConfigController &controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("qrcodePanel"));
+    const S &s = S::current();
+    EditorBloc &bloc = read<EditorBloc>(this);
+    const ElementWidgetPtr shown = bloc.state().selectElement();
+
+    QScrollArea *scroll = nullptr;
+    QVBoxLayout *column = ElementPanelKit::scrollColumn(this, &scroll);
+    m_content = scroll->widget();
+    int row = 0;
+    const auto add = [&](QWidget *widget) { column->insertWidget(row++, widget); };
+    add(new EditorElementTypeWidget(QStringLiteral("edit_qrcode_nor.svg"), s.editor_qrcode(), m_content));
+    add(ElementPanelKit::divider(m_content));
+    // The data sources of the code go here.
+    auto *sources = new QWidget(m_content);
+    sources->setObjectName(QStringLiteral("dataSourceSlot"));
+    sources->hide();
+    add(sources);
+
+    const QSize comboSize = EditorElementComboBoxWidget::kPanelSize;
+    m_type = new EditorElementComboBoxWidget(comboSize, QString(), [this](QMouseEvent *) {
+        const auto code = primary();
+        const int current = code ? qrcodeTypeRow(code->valueAs<QRCodeElementConfig>()->qrCodeType) : -1;
+        EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(), current,
+                             EditorComboBoxDialog::rowsOf(ResourceData::qrcodeTypeList()),
+                             [this](int position) { chooseType(position); })
+            .show(m_type);
+    });
+    m_type->setObjectName(QStringLiteral("qrcodeType"));
+    add(ElementPanelKit::titled(s.barcode_type(), m_type, m_content));
+
+    m_level = new EditorElementComboBoxWidget(comboSize, QString(), [this](QMouseEvent *) {
+        const auto code = primary();
+        const int current = code ? qrcodeLevelRow(code->valueAs<QRCodeElementConfig>()->errorCorrectLevel) : -1;
+        EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(), current,
+                             EditorComboBoxDialog::rowsOf(ResourceData::errorLevelList()),
+                             [this](int position) { chooseLevel(position); })
+            .show(m_level);
+    });
+    m_level->setObjectName(QStringLiteral("errorLevel"));
+    m_levelBlock = ElementPanelKit::titled(s.barcode_correction(), m_level, m_content);
+    add(m_levelBlock);
+
+    add(ElementPanelKit::divider(m_content));
+    if (shown) {
+        add(new EditorElementPositionBlock(shown, m_content));
+    }
+
+    refresh();
+    // A listener earlier in the same state change may have closed this panel already.
+    bloc.listen(this, ElementPanelKit::whileAlive(this, [this](const EditorState &previous, const EditorState &current) {
+        if (previous.selectElementList != current.selectElementList) {
+            refresh();
+        }
+    }));
+    connect(&m_controller, &LabelEditorConfigController::documentChanged, this, &EditorQrcodeElementWidget::refresh);
+}
+
+EditorQrcodeElementWidget::~EditorQrcodeElementWidget() = default;
+
+QSize EditorQrcodeElementWidget::sizeHint() const
+{
+    return QSize(ElementPanelKit::kColumnWidth, m_content->sizeHint().height());
+}
+
+QRCodeElementController *EditorQrcodeElementWidget::primary() const
+{
+    const ElementWidgetPtr element = read<EditorBloc>(this).state().selectElement();
+    return element ? dynamic_cast<QRCodeElementController *>(&element->controller()) : nullptr;
+}
+
+void EditorQrcodeElementWidget::refresh()
+{
+    const QRCodeElementController *code = primary();
+    const auto config = code ? code->valueAs<QRCodeElementConfig>() : nullptr;
+    if (!config) {
+        return;
+    }
+    m_type->setText(ResourceData::qrcodeTypeList().value(qrcodeTypeRow(config->qrCodeType)).name);
+    m_level->setText(ResourceData::errorLevelList().value(qrcodeLevelRow(config->errorCorrectLevel)).name);
+    // The level means something for QR codes only.
+    m_levelBlock->setVisible(config->qrCodeType == QRCodeType::QrCode);
+}
+
+void EditorQrcodeElementWidget::chooseType(int position)
+{
+    const auto &rows = ResourceData::qrcodeTypeList();
+    if (!primary() || position < 0 || position >= rows.size()) {
+        return;
+    }
+    m_controller.updateQrCodeElementQRCodeType(rows.at(position).qrCodeType);
+    refresh();
+}
+
+void EditorQrcodeElementWidget::chooseLevel(int position)
+{
+    const auto &rows = ResourceData::errorLevelList();
+    if (!primary() || position < 0 || position >= rows.size()) {
+        return;
+    }
+    m_controller.updateQrCodeElementErrorCorrectLevel(rows.at(position).errorLevel);
+    refresh();
+}
+
+} // namespace tessivane::editor
