@@ -64,6 +64,9 @@ DocumentEditorState documentMode()
 void UsbPage(benchmark::State &state)
 {
     const DocumentEditorState settings = documentMode();
+    // The pages are rendered before the clock runs: the first benchmark would otherwise count
+    // the rendering of the whole document in its first page.
+    pages();
     int page = 0;
     for (auto _ : state) {
         const QList<QImage> effect = DocumentEditorBloc::getPrintEffectList(settings, {pages().decoded[page]});
@@ -76,6 +79,7 @@ BENCHMARK(UsbPage)->Unit(benchmark::kMillisecond)->Iterations(kPages);
 void BluetoothPage300Dpi(benchmark::State &state)
 {
     const DocumentEditorState settings = documentMode();
+    pages();
     int page = 0;
     for (auto _ : state) {
         const QList<QImage> effect = DocumentEditorBloc::getPrintEffectList(settings, {pages().decoded[page]});
@@ -91,6 +95,7 @@ BENCHMARK(BluetoothPage300Dpi)->Unit(benchmark::kMillisecond)->Iterations(kPages
 void ImageMagickPage(benchmark::State &state)
 {
     QTemporaryDir out;
+    pages();
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
