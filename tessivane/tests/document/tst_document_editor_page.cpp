@@ -18,6 +18,7 @@
 #include <feature/print/print/print_pre_view_set_widget.h>
 #include <feature/print/printer_manage/printer_manage_widget.h>
 #include <feature/print/printer_manage/printer_set_widget.h>
+#include <feature/print/printer_manage/printer_usb_manage_widget.h>
 #include <feature/print/printer_manage_bloc.h>
 #include <generated/l10n.h>
 #include <resource_data.h>
@@ -142,15 +143,16 @@ private Q_SLOTS:
         QCOMPARE(panel()->slider()->value(), 20);
     }
 
-    // The column is narrow: the printer panel's pickers (paper type, direction, paper position)
-    // take its whole width under their captions, and every option shows whole, in both languages.
-    void printerPickersShowTheirOptions_data()
+    // The column is narrow: the system printer chooser fits it, and the printer panel's pickers
+    // (paper type, direction, paper position) take its whole width under their captions, every
+    // option shown whole, in both languages.
+    void printerPartFitsTheColumn_data()
     {
         QTest::addColumn<QString>("language");
         QTest::newRow("en") << QStringLiteral("en");
         QTest::newRow("zh") << QStringLiteral("zh");
     }
-    void printerPickersShowTheirOptions()
+    void printerPartFitsTheColumn()
     {
         QFETCH(QString, language);
         f().service().addSampleRoutes();
@@ -158,6 +160,7 @@ private Q_SLOTS:
         f().app->navigator()->pushRoute(QStringLiteral("/pdf"));
         f().app->navigator()->pushRoute(QStringLiteral("/pdfEditor"), m_fourBySix);
         QVERIFY(page() != nullptr);
+        QVERIFY(panel()->printerPanel()->usbManage()->width() <= DocumentEditorPrintWidget::kColumnWidth);
         PrinterSetWidget *set = panel()->printerPanel()->printSet();
         QVERIFY(set->stacked());
         for (PrintPreViewSetWidget *picker : {set->paperTypePicker(), set->directionPicker(), set->positionPicker()}) {
