@@ -76,6 +76,26 @@ protected:
     }
 };
 
+/// Counts the paints of every widget of the application, by class, while it is installed.
+class AllPaints final : public QObject
+{
+public:
+    AllPaints() { QCoreApplication::instance()->installEventFilter(this); }
+    ~AllPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QHash<QByteArray, int> byClass;
+    int total = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++byClass[watched->metaObject()->className()];
+            ++total;
+        }
+        return false;
+    }
+};
+
 /// Drags the topmost element (the last picture) of `canvas` frame by frame.
 class Drag
 {
@@ -151,10 +171,17 @@ void runFrames(benchmark::State &state, LabelEditorWidget &canvas)
 {
     Drag drag(canvas);
     std::vector<qint64> frames;
+    AllPaints paints;
     for (auto _ : state) {
         const qint64 took = drag.frame();
         state.SetIterationTime(double(took) / 1e9);
         frames.push_back(took);
+    }
+    state.counters["widget_paints_per_frame"] = double(paints.total) / double(drag.frames());
+    if (qEnvironmentVariableIsSet("BENCH_LIST_PAINTS")) {
+        for (auto it = paints.byClass.cbegin(); it != paints.byClass.cend(); ++it) {
+            qInfo("%s: %d", it.key().constData(), it.value());
+        }
     }
     std::sort(frames.begin(), frames.end());
     state.counters["frame_mean_ms"] = ms(std::accumulate(frames.begin(), frames.end(), qint64(0)))
