@@ -77,7 +77,7 @@ void PrinterUsbManageWidget::openList()
     m_listTag = OverlayDialog::newTag();
     QPointer<PrinterUsbManageWidget> self(this);
     PrinterUsbComboBoxDialog(m_listTag,
-                             width(),
+                             kListWidth,
                              chosenPosition(printers, state.usbPrinter),
                              printers,
                              [self, printers](int position) {
