@@ -64,7 +64,9 @@ DocumentEditorState documentMode()
 void UsbPage(benchmark::State &state)
 {
     const DocumentEditorState settings = documentMode();
-    pages(); // rendered before the clock starts, as the document page hands them on ready
+    // The pages are rendered before the clock runs: the first benchmark would otherwise count
+    // the rendering of the whole document in its first page.
+    pages();
     int page = 0;
     for (auto _ : state) {
         const QList<QImage> effect = DocumentEditorBloc::getPrintEffectList(settings, {pages().decoded[page]});
@@ -77,7 +79,7 @@ BENCHMARK(UsbPage)->Unit(benchmark::kMillisecond)->Iterations(kPages);
 void BluetoothPage300Dpi(benchmark::State &state)
 {
     const DocumentEditorState settings = documentMode();
-    pages(); // rendered before the clock starts, as the document page hands them on ready
+    pages();
     int page = 0;
     for (auto _ : state) {
         const QList<QImage> effect = DocumentEditorBloc::getPrintEffectList(settings, {pages().decoded[page]});

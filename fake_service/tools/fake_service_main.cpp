@@ -46,7 +46,6 @@ int main(int argc, char *argv[])
                                                       random.accountAppId),
                                       fromEnvironment("TESSIVANE_ACCOUNT_KEY", random.accountKey)};
     FakeService service(credentials);
-    service.addSampleRoutes();
     service.setLogRequests(!parser.isSet(quietOption));
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
@@ -55,6 +54,9 @@ int main(int argc, char *argv[])
                             << Qt::endl;
         return 1;
     }
+    // The sample data hands out addresses of its own files (icons, backgrounds, previews):
+    // they name the port, so the routes are added once the service listens.
+    service.addSampleRoutes();
 
     const QString base = service.baseUrl().toString();
     QTextStream out(stdout);

@@ -17,6 +17,18 @@ namespace LogUtil {
 /// Writes one debug line under the given category.
 void d(const QLoggingCategory &category, const QString &line);
 
+/// Whether a debug line of `category` would be written: never in a release build, so a caller
+/// can skip building a costly line (one per element on every repaint).
+inline bool enabled(const QLoggingCategory &category)
+{
+#ifdef QT_NO_DEBUG_OUTPUT
+    Q_UNUSED(category);
+    return false;
+#else
+    return category.isDebugEnabled();
+#endif
+}
+
 /// Hex dump of bytes as "0a ff 00" (used for printer-link traces).
 QString hex(const QByteArray &bytes, int maxBytes = 64);
 

@@ -15,6 +15,10 @@
 #include <feature/document/editor/document_editor_print_widget.h>
 #include <feature/document/page_image_util.h>
 #include <feature/document/widget/document_crop_page_widget.h>
+#include <feature/print/print/print_pre_view_set_widget.h>
+#include <feature/print/printer_manage/printer_manage_widget.h>
+#include <feature/print/printer_manage/printer_set_widget.h>
+#include <feature/print/printer_manage/printer_usb_manage_widget.h>
 #include <feature/print/printer_manage_bloc.h>
 #include <generated/l10n.h>
 #include <resource_data.h>
@@ -137,6 +141,37 @@ private Q_SLOTS:
         widget_test::click(panel()->option(QStringLiteral("docMode")));
         QTRY_VERIFY(panel()->threshold()->isVisible());
         QCOMPARE(panel()->slider()->value(), 20);
+    }
+
+    // The column is narrow: the system printer chooser fits it, and the printer panel's pickers
+    // (paper type, direction, paper position) take its whole width under their captions, every
+    // option shown whole, in both languages.
+    void printerPartFitsTheColumn_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("zh") << QStringLiteral("zh");
+    }
+    void printerPartFitsTheColumn()
+    {
+        QFETCH(QString, language);
+        f().service().addSampleRoutes();
+        f().start(language);
+        f().app->navigator()->pushRoute(QStringLiteral("/pdf"));
+        f().app->navigator()->pushRoute(QStringLiteral("/pdfEditor"), m_fourBySix);
+        QVERIFY(page() != nullptr);
+        QVERIFY(panel()->printerPanel()->usbManage()->width() <= DocumentEditorPrintWidget::kColumnWidth);
+        PrinterSetWidget *set = panel()->printerPanel()->printSet();
+        QVERIFY(set->stacked());
+        for (PrintPreViewSetWidget *picker : {set->paperTypePicker(), set->directionPicker(), set->positionPicker()}) {
+            QCOMPARE(picker->width(), DocumentEditorPrintWidget::kColumnWidth);
+            for (int i = 0; i < picker->options().size(); ++i) {
+                const QString &name = picker->options().at(i).name;
+                QVERIFY2(QFontMetrics(picker->captionFont(i)).horizontalAdvance(name)
+                             <= picker->segmentRect(i).width() - 4,
+                         qPrintable(name));
+            }
+        }
     }
 
     // The preview turns clockwise by the print direction of the printer panel.

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -293,7 +295,14 @@ private Q_SLOTS:
 
         widget_test::click(editor->printPanel()->printerPanel()->tab(ConnectType::Ble));
         QTRY_VERIFY(read<PrinterManageBloc>(editor).state().connectType == ConnectType::Ble);
+        // The printer part lies below the settings: the panel is scrolled down to it.
+        auto *panelScroll = editor->printPanel()->findChild<QScrollArea *>();
+        QVERIFY(panelScroll != nullptr);
+        QTest::qWait(100);
+        panelScroll->verticalScrollBar()->setValue(panelScroll->verticalScrollBar()->maximum());
+        QTest::qWait(100);
         save("pdf_editor_ble");
+        panelScroll->verticalScrollBar()->setValue(0);
         widget_test::click(editor->printPanel()->printerPanel()->tab(ConnectType::Usb));
 
         f().app->navigator()->pop();

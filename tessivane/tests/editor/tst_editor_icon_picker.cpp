@@ -72,6 +72,8 @@ private Q_SLOTS:
         IconSelectView *open = view(picker.tag());
         QVERIFY(open);
         QTRY_COMPARE(open->iconCount(), 8);
+        // The cells fetch their pictures.
+        QTRY_VERIFY(!f().service().requestsTo("files/icons/11/Star.png").isEmpty());
         QCOMPARE(rowNames(open), QStringList({"Shapes", "- Basic", "- Arrows", "Signs"}));
         QCOMPARE(f().state().selectIconClassData->name, QStringLiteral("Basic"));
         // Beside the tile, centred on it.

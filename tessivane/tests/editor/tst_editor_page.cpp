@@ -283,6 +283,32 @@ private Q_SLOTS:
         QCOMPARE(controller().recordList().size(), 1);
     }
 
+    // A repaint of the canvas (every step of a drag) paints the canvas alone, not the page
+    // beneath it.
+    void canvasRepaintLeavesThePageBeneath()
+    {
+        openEditor(pageRecord(QStringLiteral("50"), QStringLiteral("30")));
+        QVERIFY(QTest::qWaitForWindowExposed(page()->window()));
+        // Whatever the opening left to paint is painted first.
+        QTest::qWait(200);
+        struct Paints : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } pagePaints, canvasPaints;
+        page()->installEventFilter(&pagePaints);
+        page()->canvas()->installEventFilter(&canvasPaints);
+        page()->canvas()->repaint();
+        page()->removeEventFilter(&pagePaints);
+        page()->canvas()->removeEventFilter(&canvasPaints);
+        QCOMPARE(canvasPaints.count, 1);
+        QCOMPARE(pagePaints.count, 0);
+    }
+
     // Every tile adds its kind: at once, or through the shape and line pop-ups.
     void paletteAddsEveryKind()
     {

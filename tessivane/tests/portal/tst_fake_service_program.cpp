@@ -33,11 +33,17 @@
 #include <feature/portal/update/introduce_dialog.h>
 #include <feature/portal/update/software_update_util.h>
 #include <generated/l10n.h>
+#include <model/bean/icon_class_data.h>
 #include <model/local/credential_store.h>
+#include <model/repository/resource_repository.h>
 #include <model/remote/service_settings.h>
 #include <tessivane_app.h>
 #include <util/launch_url_util.h>
 #include <widget/template_list_widget.h>
+
+#include <zuno_editor/public/image_utils.h>
+
+#include <await_task.h>
 
 using namespace tessivane;
 using namespace widget_test;
@@ -190,6 +196,23 @@ private Q_SLOTS:
         // Nothing went wrong on the way: no tip over the window, the sign-in dialog closed.
         QTest::qWait(500);
         QCOMPARE(openViewNames(), QStringList{});
+    }
+
+    // The files the sample data hands out are served by the program itself: the icon library's
+    // addresses name the port it listens on, and their pictures load.
+    void handedOutFilesAreServedByTheProgram()
+    {
+        ResourceRepository &resources = read<ResourceRepository>(m_app.get());
+        const QString base = qEnvironmentVariable("TESSIVANE_SERVICE_URL");
+        const QList<IconListData> icons = test::await(resources.getLogList(QStringLiteral("11")));
+        QVERIFY(!icons.isEmpty());
+        for (const IconListData &icon : icons) {
+            QVERIFY2(icon.url.startsWith(base), qPrintable(icon.url));
+        }
+        const QFuture<QImage> picture =
+            zuno::editor::ImageUtils::loader().networkImageToUIImage(QUrl(icons.first().url));
+        QTRY_VERIFY_WITH_TIMEOUT(picture.isFinished(), 10000);
+        QVERIFY(!picture.isCanceled() && picture.resultCount() == 1 && !picture.result().isNull());
     }
 
     void anUpdateThatCannotBeOpenedLeavesTheWindowUsable()

@@ -86,6 +86,9 @@ LabelEditorWidget::LabelEditorWidget(LabelEditorConfigController &controller, QW
     setMouseTracking(false);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_AcceptTouchEvents);
+    // Every paint covers the whole area (its colour first): what lies beneath need not be
+    // painted again on each repaint of the canvas (every step of a drag).
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     m_verticalRuler = new EditorRulerVerticalWidget(this);
     m_horizontalRuler = new EditorRulerHorizontalWidget(this);

@@ -11,6 +11,10 @@ namespace tessivane {
 namespace {
 
 constexpr int kInset = 2;
+/// Room kept free beside a caption inside its segment.
+constexpr int kCaptionRoom = 4;
+/// The smallest size a caption is drawn at before it is cut.
+constexpr int kSmallestCaption = 10;
 
 } // namespace
 
@@ -51,6 +55,19 @@ QRect PrintPreViewSetWidget::segmentRect(int position) const
     return {left, kInset, right - left, height() - 2 * kInset};
 }
 
+QFont PrintPreViewSetWidget::captionFont(int position) const
+{
+    QFont font = this->font();
+    const QString &name = m_options.at(position).name;
+    const int room = segmentRect(position).width() - kCaptionRoom;
+    // A narrow picker (a slim settings column) draws a long caption a little smaller rather
+    // than cutting it.
+    while (QFontMetrics(font).horizontalAdvance(name) > room && font.pixelSize() > kSmallestCaption) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    return font;
+}
+
 int PrintPreViewSetWidget::segmentAt(QPoint point) const
 {
     for (int i = 0; i < m_options.size(); ++i) {
@@ -82,9 +99,11 @@ void PrintPreViewSetWidget::paintEvent(QPaintEvent *)
             painter.drawLine(QPointF(x, segment.top() + 6), QPointF(x, segment.bottom() - 5));
         }
         painter.setPen(chosen ? WidgetColors::primary() : WidgetColors::grey());
-        const QString caption = fontMetrics().elidedText(m_options.at(i).name,
-                                                         Qt::ElideRight,
-                                                         segment.width() - 4);
+        const QFont font = captionFont(i);
+        painter.setFont(font);
+        const QString caption = QFontMetrics(font).elidedText(m_options.at(i).name,
+                                                              Qt::ElideRight,
+                                                              segment.width() - kCaptionRoom);
         painter.drawText(segment, Qt::AlignCenter | Qt::TextSingleLine, caption);
     }
 }

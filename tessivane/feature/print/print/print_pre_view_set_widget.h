@@ -30,6 +30,9 @@ public:
     /// The segment of `position`, in this widget's coordinates.
     QRect segmentRect(int position) const;
     const QList<PrintSetModel> &options() const { return m_options; }
+    /// The font the caption of `position` is drawn in: the picker's own, or a smaller one (down
+    /// to 10 pixels) where the caption would not fit its segment.
+    QFont captionFont(int position) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessivane {
 
 namespace {
@@ -105,7 +107,9 @@ PrinterManageWidget::PrinterManageWidget(bool isLabelPreview, int width, bool sh
     m_usbHost = new QWidget(this);
     auto *usbLayout = new QHBoxLayout(m_usbHost);
     usbLayout->setContentsMargins(0, 0, 0, 0);
-    m_usb = new PrinterUsbManageWidget(PrinterUsbManageWidget::kListWidth, m_usbHost);
+    // A panel narrower than the usual chooser (the document print settings' column) gets one of
+    // its own width.
+    m_usb = new PrinterUsbManageWidget(std::min(PrinterUsbManageWidget::kListWidth, width), m_usbHost);
     usbLayout->addWidget(m_usb);
     usbLayout->addStretch();
     column->addWidget(m_usbHost);

@@ -24,6 +24,9 @@ namespace tessivane {
 namespace {
 
 constexpr int kGap = 10;
+/// The narrowest control that still sits beside its caption: a picker shows each of its options
+/// whole in it. A narrower panel puts the captions above their controls.
+constexpr int kSideBySideControl = 200;
 
 TextStyle captionStyle()
 {
@@ -77,7 +80,8 @@ PrinterSetWidget::PrinterSetWidget(int width, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    const int controlWidth = width - captionWidth() - kGap;
+    m_stacked = width - captionWidth() - kGap < kSideBySideControl;
+    const int controlWidth = m_stacked ? width : width - captionWidth() - kGap;
     const QSize control(controlWidth, kRowHeight);
 
     // Copies start at 1 with every panel.
@@ -159,18 +163,22 @@ QWidget *PrinterSetWidget::addRow(const QString &title, QWidget *control, const 
 {
     auto *row = new QWidget(this);
     row->setObjectName(name);
-    auto *layout = new QHBoxLayout(row);
+    QBoxLayout *layout = m_stacked ? static_cast<QBoxLayout *>(new QVBoxLayout(row)) : new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kGap);
+    layout->setSpacing(m_stacked ? 6 : kGap);
     auto *caption = new QLabel(title, row);
     caption->setObjectName(QStringLiteral("caption"));
     caption->setTextFormat(Qt::PlainText);
     captionStyle().applyTo(caption);
-    caption->setFixedWidth(captionWidth());
+    if (!m_stacked) {
+        caption->setFixedWidth(captionWidth());
+    }
     layout->addWidget(caption);
     control->setParent(row);
     layout->addWidget(control);
-    layout->addStretch();
+    if (!m_stacked) {
+        layout->addStretch();
+    }
     static_cast<QVBoxLayout *>(this->layout())->addWidget(row);
     return row;
 }

@@ -30,7 +30,8 @@ class TESSIVANE_EXPORT PrinterSetWidget final : public QWidget
     Q_OBJECT
 
 public:
-    /// `width` is the panel's width; the captions take the room their texts need.
+    /// `width` is the panel's width; the captions take the room their texts need, beside their
+    /// controls, or above them when the room left beside would be too narrow for a picker.
     explicit PrinterSetWidget(int width, QWidget *parent = nullptr);
 
     /// Called with a direction the user picked while the panel sits in a label preview, which
@@ -48,11 +49,15 @@ public:
 
     static constexpr int kRowHeight = 30;
 
+    /// Whether the captions sit above their controls (a narrow panel).
+    bool stacked() const { return m_stacked; }
+
 private:
     QWidget *addRow(const QString &title, QWidget *control, const QString &name);
     void render(const print::PrinterManageState &state);
     void copiesTyped(const QString &text);
 
+    bool m_stacked = false;
     QList<PrintPaperTypeModel> m_paperTypes;
     QList<PrintDirectionTypeModel> m_directions;
     QList<PaperLocationTypeModel> m_positions;

@@ -18,7 +18,7 @@ namespace {
 
 void paintDebugLine(const char *painterName, const BaseElementConfig &model)
 {
-    if (lcEditor().isDebugEnabled()) {
+    if (LogUtil::enabled(lcEditor())) {
         LogUtil::d(lcEditor(),
                    QStringLiteral("-------%1 paint----%2---%3---")
                        .arg(QLatin1String(painterName), model.toString(),
