@@ -5,6 +5,7 @@
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -133,6 +134,12 @@ protected:
         for (const Entry &entry : listeners) {
             if (m_closed) {
                 return;
+            }
+            // An earlier listener may have deleted this one's context (a view replacing another):
+            // its listener is gone from the list and must not be called.
+            if (std::none_of(m_listeners.cbegin(), m_listeners.cend(),
+                             [id = entry.id](const Entry &e) { return e.id == id; })) {
+                continue;
             }
             entry.listener(previous, current);
         }

@@ -164,6 +164,23 @@ private Q_SLOTS:
         QCOMPARE(calls, 1);
     }
 
+    // A view that an earlier listener of the same state deletes (a panel replaced by another)
+    // is not called with that state.
+    void listenerOfAContextDeletedByAnEarlierListenerIsSkipped()
+    {
+        auto bloc = makeBloc<CounterBloc>();
+        auto *replaced = new QObject;
+        QObject keeper;
+        int laterCalls = 0;
+        bloc->listen(&keeper, [&](const CounterState &, const CounterState &) {
+            delete std::exchange(replaced, nullptr);
+        });
+        bloc->listen(replaced, [&](const CounterState &, const CounterState &) { ++laterCalls; });
+        bloc->add(AddEvent{});
+        QCOMPARE(bloc->state().value, 1);
+        QCOMPARE(laterCalls, 0);
+    }
+
     void lookupsWalkUpTheViewTreeAndCreateOnFirstUse()
     {
         QWidget root;
