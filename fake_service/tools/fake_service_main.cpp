@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <fake_service/editor_samples.h>
 #include <fake_service/fake_service.h>
 
 using namespace tessivane::fake;
@@ -47,6 +48,9 @@ int main(int argc, char *argv[])
                                       fromEnvironment("TESSIVANE_ACCOUNT_KEY", random.accountKey)};
     FakeService service(credentials);
     service.addSampleRoutes();
+    if (EditorSamples *samples = EditorSamples::of(service)) {
+        samples->addShowcase();
+    }
     service.setLogRequests(!parser.isSet(quietOption));
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -632,11 +633,11 @@ private Q_SLOTS:
         QTest::newRow("stored") << FakeReply::bytes("label", "application/octet-stream")
                                 << QString();
         QTest::newRow("204 is no download") << FakeReply::statusOnly(204) << "Code: 204";
-        QTest::newRow("404") << FakeReply::bytes("missing", "text/plain", 404) << "badResponse";
+        QTest::newRow("404") << FakeReply::bytes("missing", "text/plain", 404) << "Code: 404";
     }
 
-    // An older file at the target goes first; afterwards the target holds the whole new file or
-    // nothing.
+    // The target holds the whole new file afterwards, or the older file untouched; no partial
+    // file is left beside it.
     void downloadThroughTheRepository()
     {
         QFETCH(FakeReply, reply);
@@ -670,8 +671,10 @@ private Q_SLOTS:
             QCOMPARE(old.readAll(), reply.body);
             QCOMPARE(progress.last(), 1.0);
         } else {
-            QVERIFY(!QFile::exists(target));
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("older version"));
         }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.tkvqs"});
     }
 
     // The conversion goes on a client of its own: no shared headers, the business-signed empty
