@@ -75,7 +75,7 @@ void share(FakeService &service)
         {4, "Asset", 40, 20},        {4, "Cable flag", 60, 20},    {5, "Ring tag", 60, 10},
     };
     qint64 id = 9001;
-    // Retail holds 25 templates (three pages), the other classes what the list names.
+    // Retail holds 28 templates (three pages), the other classes what the list names.
     for (int round = 0; round < 7; ++round) {
         for (const auto &[classId, name, width, height] : names) {
             if (round > 0 && classId != 1) {
