@@ -377,6 +377,13 @@ void EditorSamples::addShowcase()
                             {1, "Spice rack", 30, 20},       {1, "Gift tag", 45, 70},
                             {1, "Fragile", 100, 60},         {2, "Shipping label", 100, 70},
                             {2, "Parcel note", 100, 150},    {4, "Spring sale 20%", 50, 30}};
+    // The small set's templates get previews too.
+    for (Template &t : templates) {
+        if (t.image.isEmpty()) {
+            t.image = QStringLiteral("samples/preview_%1.png").arg(t.id);
+            store(t.image, labelPreview(t.width.toInt(), t.height.toInt(), int(t.id)));
+        }
+    }
     const QString fileKey = QStringLiteral("samples/shelf_label.tkvq");
     qint64 id = 401;
     for (const Item &item : items) {

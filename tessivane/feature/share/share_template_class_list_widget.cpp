@@ -20,6 +20,47 @@ namespace tessivane {
 
 namespace {
 
+/// A remark on two lines at most; a longer one ends in an ellipsis (whole in the tool tip).
+class RemarkLabel final : public QLabel
+{
+public:
+    RemarkLabel(QString text, QWidget *parent)
+        : QLabel(parent)
+        , m_full(std::move(text))
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setToolTip(m_full);
+        setText(m_full);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        const QFontMetrics metrics(font());
+        const int width = std::max(10, contentsRect().width());
+        const auto lines = [&](const QString &text) {
+            return metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text).height()
+                   / std::max(1, metrics.lineSpacing());
+        };
+        QString shown = m_full;
+        if (lines(shown) > 2) {
+            while (!shown.isEmpty() && lines(shown + QStringLiteral("…")) > 2) {
+                shown.chop(1);
+            }
+            shown = shown.trimmed() + QStringLiteral("…");
+        }
+        if (text() != shown) {
+            setText(shown);
+        }
+    }
+
+private:
+    QString m_full;
+};
+
 /// One class: the picture on a tile, the name, the remark. Raised with a shadow under the
 /// pointer.
 class ClassCard final : public QFrame
@@ -56,17 +97,10 @@ public:
         name->setObjectName(QStringLiteral("className"));
         column->addWidget(name);
         column->addSpacing(6);
-        auto *remark = new QLabel(this);
+        auto *remark = new RemarkLabel(data.remark, this);
         remark->setObjectName(QStringLiteral("classRemark"));
-        remark->setTextFormat(Qt::PlainText);
-        remark->setWordWrap(true);
-        remark->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        const TextStyle style = TextStyleBuilder::instance().build(12, {.color = WidgetColors::hint()});
-        style.applyTo(remark);
-        m_remark = remark;
-        m_fullRemark = data.remark;
+        TextStyleBuilder::instance().build(12, {.color = WidgetColors::hint()}).applyTo(remark);
         column->addWidget(remark, 1);
-        remark->setToolTip(data.remark);
     }
 
 protected:
@@ -83,32 +117,6 @@ protected:
         }
         return QFrame::event(event);
     }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QFrame::resizeEvent(event);
-        // Two lines at most; a longer remark ends in an ellipsis.
-        const QFontMetrics metrics(m_remark->font());
-        const int width = std::max(10, m_remark->width());
-        QString shown = m_fullRemark;
-        if (metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, shown).height()
-            > 2 * metrics.lineSpacing()) {
-            while (!shown.isEmpty()
-                   && metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap,
-                                           shown + QStringLiteral("…"))
-                              .height()
-                          > 2 * metrics.lineSpacing()) {
-                shown.chop(1);
-            }
-            shown = shown.trimmed() + QStringLiteral("…");
-        }
-        if (m_remark->text() != shown) {
-            m_remark->setText(shown);
-        }
-    }
-
-private:
-    QLabel *m_remark = nullptr;
-    QString m_fullRemark;
 };
 
 } // namespace

@@ -191,13 +191,16 @@ CloudTemplateMainDesktopWidget::CloudTemplateMainDesktopWidget(QWidget *parent)
     m_folderScroll->setWidgetResizable(true);
     m_folderScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_folderRow = new QWidget(m_folderScroll);
-    m_folderRow->setAutoFillBackground(false);
+    m_folderRow->setObjectName(QStringLiteral("folderChips"));
+    m_folderRow->setAttribute(Qt::WA_StyledBackground, true);
+    m_folderRow->setStyleSheet(QStringLiteral("#folderChips { background: transparent; }"));
     auto *chips = new QHBoxLayout(m_folderRow);
     chips->setContentsMargins(0, 0, 0, 10);
     chips->setSpacing(12);
     chips->addStretch(1);
     m_folderScroll->setWidget(m_folderRow);
     m_folderScroll->viewport()->setAutoFillBackground(false);
+    m_folderScroll->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
     column->addWidget(m_folderScroll);
     column->addSpacing(14);
 
