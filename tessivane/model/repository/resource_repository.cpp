@@ -1,7 +1,6 @@
 #include "model/repository/resource_repository.h"
 
 #include "exception/app_exception.h"
-#include "exception/http_client_exception.h"
 #include "model/remote/business_request_map.h"
 #include "model/remote/service_settings.h"
 #include "model/repository/service_call_p.h"
@@ -413,12 +412,6 @@ QCoro::Task<> ResourceRepository::download(QString address,
     try {
         auto call = m_service->client().download(QUrl(address), partPath, std::move(progress));
         response = co_await call;
-    } catch (const HttpClientException &e) {
-        QFile::remove(partPath);
-        if (e.kind() == HttpErrorKind::BadResponse && e.response()) {
-            throw AppException(QStringLiteral("Code: %1").arg(e.response()->statusCode));
-        }
-        throw;
     } catch (...) {
         QFile::remove(partPath);
         throw;

@@ -633,7 +633,7 @@ private Q_SLOTS:
         QTest::newRow("stored") << FakeReply::bytes("label", "application/octet-stream")
                                 << QString();
         QTest::newRow("204 is no download") << FakeReply::statusOnly(204) << "Code: 204";
-        QTest::newRow("404") << FakeReply::bytes("missing", "text/plain", 404) << "Code: 404";
+        QTest::newRow("404") << FakeReply::bytes("missing", "text/plain", 404) << "badResponse";
     }
 
     // The target holds the whole new file afterwards, or the older file untouched; no partial

@@ -50,6 +50,10 @@ QString currentErrorText()
     } catch (const AppException &e) {
         return e.message();
     } catch (const HttpClientException &e) {
+        // A refusal by the server reads as its status, as for a non-200 success.
+        if (e.kind() == HttpErrorKind::BadResponse && e.response()) {
+            return QStringLiteral("Code: %1").arg(e.response()->statusCode);
+        }
         return e.message();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());

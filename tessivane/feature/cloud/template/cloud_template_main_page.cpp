@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessivane {
@@ -543,9 +544,12 @@ void CloudTemplateMainDesktopWidget::openCardMenu(int index, QPoint globalPositi
          }},
         {s.item_action_download(),
          [self, templateData] {
-             if (self) {
-                 CloudTemplateMainEvent::templateDownload(templateData).send(self);
-             }
+             // The save dialog is modal: the menu closes first.
+             QTimer::singleShot(0, self, [self, templateData] {
+                 if (self) {
+                     CloudTemplateMainEvent::templateDownload(templateData).send(self);
+                 }
+             });
          }},
         {s.item_action_move(),
          [self, templateData] {
