@@ -294,6 +294,29 @@ private Q_SLOTS:
         QCOMPARE(f().cloudState().cloudTemplateData.count, count);
     }
 
+    // Deleting the only template of the last page shows the page before it, not an empty
+    // folder.
+    void deletingTheLastCardOfTheLastPage()
+    {
+        open();
+        f().samples().templates.removeIf([](const fake::EditorSamples::Template &t) {
+            return t.parentId == 1 && t.name == QStringLiteral("Fragile");
+        });
+        f().samples().templates.removeIf([](const fake::EditorSamples::Template &t) {
+            return t.parentId == 1 && (t.name == "Gift tag" || t.name == "Spice rack");
+        });
+        int loads = f().cloudState().pageLoadCount;
+        f().send(CloudEvent::pageChange(2));
+        waitForPage(loads);
+        QCOMPARE(f().cloudState().cloudTemplateData.templateList.size(), 1);
+        loads = f().cloudState().pageLoadCount;
+        f().send(CloudEvent::templateDelete(f().cloudState().cloudTemplateData.templateList.first()));
+        waitForPage(loads);
+        QTRY_COMPARE(f().cloudState().page, 1);
+        QTRY_COMPARE(f().cloudState().cloudTemplateData.templateList.size(), 10);
+        QCOMPARE(f().cloudState().cloudTemplateData.count, 10);
+    }
+
     // Empty names: the folder dialogs get the tip text, a template rename a warning; no call.
     void emptyNames()
     {

@@ -328,6 +328,14 @@ QCoro::Task<> CloudTemplateMainBloc::on(const GetUserTemplateListEvent &)
         // Another folder, page or order was asked for meanwhile.
         co_return;
     }
+    if (data.templateList.isEmpty() && data.count > 0 && state().page > 1) {
+        // The page emptied (its last template was deleted or moved away): the last page that
+        // still has templates is shown instead of an empty folder.
+        const int last = int((data.count + kPageSize - 1) / kPageSize);
+        emitState(state().copyWith({.page = std::min(last, state().page - 1)}));
+        add(GetUserTemplateListEvent{});
+        co_return;
+    }
     emitState(state()
                   .copyWith({.cloudTemplateData = data, .pageLoadCount = state().pageLoadCount + 1})
                   .progress(std::nullopt));

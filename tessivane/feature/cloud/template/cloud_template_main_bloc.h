@@ -5,11 +5,12 @@
 #include "feature/cloud/template/cloud_template_main_state.h"
 #include "tessivane_export.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QWidget;
 
 namespace tessivane {
 
@@ -93,7 +94,7 @@ private:
 
     std::shared_ptr<ResourceRepository> m_resourceRepository;
     CloudTemplateNotices m_notices;
-    QWidget *m_dialogParent = nullptr;
+    QPointer<QWidget> m_dialogParent;
     quint64 m_folderLoads = 0;
     quint64 m_pageLoads = 0;
     quint64 m_searches = 0;
