@@ -59,8 +59,11 @@ QCoro::Task<> ShareBloc::loadPage(bool search)
             data = co_await loading;
         } else {
             const qint64 classId = state().currentClassData ? state().currentClassData->id : 0;
-            QCoro::Task<ShareTemplateData> loading = m_resourceRepository->getTemplateList(
-                classId, CloudTemplateMainBloc::orderOf(state().sortModel), state().page);
+            QCoro::Task<ShareTemplateData> loading
+                = m_resourceRepository->getTemplateList(classId,
+                                                        CloudTemplateMainBloc::orderOf(
+                                                            state().sortModel),
+                                                        state().page);
             data = co_await loading;
         }
     } catch (...) {
@@ -152,12 +155,14 @@ QCoro::Task<> ShareBloc::on(const TemplateCopySaveEvent &event)
 {
     emitState(state().progress(S::current().saving()));
     try {
-        QCoro::Task<> copying = m_resourceRepository->copyShareTemplate(
-            event.templateData.canvasImg,
-            event.folder.folderId,
-            QString::number(event.templateData.templateId),
-            event.name,
-            state().clientEntity ? state().clientEntity->userId : QString());
+        QCoro::Task<> copying
+            = m_resourceRepository->copyShareTemplate(event.templateData.canvasImg,
+                                                      event.folder.folderId,
+                                                      QString::number(event.templateData.templateId),
+                                                      event.name,
+                                                      state().clientEntity
+                                                          ? state().clientEntity->userId
+                                                          : QString());
         co_await copying;
     } catch (...) {
         failed();

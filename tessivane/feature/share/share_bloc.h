@@ -16,7 +16,8 @@ class ResourceRepository;
 /// page in the server's sort order, a search over the whole library ten to a page, and the copy
 /// of a library template into one of the user's cloud folders. A page or search result that a
 /// later load has superseded is dropped.
-class TESSIVANE_EXPORT ShareBloc final : public Bloc<ShareBloc, share::ShareEvent, share::ShareState>
+class TESSIVANE_EXPORT ShareBloc final
+    : public Bloc<ShareBloc, share::ShareEvent, share::ShareState>
 {
 public:
     explicit ShareBloc(std::shared_ptr<ResourceRepository> resourceRepository,

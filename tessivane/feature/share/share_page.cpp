@@ -9,10 +9,10 @@
 #include "feature/share/share_template_class_list_widget.h"
 #include "generated/l10n.h"
 #include "widget/action_dialog.h"
+#include "widget/formatted_line_edit.h"
 #include "widget/list_view_empty_widget.h"
 #include "widget/overlay_dialog.h"
 #include "widget/progress_dialog.h"
-#include "widget/formatted_line_edit.h"
 #include "widget/search_input_widget.h"
 #include "widget/sort_dialog.h"
 #include "widget/svg_icon.h"
@@ -286,7 +286,8 @@ void SharePage::saveToCloud(const TemplateData &templateData)
         return;
     }
     QPointer<SharePage> self(this);
-    PortalPages::openCopy(this, templateData.name,
+    PortalPages::openCopy(this,
+                          templateData.name,
                           [self, templateData](const QString &name, const FolderData &folder) {
                               if (self) {
                                   ShareEvent::templateCopySave(name, templateData, folder).send(self);

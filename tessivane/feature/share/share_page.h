@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/base_stateful_state.h"
-#include "tessivane_export.h"
 #include "feature/share/share_template_class_list_widget.h"
+#include "tessivane_export.h"
 #include "widget/table_pager_indicator.h"
 #include "widget/template_list_widget.h"
 

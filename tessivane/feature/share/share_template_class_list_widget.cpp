@@ -84,16 +84,19 @@ public:
                                 .arg(WidgetColors::primary().name()));
         auto *tileLayout = new QVBoxLayout(tile);
         tileLayout->setContentsMargins(10, 10, 10, 10);
-        auto *icon = new SvgIcon(ShareTemplateClassListWidget::pictureOf(data.logo), QSize(20, 20), tile);
+        auto *icon = new SvgIcon(ShareTemplateClassListWidget::pictureOf(data.logo),
+                                 QSize(20, 20),
+                                 tile);
         icon->setObjectName(QStringLiteral("classIcon"));
         tileLayout->addWidget(icon);
         column->addWidget(tile);
         column->addSpacing(12);
-        auto *name = new ElidedText(
-            data.name,
-            TextStyleBuilder::instance().build(15, {.color = WidgetColors::text(),
-                                                    .fontWeight = QFont::DemiBold}),
-            this);
+        auto *name
+            = new ElidedText(data.name,
+                             TextStyleBuilder::instance().build(15,
+                                                                {.color = WidgetColors::text(),
+                                                                 .fontWeight = QFont::DemiBold}),
+                             this);
         name->setObjectName(QStringLiteral("className"));
         column->addWidget(name);
         column->addSpacing(6);
@@ -179,8 +182,10 @@ void ShareTemplateClassListWidget::layoutCards()
     for (int i = 0; i < m_cards.size(); ++i) {
         const int row = i / m_columns;
         const int column = i % m_columns;
-        m_cards.at(i)->setGeometry(column * (cellWidth + kSpacing), row * (cellHeight + kSpacing),
-                                   cellWidth, cellHeight);
+        m_cards.at(i)->setGeometry(column * (cellWidth + kSpacing),
+                                   row * (cellHeight + kSpacing),
+                                   cellWidth,
+                                   cellHeight);
     }
     const int rows = (int(m_cards.size()) + m_columns - 1) / m_columns;
     m_content->resize(available, std::max(0, rows * (cellHeight + kSpacing) - kSpacing));

@@ -106,10 +106,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("still listed") << "" << "2";
-        QTest::newRow("renamed") << "rename" << "2";
-        QTest::newRow("deleted elsewhere") << "remove" << "1";
-        QTest::newRow("no folders") << "empty" << "";
+        QTest::newRow("still listed") << ""
+                                      << "2";
+        QTest::newRow("renamed") << "rename"
+                                 << "2";
+        QTest::newRow("deleted elsewhere") << "remove"
+                                           << "1";
+        QTest::newRow("no folders") << "empty"
+                                    << "";
     }
     void folderReloadKeepsTheSelection()
     {
@@ -215,10 +219,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, operation);
         QFETCH(QStringList, found);
-        f().samples().templates.append({501, 2, QStringLiteral("Spice box"), "40", "30", {}, {}, {}});
+        f().samples().templates.append(
+            {501, 2, QStringLiteral("Spice box"), "40", "30", {}, {}, {}});
         open();
         search(QStringLiteral("spice"));
-        QCOMPARE(cloudNames(*f().cloudState().searchTemplateList), (QStringList{"Spice rack", "Spice box"}));
+        QCOMPARE(cloudNames(*f().cloudState().searchTemplateList),
+                 (QStringList{"Spice rack", "Spice box"}));
         const TemplateData box = f().cloudState().searchTemplateList->at(1);
         const int before = searches();
         if (operation == "rename") {
@@ -230,7 +236,8 @@ private Q_SLOTS:
         } else if (operation == "copy") {
             f().send(CloudEvent::templateCopy(QStringLiteral("Spice copy"), box, folder(1)));
         } else if (operation == "sort") {
-            f().send(CloudEvent::selectSortType(SortModel{QStringLiteral("A-Z"), SortType::NameAsc}));
+            f().send(
+                CloudEvent::selectSortType(SortModel{QStringLiteral("A-Z"), SortType::NameAsc}));
         } else {
             f().send(CloudEvent::getUserTemplateList());
         }
@@ -251,8 +258,10 @@ private Q_SLOTS:
         open();
         // The first answer (for folder 2) comes late, the second (folder 3) at once.
         for (const int folderId : {2, 3}) {
-            fake::FakeReply reply = fake::FakeReply::envelope(
-                200, "success", QJsonObject{{"count", folderId}, {"list", QJsonArray{}}});
+            fake::FakeReply reply = fake::FakeReply::envelope(200,
+                                                              "success",
+                                                              QJsonObject{{"count", folderId},
+                                                                          {"list", QJsonArray{}}});
             reply.delay = std::chrono::milliseconds(folderId == 2 ? 400 : 0);
             f().service().queueReply(pagePath, reply);
         }
@@ -310,7 +319,8 @@ private Q_SLOTS:
         waitForPage(loads);
         QCOMPARE(f().cloudState().cloudTemplateData.templateList.size(), 1);
         loads = f().cloudState().pageLoadCount;
-        f().send(CloudEvent::templateDelete(f().cloudState().cloudTemplateData.templateList.first()));
+        f().send(
+            CloudEvent::templateDelete(f().cloudState().cloudTemplateData.templateList.first()));
         waitForPage(loads);
         QTRY_COMPARE(f().cloudState().page, 1);
         QTRY_COMPARE(f().cloudState().cloudTemplateData.templateList.size(), 10);
@@ -322,9 +332,12 @@ private Q_SLOTS:
     {
         open();
         f().send(CloudEvent::createFolderSave(QString()));
-        QTRY_COMPARE(f().cloudState().errorMsg, std::optional<QString>(S::current().folder_input_hint()));
+        QTRY_COMPARE(f().cloudState().errorMsg,
+                     std::optional<QString>(S::current().folder_input_hint()));
         f().send(CloudEvent::folderRenameSave(QStringLiteral("1"), QString()));
-        f().send(CloudEvent::templateRenameSave(QString(), f().cloudState().cloudTemplateData.templateList.first()));
+        f().send(
+            CloudEvent::templateRenameSave(QString(),
+                                           f().cloudState().cloudTemplateData.templateList.first()));
         QTRY_COMPARE(f().warnings, QStringList{S::current().label_input_hint()});
         QCOMPARE(f().calls("addUserClass").size(), 0);
         QCOMPARE(f().calls("editUserClass").size(), 0);
@@ -378,7 +391,8 @@ private Q_SLOTS:
         QCOMPARE(f().saveTitles, QStringList{S::current().select_output_file()});
         QCOMPARE(f().cloudState().loadMsg, std::optional<QString>());
         QCOMPARE(f().cloudState().errorMsg.value_or(QString()), error);
-        QCOMPARE(f().plainNotices, notice ? QStringList{S::current().download_success()} : QStringList());
+        QCOMPARE(f().plainNotices,
+                 notice ? QStringList{S::current().download_success()} : QStringList());
         const QByteArray now = LocalTemplatesFixture::readFile(target);
         QCOMPARE(now, notice ? body : QByteArray("the user's older file"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"chosen.tkvq"});
@@ -394,11 +408,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fileWeb");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << "http://h/a/b/label.tkvqs" << "label.tkvqs";
-        QTest::newRow("query") << "http://h/a/label.tkvq?token=1" << "label.tkvq";
-        QTest::newRow("escaped") << "http://h/a/my%20label.tkvq" << "my label.tkvq";
-        QTest::newRow("control") << "http://h/a/bad%0A%07name.tkvq" << "badname.tkvq";
-        QTest::newRow("no slash") << "label.tkvq" << "label.tkvq";
+        QTest::newRow("plain") << "http://h/a/b/label.tkvqs"
+                               << "label.tkvqs";
+        QTest::newRow("query") << "http://h/a/label.tkvq?token=1"
+                               << "label.tkvq";
+        QTest::newRow("escaped") << "http://h/a/my%20label.tkvq"
+                                 << "my label.tkvq";
+        QTest::newRow("control") << "http://h/a/bad%0A%07name.tkvq"
+                                 << "badname.tkvq";
+        QTest::newRow("no slash") << "label.tkvq"
+                                  << "label.tkvq";
     }
     void suggestedFileName()
     {
@@ -444,10 +463,13 @@ private Q_SLOTS:
         }
         QTemporaryDir dir;
         const QString picked = dir.filePath(fileName);
-        const QByteArray plain = LocalTemplatesFixture::plainTemplate(QStringLiteral("40"), QStringLiteral("30"));
+        const QByteArray plain = LocalTemplatesFixture::plainTemplate(QStringLiteral("40"),
+                                                                      QStringLiteral("30"));
         const QByteArray bytes
-            = enciphered ? zuno::editor::EncryptUtils::encipher(plain, zuno::editor::EncryptUtils::seedForTime(3))
-                         : plain;
+            = enciphered
+                  ? zuno::editor::EncryptUtils::encipher(plain,
+                                                         zuno::editor::EncryptUtils::seedForTime(3))
+                  : plain;
         LocalTemplatesFixture::writeFile(picked, bytes);
         f().picked = picked;
         cloudLogLines().clear();
@@ -512,8 +534,11 @@ private Q_SLOTS:
         QCOMPARE(model.name, QStringLiteral("Jar lid"));
         QCOMPARE(model.width, QStringLiteral("62.5"));
         const auto jar = [this] {
-            return *std::find_if(f().samples().templates.cbegin(), f().samples().templates.cend(),
-                                 [](const fake::EditorSamples::Template &t) { return t.name == "Jar lid"; });
+            return *std::find_if(f().samples().templates.cbegin(),
+                                 f().samples().templates.cend(),
+                                 [](const fake::EditorSamples::Template &t) {
+                                     return t.name == "Jar lid";
+                                 });
         };
         const fake::EditorSamples::Template before = jar();
         const int loads = f().cloudState().pageLoadCount;
@@ -547,7 +572,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("damaged") << "broken.tkvq" << QByteArray("<KvqLable><FileInfo>");
-        QTest::newRow("plain XML named tkvqs") << "plain.tkvqs" << LocalTemplatesFixture::plainTemplate();
+        QTest::newRow("plain XML named tkvqs")
+            << "plain.tkvqs" << LocalTemplatesFixture::plainTemplate();
         QTest::newRow("upper-case extension")
             << "UPPER.TKVQS"
             << zuno::editor::EncryptUtils::encipher(LocalTemplatesFixture::plainTemplate(),
@@ -571,7 +597,8 @@ private Q_SLOTS:
             QCOMPARE(f().cloudStates.size(), states);
         } else {
             QTRY_VERIFY(f().cloudState().errorMsg.has_value());
-            QVERIFY(f().cloudState().errorMsg->startsWith(S::current().print_template_read_fail(QString()).left(6)));
+            QVERIFY(f().cloudState().errorMsg->startsWith(
+                S::current().print_template_read_fail(QString()).left(6)));
         }
         QCOMPARE(f().service().requestsTo(QStringLiteral("api/tem.app_shared/getToken")).size(), 0);
         QCOMPARE(f().calls("addUserTemplateNwe").size(), 0);

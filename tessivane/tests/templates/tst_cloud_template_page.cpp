@@ -58,7 +58,10 @@ class CloudTemplatePageTest : public QObject
     CloudTemplateMainBloc &cloudBloc() { return read<CloudTemplateMainBloc>(f().page()); }
     ShareBloc &shareBloc() { return read<ShareBloc>(f().page()); }
     QString routeName() { return f().app->navigator()->currentRoute()->name(); }
-    int pageCalls() { return int(f().service().requestsTo("api/tem.app_public/getUserTemplateList").size()); }
+    int pageCalls()
+    {
+        return int(f().service().requestsTo("api/tem.app_public/getUserTemplateList").size());
+    }
 
     /// The main window, signed in, on the cloud templates page with its first page shown.
     void openCloud()
@@ -124,13 +127,16 @@ private Q_SLOTS:
         QVERIFY(!cloud()->pager());
         widget_test::pressCard(cloud()->grid(), 2);
         QTRY_COMPARE(routeName(), QStringLiteral("/editor"));
-        auto *editor = qobject_cast<editor::EditorPage *>(f().app->navigator()->currentRoute()->page());
+        auto *editor = qobject_cast<editor::EditorPage *>(
+            f().app->navigator()->currentRoute()->page());
         QCOMPARE(editor->routeRecord().name, QStringLiteral("Shipping label"));
-        const int searches = int(f().service().requestsTo("api/tem.app_public/searchPrivateList").size());
+        const int searches = int(
+            f().service().requestsTo("api/tem.app_public/searchPrivateList").size());
         RouterHolder::pop(editor);
         QTRY_COMPARE(routeName(), QStringLiteral("/portal"));
         // Still searching: the return runs the search again.
-        QTRY_COMPARE(f().service().requestsTo("api/tem.app_public/searchPrivateList").size(), searches + 1);
+        QTRY_COMPARE(f().service().requestsTo("api/tem.app_public/searchPrivateList").size(),
+                     searches + 1);
         QCOMPARE(cloudBloc().state().errorMsg, std::optional<QString>());
     }
 
@@ -160,12 +166,14 @@ private Q_SLOTS:
     {
         openCloud();
         const int calls = pageCalls();
-        QWidget *more = cloud()->folderChips().at(1)->findChild<QWidget *>(QStringLiteral("folderMore"));
+        QWidget *more = cloud()->folderChips().at(1)->findChild<QWidget *>(
+            QStringLiteral("folderMore"));
         widget_test::click(more);
         QTRY_VERIFY(!openViewNamed("action_dialog").isEmpty());
         QCOMPARE(cloudBloc().state().selectFolderId, std::optional<QString>("2"));
         QTRY_COMPARE(pageCalls(), calls + 1);
-        widget_test::click(widget_test::inOverlay(openViewNamed("action_dialog"), QStringLiteral("row0")));
+        widget_test::click(
+            widget_test::inOverlay(openViewNamed("action_dialog"), QStringLiteral("row0")));
         QString dialog;
         QTRY_VERIFY(!(dialog = openViewNamed("input_text_dialog")).isEmpty());
         QLineEdit *edit = widget_test::editorIn(OverlayDialog::view(dialog), "field");
@@ -190,9 +198,16 @@ private Q_SLOTS:
         QString popup;
         QTRY_VERIFY(!(popup = openViewNamed("sort_dialog")).isEmpty());
         widget_test::click(widget_test::inOverlay(popup, "row1"));
-        QTRY_VERIFY(cloudBloc().state().sortModel.value_or(SortModel{}).sortType == SortType::NameAsc);
+        QTRY_VERIFY(cloudBloc().state().sortModel.value_or(SortModel{}).sortType
+                    == SortType::NameAsc);
         QTRY_COMPARE(cloud()->grid()->templates().first().name, QStringLiteral("Price 40x30"));
-        QCOMPARE(f().service().requestsTo("api/tem.app_public/getUserTemplateList").last().json.value("page").toVariant().toInt(), 2);
+        QCOMPARE(f().service()
+                     .requestsTo("api/tem.app_public/getUserTemplateList")
+                     .last()
+                     .json.value("page")
+                     .toVariant()
+                     .toInt(),
+                 2);
         QCOMPARE(cloud()->findChild<QLabel *>("sortName")->text(), S::current().sort_name_az());
         QVERIFY(cloud()->pager());
         QCOMPARE(cloud()->pager()->currentPage(), 1);
@@ -213,7 +228,8 @@ private Q_SLOTS:
         QCOMPARE(share()->pager()->totalPages(), 3);
         widget_test::pressCard(share()->grid(), 1);
         QTRY_COMPARE(routeName(), QStringLiteral("/editor"));
-        auto *editor = qobject_cast<editor::EditorPage *>(f().app->navigator()->currentRoute()->page());
+        auto *editor = qobject_cast<editor::EditorPage *>(
+            f().app->navigator()->currentRoute()->page());
         QCOMPARE(editor->routeRecord().name, QStringLiteral("Promotion"));
         QVERIFY(editor->routeRecord().isShareTemplate);
         RouterHolder::pop(editor);
@@ -248,7 +264,11 @@ private Q_SLOTS:
         QTest::qWait(200);
         widget_test::click(widget_test::inOverlay(copy, "save"));
         QTRY_COMPARE(f().service().requestsTo("api/tem.app_public/saveToLocal").size(), 1);
-        QCOMPARE(f().service().requestsTo("api/tem.app_public/saveToLocal").first().json.value("name").toString(),
+        QCOMPARE(f().service()
+                     .requestsTo("api/tem.app_public/saveToLocal")
+                     .first()
+                     .json.value("name")
+                     .toString(),
                  QStringLiteral("Shelf price"));
     }
 };

@@ -22,7 +22,10 @@ class ShareBlocTest : public QObject
     const ShareState &state() { return f().share->state(); }
     void send(ShareEvent event) { f().share->add(std::move(event)); }
     QList<fake::RecordedRequest> listCalls() { return f().calls(QStringLiteral("getSharedList")); }
-    QList<fake::RecordedRequest> searchCalls() { return f().calls(QStringLiteral("getSearchList")); }
+    QList<fake::RecordedRequest> searchCalls()
+    {
+        return f().calls(QStringLiteral("getSearchList"));
+    }
 
     /// Loads the classes and enters the first ("Retail", 28 templates) at page 1.
     TemplateClassData enterRetail()
@@ -117,8 +120,7 @@ private Q_SLOTS:
         QFETCH(bool, breadcrumb);
         enterRetail();
         if (breadcrumb) {
-            fake::FakeReply late = fake::FakeReply::envelope(
-                200, "success", QJsonArray{}, 7);
+            fake::FakeReply late = fake::FakeReply::envelope(200, "success", QJsonArray{}, 7);
             late.delay = std::chrono::milliseconds(300);
             f().service().queueReply(QStringLiteral("api/tem.app_public/getSharedList"), late);
             send(ShareEvent::pageChange(2));
@@ -145,8 +147,11 @@ private Q_SLOTS:
         send(ShareEvent::clientEntityChange(LocalTemplatesFixture::user()));
         const ShareState before = state();
         const TemplateData chosen = state().templateList.at(1);
-        send(ShareEvent::templateCopySave(QStringLiteral("My promotion"), chosen,
-                                          FolderData{QStringLiteral("2"), QStringLiteral("Shipping"), {}}));
+        send(ShareEvent::templateCopySave(QStringLiteral("My promotion"),
+                                          chosen,
+                                          FolderData{QStringLiteral("2"),
+                                                     QStringLiteral("Shipping"),
+                                                     {}}));
         QTRY_COMPARE(f().successes, QStringList{S::current().copy_success()});
         QTRY_VERIFY(!state().loadMsg);
         const QJsonObject sent = f().calls(QStringLiteral("saveToLocal")).value(0).json;
@@ -165,7 +170,7 @@ private Q_SLOTS:
     {
         enterRetail();
         f().service().queueReply(QStringLiteral("api/tem.app_public/getSharedList"),
-                                  fake::FakeReply::envelope(500, "library closed"));
+                                 fake::FakeReply::envelope(500, "library closed"));
         send(ShareEvent::pageChange(2));
         QTRY_VERIFY(state().errorMsg.has_value());
         QVERIFY(!state().loadMsg);

@@ -198,8 +198,7 @@ QCoro::Task<> CloudTemplateMainBloc::on(const GetFolderListEvent &)
     } else if (!folders.isEmpty()) {
         selected = folders.first().folderId;
     }
-    emitState(state().copyWith({.folderList = folders,
-                                .selectFolderId = clearable(selected)}));
+    emitState(state().copyWith({.folderList = folders, .selectFolderId = clearable(selected)}));
     if (selected) {
         add(GetUserTemplateListEvent{});
     } else {
@@ -254,7 +253,8 @@ QCoro::Task<> CloudTemplateMainBloc::on(const FolderDeleteEvent &event)
         co_return;
     }
     QList<FolderData> folders = state().folderList;
-    folders.removeIf([&event](const FolderData &folder) { return folder.folderId == event.folderId; });
+    folders.removeIf(
+        [&event](const FolderData &folder) { return folder.folderId == event.folderId; });
     emitState(state().copyWith({.folderList = folders}).progress(std::nullopt));
     if (state().selectFolderId != event.folderId) {
         co_return;
@@ -315,8 +315,11 @@ QCoro::Task<> CloudTemplateMainBloc::on(const GetUserTemplateListEvent &)
     const quint64 load = ++m_pageLoads;
     CloudTemplateData data;
     try {
-        QCoro::Task<CloudTemplateData> loading = m_resourceRepository->getUserTemplateList(
-            *folderId, orderOf(state().sortModel), state().page, userId());
+        QCoro::Task<CloudTemplateData> loading
+            = m_resourceRepository->getUserTemplateList(*folderId,
+                                                        orderOf(state().sortModel),
+                                                        state().page,
+                                                        userId());
         data = co_await loading;
     } catch (...) {
         if (load == m_pageLoads) {
@@ -354,7 +357,8 @@ QCoro::Task<> CloudTemplateMainBloc::on(const SearchClickEvent &)
     if (keyword.isEmpty()) {
         const std::optional<QString> first = state().folderList.isEmpty()
                                                  ? std::nullopt
-                                                 : std::optional(state().folderList.first().folderId);
+                                                 : std::optional(
+                                                     state().folderList.first().folderId);
         emitState(state().copyWith({.selectFolderId = clearable(first),
                                     .searchTemplateList = zuno::Optional<QList<TemplateData>>(),
                                     .page = 1}));
@@ -395,8 +399,11 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateRenameSaveEvent &event)
     }
     emitState(state().progress(S::current().processing()));
     try {
-        QCoro::Task<> renaming = m_resourceRepository->editUserTemplateName(
-            QString::number(event.templateData.templateId), event.name, userId());
+        QCoro::Task<> renaming
+            = m_resourceRepository->editUserTemplateName(QString::number(
+                                                             event.templateData.templateId),
+                                                         event.name,
+                                                         userId());
         co_await renaming;
     } catch (...) {
         failed();
@@ -409,8 +416,9 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateDeleteEvent &event)
 {
     emitState(state().progress(S::current().processing()));
     try {
-        QCoro::Task<> deleting = m_resourceRepository->delUserTemplate(
-            QString::number(event.templateData.templateId), userId());
+        QCoro::Task<> deleting
+            = m_resourceRepository->delUserTemplate(QString::number(event.templateData.templateId),
+                                                    userId());
         co_await deleting;
     } catch (...) {
         failed();
@@ -423,8 +431,10 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateMoveEvent &event)
 {
     emitState(state().progress(S::current().processing()));
     try {
-        QCoro::Task<> moving = m_resourceRepository->moveUserTemplate(
-            QString::number(event.templateData.templateId), event.folder.folderId, userId());
+        QCoro::Task<> moving
+            = m_resourceRepository->moveUserTemplate(QString::number(event.templateData.templateId),
+                                                     event.folder.folderId,
+                                                     userId());
         co_await moving;
     } catch (...) {
         failed();
@@ -437,11 +447,11 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateCopyEvent &event)
 {
     emitState(state().progress(S::current().processing()));
     try {
-        QCoro::Task<> copying = m_resourceRepository->copyUserTemplate(
-            event.folder.folderId,
-            QString::number(event.templateData.templateId),
-            event.name,
-            userId());
+        QCoro::Task<> copying
+            = m_resourceRepository->copyUserTemplate(event.folder.folderId,
+                                                     QString::number(event.templateData.templateId),
+                                                     event.name,
+                                                     userId());
         co_await copying;
     } catch (...) {
         failed();
@@ -466,11 +476,11 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateDownloadEvent &event)
         co_return;
     }
     try {
-        QCoro::Task<> downloading = m_resourceRepository->download(
-            fileWeb, *path, [this](double fraction) {
-                const int percent = int(std::clamp(fraction, 0.0, 1.0) * 100);
-                emitState(state().progress(S::current().downloading(percent)));
-            });
+        QCoro::Task<> downloading
+            = m_resourceRepository->download(fileWeb, *path, [this](double fraction) {
+                  const int percent = int(std::clamp(fraction, 0.0, 1.0) * 100);
+                  emitState(state().progress(S::current().downloading(percent)));
+              });
         co_await downloading;
     } catch (...) {
         logFailure("cloud templates: download");
@@ -495,14 +505,17 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateUploadEvent &)
     QString reason;
     QString plainPath = *picked;
     if (StringExt::isEncryptFile(*picked)) {
-        plainPath = EncryptUtils::xmlDecryption(*picked, StringUtil::getTemplatePath(false), &reason);
+        plainPath = EncryptUtils::xmlDecryption(*picked,
+                                                StringUtil::getTemplatePath(false),
+                                                &reason);
         if (plainPath.isEmpty()) {
             emitState(state().error(S::current().print_template_read_fail(reason)));
             co_return;
         }
     }
-    QCoro::Task<QString> rendering = zuno::editor::FileReadWriteUtils::uploadTemplateGenerateCanvasImage(
-        StringUtil::getImagePath(), plainPath, &reason);
+    QCoro::Task<QString> rendering
+        = zuno::editor::FileReadWriteUtils::uploadTemplateGenerateCanvasImage(
+            StringUtil::getImagePath(), plainPath, &reason);
     const QString imagePath = co_await rendering;
     if (imagePath.isEmpty()) {
         // A damaged file, or an enciphered one whose extension is not recognised.
@@ -596,19 +609,21 @@ QCoro::Task<> CloudTemplateMainBloc::on(const UploadTemplateSaveEvent &event)
         const QSizeF size = zuno::editor::DataModelAppUtils::getSize(state().decodeFile);
         model.width = sizeText(size.width());
         model.height = sizeText(size.height());
-        QCoro::Task<TemplateData> adding = m_resourceRepository->addUserTemplateNwe(target->first,
-                                                                                     target->second,
-                                                                                     model.name,
-                                                                                     model.width,
-                                                                                     model.height,
-                                                                                     model.imageKey,
-                                                                                     model.templateKey);
+        QCoro::Task<TemplateData> adding
+            = m_resourceRepository->addUserTemplateNwe(target->first,
+                                                       target->second,
+                                                       model.name,
+                                                       model.width,
+                                                       model.height,
+                                                       model.imageKey,
+                                                       model.templateKey);
         co_await adding;
     } catch (const ApiResponseException &e) {
         if (e.statusCode() == 405) {
-            emitState(state()
-                          .copyWith({.uploadTemplateModel = zuno::Optional<UploadTemplateModel>(model)})
-                          .error(std::nullopt));
+            emitState(
+                state()
+                    .copyWith({.uploadTemplateModel = zuno::Optional<UploadTemplateModel>(model)})
+                    .error(std::nullopt));
             add(TemplateCoverDialogEvent{true});
         } else {
             failed();
@@ -643,13 +658,14 @@ QCoro::Task<> CloudTemplateMainBloc::on(const UploadTemplateCoverEvent &)
     }
     emitState(state().progress(S::current().processing()));
     try {
-        QCoro::Task<TemplateData> covering = m_resourceRepository->coverUserTemplate(target->first,
-                                                                                     target->second,
-                                                                                     model->name,
-                                                                                     model->width,
-                                                                                     model->height,
-                                                                                     model->imageKey,
-                                                                                     model->templateKey);
+        QCoro::Task<TemplateData> covering
+            = m_resourceRepository->coverUserTemplate(target->first,
+                                                      target->second,
+                                                      model->name,
+                                                      model->width,
+                                                      model->height,
+                                                      model->imageKey,
+                                                      model->templateKey);
         co_await covering;
     } catch (...) {
         failed();

@@ -10,6 +10,7 @@
 #include "widget/button_icon_text_primary_widget.h"
 #include "widget/button_icon_text_widget.h"
 #include "widget/elided_text.h"
+#include "widget/formatted_line_edit.h"
 #include "widget/hint_confirm_dialog.h"
 #include "widget/input_text_dialog.h"
 #include "widget/label_delete_dialog.h"
@@ -17,7 +18,6 @@
 #include "widget/move_file_dialog.h"
 #include "widget/overlay_dialog.h"
 #include "widget/progress_dialog.h"
-#include "widget/formatted_line_edit.h"
 #include "widget/search_input_widget.h"
 #include "widget/sort_dialog.h"
 #include "widget/svg_icon.h"
@@ -91,20 +91,21 @@ public:
         setProperty("selected", selected);
         setFixedSize(150, 45);
         setAttribute(Qt::WA_StyledBackground, true);
-        setStyleSheet(selected ? QStringLiteral("#folderChip { background: #FFFFFF; border: 1px solid %1;"
-                                                " border-radius: 6px; }")
-                                     .arg(WidgetColors::primary().name())
-                               : QStringLiteral("#folderChip { background: transparent; border: 1px "
-                                                "solid #DCDFE6; border-radius: 6px; }"));
+        setStyleSheet(
+            selected ? QStringLiteral("#folderChip { background: #FFFFFF; border: 1px solid %1;"
+                                      " border-radius: 6px; }")
+                           .arg(WidgetColors::primary().name())
+                     : QStringLiteral("#folderChip { background: transparent; border: 1px "
+                                      "solid #DCDFE6; border-radius: 6px; }"));
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(12, 0, 8, 0);
         row->setSpacing(8);
         row->addWidget(new SvgIcon(QStringLiteral("folder.svg"), QSize(18, 18), this));
         auto *name = new ElidedText(folder.name,
-                                    TextStyleBuilder::instance().build(
-                                        13,
-                                        {.color = selected ? WidgetColors::primary()
-                                                           : WidgetColors::text()}),
+                                    TextStyleBuilder::instance()
+                                        .build(13,
+                                               {.color = selected ? WidgetColors::primary()
+                                                                  : WidgetColors::text()}),
                                     this);
         name->setObjectName(QStringLiteral("folderName"));
         row->addWidget(name, 1);
@@ -155,11 +156,12 @@ CloudTemplateMainDesktopWidget::CloudTemplateMainDesktopWidget(QWidget *parent)
         this);
     upload->setObjectName(QStringLiteral("upload"));
     top->addWidget(upload);
-    auto *createFolder = new ButtonIconTextWidget(QStringLiteral("create_folder.svg"),
-                                                  s.folder_create(),
-                                                  Qt::white,
-                                                  [this] { openCreateFolder(); },
-                                                  this);
+    auto *createFolder = new ButtonIconTextWidget(
+        QStringLiteral("create_folder.svg"),
+        s.folder_create(),
+        Qt::white,
+        [this] { openCreateFolder(); },
+        this);
     createFolder->setObjectName(QStringLiteral("createFolder"));
     top->addWidget(createFolder);
     auto *create = new ButtonIconTextPrimaryWidget(
@@ -174,8 +176,9 @@ CloudTemplateMainDesktopWidget::CloudTemplateMainDesktopWidget(QWidget *parent)
     column->addLayout(top);
     column->addSpacing(18);
 
-    const TextStyle caption = TextStyleBuilder::instance().build(
-        15, {.color = WidgetColors::text(), .fontWeight = QFont::DemiBold});
+    const TextStyle caption = TextStyleBuilder::instance().build(15,
+                                                                 {.color = WidgetColors::text(),
+                                                                  .fontWeight = QFont::DemiBold});
     auto *folderTitle = new QLabel(s.folder(), this);
     folderTitle->setObjectName(QStringLiteral("folderTitle"));
     folderTitle->setTextFormat(Qt::PlainText);
@@ -250,9 +253,8 @@ CloudTemplateMainDesktopWidget::CloudTemplateMainDesktopWidget(QWidget *parent)
     CloudTemplateMainBloc &bloc = read<CloudTemplateMainBloc>(this);
     bloc.setDialogParent(window());
     bloc.listen(this,
-                [this](const CloudTemplateMainState &previous, const CloudTemplateMainState &current) {
-                    onState(previous, current);
-                });
+                [this](const CloudTemplateMainState &previous,
+                       const CloudTemplateMainState &current) { onState(previous, current); });
     const CloudTemplateMainState &state = bloc.state();
     if (!state.keyword.isEmpty()) {
         m_search->editor()->setText(state.keyword);
@@ -458,7 +460,11 @@ void CloudTemplateMainDesktopWidget::openCard(int index)
 void CloudTemplateMainDesktopWidget::openCreateFolder()
 {
     const S &s = S::current();
-    askText(this, s.folder_create(), s.folder_name(), s.folder_input_hint(), QString(),
+    askText(this,
+            s.folder_create(),
+            s.folder_name(),
+            s.folder_input_hint(),
+            QString(),
             [](const QString &name) { return CloudTemplateMainEvent::createFolderSave(name); });
 }
 
@@ -473,8 +479,11 @@ void CloudTemplateMainDesktopWidget::openFolderMenu(const FolderData &folder, QP
              if (!self) {
                  return;
              }
-             askText(self, S::current().item_action_rename(), S::current().folder_rename_edit(),
-                     S::current().label_input_hint(), folder.name,
+             askText(self,
+                     S::current().item_action_rename(),
+                     S::current().folder_rename_edit(),
+                     S::current().label_input_hint(),
+                     folder.name,
                      [folder](const QString &name) {
                          return CloudTemplateMainEvent::folderRenameSave(folder.folderId, name);
                      });
@@ -488,7 +497,8 @@ void CloudTemplateMainDesktopWidget::openFolderMenu(const FolderData &folder, QP
                                S::current().folder_delete_confirm(),
                                [self, folder] {
                                    if (self) {
-                                       CloudTemplateMainEvent::folderDelete(folder.folderId).send(self);
+                                       CloudTemplateMainEvent::folderDelete(folder.folderId)
+                                           .send(self);
                                    }
                                })
                  .show(self);
@@ -523,10 +533,14 @@ void CloudTemplateMainDesktopWidget::openCardMenu(int index, QPoint globalPositi
              if (!self) {
                  return;
              }
-             PortalPages::openCopy(self, templateData.name,
-                                   [self, templateData](const QString &name, const FolderData &folder) {
+             PortalPages::openCopy(self,
+                                   templateData.name,
+                                   [self, templateData](const QString &name,
+                                                        const FolderData &folder) {
                                        if (self) {
-                                           CloudTemplateMainEvent::templateCopy(name, templateData, folder)
+                                           CloudTemplateMainEvent::templateCopy(name,
+                                                                                templateData,
+                                                                                folder)
                                                .send(self);
                                        }
                                    });
@@ -536,8 +550,11 @@ void CloudTemplateMainDesktopWidget::openCardMenu(int index, QPoint globalPositi
              if (!self) {
                  return;
              }
-             askText(self, S::current().item_action_rename(), S::current().label_rename_edit_save(),
-                     S::current().label_input_hint(), templateData.name,
+             askText(self,
+                     S::current().item_action_rename(),
+                     S::current().label_rename_edit_save(),
+                     S::current().label_input_hint(),
+                     templateData.name,
                      [templateData](const QString &name) {
                          return CloudTemplateMainEvent::templateRenameSave(name, templateData);
                      });
@@ -575,7 +592,8 @@ void CloudTemplateMainDesktopWidget::openCardMenu(int index, QPoint globalPositi
                                S::current().label_delete_confirm(),
                                [self, templateData] {
                                    if (self) {
-                                       CloudTemplateMainEvent::templateDelete(templateData).send(self);
+                                       CloudTemplateMainEvent::templateDelete(templateData)
+                                           .send(self);
                                    }
                                })
                  .show(self);
@@ -596,10 +614,11 @@ CloudTemplateMainPage::CloudTemplateMainPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_desktop = new CloudTemplateMainDesktopWidget(this);
     layout->addWidget(m_desktop);
-    read<CloudTemplateMainBloc>(this).listen(
-        this, [this](const CloudTemplateMainState &previous, const CloudTemplateMainState &current) {
-            onState(previous, current);
-        });
+    read<CloudTemplateMainBloc>(this).listen(this,
+                                             [this](const CloudTemplateMainState &previous,
+                                                    const CloudTemplateMainState &current) {
+                                                 onState(previous, current);
+                                             });
 }
 
 CloudTemplateMainPage::~CloudTemplateMainPage() = default;
