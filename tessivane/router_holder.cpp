@@ -10,18 +10,20 @@
 #include "feature/document/pdf/document_pdf_bloc.h"
 #include "feature/document/pdf/document_pdf_page.h"
 #include "feature/document/split/document_pdf_split_bloc.h"
+#include "feature/cloud/template/cloud_template_main_bloc.h"
+#include "feature/cloud/template/cloud_template_main_page.h"
 #include "feature/copy/copy_bloc.h"
 #include "feature/create/create_bloc.h"
 #include "feature/editor/bloc/editor_bloc.h"
 #include "feature/editor/view/editor_page.h"
 #include "feature/home/home_bloc.h"
 #include "feature/local/local_template_bloc.h"
-#include "feature/portal/placeholder_page.h"
 #include "feature/portal/portal_bloc.h"
 #include "feature/portal/portal_page.h"
 #include "feature/print/data/print_data_bloc.h"
 #include "feature/print/print/print_preview_bloc.h"
 #include "feature/print/printer_manage_bloc.h"
+#include "feature/share/share_bloc.h"
 #include "feature/splash/splash_bloc.h"
 #include "feature/sql/sql_bloc.h"
 #include "feature/splash/splash_page.h"
@@ -61,22 +63,13 @@ void portalRoute(PageRoute *route, const std::any &, const QDateTime &)
     provideBloc<LocalTemplateBloc, LocalTemplateRepository, ResourceRepository>(route);
     provideBloc<CreateBloc>(route);
     provideBloc<CopyBloc, ResourceRepository>(route);
+    provideBloc<CloudTemplateMainBloc, ResourceRepository>(route);
+    provideBloc<ShareBloc, ResourceRepository>(route);
     provideBloc<PrintPreviewBloc, PrinterManageBloc>(route);
     provideBloc<PrintDataBloc>(route);
     AccountRoutes::provideAccountBlocs(route);
     AccountRoutes::provideUserBlocs(route);
     route->setPage(new PortalPage(route));
-}
-
-/// A route whose page is not in the application yet: a stand-in page with a way back.
-void placeholderRoute(PageRoute *route, const QString &icon, const QString &title)
-{
-    QPointer<PageRoute> self(route);
-    route->setPage(new PlaceholderPage(icon, title, [self] {
-        if (self) {
-            RouterHolder::pop(self);
-        }
-    }, route));
 }
 
 void editorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
@@ -117,7 +110,14 @@ void pdfEditorRoute(PageRoute *route, const std::any &arguments, const QDateTime
 
 void cloudTemplateRoute(PageRoute *route, const std::any &, const QDateTime &)
 {
-    placeholderRoute(route, QStringLiteral("portal_cloud"), S::current().portal_cloud_template());
+    provideBloc<CloudTemplateMainBloc, ResourceRepository>(route);
+    // The dialogs the page opens: new label, copy, print preview, sign-in.
+    provideBloc<CreateBloc>(route);
+    provideBloc<CopyBloc, ResourceRepository>(route);
+    provideBloc<PrintPreviewBloc, PrinterManageBloc>(route);
+    provideBloc<PrintDataBloc>(route);
+    AccountRoutes::provideAccountBlocs(route);
+    route->setPage(new CloudTemplateMainPage(route));
 }
 
 struct RouteEntry

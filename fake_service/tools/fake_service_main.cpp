@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <fake_service/editor_samples.h>
 #include <fake_service/fake_service.h>
 
 using namespace tessivane::fake;
@@ -57,6 +58,9 @@ int main(int argc, char *argv[])
     // The sample data hands out addresses of its own files (icons, backgrounds, previews):
     // they name the port, so the routes are added once the service listens.
     service.addSampleRoutes();
+    if (EditorSamples *samples = EditorSamples::of(service)) {
+        samples->addShowcase();
+    }
 
     const QString base = service.baseUrl().toString();
     QTextStream out(stdout);

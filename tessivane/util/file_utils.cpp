@@ -30,11 +30,34 @@ std::optional<QString> pick(QWidget *parent, const QString &label, const QString
     return chosen;
 }
 
+SavePicker &currentSavePicker()
+{
+    static SavePicker picker;
+    return picker;
+}
+
 } // namespace
 
 void setPicker(Picker picker)
 {
     currentPicker() = std::move(picker);
+}
+
+void setSavePicker(SavePicker picker)
+{
+    currentSavePicker() = std::move(picker);
+}
+
+std::optional<QString> saveFile(QWidget *parent, const QString &title, const QString &suggestedName)
+{
+    if (const SavePicker &picker = currentSavePicker()) {
+        return picker(title, suggestedName);
+    }
+    const QString chosen = QFileDialog::getSaveFileName(parent, title, suggestedName);
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen;
 }
 
 QString nameFilter(const QString &label, const QStringList &lowerCaseExtensions)

@@ -36,6 +36,14 @@ using Picker = std::function<std::optional<QString>(const QString &label, const 
 /// An empty picker brings the dialog back.
 void setPicker(Picker picker);
 
+/// Answers the save dialog instead of the system's: given its title and the suggested file
+/// name, the chosen path or none for a cancel.
+using SavePicker = std::function<std::optional<QString>(const QString &title, const QString &suggestedName)>;
+/// Puts `picker` in place of the save dialog of `saveFile`; an empty picker brings it back.
+void setSavePicker(SavePicker picker);
+/// The save dialog titled `title`, suggesting `suggestedName`: the chosen path, or none.
+std::optional<QString> saveFile(QWidget *parent, const QString &title, const QString &suggestedName);
+
 /// The chosen file, or none when the user cancels.
 std::optional<QString> openTemplate(QWidget *parent);
 std::optional<QString> openImage(QWidget *parent);

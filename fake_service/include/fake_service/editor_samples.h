@@ -58,8 +58,16 @@ public:
 
     /// A template item as the service lists it: addresses of the stored objects and pictures.
     QJsonObject templateJson(const Template &item) const;
-    /// Saves over the template with the request's `id`; 404 when there is none.
+    /// Saves over the template with the request's `id` (a `parent_id` moves it); 404 when
+    /// there is none.
     FakeReply editTemplate(const RecordedRequest &request);
+    /// Copies the template with the request's `id` into the folder `parent_id` as `name`.
+    FakeReply copyTemplate(const RecordedRequest &request);
+    /// Folder pages served so far.
+    int pageRequests = 0;
+    /// More folders and templates (with previews), so that a trial run has pages to turn, an
+    /// empty folder and names to search; tests keep the small set.
+    void addShowcase();
 
     // ---- the object storage
     /// Bytes of every part but the last of a multipart upload, and the most of a single upload.

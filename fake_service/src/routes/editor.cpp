@@ -281,9 +281,118 @@ FakeReply EditorSamples::editTemplate(const RecordedRequest &request)
         item.height = json.value("height").toString(item.height);
         item.image = json.value("image").toString(item.image);
         item.url = json.value("url").toString(item.url);
+        if (json.contains("parent_id")) {
+            const qint64 folder = json.value("parent_id").toVariant().toLongLong();
+            if (std::none_of(folders.cbegin(), folders.cend(),
+                             [folder](const Folder &f) { return f.id == folder; })) {
+                return FakeReply::envelope(404, "folder not found");
+            }
+            item.parentId = folder;
+        }
         return FakeReply::envelope(200, "success", templateJson(item));
     }
     return FakeReply::envelope(404, "template not found");
+}
+
+FakeReply EditorSamples::copyTemplate(const RecordedRequest &request)
+{
+    const QJsonObject &json = request.json;
+    const qint64 id = json.value("id").toVariant().toLongLong();
+    const qint64 folder = json.value("parent_id").toVariant().toLongLong();
+    const QString name = json.value("name").toString();
+    const auto source = std::find_if(templates.cbegin(), templates.cend(),
+                                     [id](const Template &t) { return t.id == id; });
+    if (source == templates.cend()) {
+        return FakeReply::envelope(404, "template not found");
+    }
+    if (name.isEmpty()
+        || std::none_of(folders.cbegin(), folders.cend(), [folder](const Folder &f) { return f.id == folder; })) {
+        return FakeReply::envelope(400, "folder or name missing");
+    }
+    Template copy = *source;
+    qint64 next = 1000;
+    for (const Template &t : templates) {
+        next = std::max(next, t.id + 1);
+    }
+    copy.id = next;
+    copy.parentId = folder;
+    copy.name = name;
+    templates.append(copy);
+    return FakeReply::envelope(200, "success", templateJson(copy));
+}
+
+namespace {
+
+/// A label preview: a white label with lines of "text", a barcode and a small 2-D code.
+QByteArray labelPreview(int widthMm, int heightMm, int seed)
+{
+    const int scale = 8;
+    QImage image(widthMm * scale, heightMm * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 40, 40));
+    const int margin = 3 * scale;
+    painter.drawRect(QRect(margin, margin, image.width() / 2 + (seed % 4) * scale, 3 * scale));
+    painter.drawRect(QRect(margin, margin + 5 * scale, image.width() / 3, 2 * scale));
+    int x = margin;
+    const int barTop = image.height() - margin - image.height() / 3;
+    for (int bar = 0; x < image.width() * 3 / 5; ++bar) {
+        const int width = scale / 2 * (1 + (bar * 5 + seed) % 3);
+        painter.drawRect(QRect(x, barTop, width, image.height() / 3));
+        x += width + scale / 2 * (1 + bar % 2);
+    }
+    const int cell = std::max(2, image.height() / 40);
+    const int left = image.width() - margin - 12 * cell;
+    const int top = image.height() - margin - 12 * cell;
+    for (int row = 0; row < 12; ++row) {
+        for (int column = 0; column < 12; ++column) {
+            if (((row * 7 + column * 3 + seed) % 5) < 2 || (row < 3 && column < 3)) {
+                painter.drawRect(QRect(left + column * cell, top + row * cell, cell, cell));
+            }
+        }
+    }
+    painter.end();
+    return pngBytes(image);
+}
+
+} // namespace
+
+void EditorSamples::addShowcase()
+{
+    folders.append({3, QStringLiteral("Warehouse")});
+    folders.append({4, QStringLiteral("Price tags for the spring sale")});
+    struct Item
+    {
+        qint64 folder;
+        const char *name;
+        int width;
+        int height;
+    };
+    const QList<Item> items{{1, "Asset tag", 40, 30},        {1, "Cable marker", 60, 20},
+                            {1, "Food date label", 50, 40},  {1, "Price 40x30", 40, 30},
+                            {1, "Jar lid", 40, 40},          {1, "Return address", 90, 40},
+                            {1, "Bin location", 70, 50},     {1, "Coffee bag", 60, 80},
+                            {1, "Batch number", 50, 25},     {1, "Candle jar", 50, 50},
+                            {1, "Spice rack", 30, 20},       {1, "Gift tag", 45, 70},
+                            {1, "Fragile", 100, 60},         {2, "Shipping label", 100, 70},
+                            {2, "Parcel note", 100, 150},    {4, "Spring sale 20%", 50, 30}};
+    // The small set's templates get previews too.
+    for (Template &t : templates) {
+        if (t.image.isEmpty()) {
+            t.image = QStringLiteral("samples/preview_%1.png").arg(t.id);
+            store(t.image, labelPreview(t.width.toInt(), t.height.toInt(), int(t.id)));
+        }
+    }
+    const QString fileKey = QStringLiteral("samples/shelf_label.tkvq");
+    qint64 id = 401;
+    for (const Item &item : items) {
+        const QString imageKey = QStringLiteral("samples/preview_%1.png").arg(id);
+        store(imageKey, labelPreview(item.width, item.height, int(id)));
+        templates.append({id, item.folder, QString::fromUtf8(item.name), QString::number(item.width),
+                          QString::number(item.height), imageKey, fileKey, {}});
+        ++id;
+    }
 }
 
 QJsonObject EditorSamples::grant()
@@ -492,6 +601,94 @@ void editor(FakeService &service)
                   [saveByName](const RecordedRequest &request) { return saveByName(request, false); });
     service.route(QStringLiteral("api/tem.app_public/coverUserTemplate"),
                   [saveByName](const RecordedRequest &request) { return saveByName(request, true); });
+
+    // ---- pages, search and the operations on folders and templates
+    // A page of `size` of a folder in the order asked for ("name asc", "width desc,height
+    // desc", ...; empty: the order of the store), with the folder's count.
+    service.route(QStringLiteral("api/tem.app_public/getUserTemplateList"), [samples](const RecordedRequest &request) {
+        const QJsonObject &json = request.json;
+        const qint64 folder = json.value("id").toVariant().toLongLong();
+        const QString order = json.value("order").toString();
+        const int page = std::max(1, json.value("page").toVariant().toInt());
+        const int size = std::max(1, json.value("size").toVariant().toInt());
+        QList<EditorSamples::Template> held;
+        for (const EditorSamples::Template &t : samples->templates) {
+            if (t.parentId == folder) {
+                held.append(t);
+            }
+        }
+        const bool descending = order.contains(QLatin1String("desc"));
+        if (order.startsWith(QLatin1String("name"))) {
+            std::stable_sort(held.begin(), held.end(), [descending](const auto &a, const auto &b) {
+                return descending ? a.name > b.name : a.name < b.name;
+            });
+        } else if (order.startsWith(QLatin1String("width"))) {
+            std::stable_sort(held.begin(), held.end(), [descending](const auto &a, const auto &b) {
+                const auto key = [](const EditorSamples::Template &t) {
+                    return std::make_pair(t.width.toDouble(), t.height.toDouble());
+                };
+                return descending ? key(a) > key(b) : key(a) < key(b);
+            });
+        }
+        QJsonArray list;
+        for (qsizetype i = qsizetype(page - 1) * size; i < held.size() && i < qsizetype(page) * size; ++i) {
+            list.append(samples->templateJson(held.at(i)));
+        }
+        samples->pageRequests += 1;
+        return FakeReply::envelope(200, "success", QJsonObject{{"count", held.size()}, {"list", list}});
+    });
+    // Every template whose name holds the text (any case), or whose size reads "<w>x<h>".
+    service.route(QStringLiteral("api/tem.app_public/searchPrivateList"), [samples](const RecordedRequest &request) {
+        const QString text = request.json.value("search").toString();
+        QJsonArray list;
+        for (const EditorSamples::Template &t : samples->templates) {
+            const QString size = t.width + QLatin1Char('x') + t.height;
+            if (t.name.contains(text, Qt::CaseInsensitive) || size == text) {
+                list.append(samples->templateJson(t));
+            }
+        }
+        return FakeReply::envelope(200, "success", list);
+    });
+    service.route(QStringLiteral("api/tem.app_public/delUserTemplate"), [samples](const RecordedRequest &request) {
+        const qint64 id = request.json.value("id").toVariant().toLongLong();
+        const qsizetype removed = samples->templates.removeIf(
+            [id](const EditorSamples::Template &t) { return t.id == id; });
+        return removed > 0 ? FakeReply::envelope(200, "success")
+                           : FakeReply::envelope(404, "template not found");
+    });
+    service.route(QStringLiteral("api/tem.app_public/addUserClass"), [samples](const RecordedRequest &request) {
+        const QString name = request.json.value("name").toString();
+        if (name.isEmpty()) {
+            return FakeReply::envelope(400, "name missing");
+        }
+        qint64 next = 1;
+        for (const EditorSamples::Folder &folder : samples->folders) {
+            next = std::max(next, folder.id + 1);
+        }
+        samples->folders.append({next, name});
+        return FakeReply::envelope(200, "success");
+    });
+    service.route(QStringLiteral("api/tem.app_public/editUserClass"), [samples](const RecordedRequest &request) {
+        const qint64 id = request.json.value("id").toVariant().toLongLong();
+        for (EditorSamples::Folder &folder : samples->folders) {
+            if (folder.id == id) {
+                folder.name = request.json.value("name").toString();
+                return FakeReply::envelope(200, "success");
+            }
+        }
+        return FakeReply::envelope(404, "folder not found");
+    });
+    // A folder goes with the templates in it.
+    service.route(QStringLiteral("api/tem.app_public/delUserClass"), [samples](const RecordedRequest &request) {
+        const qint64 id = request.json.value("id").toVariant().toLongLong();
+        const qsizetype removed = samples->folders.removeIf(
+            [id](const EditorSamples::Folder &folder) { return folder.id == id; });
+        if (removed == 0) {
+            return FakeReply::envelope(404, "folder not found");
+        }
+        samples->templates.removeIf([id](const EditorSamples::Template &t) { return t.parentId == id; });
+        return FakeReply::envelope(200, "success");
+    });
 
     // ---- the upload grant and the object storage
     service.route(QStringLiteral("api/tem.app_shared/getToken"), [samples](const RecordedRequest &) {

@@ -133,8 +133,12 @@ void home(FakeService &service)
         return removed > 0 ? FakeReply::envelope(200, "success", QString("removed"))
                            : FakeReply::envelope(404, "template not found");
     });
-    service.route(QStringLiteral("api/tem.app_public/saveToPrivate"), [find](const RecordedRequest &request) {
+    service.route(QStringLiteral("api/tem.app_public/saveToPrivate"), [find, &service](const RecordedRequest &request) {
         if (find(request.json) == nullptr) {
+            // A copy of one of the user's cloud templates.
+            if (EditorSamples *editor = EditorSamples::of(service)) {
+                return editor->copyTemplate(request);
+            }
             return FakeReply::envelope(404, "template not found");
         }
         if (request.json.value("name").toString().isEmpty()) {

@@ -2,12 +2,14 @@
 
 #include "common/error_hooks.h"
 #include "feature/account/user/account_user_page.h"
+#include "feature/cloud/template/cloud_template_main_page.h"
 #include "feature/copy/copy_page.h"
 #include "feature/create/create_page.h"
 #include "feature/feedback/feedback_page.h"
 #include "feature/home/home_page.h"
 #include "feature/local/local_template_page.h"
 #include "feature/portal/placeholder_page.h"
+#include "feature/share/share_page.h"
 #include "feature/print/print/print_preview_page.h"
 #include "generated/l10n.h"
 #include "model/entity/template_data.h"
@@ -40,11 +42,11 @@ QWidget *PortalPages::pageFor(PortalType type, QWidget *parent)
     const S &s = S::current();
     switch (type) {
     case PortalType::Shared:
-        return new PlaceholderPage(QStringLiteral("portal_share"), s.portal_share_template(), {}, parent);
+        return new SharePage(parent);
     case PortalType::Local:
         return new LocalTemplatePage(parent);
     case PortalType::Cloud:
-        return new PlaceholderPage(QStringLiteral("portal_cloud"), s.portal_cloud_template(), {}, parent);
+        return new CloudTemplateMainPage(parent);
     case PortalType::CloudData:
         return new PlaceholderPage(QStringLiteral("portal_cloud_data"), s.portal_cloud_data(), {}, parent);
     case PortalType::User:

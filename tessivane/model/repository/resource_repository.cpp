@@ -11,7 +11,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QUrlQuery>
+
+#include <filesystem>
+#include <system_error>
 
 namespace tessivane {
 
@@ -399,18 +403,33 @@ QCoro::Task<> ResourceRepository::download(QString address,
                                            QString targetPath,
                                            DownloadProgress progress)
 {
-    QFile old(targetPath);
-    if (old.exists() && !old.remove()) {
-        LogUtil::d(lcApp(),
-                   QStringLiteral("download -> cannot delete %1: %2")
-                       .arg(targetPath, old.errorString()));
+    // The body goes to a file of its own beside the target, which takes the target's place only
+    // once everything arrived with status 200: a file already there (the user's older copy, say)
+    // survives every failure.
+    const QString partPath = targetPath + QStringLiteral(".part-")
+                             + QString::number(QRandomGenerator::global()->generate64(), 16);
+    HttpResponse response;
+    try {
+        auto call = m_service->client().download(QUrl(address), partPath, std::move(progress));
+        response = co_await call;
+    } catch (...) {
+        QFile::remove(partPath);
+        throw;
     }
-    auto call = m_service->client().download(QUrl(address), targetPath, std::move(progress));
-    const HttpResponse response = co_await call;
     if (response.statusCode != 200) {
-        // Only a whole download of the file is kept.
-        QFile::remove(targetPath);
+        QFile::remove(partPath);
         throw AppException(QStringLiteral("Code: %1").arg(response.statusCode));
+    }
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(partPath.toStdU16String()),
+                            std::filesystem::path(targetPath.toStdU16String()),
+                            error);
+    if (error) {
+        QFile::remove(partPath);
+        LogUtil::d(lcApp(),
+                   QStringLiteral("download -> cannot replace %1: %2")
+                       .arg(targetPath, QString::fromStdString(error.message())));
+        throw AppException(QStringLiteral("Cannot write %1").arg(targetPath));
     }
 }
 

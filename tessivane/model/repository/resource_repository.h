@@ -120,10 +120,10 @@ public:
     QCoro::Task<QJsonObject> upgradeApp();
 
     // Transfers.
-    /// Stores the file at `address` under `targetPath`: an older file there is deleted first,
-    /// the body goes to a temporary file that takes its place only when everything arrived, and
-    /// a failure leaves no file. `progress` gets received / total, only when the server gave the
-    /// length. A status other than 200 fails with "Code: " and the status.
+    /// Stores the file at `address` under `targetPath`: the body goes to a file beside it that
+    /// replaces an older file there only when everything arrived with status 200, so a failure
+    /// leaves the target as it was. `progress` gets received / total, only when the server gave
+    /// the length. A status other than 200 fails with "Code: " and the status.
     QCoro::Task<> download(QString address, QString targetPath, DownloadProgress progress);
     /// Uploads an office document for conversion to PDF on a client of its own (no shared
     /// headers, no time limits); the reply as it is: `code` 200 and `data.url` on success,

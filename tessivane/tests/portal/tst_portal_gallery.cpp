@@ -189,9 +189,6 @@ private Q_SLOTS:
         scene("update_downloaded");
         busy.dismiss();
 
-        pressRow(3);
-        scene("cloud_templates");
-
         pressRow(5);
         QTRY_COMPARE(f().app->navigator()->currentRoute()->name(), QStringLiteral("/pdf"));
         scene("document_route");

@@ -8,7 +8,10 @@
 #include <feature/home/home_page.h>
 #include <common/navigator.h>
 #include <feature/portal/login_gate.h>
+#include <feature/app/app_bloc.h>
+#include <feature/cloud/template/cloud_template_main_page.h>
 #include <feature/local/local_template_page.h>
+#include <feature/share/share_page.h>
 #include <feature/portal/placeholder_page.h>
 #include <feature/portal/portal_bloc.h>
 #include <feature/portal/portal_menu_panel.h>
@@ -148,13 +151,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("link");
         const QString none;
         QTest::newRow("home") << 0 << false << PortalType::Home << none << none << 0 << none << none;
-        QTest::newRow("industry templates") << 1 << false << PortalType::Shared << "Industry templates" << none
-                                            << 0 << none << none;
+        QTest::newRow("industry templates") << 1 << false << PortalType::Shared << none << none << 0 << none
+                                            << none;
         QTest::newRow("local templates") << 2 << false << PortalType::Local << none << none << 0 << none << none;
         QTest::newRow("cloud templates ask for sign-in")
             << 3 << false << PortalType::Home << none << "Account login" << 0 << none << none;
-        QTest::newRow("cloud templates") << 3 << true << PortalType::Cloud << "Cloud templates" << none << 0
-                                         << none << none;
+        QTest::newRow("cloud templates") << 3 << true << PortalType::Cloud << none << none << 0 << none
+                                         << none;
         QTest::newRow("cloud data ask for sign-in")
             << 4 << false << PortalType::Home << none << "Account login" << 0 << none << none;
         QTest::newRow("cloud data") << 4 << true << PortalType::CloudData << "Cloud data" << none << 0 << none
@@ -190,6 +193,10 @@ private Q_SLOTS:
         QCOMPARE(page->navigation()->selectedIndex(), portalTypeIndex(shown));
         if (shown == PortalType::Local) {
             QVERIFY(qobject_cast<LocalTemplatePage *>(page->content()));
+        } else if (shown == PortalType::Shared) {
+            QVERIFY(qobject_cast<SharePage *>(page->content()));
+        } else if (shown == PortalType::Cloud) {
+            QVERIFY(qobject_cast<CloudTemplateMainPage *>(page->content()));
         } else if (pageTitle.isEmpty()) {
             QVERIFY(qobject_cast<HomePage *>(page->content()));
         } else {
@@ -371,7 +378,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("title");
         QTest::newRow("feedback, nobody signed in") << "/feedBackPage" << "" << "refused";
-        QTest::newRow("cloud templates") << "/cloud/template/main" << "" << "Cloud templates";
+        QTest::newRow("cloud templates") << "/cloud/template/main" << "" << "cloud template page";
         QTest::newRow("document printing") << "/pdf" << "" << "document page";
         // "/pdfEditor" with pages is a real screen now, opened in the document page tests.
         QTest::newRow("page editor without pages") << "/pdfEditor" << "" << "refused";
@@ -395,8 +402,9 @@ private Q_SLOTS:
             given = templateData;
         }
         QWidget host;
-        ProviderScope::attach(&host)->provideValue(
-            std::make_shared<ResourceRepository>(std::make_shared<BusinessService>()));
+        ProviderScope *scope = ProviderScope::attach(&host);
+        scope->provideValue(std::make_shared<ResourceRepository>(std::make_shared<BusinessService>()));
+        scope->provide<AppBloc>([] { return makeBloc<AppBloc>(std::nullopt, std::nullopt, PackageInfo{}); });
         if (title == QLatin1String("refused")) {
             QVERIFY_THROWS_EXCEPTION(RouteException, RouterHolder::generateRoutes(name, given, {}, &host));
             QVERIFY(host.findChildren<PageRoute *>().isEmpty());
@@ -408,6 +416,10 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(route != nullptr);
+        if (title == QLatin1String("cloud template page")) {
+            QVERIFY(qobject_cast<CloudTemplateMainPage *>(route->page()) != nullptr);
+            return;
+        }
         if (title == QLatin1String("document page")) {
             QVERIFY(qobject_cast<document::DocumentPdfPage *>(route->page()) != nullptr);
             return;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -634,8 +635,8 @@ private Q_SLOTS:
         QTest::newRow("404") << FakeReply::bytes("missing", "text/plain", 404) << "badResponse";
     }
 
-    // An older file at the target goes first; afterwards the target holds the whole new file or
-    // nothing.
+    // The target holds the whole new file afterwards, or the older file untouched; no partial
+    // file is left beside it.
     void downloadThroughTheRepository()
     {
         QFETCH(FakeReply, reply);
@@ -669,8 +670,10 @@ private Q_SLOTS:
             QCOMPARE(old.readAll(), reply.body);
             QCOMPARE(progress.last(), 1.0);
         } else {
-            QVERIFY(!QFile::exists(target));
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("older version"));
         }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.tkvqs"});
     }
 
     // The conversion goes on a client of its own: no shared headers, the business-signed empty

@@ -1,5 +1,5 @@
 // Renders the template screens (the local templates page, the new-label dialog, the copy
-// dialog) in Chinese and in English to PNG files under <build>/tessivane/tests/templates/gallery/
+// dialog, the cloud templates page, the shared library) in Chinese and in English to PNG files under <build>/tessivane/tests/templates/gallery/
 // for looking at, and checks each scene's one-line captions and that its dialogs are drawn
 // inside the main window.
 
@@ -11,11 +11,14 @@
 #include <QTest>
 
 #include <caption_fit.h>
+#include <feature/cloud/template/cloud_template_main_bloc.h>
+#include <feature/cloud/template/cloud_template_main_page.h>
 #include <feature/create/create_bloc.h>
 #include <feature/local/local_template_bloc.h>
 #include <feature/local/local_template_page.h>
 #include <feature/portal/portal_pages.h>
 #include <feature/portal/portal_select_item_widget.h>
+#include <feature/share/share_page.h>
 #include <generated/l10n.h>
 #include <overlay_capture.h>
 #include <widget/formatted_line_edit.h>
@@ -220,6 +223,85 @@ private Q_SLOTS:
         QTest::qWait(300);
         scene("copy_dialog");
         widget_test::closeAllOverlays();
+    }
+
+    void cloudScenes_data() { scenes_data(); }
+    // The cloud template page and the shared library.
+    void cloudScenes()
+    {
+        QFETCH(QString, language);
+        m_language = language;
+        f().service().addSampleRoutes();
+        fake::EditorSamples &samples = *fake::EditorSamples::of(f().service());
+        samples.addShowcase();
+        if (language == u"zh") {
+            const QStringList folders{"我的标签", "快递", "仓库", "春季促销价签"};
+            for (int i = 0; i < samples.folders.size() && i < folders.size(); ++i) {
+                samples.folders[i].name = folders.at(i);
+            }
+            const QStringList names{"货架标签", "资产标签", "线缆标签", "食品日期标签", "价签 40x30",
+                                    "罐盖标签", "寄件地址", "库位标签", "咖啡袋", "批号标签",
+                                    "蜡烛罐", "调料架", "礼品吊牌", "易碎标签"};
+            int next = 0;
+            for (fake::EditorSamples::Template &t : samples.templates) {
+                if (t.parentId == 1 && next < names.size()) {
+                    t.name = names.at(next++);
+                }
+            }
+        }
+        f().start(language);
+        f().signIn(f().sampleUser());
+        QTRY_VERIFY(f().appBloc().state().currentUser);
+        QWidget *row = f().page()->navigation()->row(3);
+        QTest::mousePress(row, Qt::LeftButton, {}, row->rect().center());
+        auto cloud = [this] {
+            auto *page = qobject_cast<CloudTemplateMainPage *>(f().page()->content());
+            return page ? page->desktop() : nullptr;
+        };
+        QTRY_VERIFY(cloud());
+        QTRY_VERIFY(cloud()->grid());
+        QTRY_VERIFY(widget_test::previewsShown(cloud()->grid()));
+        scene("cloud_folders");
+
+        widget_test::pressCard(cloud()->grid(), 2, Qt::RightButton);
+        QTRY_VERIFY(!openView("action_dialog").isEmpty());
+        scene("cloud_card_menu");
+        widget_test::closeAllOverlays();
+
+        CloudTemplateMainBloc &cloudBloc = read<CloudTemplateMainBloc>(f().page());
+        cloudBloc.add(cloud_template::CloudTemplateMainEvent::templateCoverDialog(true));
+        QTRY_VERIFY(!openView("hint_confirm_dialog").isEmpty());
+        scene("cloud_cover_prompt");
+        widget_test::closeAllOverlays();
+        cloudBloc.add(cloud_template::CloudTemplateMainEvent::templateCoverDialog(false));
+
+        widget_test::click(cloud()->folderChips().at(2));
+        QTRY_VERIFY(cloud()->emptyView());
+        scene("cloud_empty_folder");
+
+        QWidget *edit = cloud()->searchInput()->editor();
+        QTest::keyClicks(edit, QStringLiteral("zzz"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_VERIFY(cloud()->emptyView() && cloud()->emptyView()->objectName() == u"noResult");
+        scene("cloud_no_result");
+
+        row = f().page()->navigation()->row(1);
+        QTest::mousePress(row, Qt::LeftButton, {}, row->rect().center());
+        auto share = [this] { return qobject_cast<SharePage *>(f().page()->content()); };
+        QTRY_VERIFY(share() && share()->classGrid());
+        QTRY_COMPARE(share()->classGrid()->cards().size(), 6);
+        scene("share_classes");
+        const QSize size = f().app->size();
+        f().app->resize(860, size.height());
+        QTest::qWait(100);
+        scene("share_classes_narrow");
+        f().app->resize(size);
+        QTest::qWait(100);
+
+        widget_test::click(share()->classGrid()->cards().first());
+        QTRY_VERIFY(share()->grid());
+        QTRY_VERIFY(widget_test::previewsShown(share()->grid()));
+        scene("share_class_page");
     }
 };
 

@@ -1,0 +1,330 @@
+// The cloud template page at scale, through its state machine and the in-process fake web
+// service: a folder of 5,000 templates, each with its own preview address, in a 1200 x 675
+// window. Beside it, as the peer, a bare QListView in icon mode with 5,000 plain text items.
+//
+// - Search first screen: a search answered with all 5,000 templates; from the moment the answer
+//   reaches the state to the first painted screen of cards.
+// - Scroll step: one 120-pixel step through the search results and its repaint, with the previews
+//   that came meanwhile; mean and 99th percentile; resident memory before and after.
+// - Page change: a page of the 5,000-template folder asked for, from the pager's event to the
+//   painted page (the fake's answer included).
+// - previews_fetched: preview requests the fake received after the first screen settled (only
+//   the visible cards should ask).
+#include "qt_benchmark_main.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
+
+#include <benchmark/benchmark.h>
+#include <common/provider.h>
+#include <fake_backend.h>
+#include <fake_service/editor_samples.h>
+#include <fake_service/fake_service.h>
+#include <feature/app/app_bloc.h>
+#include <feature/cloud/template/cloud_template_main_bloc.h>
+#include <feature/cloud/template/cloud_template_main_page.h>
+#include <model/entity/client_entity.h>
+#include <model/repository/resource_repository.h>
+#include <unistd.h>
+#include <widget/network_image_loader.h>
+#include <widget/template_list_widget.h>
+
+using namespace tessivane;
+using namespace tessivane::cloud_template;
+
+namespace {
+
+constexpr int kTemplates = 5000;
+constexpr QSize kWindow(1200, 675);
+constexpr int kStepPixels = 120;
+
+QByteArray previewPng()
+{
+    QImage image(400, 240, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int x = 24; x < 240; x += 6) {
+        painter.fillRect(QRect(x, 140, (x / 6) % 3 + 1, 76), Qt::black);
+    }
+    painter.fillRect(QRect(24, 24, 200, 24), QColor(40, 40, 40));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double ms(qint64 nanoseconds)
+{
+    return double(nanoseconds) / 1e6;
+}
+
+void reportSteps(benchmark::State &state, std::vector<qint64> steps)
+{
+    std::sort(steps.begin(), steps.end());
+    const double mean = double(std::accumulate(steps.begin(), steps.end(), qint64(0)))
+                        / double(steps.size());
+    state.counters["step_mean_ms"] = ms(qint64(mean));
+    state.counters["step_p99_ms"] = ms(steps[std::min(steps.size() - 1, steps.size() * 99 / 100)]);
+}
+
+qint64 step(QAbstractScrollArea &view)
+{
+    QScrollBar *bar = view.verticalScrollBar();
+    QElapsedTimer clock;
+    clock.start();
+    bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + kStepPixels);
+    QApplication::processEvents();
+    view.viewport()->repaint();
+    return clock.nsecsElapsed();
+}
+
+/// The page in a window of its own over the fake service, signed in, its first page shown.
+class Setup
+{
+public:
+    Setup()
+    {
+        NetworkImageLoader::instance().setCacheDirectory(m_cache.path());
+        service().addSampleRoutes();
+        auto &samples = *fake::EditorSamples::of(service());
+        const QByteArray png = previewPng();
+        samples.templates.clear();
+        for (int i = 0; i < kTemplates; ++i) {
+            const QString key = QStringLiteral("bench/%1.png").arg(i);
+            service().addFile(QStringLiteral("storage/files/") + key, png, "image/png");
+            samples.templates.append({10000 + i,
+                                      1,
+                                      QStringLiteral("Bench %1").arg(i, 4, 10, QLatin1Char('0')),
+                                      QString::number(30 + i % 70),
+                                      QString::number(20 + i % 50),
+                                      key,
+                                      QStringLiteral("samples/shelf_label.tkvq"),
+                                      {}});
+        }
+        m_backend.showFirstScreen(QStringLiteral("bench-token"));
+        auto resources = std::make_shared<ResourceRepository>(m_backend.businessService());
+        ProviderScope *scope = ProviderScope::attach(&window);
+        scope->provide<AppBloc>(
+            [] { return makeBloc<AppBloc>(std::nullopt, std::nullopt, PackageInfo{}); });
+        scope->provide<CloudTemplateMainBloc>([resources] {
+            return makeBloc<CloudTemplateMainBloc>(resources, CloudTemplateNotices{});
+        });
+        window.resize(kWindow);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        bloc = readShared<CloudTemplateMainBloc>(&window);
+        // Heard before the page hears it: the moment a state arrives.
+        bloc->listen(&m_first,
+                     [this](const CloudTemplateMainState &, const CloudTemplateMainState &) {
+                         m_arrived.start();
+                     });
+        page = new CloudTemplateMainDesktopWidget(&window);
+        layout->addWidget(page);
+        // Heard after the page rebuilt itself: paint and take the time.
+        bloc->listen(&m_last,
+                     [this](const CloudTemplateMainState &previous,
+                            const CloudTemplateMainState &now) {
+                         if (m_armed && m_armed(previous, now)) {
+                             window.repaint();
+                             m_took = m_arrived.nsecsElapsed();
+                             m_armed = {};
+                         }
+                     });
+        window.show();
+        auto user = std::make_shared<ClientEntity>();
+        user->clientId = 5;
+        user->userId = QStringLiteral("5");
+        bloc->add(CloudTemplateMainEvent::clientEntityChange(user));
+        bloc->add(CloudTemplateMainEvent::getFolderList());
+        QTest::qWaitFor([this] { return bloc->state().pageLoadCount > 1 && !bloc->state().loadMsg; },
+                        20000);
+    }
+
+    fake::FakeService &service() { return m_backend.service(); }
+    int previewRequests()
+    {
+        int count = 0;
+        for (const fake::RecordedRequest &request : service().requests()) {
+            count += request.path.startsWith(QLatin1String("storage/files/bench/")) ? 1 : 0;
+        }
+        return count;
+    }
+    /// Arms the timing for the next state that `when` accepts; gives its time once it came.
+    void arm(std::function<bool(const CloudTemplateMainState &, const CloudTemplateMainState &)> when)
+    {
+        m_took = -1;
+        m_armed = std::move(when);
+    }
+    qint64 waitForTiming()
+    {
+        QTest::qWaitFor([this] { return m_took >= 0; }, 60000);
+        return m_took;
+    }
+
+    QWidget window;
+    std::shared_ptr<CloudTemplateMainBloc> bloc;
+    CloudTemplateMainDesktopWidget *page = nullptr;
+
+private:
+    QTemporaryDir m_cache;
+    test::FakeBackend m_backend;
+    QObject m_first;
+    QObject m_last;
+    QElapsedTimer m_arrived;
+    std::function<bool(const CloudTemplateMainState &, const CloudTemplateMainState &)> m_armed;
+    qint64 m_took = -1;
+};
+
+Setup &setup()
+{
+    // Kept to the end of the process: its widgets must not outlive the application object,
+    // which a static would.
+    static Setup *instance = new Setup;
+    return *instance;
+}
+
+void searchAll(Setup &s)
+{
+    s.arm([](const CloudTemplateMainState &previous, const CloudTemplateMainState &now) {
+        return now.searchTemplateList && previous.searchTemplateList != now.searchTemplateList;
+    });
+    s.bloc->add(CloudTemplateMainEvent::searchChange(QStringLiteral("Bench")));
+    s.bloc->add(CloudTemplateMainEvent::searchClick());
+}
+
+void BM_Cloud_SearchFirstScreen(benchmark::State &state)
+{
+    Setup &s = setup();
+    int fetched = 0;
+    for (auto _ : state) {
+        // Back to the folder first, so that each search brings a new list.
+        s.bloc->add(CloudTemplateMainEvent::searchChange(QString()));
+        s.bloc->add(CloudTemplateMainEvent::searchClick());
+        QTest::qWaitFor(
+            [&s] { return !s.bloc->state().searchTemplateList && !s.bloc->state().loadMsg; }, 20000);
+        const int before = s.previewRequests();
+        searchAll(s);
+        const qint64 took = s.waitForTiming();
+        state.SetIterationTime(double(took) / 1e9);
+        QTest::qWait(500);
+        fetched = s.previewRequests() - before;
+    }
+    state.counters["results"] = double(
+        s.bloc->state().searchTemplateList.value_or(QList<TemplateData>()).size());
+    state.counters["previews_fetched"] = fetched;
+}
+BENCHMARK(BM_Cloud_SearchFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Cloud_ScrollSearchResults(benchmark::State &state)
+{
+    Setup &s = setup();
+    if (!s.bloc->state().showsSearch()) {
+        searchAll(s);
+        s.waitForTiming();
+    }
+    TemplateListWidget *grid = s.page->grid();
+    const double before = residentMb();
+    std::vector<qint64> steps;
+    for (auto _ : state) {
+        const qint64 took = step(*grid);
+        state.SetIterationTime(double(took) / 1e9);
+        steps.push_back(took);
+    }
+    reportSteps(state, steps);
+    state.counters["rss_before_MB"] = before;
+    state.counters["growth_MB"] = residentMb() - before;
+}
+BENCHMARK(BM_Cloud_ScrollSearchResults)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2000);
+
+void BM_Cloud_PageChange(benchmark::State &state)
+{
+    Setup &s = setup();
+    s.bloc->add(CloudTemplateMainEvent::searchChange(QString()));
+    s.bloc->add(CloudTemplateMainEvent::searchClick());
+    QTest::qWaitFor([&s] { return !s.bloc->state().searchTemplateList && !s.bloc->state().loadMsg; },
+                    20000);
+    int page = 1;
+    for (auto _ : state) {
+        page = page % 499 + 2;
+        s.arm([](const CloudTemplateMainState &previous, const CloudTemplateMainState &now) {
+            return now.pageLoadCount != previous.pageLoadCount;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        s.bloc->add(CloudTemplateMainEvent::pageChange(page));
+        s.waitForTiming();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_Cloud_PageChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+/// The peer: a bare QListView in icon mode with 5,000 text items.
+void BM_ListView_FirstScreenAndScroll(benchmark::State &state)
+{
+    QWidget window;
+    window.resize(kWindow);
+    auto *view = new QListView(&window);
+    view->setViewMode(QListView::IconMode);
+    view->setResizeMode(QListView::Adjust);
+    view->setUniformItemSizes(true);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setGeometry(QRect(QPoint(0, 0), kWindow));
+    window.show();
+    QApplication::processEvents();
+    std::vector<qint64> firsts;
+    std::vector<qint64> steps;
+    for (auto _ : state) {
+        auto *model = new QStandardItemModel(view);
+        for (int i = 0; i < kTemplates; ++i) {
+            model->appendRow(new QStandardItem(QStringLiteral("Template %1").arg(i)));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        view->setModel(model);
+        view->viewport()->repaint();
+        firsts.push_back(clock.nsecsElapsed());
+        for (int i = 0; i < 200; ++i) {
+            steps.push_back(step(*view));
+        }
+        state.SetIterationTime(double(firsts.back()) / 1e9);
+    }
+    reportSteps(state, steps);
+}
+BENCHMARK(BM_ListView_FirstScreenAndScroll)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runQtBenchmarks<QApplication>(argc, argv);
+}

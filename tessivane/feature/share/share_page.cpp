@@ -1,0 +1,329 @@
+#include "feature/share/share_page.h"
+
+#include "common/provider.h"
+#include "feature/app/app_bloc.h"
+#include "feature/portal/login_gate.h"
+#include "feature/portal/portal_pages.h"
+#include "feature/portal/state_messages.h"
+#include "feature/share/share_bloc.h"
+#include "feature/share/share_template_class_list_widget.h"
+#include "generated/l10n.h"
+#include "widget/action_dialog.h"
+#include "widget/formatted_line_edit.h"
+#include "widget/list_view_empty_widget.h"
+#include "widget/overlay_dialog.h"
+#include "widget/progress_dialog.h"
+#include "widget/search_input_widget.h"
+#include "widget/sort_dialog.h"
+#include "widget/svg_icon.h"
+#include "widget/tap_filter.h"
+#include "widget/tip_dialog.h"
+#include "widget/widget_colors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tessivane {
+
+using namespace share;
+
+SharePage::SharePage(QWidget *parent)
+    : BaseStatefulState(parent)
+    , m_progress(std::make_unique<ProgressDialog>(this))
+    , m_tip(std::make_unique<TipDialog>(this))
+{
+    setObjectName(QStringLiteral("sharePage"));
+    const S &s = S::current();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(kMargin, 20, kMargin, 0);
+    column->setSpacing(0);
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    m_search = new SearchInputWidget(
+        QSize(480, 25),
+        s.template_search_label_size_hint(),
+        [this](const QString &text) { ShareEvent::searchChange(text).send(this); },
+        [this] { ShareEvent::clickSearch().send(this); },
+        this);
+    m_search->setObjectName(QStringLiteral("search"));
+    top->addWidget(m_search);
+    top->addStretch(1);
+    column->addLayout(top);
+    column->addSpacing(18);
+
+    auto *crumbRow = new QHBoxLayout;
+    crumbRow->setContentsMargins(0, 0, 0, 0);
+    m_breadcrumb = new QLabel(this);
+    m_breadcrumb->setObjectName(QStringLiteral("breadcrumb"));
+    m_breadcrumb->setTextFormat(Qt::PlainText);
+    TextStyleBuilder::instance()
+        .build(15, {.color = WidgetColors::text(), .fontWeight = QFont::DemiBold})
+        .applyTo(m_breadcrumb);
+    onTap(m_breadcrumb, [this] { ShareEvent::clickTemplateType().send(this); });
+    crumbRow->addWidget(m_breadcrumb);
+    crumbRow->addStretch(1);
+    m_sort = new QWidget(this);
+    m_sort->setObjectName(QStringLiteral("sortControl"));
+    auto *sortRow = new QHBoxLayout(m_sort);
+    sortRow->setContentsMargins(6, 2, 0, 2);
+    sortRow->setSpacing(4);
+    m_sortName = new QLabel(m_sort);
+    m_sortName->setObjectName(QStringLiteral("sortName"));
+    m_sortName->setTextFormat(Qt::PlainText);
+    TextStyleBuilder::instance().build(13, {.color = WidgetColors::text()}).applyTo(m_sortName);
+    sortRow->addWidget(m_sortName);
+    sortRow->addWidget(new SvgIcon(QStringLiteral("arrow_down.svg"), QSize(12, 12), m_sort));
+    onTap(m_sort, [this] { openSort(); });
+    crumbRow->addWidget(m_sort);
+    column->addLayout(crumbRow);
+    column->addSpacing(12);
+
+    m_listHost = new QWidget(this);
+    auto *listLayout = new QVBoxLayout(m_listHost);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_listHost, 1);
+
+    m_pagerHost = new QWidget(this);
+    m_pagerHost->setFixedHeight(50);
+    auto *pagerLayout = new QHBoxLayout(m_pagerHost);
+    pagerLayout->setContentsMargins(0, 0, 0, 0);
+    pagerLayout->addStretch(1);
+    pagerLayout->addStretch(1);
+    column->addWidget(m_pagerHost);
+
+    ShareBloc &bloc = read<ShareBloc>(this);
+    bloc.listen(this, [this](const ShareState &previous, const ShareState &current) {
+        onState(previous, current);
+    });
+    const ShareState &state = bloc.state();
+    if (!state.keyword.isEmpty()) {
+        m_search->editor()->setText(state.keyword);
+    }
+    showBreadcrumb(state);
+    showSort(state);
+    showArea(state);
+    showPager(state);
+    bloc.add(ShareEvent::getTemplateClass());
+    bloc.add(ShareEvent::clientEntityChange(read<AppBloc>(this).state().currentUser));
+}
+
+SharePage::~SharePage() = default;
+
+void SharePage::buildWidget(const ColorPalette &, const TextStyleBuilder &)
+{
+    // Made once; the state machine's states keep it up to date.
+}
+
+void SharePage::onState(const ShareState &previous, const ShareState &current)
+{
+    if (previous.currentClassData != current.currentClassData
+        || previous.templateList != current.templateList
+        || previous.keyword.isEmpty() != current.keyword.isEmpty()) {
+        showBreadcrumb(current);
+    }
+    if (previous.sortModel != current.sortModel
+        || previous.currentClassData != current.currentClassData) {
+        showSort(current);
+    }
+    if (previous.currentClassData != current.currentClassData
+        || previous.templateList != current.templateList
+        || previous.templateClassList != current.templateClassList
+        || previous.keyword.isEmpty() != current.keyword.isEmpty()) {
+        showArea(current);
+    }
+    if (previous.totalCount != current.totalCount) {
+        showPager(current);
+    }
+    if (previous.loadMsg != current.loadMsg || previous.errorMsg != current.errorMsg) {
+        showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
+    }
+}
+
+void SharePage::showBreadcrumb(const ShareState &state)
+{
+    const S &s = S::current();
+    QString text = s.template_type();
+    if (!state.keyword.isEmpty()) {
+        text += QStringLiteral(" > ") + s.template_search_content_title();
+    } else if (state.currentClassData) {
+        text += QStringLiteral(" > ") + state.currentClassData->name;
+    }
+    m_breadcrumb->setText(text);
+}
+
+void SharePage::showSort(const ShareState &state)
+{
+    m_sort->setVisible(state.currentClassData.has_value());
+    m_sortName->setText(state.sortModel ? state.sortModel->name : S::current().sort_default());
+}
+
+void SharePage::openSort()
+{
+    const ShareState &state = read<ShareBloc>(this).state();
+    QPointer<SharePage> self(this);
+    SortDialog(OverlayDialog::newTag(),
+               SortDialogType::Template,
+               state.sortModel ? state.sortModel->sortType : SortType::DefaultOrder,
+               [self](const SortModel &model) {
+                   if (self) {
+                       ShareEvent::selectSort(model).send(self);
+                   }
+               })
+        .show(m_sort);
+}
+
+void SharePage::clearArea()
+{
+    for (QWidget *w : {static_cast<QWidget *>(m_classGrid.data()),
+                       static_cast<QWidget *>(m_grid.data()),
+                       m_empty.data()}) {
+        if (w != nullptr) {
+            w->hide();
+            w->deleteLater();
+        }
+    }
+    m_classGrid = nullptr;
+    m_grid = nullptr;
+    m_empty = nullptr;
+}
+
+void SharePage::showArea(const ShareState &state)
+{
+    if (!state.currentClassData && state.templateList.isEmpty() && state.keyword.isEmpty()) {
+        if (m_classGrid) {
+            if (m_classGrid->classes() == state.templateClassList) {
+                return;
+            }
+        }
+        clearArea();
+        QPointer<SharePage> self(this);
+        m_classGrid = new ShareTemplateClassListWidget(
+            state.templateClassList,
+            [self](const TemplateClassData &data) {
+                if (self) {
+                    ShareEvent::clickTemplateClass(data).send(self);
+                }
+            },
+            m_listHost);
+        m_listHost->layout()->addWidget(m_classGrid);
+        m_classGrid->show();
+        return;
+    }
+    if (state.templateList.isEmpty()) {
+        clearArea();
+        auto *holder = new QWidget(m_listHost);
+        holder->setObjectName(QStringLiteral("noResult"));
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new ListViewEmptyWidget(QStringLiteral("search_no_data.svg"),
+                                                  S::current().empty_search_template(),
+                                                  holder),
+                          1);
+        layout->addSpacing(60);
+        m_empty = holder;
+        m_listHost->layout()->addWidget(holder);
+        holder->show();
+        return;
+    }
+    if (m_grid) {
+        m_grid->setTemplates(state.templateList);
+        m_grid->scrollToTop();
+        return;
+    }
+    clearArea();
+    m_grid = new TemplateListWidget(
+        state.templateList,
+        [this](int index, const TemplateTapDetails &, QWidget *) { openCard(index); },
+        [this](int index, const TemplateTapDetails &details, QWidget *) {
+            openCardMenu(index, details.globalPosition.toPoint());
+        },
+        m_listHost);
+    m_grid->setObjectName(QStringLiteral("shareGrid"));
+    m_listHost->layout()->addWidget(m_grid);
+    m_grid->show();
+}
+
+void SharePage::showPager(const ShareState &state)
+{
+    if (m_pager) {
+        m_pager->hide();
+        m_pager->deleteLater();
+        m_pager = nullptr;
+    }
+    if (state.totalCount == 0) {
+        m_pagerHost->hide();
+        return;
+    }
+    m_pager = new TablePagerIndicator(
+        int(state.totalCount),
+        ShareBloc::kPageSize,
+        [this](int, int index) { ShareEvent::pageChange(index + 1).send(this); },
+        state.page - 1,
+        m_pagerHost);
+    m_pager->setObjectName(QStringLiteral("pager"));
+    static_cast<QHBoxLayout *>(m_pagerHost->layout())->insertWidget(1, m_pager);
+    m_pagerHost->show();
+}
+
+void SharePage::openCard(int index)
+{
+    if (!m_grid || index < 0 || index >= m_grid->templates().size()) {
+        return;
+    }
+    // A new design starts from the library's template: the editor's cloud save makes a record
+    // of the user's own instead of changing the shared one.
+    TemplateData templateData = m_grid->templates().at(index);
+    templateData.isShareTemplate = true;
+    PortalPages::pushRoute(this, QStringLiteral("/editor"), templateData);
+}
+
+void SharePage::saveToCloud(const TemplateData &templateData)
+{
+    if (!read<AppBloc>(this).state().currentUser) {
+        LoginGate::openLoginDialog(this);
+        return;
+    }
+    QPointer<SharePage> self(this);
+    PortalPages::openCopy(this,
+                          templateData.name,
+                          [self, templateData](const QString &name, const FolderData &folder) {
+                              if (self) {
+                                  ShareEvent::templateCopySave(name, templateData, folder).send(self);
+                              }
+                          });
+}
+
+void SharePage::openCardMenu(int index, QPoint globalPosition)
+{
+    if (!m_grid || index < 0 || index >= m_grid->templates().size()) {
+        return;
+    }
+    const TemplateData templateData = m_grid->templates().at(index);
+    const S &s = S::current();
+    QPointer<SharePage> self(this);
+    const QList<ActionModel> rows{
+        {s.item_action_print(),
+         [self, templateData] {
+             if (self) {
+                 PortalPages::openPrintPreview(self, templateData);
+             }
+         }},
+        {s.item_action_edit_label(),
+         [self, index] {
+             if (self) {
+                 self->openCard(index);
+             }
+         }},
+        {s.item_action_save_to_cloud(),
+         [self, templateData] {
+             if (self) {
+                 self->saveToCloud(templateData);
+             }
+         }},
+    };
+    ActionDialog(true, rows, OverlayDialog::newTag()).show(globalPosition, this);
+}
+
+} // namespace tessivane

@@ -1,0 +1,277 @@
+// The cloud template page and the shared library page in the running main window, against the
+// fake web service: what the grids show, what cards, chips and menus open, and what reaches
+// their state machines.
+#include "../portal/portal_app_fixture.h"
+#include "cloud_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <common/navigator.h>
+#include <feature/cloud/template/cloud_template_main_page.h>
+#include <feature/editor/view/editor_page.h>
+#include <feature/portal/login_gate.h>
+#include <feature/portal/portal_select_item_widget.h>
+#include <feature/share/share_page.h>
+#include <generated/l10n.h>
+#include <router_holder.h>
+#include <widget/elided_text.h>
+#include <widget/formatted_line_edit.h>
+#include <widget/search_input_widget.h>
+#include <widget/table_pager_indicator.h>
+#include <widget/template_list_widget.h>
+
+using namespace tessivane;
+using namespace tessivane::create;
+using namespace tessivane::local;
+using namespace tessivane::cloud_template;
+
+namespace {
+
+QString openViewNamed(const QString &name)
+{
+    for (const QString &tag : OverlayDialog::openTags()) {
+        if (OverlayDialog::view(tag) && OverlayDialog::view(tag)->objectName() == name) {
+            return tag;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+class CloudTemplatePageTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PortalAppFixture> m_fixture;
+    PortalAppFixture &f() { return *m_fixture; }
+
+    CloudTemplateMainDesktopWidget *cloud()
+    {
+        auto *page = qobject_cast<CloudTemplateMainPage *>(f().page()->content());
+        return page ? page->desktop() : nullptr;
+    }
+    SharePage *share() { return qobject_cast<SharePage *>(f().page()->content()); }
+    CloudTemplateMainBloc &cloudBloc() { return read<CloudTemplateMainBloc>(f().page()); }
+    ShareBloc &shareBloc() { return read<ShareBloc>(f().page()); }
+    QString routeName() { return f().app->navigator()->currentRoute()->name(); }
+    int pageCalls()
+    {
+        return int(f().service().requestsTo("api/tem.app_public/getUserTemplateList").size());
+    }
+
+    /// The main window, signed in, on the cloud templates page with its first page shown.
+    void openCloud()
+    {
+        f().start();
+        f().signIn(f().sampleUser());
+        QTRY_VERIFY(f().appBloc().state().currentUser);
+        QWidget *row = f().page()->navigation()->row(3);
+        QTest::mousePress(row, Qt::LeftButton, {}, row->rect().center());
+        QTRY_VERIFY(cloud());
+        QTRY_VERIFY(cloud()->grid());
+        QTRY_VERIFY(!cloudBloc().state().loadMsg);
+    }
+    void openShare(bool signedIn = false)
+    {
+        f().start();
+        if (signedIn) {
+            f().signIn(f().sampleUser());
+        }
+        QWidget *row = f().page()->navigation()->row(1);
+        QTest::mousePress(row, Qt::LeftButton, {}, row->rect().center());
+        QTRY_VERIFY(share());
+        QTRY_VERIFY(share()->classGrid());
+        QTRY_COMPARE(share()->classGrid()->cards().size(), 6);
+    }
+    void searchFor(QWidget *field, const QString &text)
+    {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    void cardMenu(TemplateListWidget *grid, int index, int row)
+    {
+        widget_test::pressCard(grid, index, Qt::RightButton);
+        const QString menu = openViewNamed("action_dialog");
+        QVERIFY(!menu.isEmpty());
+        widget_test::click(widget_test::inOverlay(menu, QStringLiteral("row%1").arg(row)));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Navigator::setAnimationsEnabled(false); }
+    void init()
+    {
+        m_fixture = std::make_unique<PortalAppFixture>();
+        f().service().addSampleRoutes();
+        fake::EditorSamples::of(f().service())->addShowcase();
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    // The page's opening: the chips of the folders, the first selected, its first page with the
+    // pager; during a search the third result card opens that result and the pager hides; the
+    // editor's return loads again.
+    void searchOpensTheResultShown()
+    {
+        openCloud();
+        QCOMPARE(cloud()->folderChips().size(), 4);
+        QCOMPARE(cloud()->folderChips().first()->property("selected").toBool(), true);
+        QCOMPARE(cloud()->grid()->templates().size(), 10);
+        QVERIFY(cloud()->pager() && cloud()->pager()->isVisible());
+        QCOMPARE(cloud()->pager()->totalPages(), 2);
+        searchFor(cloud()->searchInput()->editor(), QStringLiteral("label"));
+        QTRY_COMPARE(cloud()->grid()->templates().size(), 3);
+        QVERIFY(!cloud()->pager());
+        widget_test::pressCard(cloud()->grid(), 2);
+        QTRY_COMPARE(routeName(), QStringLiteral("/editor"));
+        auto *editor = qobject_cast<editor::EditorPage *>(
+            f().app->navigator()->currentRoute()->page());
+        QCOMPARE(editor->routeRecord().name, QStringLiteral("Shipping label"));
+        const int searches = int(
+            f().service().requestsTo("api/tem.app_public/searchPrivateList").size());
+        RouterHolder::pop(editor);
+        QTRY_COMPARE(routeName(), QStringLiteral("/portal"));
+        // Still searching: the return runs the search again.
+        QTRY_COMPARE(f().service().requestsTo("api/tem.app_public/searchPrivateList").size(),
+                     searches + 1);
+        QCOMPARE(cloudBloc().state().errorMsg, std::optional<QString>());
+    }
+
+    // The empty views: a search without hits, an empty folder; a typed text not searched yet
+    // leaves the chosen folder's page in view.
+    void emptyViewsAndUnsearchedText()
+    {
+        openCloud();
+        searchFor(cloud()->searchInput()->editor(), QStringLiteral("zzz"));
+        QTRY_VERIFY(cloud()->emptyView());
+        QCOMPARE(cloud()->emptyView()->objectName(), QStringLiteral("noResult"));
+        widget_test::click(cloud()->searchInput()->clearButton());
+        QTRY_VERIFY(cloud()->grid());
+        QTest::keyClicks(cloud()->searchInput()->editor(), QStringLiteral("typed"));
+        widget_test::click(cloud()->folderChips().at(2));
+        QTRY_VERIFY(cloud()->emptyView());
+        QCOMPARE(cloud()->emptyView()->objectName(), QStringLiteral("createEmpty"));
+        widget_test::click(cloud()->folderChips().at(1));
+        QTRY_VERIFY(cloud()->grid());
+        QCOMPARE(cloud()->grid()->templates().size(), 2);
+        QCOMPARE(cloud()->grid()->templates().first().name, QStringLiteral("Shipping label"));
+    }
+
+    // The options mark of a folder that is not selected selects it, loads its page and opens
+    // the folder menu at once; its rename goes to the service and the chip shows the new name.
+    void folderMenu()
+    {
+        openCloud();
+        const int calls = pageCalls();
+        QWidget *more = cloud()->folderChips().at(1)->findChild<QWidget *>(
+            QStringLiteral("folderMore"));
+        widget_test::click(more);
+        QTRY_VERIFY(!openViewNamed("action_dialog").isEmpty());
+        QCOMPARE(cloudBloc().state().selectFolderId, std::optional<QString>("2"));
+        QTRY_COMPARE(pageCalls(), calls + 1);
+        widget_test::click(
+            widget_test::inOverlay(openViewNamed("action_dialog"), QStringLiteral("row0")));
+        QString dialog;
+        QTRY_VERIFY(!(dialog = openViewNamed("input_text_dialog")).isEmpty());
+        QLineEdit *edit = widget_test::editorIn(OverlayDialog::view(dialog), "field");
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), QStringLiteral("Shipping"));
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("Parcels"));
+        widget_test::click(widget_test::inOverlay(dialog, "save"));
+        QTRY_COMPARE(cloudBloc().state().folderList.at(1).name, QStringLiteral("Parcels"));
+        QTRY_COMPARE(cloud()->folderChips().at(1)->findChild<ElidedText *>("folderName")->text(),
+                     QStringLiteral("Parcels"));
+        QCOMPARE(cloudBloc().state().selectFolderId, std::optional<QString>("2"));
+    }
+
+    // A sort chosen on page 2 reloads page 2 in the new order; the new pager marks page 2.
+    void sortKeepsThePageMarked()
+    {
+        openCloud();
+        cloud()->pager()->pageItem(PagerItem{PagerItemTypes::Number, 1, false});
+        QTRY_COMPARE(cloud()->grid()->templates().size(), 4);
+        cloud()->openSort();
+        QString popup;
+        QTRY_VERIFY(!(popup = openViewNamed("sort_dialog")).isEmpty());
+        widget_test::click(widget_test::inOverlay(popup, "row1"));
+        QTRY_VERIFY(cloudBloc().state().sortModel.value_or(SortModel{}).sortType
+                    == SortType::NameAsc);
+        QTRY_COMPARE(cloud()->grid()->templates().first().name, QStringLiteral("Price 40x30"));
+        QCOMPARE(f().service()
+                     .requestsTo("api/tem.app_public/getUserTemplateList")
+                     .last()
+                     .json.value("page")
+                     .toVariant()
+                     .toInt(),
+                 2);
+        QCOMPARE(cloud()->findChild<QLabel *>("sortName")->text(), S::current().sort_name_az());
+        QVERIFY(cloud()->pager());
+        QCOMPARE(cloud()->pager()->currentPage(), 1);
+    }
+
+    // The library: classes in columns of the window's width / 180; a class's page with the
+    // breadcrumb and the sort; a card opens a new design from the template (isShareTemplate).
+    void libraryEditsACopy()
+    {
+        openShare();
+        QCOMPARE(share()->classGrid()->columnCount(), f().app->width() / 180);
+        widget_test::click(share()->classGrid()->cards().first());
+        QTRY_VERIFY(share()->grid());
+        QCOMPARE(share()->breadcrumb()->text(),
+                 S::current().template_type() + QStringLiteral(" > Retail"));
+        QVERIFY(share()->sortControl()->isVisible());
+        QVERIFY(share()->pager());
+        QCOMPARE(share()->pager()->totalPages(), 3);
+        widget_test::pressCard(share()->grid(), 1);
+        QTRY_COMPARE(routeName(), QStringLiteral("/editor"));
+        auto *editor = qobject_cast<editor::EditorPage *>(
+            f().app->navigator()->currentRoute()->page());
+        QCOMPARE(editor->routeRecord().name, QStringLiteral("Promotion"));
+        QVERIFY(editor->routeRecord().isShareTemplate);
+        RouterHolder::pop(editor);
+        QTRY_COMPARE(routeName(), QStringLiteral("/portal"));
+        // The breadcrumb goes back to the classes.
+        widget_test::click(share()->breadcrumb());
+        QTRY_VERIFY(share()->classGrid());
+        QVERIFY(!share()->sortControl()->isVisible());
+    }
+
+    // Save to cloud: signed out it opens the sign-in dialog and sends nothing; signed in it
+    // goes through the copy dialog into the chosen folder.
+    void saveToCloud()
+    {
+        int gateCalls = 0;
+        LoginGate::setOpener([&gateCalls](QWidget *) { ++gateCalls; });
+        const auto restore = qScopeGuard([] { LoginGate::setOpener({}); });
+        openShare();
+        widget_test::click(share()->classGrid()->cards().first());
+        QTRY_VERIFY(share()->grid());
+        cardMenu(share()->grid(), 0, 2);
+        QTRY_COMPARE(gateCalls, 1);
+        QTest::qWait(100);
+        QVERIFY(openViewNamed("copyPage").isEmpty());
+        widget_test::closeAllOverlays();
+        f().signIn(f().sampleUser());
+        QTRY_VERIFY(shareBloc().state().clientEntity || f().appBloc().state().currentUser);
+        cardMenu(share()->grid(), 0, 2);
+        QString copy;
+        QTRY_VERIFY(!(copy = openViewNamed("copyPage")).isEmpty());
+        QTRY_VERIFY(widget_test::inOverlay(copy, "save"));
+        QTest::qWait(200);
+        widget_test::click(widget_test::inOverlay(copy, "save"));
+        QTRY_COMPARE(f().service().requestsTo("api/tem.app_public/saveToLocal").size(), 1);
+        QCOMPARE(f().service()
+                     .requestsTo("api/tem.app_public/saveToLocal")
+                     .first()
+                     .json.value("name")
+                     .toString(),
+                 QStringLiteral("Shelf price"));
+    }
+};
+
+QTEST_MAIN(CloudTemplatePageTest)
+#include "tst_cloud_template_page.moc"
