@@ -4,6 +4,7 @@
 #include "common/provider.h"
 #include "feature/account/account_routes.h"
 #include "feature/app/app_bloc.h"
+#include "feature/cloud/data/cloud_data_bloc.h"
 #include "feature/document/crop/document_crop_bloc.h"
 #include "feature/document/editor/document_editor_bloc.h"
 #include "feature/document/editor/document_editor_page.h"
@@ -56,6 +57,7 @@ void portalRoute(PageRoute *route, const std::any &, const QDateTime &)
 {
     provideBloc<PortalBloc, ClientRepository, ResourceRepository>(route);
     provideBloc<HomeBloc, ResourceRepository>(route);
+    provideBloc<CloudDataBloc, ResourceRepository>(route);
     provideBloc<PrintPreviewBloc, PrinterManageBloc>(route);
     provideBloc<PrintDataBloc>(route);
     AccountRoutes::provideAccountBlocs(route);

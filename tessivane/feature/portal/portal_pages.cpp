@@ -2,6 +2,7 @@
 
 #include "common/error_hooks.h"
 #include "feature/account/user/account_user_page.h"
+#include "feature/cloud/data/cloud_data_page.h"
 #include "feature/feedback/feedback_page.h"
 #include "feature/home/home_page.h"
 #include "feature/portal/placeholder_page.h"
@@ -43,7 +44,7 @@ QWidget *PortalPages::pageFor(PortalType type, QWidget *parent)
     case PortalType::Cloud:
         return new PlaceholderPage(QStringLiteral("portal_cloud"), s.portal_cloud_template(), {}, parent);
     case PortalType::CloudData:
-        return new PlaceholderPage(QStringLiteral("portal_cloud_data"), s.portal_cloud_data(), {}, parent);
+        return new CloudDataPage(parent);
     case PortalType::User:
         return new AccountUserPage(parent);
     case PortalType::Home:

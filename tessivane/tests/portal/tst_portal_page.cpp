@@ -7,6 +7,7 @@
 #include <feature/document/pdf/document_pdf_page.h>
 #include <feature/home/home_page.h>
 #include <common/navigator.h>
+#include <feature/cloud/data/cloud_data_page.h>
 #include <feature/portal/login_gate.h>
 #include <feature/portal/placeholder_page.h>
 #include <feature/portal/portal_bloc.h>
@@ -188,7 +189,9 @@ private Q_SLOTS:
 
         QCOMPARE(toString(read<PortalBloc>(page).state().portalType), toString(shown));
         QCOMPARE(page->navigation()->selectedIndex(), portalTypeIndex(shown));
-        if (pageTitle.isEmpty()) {
+        if (shown == PortalType::CloudData) {
+            QVERIFY(qobject_cast<CloudDataPage *>(page->content()));
+        } else if (pageTitle.isEmpty()) {
             QVERIFY(qobject_cast<HomePage *>(page->content()));
         } else {
             auto *placeholder = qobject_cast<PlaceholderPage *>(page->content());
