@@ -8,6 +8,8 @@
 #include <model/repository/resource_repository.h>
 #include <util/file_utils.h>
 #include <widget/formatted_line_edit.h>
+#include <widget/overlay_dialog.h>
+#include <widget/popup_menu_panel.h>
 #include <widget/search_input_widget.h>
 #include <widget/svg_icon.h>
 
@@ -173,6 +175,76 @@ private Q_SLOTS:
         QVERIFY(!shown.isNull());
         QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(0x12, 0x34, 0x56));
         m_pick.reset();
+    }
+
+    // The dialogs of the page: a new folder (an empty name is refused with the tip over the
+    // dialog, which stays open), then a file renamed, moved and deleted through its menu.
+    void dialogsThroughThePage()
+    {
+        PortalAppFixture app;
+        CloudDataPage *page = cloud_data_test::open(app, QStringLiteral("en"));
+        QVERIFY(page);
+        auto &bloc = read<CloudDataBloc>(page);
+        const S &s = S::current();
+
+        widget_test::click(page->findChild<QWidget *>(QStringLiteral("cloud_data_create_folder")));
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = widget_test::topView()) != nullptr);
+        widget_test::click(dialog->findChild<QWidget *>(QStringLiteral("save")));
+        cloud_data_test::settle(bloc);
+        QWidget *tip = widget_test::topView();
+        QVERIFY(tip != nullptr && tip != dialog);
+        QVERIFY(tip->findChild<QWidget *>(QStringLiteral("operation")));
+        QCOMPARE(bloc.state().errorMsg, std::optional<QString>(s.folder_input_hint()));
+        QCOMPARE(OverlayDialog::openTags().size(), 2);
+        widget_test::click(tip->findChild<QWidget *>(QStringLiteral("operation")));
+        QTRY_COMPARE(widget_test::topView(), dialog);
+        widget_test::typeText(dialog, "field", QStringLiteral("Labels 2025"));
+        widget_test::click(dialog->findChild<QWidget *>(QStringLiteral("save")));
+        cloud_data_test::settle(bloc);
+        QList<QWidget *> chips = cloud_data_test::chips(page);
+        QCOMPARE(chips.size(), 4);
+        QCOMPARE(bloc.state().folderList.last().name, QStringLiteral("Labels 2025"));
+
+        const auto menuRow = [&](int row, int choice) -> QWidget * {
+            QTest::mousePress(page->fileList()->viewport(), Qt::LeftButton, {},
+                              cloud_data_test::moreIconOf(page->fileList(), row));
+            auto *menu = qobject_cast<PopupMenuPanel *>(widget_test::topView());
+            if (menu == nullptr) {
+                return nullptr;
+            }
+            widget_test::click(menu->row(choice));
+            return widget_test::topView();
+        };
+
+        // Rename the first file.
+        QWidget *rename = menuRow(0, 0);
+        QVERIFY(rename);
+        widget_test::typeText(rename, "field", QStringLiteral("Prices 2025"));
+        widget_test::click(rename->findChild<QWidget *>(QStringLiteral("save")));
+        cloud_data_test::settle(bloc);
+        QCOMPARE(bloc.state().cloudData.list.first().name, QStringLiteral("Prices 2025"));
+
+        // Move it into the new folder.
+        QWidget *move = menuRow(0, 1);
+        QVERIFY(move);
+        widget_test::click(move->findChild<QWidget *>(QStringLiteral("folder3")));
+        widget_test::click(move->findChild<QWidget *>(QStringLiteral("save")));
+        cloud_data_test::settle(bloc);
+        QCOMPARE(page->fileModel()->rowCount(), 3);
+        widget_test::click(cloud_data_test::chips(page).at(3));
+        cloud_data_test::settle(bloc);
+        QCOMPARE(bloc.state().cloudData.list.size(), 1);
+        QCOMPARE(bloc.state().cloudData.list.first().name, QStringLiteral("Prices 2025"));
+
+        // Delete it, after the confirmation.
+        QWidget *confirm = menuRow(0, 2);
+        QVERIFY(confirm);
+        widget_test::click(confirm->findChild<QWidget *>(QStringLiteral("action")));
+        cloud_data_test::settle(bloc);
+        QVERIFY(bloc.state().cloudData.list.isEmpty());
+        QVERIFY(page->findChild<QWidget *>(QStringLiteral("cloud_data_empty"))->isVisible());
+        QVERIFY(!bloc.state().errorMsg);
     }
 
     void searchWithoutResults()
