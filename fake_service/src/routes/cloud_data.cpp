@@ -133,6 +133,8 @@ struct DataRecord
 {
     qint64 id = 0;
     QString name;
+    /// The full address; empty for the samples, which are served below the service's own base
+    /// (known only once it listens) at `path`.
     QString url;
     QString addTime;
     qint64 size = 0;
@@ -140,6 +142,7 @@ struct DataRecord
     int kind = 0;
     /// The sample workbook behind a spreadsheet record (its size is known once it is written).
     std::optional<SampleWorkbook> workbook;
+    QString path;
 };
 
 /// A sample picture of the data folders: a small drawn badge, served as PNG.
@@ -190,8 +193,8 @@ public:
         // The spreadsheets keep the ids and addresses the connect dialog lists them under.
         qint64 id = 200;
         for (const SampleWorkbook &book : sampleWorkbooks()) {
-            m_records.append({++id, book.name, service.url(QStringLiteral("files/cloud_data/") + book.file).toString(),
-                              book.addTime, 0, book.folderId, 2, book});
+            m_records.append({++id, book.name, QString(), book.addTime, 0, book.folderId, 2, book,
+                              QStringLiteral("files/cloud_data/") + book.file});
         }
         const struct
         {
@@ -205,8 +208,8 @@ public:
             const QByteArray bytes = samplePicture(picture.colour);
             const QString path = QStringLiteral("files/cloud_data/") + QLatin1String(picture.file);
             service.addFile(path, bytes, "image/png");
-            m_records.append({m_nextRecord++, QLatin1String(picture.name), service.url(path).toString(),
-                              QLatin1String(picture.addTime), bytes.size(), QStringLiteral("1"), 1, {}});
+            m_records.append({m_nextRecord++, QLatin1String(picture.name), QString(), QLatin1String(picture.addTime),
+                              bytes.size(), QStringLiteral("1"), 1, {}, path});
         }
     }
 
@@ -300,7 +303,7 @@ public:
         const QString full = address ? url : m_service.url(QStringLiteral("storage/files/") + url).toString();
         m_records.append({m_nextRecord++, name, full,
                           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), 0,
-                          folderId, kindOf(url), {}});
+                          folderId, kindOf(url), {}, QString()});
         return FakeReply::envelope(200, "success");
     }
 
@@ -345,7 +348,7 @@ private:
         const qint64 size = record.workbook ? m_workbooks->bytes(*record.workbook).size() : record.size;
         return QJsonObject{{"id", record.id},
                            {"name", record.name},
-                           {"url", record.url},
+                           {"url", record.url.isEmpty() ? m_service.url(record.path).toString() : record.url},
                            {"add_time", record.addTime},
                            {"size", QString::number(size)},
                            {"type", record.kind}};
