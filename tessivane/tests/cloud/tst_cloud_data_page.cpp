@@ -114,6 +114,48 @@ private Q_SLOTS:
         QCOMPARE(shot.pixelColor(at * shot.devicePixelRatio()).rgb(), icon.pixelColor(12, 12).rgb());
     }
 
+    // Only the rows on screen load their pictures; scrolling brings the others.
+    void picturesOnlyForRowsOnScreen()
+    {
+        PortalAppFixture app;
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        for (int i = 0; i < 40; ++i) {
+            app.service().addFile(QStringLiteral("files/cloud_data/row_%1.png").arg(i), bytes, "image/png");
+        }
+        CloudDataPage *page = cloud_data_test::open(app, QStringLiteral("en"));
+        QVERIFY(page);
+        auto &bloc = read<CloudDataBloc>(page);
+        ResourceRepository repository(app.backend().businessService());
+        for (int i = 0; i < 40; ++i) {
+            test::await(repository.addCloudFile(QStringLiteral("Row %1.png").arg(i, 2, 10, QChar(u'0')),
+                                                app.service().url(QStringLiteral("files/cloud_data/row_%1.png").arg(i)).toString(),
+                                                QStringLiteral("3"), bloc.state().clientEntity->userId));
+        }
+        const auto fetched = [&app] {
+            int count = 0;
+            for (const fake::RecordedRequest &request : app.service().requests()) {
+                count += request.path.contains(QStringLiteral("files/cloud_data/row_")) ? 1 : 0;
+            }
+            return count;
+        };
+        widget_test::click(cloud_data_test::chips(page).at(2));
+        cloud_data_test::settle(bloc);
+        CloudFileListModel *model = page->fileModel();
+        QCOMPARE(model->rowCount(), 40);
+        QTRY_VERIFY_WITH_TIMEOUT(model->picturesWaiting() == 0, 15000);
+        const int onScreen = page->fileList()->viewport()->height() / CloudDataPage::kRowHeight + 1;
+        QVERIFY2(fetched() > 0 && fetched() <= onScreen, qPrintable(QString::number(fetched())));
+        QVERIFY(!model->pictureDone(model->file(39).url));
+        page->fileList()->scrollToBottom();
+        QTRY_VERIFY_WITH_TIMEOUT(model->pictureDone(model->file(39).url), 15000);
+        QVERIFY(!model->picture(39, QSize(25, 25)).isNull());
+    }
+
     // Switching to another page and back keeps the page, its folder and its loads.
     void keptAcrossPages()
     {
