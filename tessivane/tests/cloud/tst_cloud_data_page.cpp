@@ -303,6 +303,10 @@ private Q_SLOTS:
         QCOMPARE(page->fileModel()->rowCount(), 1);
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("sort_control"))->isVisible());
         QCOMPARE(bloc.state().selectIndex, -1);
+        // No folder is marked while results are shown.
+        for (QWidget *chip : cloud_data_test::chips(page)) {
+            QCOMPARE(chip->property("selected").toBool(), false);
+        }
         QTest::keyClicks(search->editor(), QStringLiteral(" zzz"));
         QTest::keyClick(search->editor(), Qt::Key_Return);
         cloud_data_test::settle(bloc);
@@ -311,6 +315,7 @@ private Q_SLOTS:
         QTest::keyClick(search->editor(), Qt::Key_Return);
         cloud_data_test::settle(bloc);
         QCOMPARE(bloc.state().selectIndex, 0);
+        QCOMPARE(cloud_data_test::chips(page).at(0)->property("selected").toBool(), true);
         QVERIFY(page->findChild<QWidget *>(QStringLiteral("sort_control"))->isVisible());
         QCOMPARE(page->fileModel()->rowCount(), 4);
     }

@@ -71,12 +71,11 @@ public:
         , m_onMore(std::move(onMore))
     {
         setObjectName(QStringLiteral("folder_chip"));
+        setProperty("selected", selected);
         setFixedHeight(32);
         fitWidth();
     }
 
-    bool isSelected() const { return m_selected; }
-    const QString &name() const { return m_name; }
     QRect moreRect() const { return QRect(width() - 10 - kMoreSize, (height() - kMoreSize) / 2, kMoreSize, kMoreSize); }
 
 protected:

@@ -63,7 +63,6 @@ public:
                     if (self) {
                         self->m_tickets.remove(url);
                         self->m_pictures.insert(url, image);
-                        self->m_failed += image.isNull() ? 1 : 0;
                         self->pictureArrived(url);
                     }
                 },
@@ -99,7 +98,6 @@ private:
     QList<CloudFileData> m_files;
     QHash<QString, QImage> m_pictures;
     QHash<QString, NetworkImageLoader::Ticket> m_tickets;
-    int m_failed = 0;
 };
 
 } // namespace tessivane
