@@ -4,16 +4,17 @@
 #include "common/provider.h"
 #include "feature/account/account_routes.h"
 #include "feature/app/app_bloc.h"
+#include "feature/cloud/data/cloud_data_bloc.h"
+#include "feature/cloud/template/cloud_template_main_bloc.h"
+#include "feature/cloud/template/cloud_template_main_page.h"
+#include "feature/copy/copy_bloc.h"
+#include "feature/create/create_bloc.h"
 #include "feature/document/crop/document_crop_bloc.h"
 #include "feature/document/editor/document_editor_bloc.h"
 #include "feature/document/editor/document_editor_page.h"
 #include "feature/document/pdf/document_pdf_bloc.h"
 #include "feature/document/pdf/document_pdf_page.h"
 #include "feature/document/split/document_pdf_split_bloc.h"
-#include "feature/cloud/template/cloud_template_main_bloc.h"
-#include "feature/cloud/template/cloud_template_main_page.h"
-#include "feature/copy/copy_bloc.h"
-#include "feature/create/create_bloc.h"
 #include "feature/editor/bloc/editor_bloc.h"
 #include "feature/editor/view/editor_page.h"
 #include "feature/home/home_bloc.h"
@@ -25,8 +26,8 @@
 #include "feature/print/printer_manage_bloc.h"
 #include "feature/share/share_bloc.h"
 #include "feature/splash/splash_bloc.h"
-#include "feature/sql/sql_bloc.h"
 #include "feature/splash/splash_page.h"
+#include "feature/sql/sql_bloc.h"
 #include "generated/l10n.h"
 #include "model/entity/template_data.h"
 #include "model/repository/client_repository.h"
@@ -65,6 +66,7 @@ void portalRoute(PageRoute *route, const std::any &, const QDateTime &)
     provideBloc<CopyBloc, ResourceRepository>(route);
     provideBloc<CloudTemplateMainBloc, ResourceRepository>(route);
     provideBloc<ShareBloc, ResourceRepository>(route);
+    provideBloc<CloudDataBloc, ResourceRepository>(route);
     provideBloc<PrintPreviewBloc, PrinterManageBloc>(route);
     provideBloc<PrintDataBloc>(route);
     AccountRoutes::provideAccountBlocs(route);

@@ -84,6 +84,16 @@ std::optional<QString> openExcel(QWidget *parent)
     return pick(parent, QStringLiteral("excel"), excelFormatList);
 }
 
+std::optional<QString> openData(QWidget *parent)
+{
+    return pick(parent, QStringLiteral("data"), imageFormatList + excelFormatList);
+}
+
+QStringList cloudDataFormatList()
+{
+    return ListExt::addUpperList(imageFormatList + excelFormatList);
+}
+
 std::optional<QString> openPdf(QWidget *parent)
 {
     return pick(parent, QStringLiteral("pdf"), documentFormats);

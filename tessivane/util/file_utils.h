@@ -48,6 +48,12 @@ std::optional<QString> saveFile(QWidget *parent, const QString &title, const QSt
 std::optional<QString> openTemplate(QWidget *parent);
 std::optional<QString> openImage(QWidget *parent);
 std::optional<QString> openExcel(QWidget *parent);
+/// Cloud data files (pictures and spreadsheets), in one type group labelled "data" of
+/// `cloudDataFormatList`.
+std::optional<QString> openData(QWidget *parent);
+/// The extensions a cloud data file may have: png, jpg, jpeg, xls, xlsx, then the same in upper
+/// case.
+QStringList cloudDataFormatList();
 /// Documents, in one type group labelled "pdf" of `documentFormatList`.
 std::optional<QString> openPdf(QWidget *parent);
 

@@ -178,10 +178,20 @@ void PortalPage::showContent(PortalType type)
     m_contentKind = kind;
     if (m_content != nullptr) {
         m_content->hide();
-        m_content->deleteLater();
+        // The cloud data page keeps its dialogs and what it shows while other pages are up.
+        if (m_content != m_cloudData) {
+            m_content->deleteLater();
+        }
     }
-    m_content = PortalPages::pageFor(kind, m_contentHost);
-    m_contentHost->layout()->addWidget(m_content);
+    if (kind == PortalType::CloudData && m_cloudData) {
+        m_content = m_cloudData;
+    } else {
+        m_content = PortalPages::pageFor(kind, m_contentHost);
+        m_contentHost->layout()->addWidget(m_content);
+        if (kind == PortalType::CloudData) {
+            m_cloudData = m_content;
+        }
+    }
     m_content->show();
 }
 

@@ -3,6 +3,8 @@
 #include "common/base_stateful_state.h"
 #include "feature/portal/portal_type.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <optional>
 
@@ -56,6 +58,8 @@ private:
     PortalUserBox *m_userBox = nullptr;
     QWidget *m_contentHost = nullptr;
     QWidget *m_content = nullptr;
+    /// The cloud data page, once made: kept while the other pages are shown.
+    QPointer<QWidget> m_cloudData;
     std::optional<PortalType> m_contentKind;
 };
 

@@ -2,6 +2,7 @@
 
 #include "common/error_hooks.h"
 #include "feature/account/user/account_user_page.h"
+#include "feature/cloud/data/cloud_data_page.h"
 #include "feature/cloud/template/cloud_template_main_page.h"
 #include "feature/copy/copy_page.h"
 #include "feature/create/create_page.h"
@@ -9,8 +10,8 @@
 #include "feature/home/home_page.h"
 #include "feature/local/local_template_page.h"
 #include "feature/portal/placeholder_page.h"
-#include "feature/share/share_page.h"
 #include "feature/print/print/print_preview_page.h"
+#include "feature/share/share_page.h"
 #include "generated/l10n.h"
 #include "model/entity/template_data.h"
 #include "router_holder.h"
@@ -48,7 +49,7 @@ QWidget *PortalPages::pageFor(PortalType type, QWidget *parent)
     case PortalType::Cloud:
         return new CloudTemplateMainPage(parent);
     case PortalType::CloudData:
-        return new PlaceholderPage(QStringLiteral("portal_cloud_data"), s.portal_cloud_data(), {}, parent);
+        return new CloudDataPage(parent);
     case PortalType::User:
         return new AccountUserPage(parent);
     case PortalType::Home:

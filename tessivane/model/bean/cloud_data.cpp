@@ -15,6 +15,22 @@ CloudFileData CloudFileData::fromJson(const QJsonObject &json)
     return file;
 }
 
+QString CloudFileData::getAsset() const
+{
+    const QString extension = url.mid(url.lastIndexOf(u'.') + 1).toLower();
+    if (extension == u"jpg" || extension == u"png" || extension == u"jpeg") {
+        return {};
+    }
+    // Only "scv" takes the table icon; a "csv" address falls through to the general one.
+    if (extension == u"scv") {
+        return QStringLiteral("data_csv.svg");
+    }
+    if (extension == u"xlsx" || extension == u"xls") {
+        return QStringLiteral("data_excel.svg");
+    }
+    return QStringLiteral("data_image.svg");
+}
+
 CloudData CloudData::fromJson(const QJsonObject &json)
 {
     CloudData listing;

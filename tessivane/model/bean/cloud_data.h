@@ -22,6 +22,11 @@ struct TESSIVANE_EXPORT CloudFileData
     /// all required.
     static CloudFileData fromJson(const QJsonObject &json);
 
+    /// The list icon of the file, from the text after the last dot of `url` (lower-cased):
+    /// empty for a picture (jpg, png, jpeg), which is shown itself; "data_csv.svg" for "scv";
+    /// "data_excel.svg" for xlsx and xls; "data_image.svg" for anything else.
+    QString getAsset() const;
+
     friend bool operator==(const CloudFileData &, const CloudFileData &) = default;
 };
 

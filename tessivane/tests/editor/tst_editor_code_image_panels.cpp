@@ -248,7 +248,7 @@ private Q_SLOTS:
 
         picker->pressRow(0);
         QTRY_VERIFY(!picker->showsFolders());
-        QTRY_COMPARE(picker->rowCount(), 3);
+        QTRY_COMPARE(picker->rowCount(), 2);
         QVERIFY(picker->backArrow()->isVisible());
         QTRY_VERIFY(!picker->picture(1).isNull());
 
@@ -273,10 +273,10 @@ private Q_SLOTS:
         picker->pressBack();
         QTRY_VERIFY(picker->showsFolders());
         picker->pressRow(0);
-        QTRY_COMPARE(picker->rowCount(), 3);
+        QTRY_COMPARE(picker->rowCount(), 2);
 
         const qsizetype records = host.controller().recordList().size();
-        // The portrait picture (90 x 180) into the 100 x 40 box.
+        // The second picture (64 x 64) into the 100 x 40 box: stretched to it.
         const QPoint at = picker->rowRect(1).center();
         QWidget *rows = picker->childAt(at);
         QVERIFY(rows);

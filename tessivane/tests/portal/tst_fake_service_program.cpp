@@ -22,6 +22,8 @@
 #include <feature/account/login/account_login_dialog.h>
 #include <feature/account/third/third_party_settings.h>
 #include <feature/app/app_bloc.h>
+#include <feature/cloud/data/cloud_data_page.h>
+#include <feature/cloud/data/cloud_file_list_model.h>
 #include <feature/home/banner_widget.h>
 #include <feature/home/home_page.h>
 #include <feature/portal/login_gate.h>
@@ -213,6 +215,26 @@ private Q_SLOTS:
             zuno::editor::ImageUtils::loader().networkImageToUIImage(QUrl(icons.first().url));
         QTRY_VERIFY_WITH_TIMEOUT(picture.isFinished(), 10000);
         QVERIFY(!picture.isCanceled() && picture.resultCount() == 1 && !picture.result().isNull());
+    }
+
+    // The program's sample data files carry addresses on the port it listens on: the cloud
+    // data page shows the sample pictures.
+    void cloudDataPicturesComeFromTheProgram()
+    {
+        QWidget *row = page()->navigation()->row(4);
+        QTest::mousePress(row, Qt::LeftButton, {}, row->rect().center());
+        CloudDataPage *cloud = nullptr;
+        QTRY_VERIFY((cloud = qobject_cast<CloudDataPage *>(page()->content())) != nullptr);
+        CloudFileListModel *model = cloud->fileModel();
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 4, 10000);
+        const CloudFileData logo = model->file(2);
+        QCOMPARE(logo.name, QStringLiteral("Shop logo.png"));
+        QVERIFY2(logo.url.startsWith(qEnvironmentVariable("TESSIVANE_SERVICE_URL")), qPrintable(logo.url));
+        QTRY_VERIFY_WITH_TIMEOUT(model->pictureDone(logo.url), 10000);
+        QVERIFY(!model->picture(2, QSize(25, 25)).isNull());
+        QWidget *home = page()->navigation()->row(0);
+        QTest::mousePress(home, Qt::LeftButton, {}, home->rect().center());
+        QTRY_VERIFY(qobject_cast<HomePage *>(page()->content()) != nullptr);
     }
 
     void anUpdateThatCannotBeOpenedLeavesTheWindowUsable()

@@ -7,6 +7,7 @@
 #include <feature/document/pdf/document_pdf_page.h>
 #include <feature/home/home_page.h>
 #include <common/navigator.h>
+#include <feature/cloud/data/cloud_data_page.h>
 #include <feature/portal/login_gate.h>
 #include <feature/app/app_bloc.h>
 #include <feature/cloud/template/cloud_template_main_page.h>
@@ -197,6 +198,8 @@ private Q_SLOTS:
             QVERIFY(qobject_cast<SharePage *>(page->content()));
         } else if (shown == PortalType::Cloud) {
             QVERIFY(qobject_cast<CloudTemplateMainPage *>(page->content()));
+        } else if (shown == PortalType::CloudData) {
+            QVERIFY(qobject_cast<CloudDataPage *>(page->content()));
         } else if (pageTitle.isEmpty()) {
             QVERIFY(qobject_cast<HomePage *>(page->content()));
         } else {
