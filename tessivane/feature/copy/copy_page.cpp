@@ -7,20 +7,16 @@
 #include "feature/portal/state_messages.h"
 #include "generated/l10n.h"
 #include "widget/dialog_panel.h"
+#include "widget/folder_list.h"
 #include "widget/input_text_widget.h"
 #include "widget/overlay_dialog.h"
 #include "widget/progress_dialog.h"
-#include "widget/svg_icon.h"
 #include "widget/text_editing_controller.h"
 #include "widget/tip_dialog.h"
 #include "widget/toast_holder.h"
 #include "widget/widget_colors.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tessivane {
@@ -29,9 +25,6 @@ namespace {
 
 using namespace copy_dialog;
 
-constexpr int kListHeight = 125;
-constexpr int kRowHeight = 35;
-
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -39,56 +32,6 @@ QLabel *caption(const QString &text, QWidget *parent)
     TextStyleBuilder::instance().build(12, {.color = WidgetColors::text()}).applyTo(label);
     return label;
 }
-
-/// One folder: its icon and name; the selected row is tinted.
-class CopyFolderRow final : public QWidget
-{
-public:
-    CopyFolderRow(const QString &name, std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap))
-    {
-        setFixedHeight(kRowHeight);
-        setCursor(Qt::PointingHandCursor);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 0, 10, 0);
-        row->setSpacing(8);
-        row->addWidget(new SvgIcon(QStringLiteral("folder.svg"), QSize(25, 25), this));
-        auto *label = new QLabel(this);
-        label->setTextFormat(Qt::PlainText);
-        TextStyleBuilder::instance().build(12, {.color = WidgetColors::text()}).applyTo(label);
-        label->setText(name);
-        label->setMinimumWidth(0);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        row->addWidget(label, 1);
-        setAccessibleName(name);
-    }
-
-    void setSelected(bool selected)
-    {
-        m_selected = selected;
-        update();
-    }
-    bool isSelected() const { return m_selected; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), m_selected ? WidgetColors::selected() : QColor(Qt::white));
-    }
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            m_onTap();
-        }
-    }
-
-private:
-    std::function<void()> m_onTap;
-    bool m_selected = false;
-};
 
 /// The dialog's content over the route's state machine.
 class CopyView final : public QWidget
@@ -128,23 +71,8 @@ public:
         column->addSpacing(6);
         column->addWidget(caption(s.label_save_to(), this));
 
-        auto *list = new QScrollArea(this);
-        list->setObjectName(QStringLiteral("folders"));
-        list->setFixedHeight(kListHeight);
-        list->setWidgetResizable(true);
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setStyleSheet(
-            QStringLiteral("QScrollArea#folders { border: 1px solid #DCDFE6; border-radius: 3px;"
-                           " background: white; }")
-            + DialogPanel::thinScrollBarStyle());
-        m_rows = new QWidget;
-        m_rows->setObjectName(QStringLiteral("rows"));
-        m_rows->setStyleSheet(QStringLiteral("QWidget#rows { background: white; }"));
-        auto *rows = new QVBoxLayout(m_rows);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
-        list->setWidget(m_rows);
-        column->addWidget(list);
+        m_folders = new FolderList(QSize(25, 25), 10, this);
+        column->addWidget(m_folders);
         column->addStretch(1);
 
         showFolders(m_bloc->state().folderDataList);
@@ -167,7 +95,7 @@ public:
         }
         // The folder of the selected row of the list shown now.
         const QList<FolderData> folders = m_bloc->state().folderDataList;
-        const int row = m_selected;
+        const int row = m_folders->selected();
         const auto onSave = m_onSave;
         m_dismiss();
         if (onSave && row >= 0 && row < folders.size()) {
@@ -183,32 +111,11 @@ public:
 private:
     void showFolders(const QList<FolderData> &folders)
     {
-        auto *layout = static_cast<QVBoxLayout *>(m_rows->layout());
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            if (QWidget *widget = item->widget()) {
-                widget->hide();
-                widget->deleteLater();
-            }
-            delete item;
+        QStringList names;
+        for (const FolderData &folder : folders) {
+            names.append(folder.name);
         }
-        m_folderRows.clear();
-        for (int i = 0; i < folders.size(); ++i) {
-            auto *row = new CopyFolderRow(
-                folders.at(i).name, [this, i] { select(i); }, m_rows);
-            row->setObjectName(QStringLiteral("folder%1").arg(i));
-            layout->addWidget(row);
-            m_folderRows.append(row);
-        }
-        layout->addStretch(1);
-        select(std::clamp(m_selected, 0, std::max(0, int(folders.size()) - 1)));
-    }
-
-    void select(int row)
-    {
-        m_selected = row;
-        for (int i = 0; i < m_folderRows.size(); ++i) {
-            m_folderRows.at(i)->setSelected(i == row);
-        }
+        m_folders->setFolders(names);
     }
 
     std::shared_ptr<CopyBloc> m_bloc;
@@ -217,9 +124,7 @@ private:
     std::unique_ptr<TipDialog> m_tip;
     std::function<void(const QString &, const FolderData &)> m_onSave;
     std::function<void()> m_dismiss;
-    QWidget *m_rows = nullptr;
-    QList<CopyFolderRow *> m_folderRows;
-    int m_selected = 0;
+    FolderList *m_folders = nullptr;
 };
 
 } // namespace

@@ -5,11 +5,11 @@
 #include "feature/home/banner_widget.h"
 #include "feature/home/header_picture.h"
 #include "feature/home/home_bloc.h"
+#include "feature/local/template_card_page.h"
 #include "feature/portal/portal_pages.h"
 #include "feature/portal/state_messages.h"
 #include "generated/l10n.h"
 #include "widget/action_dialog.h"
-#include "widget/button_icon_text_primary_widget.h"
 #include "widget/input_text_dialog.h"
 #include "widget/label_delete_dialog.h"
 #include "widget/overlay_dialog.h"
@@ -26,20 +26,6 @@
 #include <QVBoxLayout>
 
 namespace tessivane {
-
-namespace {
-
-PageRoute *routeOf(QWidget *widget)
-{
-    for (QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
-        if (auto *route = qobject_cast<PageRoute *>(w)) {
-            return route;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
 
 HomePage::HomePage(QWidget *parent)
     : BaseStatefulState(parent)
@@ -71,14 +57,7 @@ HomePage::HomePage(QWidget *parent)
         .applyTo(title);
     titleLayout->addWidget(title);
     titleLayout->addStretch();
-    auto *create = new ButtonIconTextPrimaryWidget(QStringLiteral("add.svg"),
-                                                   s.home_create_label(),
-                                                   QSize(14, 14),
-                                                   12,
-                                                   [this] { createLabel(); },
-                                                   titleRow);
-    create->setObjectName(QStringLiteral("createLabel"));
-    titleLayout->addWidget(create);
+    titleLayout->addWidget(TemplateCardPage::newLabelButton(this, titleRow));
     column->addWidget(titleRow);
 
     m_listHost = new QWidget(this);
@@ -97,7 +76,7 @@ HomePage::HomePage(QWidget *parent)
     showHeader(bloc.state());
     showList(bloc.state());
 
-    if (PageRoute *route = routeOf(this)) {
+    if (PageRoute *route = TemplateCardPage::routeOf(this)) {
         routeObserver().subscribe(this, route);
     }
     bloc.add(home::HomeEvent::clientEntityChange(app.state().currentUser));
@@ -250,19 +229,8 @@ void HomePage::openCardMenu(const TemplateData &templateData, QPoint globalPosit
     home::HomeEvent::itemClickEvent(templateData).send(this);
     const S &s = S::current();
     QPointer<HomePage> self(this);
-    const QList<ActionModel> rows{
-        {s.item_action_print(),
-         [self, templateData] {
-             if (self) {
-                 PortalPages::openPrintPreview(self, templateData);
-             }
-         }},
-        {s.item_action_edit_label(),
-         [self, templateData] {
-             if (self) {
-                 PortalPages::pushRoute(self, QStringLiteral("/editor"), templateData);
-             }
-         }},
+    QList<ActionModel> rows = TemplateCardPage::openingActions(this, templateData);
+    rows << QList<ActionModel>{
         {s.item_action_copy_label(),
          [self, templateData] {
              if (!self) {

@@ -3,7 +3,6 @@
 #include "exception/api_response_exception.h"
 #include "ext/error_ext.h"
 #include "generated/l10n.h"
-#include "model/remote/object_storage_client.h"
 #include "model/repository/local_template_repository.h"
 #include "model/repository/resource_repository.h"
 #include "util/dir_holder.h"
@@ -329,9 +328,9 @@ QCoro::Task<> LocalTemplateBloc::on(const GetQiNiuTokenEvent &)
 {
     emitState(state().loadingMsgState(S::current().upload()));
     try {
-        QCoro::Task<QiNiuData> granting = m_resourceRepository->getQiNiuToken();
-        const QiNiuData grant = co_await granting;
-        emitState(state().copyWith({.qiNiuToken = zuno::Optional(grant.data)}));
+        QCoro::Task<QString> granting = CloudTemplateUpload::grantToken(m_resourceRepository);
+        const QString token = co_await granting;
+        emitState(state().copyWith({.qiNiuToken = zuno::Optional(token)}));
     } catch (...) {
         failed();
         co_return;
@@ -343,8 +342,8 @@ QCoro::Task<std::optional<QString>> LocalTemplateBloc::put(QString filePath, QSt
 {
     emitState(state().loadingMsgState(S::current().upload()));
     try {
-        ObjectStorageClient client;
-        QCoro::Task<QString> putting = client.put(filePath, key, state().qiNiuToken);
+        QCoro::Task<QString> putting = CloudTemplateUpload::putFile(filePath, key,
+                                                                    state().qiNiuToken);
         const QString stored = co_await putting;
         emitState(state().loadingMsgState(std::nullopt));
         co_return stored;
@@ -434,6 +433,21 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> LocalTemplateBloc::uploa
 QCoro::Task<> LocalTemplateBloc::on(const UploadSaveEvent &)
 {
     emitState(state().loadingMsgState(S::current().upload()));
+    QCoro::Task<> writing = writeCloudTemplate(CloudTemplateUpload::Write::Create);
+    co_await writing;
+}
+
+QCoro::Task<> LocalTemplateBloc::on(const UploadTemplateCoverEvent &)
+{
+    emitState(state().copyWith({.isShowCoverDialog = false}));
+    emitState(state().loadingMsgState(S::current().processing()));
+    QCoro::Task<> writing = writeCloudTemplate(CloudTemplateUpload::Write::Cover);
+    co_await writing;
+}
+
+QCoro::Task<> LocalTemplateBloc::writeCloudTemplate(CloudTemplateUpload::Write write)
+{
+    using Write = CloudTemplateUpload::Write;
     QCoro::Task<std::optional<std::pair<QString, QString>>> targeting = uploadTarget();
     const std::optional<std::pair<QString, QString>> target = co_await targeting;
     if (!target) {
@@ -441,17 +455,12 @@ QCoro::Task<> LocalTemplateBloc::on(const UploadSaveEvent &)
     }
     const TemplateData record = state().templateData.value_or(TemplateData());
     try {
-        QCoro::Task<TemplateData> adding
-            = m_resourceRepository->addUserTemplateNwe(target->first,
-                                                       target->second,
-                                                       record.name,
-                                                       record.getChangeUnitWidth(),
-                                                       record.getChangeUnitHeight(),
-                                                       record.uploadTemplateImageKey,
-                                                       record.uploadTemplateKey);
-        co_await adding;
+        QCoro::Task<TemplateData> writing = CloudTemplateUpload::writeTemplate(
+            m_resourceRepository, write, target->first, target->second, record.name, record);
+        co_await writing;
     } catch (const ApiResponseException &e) {
-        if (e.statusCode() == 405) {
+        if (write == Write::Create && e.statusCode() == 405) {
+            // The folder holds a template of that name: the user decides whether to replace it.
             emitState(state().errorMsgState(std::nullopt));
             emitState(state().copyWith(
                 {.isShowCoverDialog = true, .coverTemplateType = CoverTemplateType::Cloud}));
@@ -463,39 +472,10 @@ QCoro::Task<> LocalTemplateBloc::on(const UploadSaveEvent &)
         failed();
         co_return;
     }
-    if (m_notices.success) {
-        m_notices.success(S::current().upload_success());
-    }
-    emitState(state().loadingMsgState(std::nullopt));
-}
-
-QCoro::Task<> LocalTemplateBloc::on(const UploadTemplateCoverEvent &)
-{
-    emitState(state().copyWith({.isShowCoverDialog = false}));
-    emitState(state().loadingMsgState(S::current().processing()));
-    QCoro::Task<std::optional<std::pair<QString, QString>>> targeting = uploadTarget();
-    const std::optional<std::pair<QString, QString>> target = co_await targeting;
-    if (!target) {
-        co_return;
-    }
-    const TemplateData record = state().templateData.value_or(TemplateData());
-    try {
-        QCoro::Task<TemplateData> covering
-            = m_resourceRepository->coverUserTemplate(target->first,
-                                                      target->second,
-                                                      record.name,
-                                                      record.getChangeUnitWidth(),
-                                                      record.getChangeUnitHeight(),
-                                                      record.uploadTemplateImageKey,
-                                                      record.uploadTemplateKey);
-        co_await covering;
-    } catch (...) {
-        failed();
-        co_return;
-    }
     emitState(state().loadingMsgState(std::nullopt));
     if (m_notices.success) {
-        m_notices.success(S::current().add_success());
+        m_notices.success(write == Write::Create ? S::current().upload_success()
+                                                 : S::current().add_success());
     }
 }
 

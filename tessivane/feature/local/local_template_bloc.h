@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/bloc.h"
+#include "feature/editor/bloc/cloud_template_upload.h"
 #include "feature/local/local_template_event.h"
 #include "feature/local/local_template_state.h"
 #include "tessivane_export.h"
@@ -67,6 +68,9 @@ private:
     QCoro::Task<std::optional<QString>> put(QString filePath, QString key);
     /// The user and first folder an upload goes to: the folders are loaded when none are known.
     QCoro::Task<std::optional<std::pair<QString, QString>>> uploadTarget();
+    /// Makes the cloud template of the uploaded record in the upload's folder: a new one (asking
+    /// before one replaces a template of that name) or over the folder's one of that name.
+    QCoro::Task<> writeCloudTemplate(CloudTemplateUpload::Write write);
     /// Emits the error text of the error being handled (none for an expired sign-in).
     void failed();
 

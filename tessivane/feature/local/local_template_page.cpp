@@ -4,11 +4,11 @@
 #include "feature/account/login/account_login_dialog.h"
 #include "feature/app/app_bloc.h"
 #include "feature/local/local_template_bloc.h"
+#include "feature/local/template_card_page.h"
 #include "feature/portal/portal_pages.h"
 #include "feature/portal/state_messages.h"
 #include "generated/l10n.h"
 #include "widget/action_dialog.h"
-#include "widget/button_icon_text_primary_widget.h"
 #include "widget/hint_confirm_dialog.h"
 #include "widget/input_text_dialog.h"
 #include "widget/label_delete_dialog.h"
@@ -33,16 +33,6 @@ namespace tessivane {
 using namespace local;
 
 namespace {
-
-PageRoute *routeOfPage(QWidget *widget)
-{
-    for (QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
-        if (auto *route = qobject_cast<PageRoute *>(w)) {
-            return route;
-        }
-    }
-    return nullptr;
-}
 
 /// The records the grid shows: the search results while a search text is set.
 const QList<TemplateData> &shownList(const LocalTemplateState &state)
@@ -74,15 +64,7 @@ LocalTemplatePage::LocalTemplatePage(QWidget *parent)
     m_search->setObjectName(QStringLiteral("search"));
     top->addWidget(m_search);
     top->addStretch(1);
-    auto *create = new ButtonIconTextPrimaryWidget(
-        QStringLiteral("add.svg"),
-        s.home_create_label(),
-        QSize(14, 14),
-        12,
-        [this] { createLabel(); },
-        this);
-    create->setObjectName(QStringLiteral("createLabel"));
-    top->addWidget(create);
+    top->addWidget(TemplateCardPage::newLabelButton(this, this));
     column->addLayout(top);
     column->addSpacing(18);
 
@@ -125,7 +107,7 @@ LocalTemplatePage::LocalTemplatePage(QWidget *parent)
     showList(bloc.state());
     showPager(bloc.state());
 
-    if (PageRoute *route = routeOfPage(this)) {
+    if (PageRoute *route = TemplateCardPage::routeOf(this)) {
         routeObserver().subscribe(this, route);
     }
     bloc.add(LocalTemplateEvent::getLocalTemplate());
@@ -339,19 +321,8 @@ void LocalTemplatePage::openCardMenu(int index, QPoint globalPosition)
             title);
         dialog.show(self).then(self, [controller] { controller->deleteLater(); });
     };
-    const QList<ActionModel> rows{
-        {s.item_action_print(),
-         [self, templateData] {
-             if (self) {
-                 PortalPages::openPrintPreview(self, templateData);
-             }
-         }},
-        {s.item_action_edit_label(),
-         [self, templateData] {
-             if (self) {
-                 PortalPages::pushRoute(self, QStringLiteral("/editor"), templateData);
-             }
-         }},
+    QList<ActionModel> rows = TemplateCardPage::openingActions(this, templateData);
+    rows << QList<ActionModel>{
         {s.upload(),
          [self, templateData] {
              if (!self) {

@@ -6,7 +6,6 @@
 #include "document_test_util.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMimeData>
@@ -39,13 +38,6 @@ using namespace document_test;
 using fake::FakeReply;
 
 namespace {
-
-QString galleryDir()
-{
-    const QString dir = QStringLiteral(TEST_BUILD_DIR "/gallery");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 constexpr double kUnitsPerMm = 1200 / 25.4;
 
@@ -126,8 +118,8 @@ class DocumentGalleryTest : public QObject
         QTest::qWait(150);
         QApplication::processEvents();
         checkTextsFit();
-        const QString path = galleryDir() + QStringLiteral("/%1_%2.png").arg(scene, m_language);
-        QVERIFY(test::captureWithOverlays(f().app.get()).save(path));
+        QVERIFY(test::saveGalleryScene(f().app.get(), QStringLiteral(TEST_BUILD_DIR "/gallery"), scene,
+                                       m_language));
     }
 
     /// Every label and button on screen shows its whole text.
@@ -166,12 +158,7 @@ private Q_SLOTS:
     void init() { m_fixture = std::make_unique<PortalAppFixture>(); }
     void cleanup() { m_fixture.reset(); }
 
-    void scenes_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("zh") << "zh";
-        QTest::newRow("en") << "en";
-    }
+    void scenes_data() { widget_test::addLanguageRows(); }
     void scenes()
     {
         QFETCH(QString, language);

@@ -1,6 +1,8 @@
 // The label-setting dialog: its state machine's unit conversion, the sheet picture's geometry
 // and the record it hands back.
 
+#include "../widget/widget_test_util.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -47,11 +49,7 @@ class LabelSettingTest : public QObject
         return confirmed;
     }
 
-    static QWidget *dialog()
-    {
-        const QStringList tags = OverlayDialog::openTags();
-        return tags.isEmpty() ? nullptr : OverlayDialog::view(tags.last());
-    }
+    static QWidget *dialog() { return widget_test::topView(); }
     static FormattedLineEdit *field(const char *name)
     {
         return dialog()->findChild<InputCountWidget *>(QLatin1String(name))->editor();
@@ -67,18 +65,12 @@ private Q_SLOTS:
     void init()
     {
         m_bloc = std::make_shared<CreateBloc>();
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(1000, 600);
+        m_window.reset(widget_test::makeHostWindow(QSize(1000, 600)));
         ProviderScope::attach(m_window.get())->provideValue(m_bloc);
-        m_window->show();
-        OverlayDialog::setHostWindow(m_window.get());
     }
     void cleanup()
     {
-        for (const QString &tag : OverlayDialog::openTags()) {
-            OverlayDialog::dismiss(tag);
-        }
-        QApplication::processEvents();
+        widget_test::closeAllOverlays();
         m_window.reset();
         m_bloc.reset();
     }

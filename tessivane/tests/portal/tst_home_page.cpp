@@ -48,17 +48,6 @@ AdListData slot(QList<Advertise> ads)
     return data;
 }
 
-/// The open entry whose view has `name`, or an empty tag.
-QString openEntry(const QString &name)
-{
-    for (const QString &tag : OverlayDialog::openTags()) {
-        if (OverlayDialog::view(tag) && OverlayDialog::view(tag)->objectName() == name) {
-            return tag;
-        }
-    }
-    return QString();
-}
-
 } // namespace
 
 class HomePageTest : public QObject
@@ -244,10 +233,10 @@ private Q_SLOTS:
     {
         startSignedIn();
         widget_test::pressCard(home()->grid(), 2, Qt::RightButton);
-        const QString menu = openEntry("action_dialog");
+        const QString menu = widget_test::openTagOf("action_dialog");
         QVERIFY(!menu.isEmpty());
         widget_test::click(widget_test::inOverlay(menu, "row3"));
-        const QString rename = openEntry("input_text_dialog");
+        const QString rename = widget_test::openTagOf("input_text_dialog");
         QVERIFY(!rename.isEmpty());
         // Save without editing renames to the same name: the request is still sent.
         widget_test::click(widget_test::inOverlay(rename, "save"));
@@ -258,8 +247,8 @@ private Q_SLOTS:
 
         // A cleared name is refused with a notice, and the dialog stays.
         widget_test::pressCard(home()->grid(), 2, Qt::RightButton);
-        widget_test::click(widget_test::inOverlay(openEntry("action_dialog"), "row3"));
-        const QString again = openEntry("input_text_dialog");
+        widget_test::click(widget_test::inOverlay(widget_test::openTagOf("action_dialog"), "row3"));
+        const QString again = widget_test::openTagOf("input_text_dialog");
         auto *field = widget_test::inOverlay<QLineEdit>(again, "field")
                           ? widget_test::inOverlay<QLineEdit>(again, "field")
                           : OverlayDialog::view(again)->findChild<QLineEdit *>();
@@ -279,11 +268,11 @@ private Q_SLOTS:
     {
         startSignedIn();
         widget_test::pressCard(home()->grid(), 0, Qt::RightButton);
-        const QString menu = openEntry("action_dialog");
+        const QString menu = widget_test::openTagOf("action_dialog");
         QVERIFY(!menu.isEmpty());
         widget_test::click(widget_test::inOverlay(menu, "row0"));
         QString preview;
-        QTRY_VERIFY(!(preview = openEntry("print_preview_page")).isEmpty());
+        QTRY_VERIFY(!(preview = widget_test::openTagOf("print_preview_page")).isEmpty());
         // The card's label file comes from the service and shows its three counted labels.
         auto *page = qobject_cast<PrintPreviewPage *>(OverlayDialog::view(preview));
         QVERIFY(page);

@@ -5,7 +5,6 @@
 
 #include "portal_app_fixture.h"
 
-#include <QDir>
 #include <QTest>
 
 #include <caption_fit.h>
@@ -31,13 +30,6 @@ using fake::FakeReply;
 
 namespace {
 
-QString galleryDir()
-{
-    const QString dir = QStringLiteral(TEST_BUILD_DIR "/gallery");
-    QDir().mkpath(dir);
-    return dir;
-}
-
 } // namespace
 
 class PortalGalleryTest : public QObject
@@ -52,8 +44,8 @@ class PortalGalleryTest : public QObject
     void save(const QString &scene)
     {
         QApplication::processEvents();
-        const QString path = galleryDir() + QStringLiteral("/%1_%2.png").arg(scene, m_language);
-        QVERIFY(test::captureWithOverlays(f().app.get()).save(path));
+        QVERIFY(test::saveGalleryScene(f().app.get(), QStringLiteral(TEST_BUILD_DIR "/gallery"), scene,
+                                       m_language));
     }
 
     /// The captions the main window paints itself: navigation titles and pop-up rows.
@@ -117,12 +109,7 @@ private Q_SLOTS:
         m_fixture.reset();
     }
 
-    void scenes_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("zh") << "zh";
-        QTest::newRow("en") << "en";
-    }
+    void scenes_data() { widget_test::addLanguageRows(); }
     void scenes()
     {
         QFETCH(QString, language);

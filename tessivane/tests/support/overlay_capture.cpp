@@ -2,6 +2,7 @@
 
 #include <widget/overlay_dialog.h>
 
+#include <QDir>
 #include <QPainter>
 #include <QWidget>
 
@@ -26,6 +27,12 @@ QImage captureWithOverlays(QWidget *host)
         }
     }
     return image;
+}
+
+bool saveGalleryScene(QWidget *host, const QString &dir, const QString &scene, const QString &language)
+{
+    QDir().mkpath(dir);
+    return captureWithOverlays(host).save(dir + QStringLiteral("/%1_%2.png").arg(scene, language));
 }
 
 } // namespace tessivane::test

@@ -27,16 +27,6 @@ struct Saved
     FolderData folder;
 };
 
-QString openView(const QString &name)
-{
-    for (const QString &tag : OverlayDialog::openTags()) {
-        if (OverlayDialog::view(tag) && OverlayDialog::view(tag)->objectName() == name) {
-            return tag;
-        }
-    }
-    return QString();
-}
-
 } // namespace
 
 class CopyPageTest : public QObject
@@ -58,7 +48,7 @@ class CopyPageTest : public QObject
                                   saved->name = text;
                                   saved->folder = folder;
                               });
-        return openView(QStringLiteral("copyPage"));
+        return widget_test::openTagOf(QStringLiteral("copyPage"));
     }
 
 private Q_SLOTS:
@@ -157,7 +147,7 @@ private Q_SLOTS:
         QTRY_COMPARE(bloc().state().errorMsg,
                      std::optional<QString>(QStringLiteral("folders are away")));
         QCOMPARE(bloc().state().folderDataList.size(), 3);
-        QTRY_VERIFY(!openView(QStringLiteral("tip_dialog")).isEmpty());
+        QTRY_VERIFY(!widget_test::openTagOf(QStringLiteral("tip_dialog")).isEmpty());
         QVERIFY(OverlayDialog::isShowing(tag));
         QVERIFY(widget_test::inOverlay(tag, "folder2"));
     }
@@ -172,8 +162,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!home->grid()->templates().isEmpty());
         const QString name = home->grid()->templates().first().name;
         widget_test::pressCard(home->grid(), 0, Qt::RightButton);
-        widget_test::click(widget_test::inOverlay(openView("action_dialog"), "row2"));
-        const QString tag = openView(QStringLiteral("copyPage"));
+        widget_test::click(widget_test::inOverlay(widget_test::openTagOf("action_dialog"), "row2"));
+        const QString tag = widget_test::openTagOf(QStringLiteral("copyPage"));
         QVERIFY(!tag.isEmpty());
         QCOMPARE(widget_test::editorIn(OverlayDialog::view(tag), "name")->text(), name);
         QTRY_VERIFY(widget_test::inOverlay(tag, "folder1"));

@@ -1,6 +1,7 @@
 // The new-label dialog over a window that provides its state machine: what an opening shows and
 // sends, and the record Confirm hands back in the label-setting role.
 
+#include "../widget/widget_test_util.h"
 #include "templates_fixture.h"
 
 #include <QApplication>
@@ -27,11 +28,7 @@ class CreatePageTest : public QObject
     QObject m_listener;
     int m_states = 0;
 
-    static QWidget *dialog()
-    {
-        const QStringList tags = OverlayDialog::openTags();
-        return tags.isEmpty() ? nullptr : OverlayDialog::view(tags.last());
-    }
+    static QWidget *dialog() { return widget_test::topView(); }
     static FormattedLineEdit *field(const char *name)
     {
         return dialog()->findChild<InputCountWidget *>(QLatin1String(name))->editor();
@@ -44,18 +41,12 @@ private Q_SLOTS:
         m_bloc->listen(&m_listener,
                        [this](const CreateState &, const CreateState &) { ++m_states; });
         m_states = 0;
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(1000, 600);
+        m_window.reset(widget_test::makeHostWindow(QSize(1000, 600)));
         ProviderScope::attach(m_window.get())->provideValue(m_bloc);
-        m_window->show();
-        OverlayDialog::setHostWindow(m_window.get());
     }
     void cleanup()
     {
-        for (const QString &tag : OverlayDialog::openTags()) {
-            OverlayDialog::dismiss(tag);
-        }
-        QApplication::processEvents();
+        widget_test::closeAllOverlays();
         m_window.reset();
         m_bloc.reset();
     }

@@ -22,21 +22,6 @@ using namespace tessivane;
 using namespace tessivane::create;
 using namespace tessivane::local;
 
-namespace {
-
-/// The open entry whose view has `name`, or an empty tag.
-QString openView(const QString &name)
-{
-    for (const QString &tag : OverlayDialog::openTags()) {
-        if (OverlayDialog::view(tag) && OverlayDialog::view(tag)->objectName() == name) {
-            return tag;
-        }
-    }
-    return QString();
-}
-
-} // namespace
-
 class LocalTemplatePageTest : public QObject
 {
     Q_OBJECT
@@ -94,7 +79,7 @@ class LocalTemplatePageTest : public QObject
     void cardMenu(int index, int row)
     {
         widget_test::pressCard(page()->grid(), index, Qt::RightButton);
-        const QString menu = openView("action_dialog");
+        const QString menu = widget_test::openTagOf("action_dialog");
         QVERIFY(!menu.isEmpty());
         widget_test::click(widget_test::inOverlay(menu, QStringLiteral("row%1").arg(row)));
     }
@@ -118,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(!page()->grid());
         QVERIFY(!page()->pager());
         widget_test::click(page()->findChild<QWidget *>(QStringLiteral("createLabel")));
-        const QString dialog = openView("createPage");
+        const QString dialog = widget_test::openTagOf("createPage");
         QVERIFY(!dialog.isEmpty());
         widget_test::click(widget_test::inOverlay(dialog, "confirm"));
         QTRY_COMPARE(routeName(), QStringLiteral("/editor"));
@@ -183,7 +168,7 @@ private Q_SLOTS:
         page()->pager()->pageItem(PagerItem{PagerItemTypes::Number, 2, false});
         QTRY_COMPARE(page()->grid()->templates().size(), 3);
         cardMenu(0, 5);
-        const QString confirm = openView("label_delete_dialog");
+        const QString confirm = widget_test::openTagOf("label_delete_dialog");
         QVERIFY(!confirm.isEmpty());
         widget_test::click(widget_test::inOverlay(confirm, "action"));
         QTRY_COMPARE(bloc().state().totalCount, 22);
@@ -200,7 +185,7 @@ private Q_SLOTS:
         addRecords(2);
         openPage();
         cardMenu(0, 3);
-        QString dialog = openView("input_text_dialog");
+        QString dialog = widget_test::openTagOf("input_text_dialog");
         QVERIFY(!dialog.isEmpty());
         QCOMPARE(widget_test::editorIn(OverlayDialog::view(dialog), "field")->text(),
                  QStringLiteral("label 2_1"));
@@ -209,10 +194,10 @@ private Q_SLOTS:
         QCOMPARE(page()->grid()->templates().first().name, QStringLiteral("label 2_1"));
 
         cardMenu(1, 3);
-        dialog = openView("input_text_dialog");
+        dialog = widget_test::openTagOf("input_text_dialog");
         widget_test::click(widget_test::inOverlay(dialog, "save"));
         QString question;
-        QTRY_VERIFY(!(question = openView("hint_confirm_dialog")).isEmpty());
+        QTRY_VERIFY(!(question = widget_test::openTagOf("hint_confirm_dialog")).isEmpty());
         widget_test::click(widget_test::inOverlay(question, "action"));
         QTRY_VERIFY(!bloc().state().isShowCoverDialog);
         QTRY_COMPARE(page()->grid()->templates().first().name, QStringLiteral("label 2_1"));
@@ -226,7 +211,7 @@ private Q_SLOTS:
         addRecords(1);
         openPage();
         cardMenu(0, 2);
-        QTRY_VERIFY(!openView("account_login_dialog").isEmpty());
+        QTRY_VERIFY(!widget_test::openTagOf("account_login_dialog").isEmpty());
         QTest::qWait(100);
         QVERIFY(f().service().requestsTo("api/tem.app_shared/getToken").isEmpty());
         widget_test::closeAllOverlays();

@@ -6,7 +6,6 @@
 #include "../portal/portal_app_fixture.h"
 #include "templates_fixture.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QTest>
 
@@ -30,13 +29,6 @@ using namespace tessivane::create;
 using namespace tessivane::local;
 
 namespace {
-
-QString galleryDir()
-{
-    const QString dir = QStringLiteral(TEST_BUILD_DIR "/gallery");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 /// A preview picture of a label with a few bars and lines on it.
 QImage previewPicture(int seed)
@@ -78,8 +70,8 @@ class TemplatesGalleryTest : public QObject
         for (const QString &tag : OverlayDialog::openTags()) {
             QCOMPARE(OverlayDialog::view(tag)->window(), f().app.get());
         }
-        const QString path = galleryDir() + QStringLiteral("/%1_%2.png").arg(name, m_language);
-        QVERIFY(test::captureWithOverlays(f().app.get()).save(path));
+        QVERIFY(test::saveGalleryScene(f().app.get(), QStringLiteral(TEST_BUILD_DIR "/gallery"), name,
+                                       m_language));
     }
 
     void addRecords(const QStringList &names)
@@ -101,16 +93,6 @@ class TemplatesGalleryTest : public QObject
             previewPicture(i).save(data.localImagePath, "PNG");
             test::await(repository.saveTemplateIfNotExist(data));
         }
-    }
-
-    QString openView(const QString &name)
-    {
-        for (const QString &tag : OverlayDialog::openTags()) {
-            if (OverlayDialog::view(tag) && OverlayDialog::view(tag)->objectName() == name) {
-                return tag;
-            }
-        }
-        return QString();
     }
 
     void showLocalPage()
@@ -137,12 +119,7 @@ private Q_SLOTS:
     void init() { m_fixture = std::make_unique<PortalAppFixture>(); }
     void cleanup() { m_fixture.reset(); }
 
-    void scenes_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("zh") << "zh";
-        QTest::newRow("en") << "en";
-    }
+    void scenes_data() { widget_test::addLanguageRows(); }
     void scenes()
     {
         QFETCH(QString, language);
@@ -196,14 +173,14 @@ private Q_SLOTS:
         // A copy under a name that exists asks first.
         LocalTemplateEvent::copyLocalTemplate(page()->grid()->templates().at(0), names.at(10))
             .send(page());
-        QTRY_VERIFY(!openView("hint_confirm_dialog").isEmpty());
+        QTRY_VERIFY(!widget_test::openTagOf("hint_confirm_dialog").isEmpty());
         scene("local_cover_prompt");
         widget_test::closeAllOverlays();
 
         PortalPages::openCreateLabel(page());
-        QTRY_VERIFY(!openView("createPage").isEmpty());
+        QTRY_VERIFY(!widget_test::openTagOf("createPage").isEmpty());
         scene("create_mm");
-        QWidget *dialog = OverlayDialog::view(openView("createPage"));
+        QWidget *dialog = OverlayDialog::view(widget_test::openTagOf("createPage"));
         widget_test::typeText(dialog, "columns", QStringLiteral("3"));
         widget_test::typeText(dialog, "rows", QStringLiteral("2"));
         widget_test::typeText(dialog, "columnSpace", QStringLiteral("2"));
@@ -219,7 +196,7 @@ private Q_SLOTS:
             ->folders.append(
                 {3, language == u"zh" ? QStringLiteral("门店") : QStringLiteral("Stores")});
         PortalPages::openCopy(page(), names.at(0), {});
-        QTRY_VERIFY(!openView("copyPage").isEmpty());
+        QTRY_VERIFY(!widget_test::openTagOf("copyPage").isEmpty());
         QTest::qWait(300);
         scene("copy_dialog");
         widget_test::closeAllOverlays();

@@ -95,6 +95,26 @@ inline void closeAllOverlays()
     QApplication::processEvents();
 }
 
+/// The open entry whose view is named `name`, or an empty tag.
+inline QString openTagOf(const QString &name)
+{
+    for (const QString &tag : tessivane::OverlayDialog::openTags()) {
+        QWidget *view = tessivane::OverlayDialog::view(tag);
+        if (view != nullptr && view->objectName() == name) {
+            return tag;
+        }
+    }
+    return QString();
+}
+
+/// The rows of a gallery's data function: its scenes are rendered in Chinese and in English.
+inline void addLanguageRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("zh") << "zh";
+    QTest::newRow("en") << "en";
+}
+
 /// The view of the top-most entry, or nullptr.
 inline QWidget *topView()
 {

@@ -5,8 +5,8 @@
 #include "feature/editor/bloc/editor_bloc.h"
 
 #include "exception/api_response_exception.h"
+#include "feature/editor/bloc/cloud_template_upload.h"
 #include "generated/l10n.h"
-#include "model/remote/object_storage_client.h"
 #include "model/repository/resource_repository.h"
 #include "util/string_util.h"
 
@@ -28,15 +28,6 @@ bool savesOver(const EditorState &state)
 QString userIdOf(const EditorState &state)
 {
     return state.clientEntity ? state.clientEntity->userId : QString();
-}
-
-/// Stores a file of the running save under `key` with the save's token.
-QCoro::Task<QString> store(QString filePath, QString key, QString token)
-{
-    ObjectStorageClient client;
-    QCoro::Task<QString> putting = client.put(filePath, key, token);
-    const QString stored = co_await putting;
-    co_return stored;
 }
 
 } // namespace
@@ -144,9 +135,9 @@ QCoro::Task<> EditorBloc::on(const GetQiNiuTokenEvent &)
 {
     emitState(state().loadingMsgState(S::current().upload()));
     try {
-        QCoro::Task<QiNiuData> granting = m_resourceRepository->getQiNiuToken();
-        const QiNiuData grant = co_await granting;
-        emitState(state().copyWith({.qiNiuToken = zuno::Optional(grant.data)}));
+        QCoro::Task<QString> granting = CloudTemplateUpload::grantToken(m_resourceRepository);
+        const QString token = co_await granting;
+        emitState(state().copyWith({.qiNiuToken = zuno::Optional(token)}));
     } catch (...) {
         cloudSaveFailed();
         co_return;
@@ -159,7 +150,7 @@ QCoro::Task<std::optional<QString>> EditorBloc::uploadForSave(QString filePath, 
     emitState(state().loadingMsgState(S::current().upload()));
     QString stored;
     try {
-        QCoro::Task<QString> storing = store(filePath, key, state().qiNiuToken.value_or(QString()));
+        QCoro::Task<QString> storing = CloudTemplateUpload::putFile(filePath, key, state().qiNiuToken.value_or(QString()));
         stored = co_await storing;
     } catch (const std::exception &) {
         cloudSaveFailed(S::current().upload_fail());
@@ -230,9 +221,9 @@ QCoro::Task<> EditorBloc::on(const CreateTemplateSaveEvent &)
     }
     const TemplateData design = state().templateData.value_or(TemplateData());
     try {
-        QCoro::Task<TemplateData> creating = m_resourceRepository->addUserTemplateNwe(
-            userIdOf(state()), *folder, cloudSaveName(), design.getChangeUnitWidth(),
-            design.getChangeUnitHeight(), design.uploadTemplateImageKey, design.uploadTemplateKey);
+        QCoro::Task<TemplateData> creating = CloudTemplateUpload::writeTemplate(
+            m_resourceRepository, CloudTemplateUpload::Write::Create, userIdOf(state()), *folder,
+            cloudSaveName(), design);
         co_await creating;
     } catch (const ApiResponseException &e) {
         m_cloudSaving = false;
@@ -278,9 +269,9 @@ QCoro::Task<> EditorBloc::on(const UploadTemplateCoverEvent &)
     const TemplateData design = state().templateData.value_or(TemplateData());
     TemplateData stored;
     try {
-        QCoro::Task<TemplateData> covering = m_resourceRepository->coverUserTemplate(
-            userIdOf(state()), *folder, cloudSaveName(), design.getChangeUnitWidth(),
-            design.getChangeUnitHeight(), design.uploadTemplateImageKey, design.uploadTemplateKey);
+        QCoro::Task<TemplateData> covering = CloudTemplateUpload::writeTemplate(
+            m_resourceRepository, CloudTemplateUpload::Write::Cover, userIdOf(state()), *folder,
+            cloudSaveName(), design);
         stored = co_await covering;
     } catch (...) {
         cloudSaveFailed();

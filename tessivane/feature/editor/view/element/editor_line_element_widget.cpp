@@ -33,25 +33,15 @@ EditorLineElementWidget::EditorLineElementWidget(zuno::editor::LabelEditorConfig
     const auto add = [&](QWidget *row) { column->insertWidget(at++, row); };
     add(new EditorElementTypeWidget(icon, title, content));
     add(divider(content));
-    EditorStrokeRows::Access access;
-    access.current = [this]() -> std::optional<EditorStrokeRows::Stroke> {
-        const auto model = m_element ? m_element->controller().valueAs<zuno::editor::LineElementConfig>() : nullptr;
-        if (!model) {
-            return std::nullopt;
-        }
-        return EditorStrokeRows::Stroke{model->lineWidth, model->lineType};
-    };
-    access.setWidth = [this](double pixels) {
-        if (isCurrent()) {
-            m_controller.updateLineElementLineWidth(pixels);
-        }
-    };
-    access.setType = [this](const zuno::editor::LineType &type) {
-        if (isCurrent()) {
-            m_controller.updateLineElementLineType(type);
-        }
-    };
-    m_stroke = new EditorStrokeRows(m_ratio, m_guard, std::move(access), content);
+    m_stroke = new EditorStrokeRows(
+        m_ratio,
+        m_guard,
+        EditorStrokeRows::accessOf<zuno::editor::LineElementConfig>(
+            m_element,
+            [this] { return isCurrent(); },
+            [this](double pixels) { m_controller.updateLineElementLineWidth(pixels); },
+            [this](const zuno::editor::LineType &type) { m_controller.updateLineElementLineType(type); }),
+        content);
     add(m_stroke);
     add(divider(content));
     m_position = new EditorElementPositionBlock(m_element, content);

@@ -37,25 +37,15 @@ EditorShapeElementWidget::EditorShapeElementWidget(zuno::editor::LabelEditorConf
     const auto add = [&](QWidget *row) { column->insertWidget(at++, row); };
     add(new EditorElementTypeWidget(QStringLiteral("edit_shape_nor.svg"), s.editor_shape(), content));
     add(divider(content));
-    EditorStrokeRows::Access access;
-    access.current = [this]() -> std::optional<EditorStrokeRows::Stroke> {
-        const auto model = m_element ? m_element->controller().valueAs<zuno::editor::ShapeElementConfig>() : nullptr;
-        if (!model) {
-            return std::nullopt;
-        }
-        return EditorStrokeRows::Stroke{model->lineWidth, model->lineType};
-    };
-    access.setWidth = [this](double pixels) {
-        if (isCurrent()) {
-            m_controller.updateShapeElementLineWidth(pixels);
-        }
-    };
-    access.setType = [this](const zuno::editor::LineType &type) {
-        if (isCurrent()) {
-            m_controller.updateShapeElementLineType(type);
-        }
-    };
-    m_stroke = new EditorStrokeRows(m_ratio, m_guard, std::move(access), content);
+    m_stroke = new EditorStrokeRows(
+        m_ratio,
+        m_guard,
+        EditorStrokeRows::accessOf<zuno::editor::ShapeElementConfig>(
+            m_element,
+            [this] { return isCurrent(); },
+            [this](double pixels) { m_controller.updateShapeElementLineWidth(pixels); },
+            [this](const zuno::editor::LineType &type) { m_controller.updateShapeElementLineType(type); }),
+        content);
     add(m_stroke);
     m_radiusField = new InputCountWidget(EditorElementComboBoxWidget::kPanelSize, {}, false, InputType::Integer,
                                          m_radius, {}, true);

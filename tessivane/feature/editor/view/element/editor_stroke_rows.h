@@ -4,6 +4,7 @@
 #include "model/data/combo_box_models.h"
 #include "tessivane_export.h"
 
+#include <zuno_editor/element/base/base_element_widget.h>
 #include <zuno_editor/public/line_type.h>
 
 #include <QList>
@@ -42,6 +43,35 @@ public:
         std::function<void(double pixels)> setWidth;
         std::function<void(const zuno::editor::LineType &)> setType;
     };
+
+    /// The access of a panel whose `element` keeps its stroke in a `Config` (with `lineWidth`
+    /// and `lineType`); the setters are called only while `isCurrent` holds.
+    template<typename Config>
+    static Access accessOf(zuno::editor::ElementWidgetPtr element,
+                           std::function<bool()> isCurrent,
+                           std::function<void(double pixels)> setWidth,
+                           std::function<void(const zuno::editor::LineType &)> setType)
+    {
+        Access access;
+        access.current = [element]() -> std::optional<Stroke> {
+            const auto model = element ? element->controller().template valueAs<Config>() : nullptr;
+            if (!model) {
+                return std::nullopt;
+            }
+            return Stroke{model->lineWidth, model->lineType};
+        };
+        access.setWidth = [isCurrent, setWidth = std::move(setWidth)](double pixels) {
+            if (isCurrent()) {
+                setWidth(pixels);
+            }
+        };
+        access.setType = [isCurrent, setType = std::move(setType)](const zuno::editor::LineType &type) {
+            if (isCurrent()) {
+                setType(type);
+            }
+        };
+        return access;
+    }
 
     EditorStrokeRows(double canvasRatio, const PanelLoadGuard &guard, Access access, QWidget *parent = nullptr);
 
