@@ -2,9 +2,6 @@
 
 #include <QImageReader>
 #include <QPainter>
-#include <QSemaphore>
-#include <QThread>
-#include <QThreadPool>
 #include <QtEndian>
 #include <QRgb>
 #include <QTransform>
@@ -132,6 +129,41 @@ QByteArray getRawBytesFromImage(const QImage &image)
     return bytes;
 }
 
+QByteArray getBinaryBytesFromImage(const QImage &image, int threshold)
+{
+    if (image.isNull()) {
+        return {};
+    }
+    const int width = image.width();
+    QByteArray bytes(qsizetype(width) * image.height() * BytesPerPixel, Qt::Uninitialized);
+    auto *out = reinterpret_cast<uchar *>(bytes.data());
+    // Alpha is always 255 on white; only the red byte decides, compared as convertGrayToBinary
+    // compares it (a negative threshold, as an unsigned number, is never reached).
+    const quint32 limit = quint32(threshold);
+    constexpr quint32 black = 0xFF000000u;
+    constexpr quint32 white = 0xFFFFFFFFu;
+    if (image.format() == QImage::Format_Grayscale8) {
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar *line = image.constScanLine(y);
+            for (int x = 0; x < width; ++x, out += BytesPerPixel) {
+                storeWord(out, quint32(line[x]) >= limit ? white : black);
+            }
+        }
+        return bytes;
+    }
+    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < premultiplied.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
+        for (int x = 0; x < width; ++x, out += BytesPerPixel) {
+            const QRgb pixel = line[x];
+            // The red byte getRawBytesFromImage writes: only its low 8 bits, as there.
+            const quint32 red = (quint32(qRed(pixel)) + 255 - quint32(qAlpha(pixel))) & 0xFFu;
+            storeWord(out, red >= limit ? white : black);
+        }
+    }
+    return bytes;
+}
+
 QByteArray &convertGrayToBinary(QByteArray &rgba, int width, int height, int threshold)
 {
     uchar *pixel = checkedPixels(rgba, width, height);
@@ -208,17 +240,35 @@ QImage rotateImage(const QImage &image, RotateType type)
 
 namespace {
 
-// Pictures up to this size (a 100 x 150 mm label at 15 px/mm is 3.4 million) are scaled on one
-// thread.
+// Pictures up to this size (a 100 x 150 mm label at 15 px/mm is 3.4 million) are scaled on the
+// calling thread in bands.
 constexpr qint64 singleThreadScalePixels = qint64(1) << 22;
 
-QImage drawScaled(const QImage &image, int width, int height)
+// Qt hands the rows of one fill to its thread pool once there are more than 95 of them (and the
+// caller is not a thread of that pool); for a label-sized picture waking those threads costs
+// more than the scaling. A band of at most this many rows stays on the calling thread.
+constexpr int unsplitRows = 95;
+
+// The whole source drawn smoothly into width x height. With `banded` it is drawn once per band
+// of rows, each clipped to its whole rows and drawn with the same target, source and hints:
+// every row is filled from the same mapping as in one draw, as when Qt itself splits the rows
+// of a fill among its threads, so the dots are the same.
+QImage drawScaled(const QImage &image, int width, int height, bool banded)
 {
     QImage scaled(width, height, QImage::Format_ARGB32_Premultiplied);
     scaled.fill(Qt::transparent);
     QPainter painter(&scaled);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, width, height), image, QRectF(image.rect()));
+    const QRectF target(0, 0, width, height);
+    const QRectF source(image.rect());
+    if (!banded || height <= unsplitRows) {
+        painter.drawImage(target, image, source);
+    } else {
+        for (int top = 0; top < height; top += unsplitRows) {
+            painter.setClipRect(QRect(0, top, width, std::min(unsplitRows, height - top)));
+            painter.drawImage(target, image, source);
+        }
+    }
     painter.end();
     return scaled;
 }
@@ -230,22 +280,9 @@ QImage scaleImage(const QImage &image, int width, int height)
     if (width <= 0 || height <= 0) {
         return {};
     }
-    // Qt splits a smooth scale over its thread pool unless it runs on a thread of that pool.
-    // For a label-sized picture the wake-ups of those threads cost more than the scaling does,
-    // so it is run whole on one pool thread: the same scaling code, the same dots.
-    QThreadPool *pool = QThreadPool::globalInstance();
-    if (qint64(image.width()) * image.height() > singleThreadScalePixels
-        || pool->contains(QThread::currentThread())) {
-        return drawScaled(image, width, height);
-    }
-    QImage scaled;
-    QSemaphore done;
-    pool->start([&] {
-        scaled = drawScaled(image, width, height);
-        done.release();
-    });
-    done.acquire();
-    return scaled;
+    // Large pictures are worth Qt's threads.
+    const bool small = qint64(image.width()) * image.height() <= singleThreadScalePixels;
+    return drawScaled(image, width, height, small);
 }
 
 QImage loadImageFromPath(const QString &path)

@@ -261,6 +261,52 @@ private Q_SLOTS:
         QCOMPARE(P::getRawBytesFromImage(back), rgba);
     }
 
+    // The one-pass black and white bytes are the two-step ones, whatever the picture's format
+    // (grey, opaque, straight or premultiplied alpha, palette) and threshold.
+    void binaryBytesInOnePass_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QImage colours(37, 11, QImage::Format_ARGB32);
+        auto *random = QRandomGenerator::global();
+        for (int y = 0; y < colours.height(); ++y) {
+            for (int x = 0; x < colours.width(); ++x) {
+                colours.setPixel(x, y, random->generate());
+            }
+        }
+        // Every alpha with every red once, so every blend onto white is met.
+        QImage blends(256, 256, QImage::Format_ARGB32);
+        for (int a = 0; a < 256; ++a) {
+            for (int r = 0; r < 256; ++r) {
+                blends.setPixel(r, a, qRgba(r, 255 - r, r / 2, a));
+            }
+        }
+        QTest::newRow("straight alpha") << colours;
+        QTest::newRow("every blend") << blends;
+        QTest::newRow("premultiplied")
+            << colours.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("rgba premultiplied")
+            << blends.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        QTest::newRow("opaque") << colours.convertToFormat(QImage::Format_RGB32);
+        QTest::newRow("rgb888") << colours.convertToFormat(QImage::Format_RGB888);
+        QTest::newRow("grey") << blends.convertToFormat(QImage::Format_Grayscale8);
+        QTest::newRow("palette") << colours.convertToFormat(QImage::Format_Indexed8);
+        QTest::newRow("mono") << colours.convertToFormat(QImage::Format_Mono);
+        QTest::newRow("one pixel") << colours.copy(3, 4, 1, 1);
+        QTest::newRow("null") << QImage();
+    }
+
+    void binaryBytesInOnePass()
+    {
+        QFETCH(QImage, image);
+        for (const int threshold : {-1, 0, 1, 127, 128, 200, 255, 256}) {
+            QByteArray expected = P::getRawBytesFromImage(image);
+            if (!image.isNull()) {
+                P::convertGrayToBinary(expected, image.width(), image.height(), threshold);
+            }
+            QCOMPARE(P::getBinaryBytesFromImage(image, threshold), expected);
+        }
+    }
+
     void rotate_data()
     {
         QTest::addColumn<RotateType>("type");
@@ -312,7 +358,14 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("from");
         QTest::addColumn<QSize>("to");
         QTest::newRow("label down to print dots") << QSize(750, 450) << QSize(319, 239);
+        QTest::newRow("label at 10 px/mm to 203 dpi") << QSize(500, 300) << QSize(399, 239);
         QTest::newRow("label up") << QSize(200, 120) << QSize(319, 239);
+        // Around the band height: one band, one row over, a short last band.
+        QTest::newRow("95 rows") << QSize(320, 200) << QSize(160, 95);
+        QTest::newRow("96 rows") << QSize(320, 200) << QSize(160, 96);
+        QTest::newRow("191 rows") << QSize(123, 457) << QSize(77, 191);
+        QTest::newRow("turned label up") << QSize(120, 200) << QSize(239, 399);
+        QTest::newRow("odd stretch") << QSize(333, 97) << QSize(401, 301);
         QTest::newRow("large page") << QSize(2400, 1800) << QSize(800, 600);
     }
 
@@ -320,8 +373,15 @@ private Q_SLOTS:
     {
         QFETCH(QSize, from);
         QFETCH(QSize, to);
+        // Noise, partly see-through, under the shapes: every sample's weights show in the dots.
         QImage source(from, QImage::Format_ARGB32_Premultiplied);
-        source.fill(Qt::white);
+        auto *random = QRandomGenerator::global();
+        for (int y = 0; y < from.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(source.scanLine(y));
+            for (int x = 0; x < from.width(); ++x) {
+                line[x] = qPremultiply(random->generate());
+            }
+        }
         {
             QPainter painter(&source);
             painter.setRenderHint(QPainter::Antialiasing);

@@ -23,6 +23,10 @@ QByteArray getRawBytesFromImage(const QImage &image);
 /// Every pixel whose red byte is at least `threshold` turns white, every other black; alpha stays.
 QByteArray &convertGrayToBinary(QByteArray &rgba, int width, int height, int threshold);
 
+/// getRawBytesFromImage then convertGrayToBinary with `threshold`, in one pass over the pixels:
+/// the same bytes without writing and reading the colour bytes in between.
+QByteArray getBinaryBytesFromImage(const QImage &image, int threshold);
+
 /// Floyd-Steinberg error diffusion on the red channel with threshold 128 and integer weights
 /// 7, 3, 1, 5 (divided by 16, truncated toward zero, each neighbour clamped to 0..255 as it is
 /// written); the result is black and white in red, green and blue.

@@ -40,12 +40,11 @@ constexpr qint64 inlineReducePixels = 1 << 20;
 QByteArray reducePage(const QImage &image, ImageProcess process)
 {
     namespace Image = zuno::image::ZUNOImageProcessor;
-    QByteArray bytes = Image::getRawBytesFromImage(image);
     if (process == ImageProcess::Binary) {
-        Image::convertGrayToBinary(bytes, image.width(), image.height(), binaryThreshold);
-    } else {
-        Image::convertGrayToErrorDiffusion(bytes, image.width(), image.height());
+        return Image::getBinaryBytesFromImage(image, binaryThreshold);
     }
+    QByteArray bytes = Image::getRawBytesFromImage(image);
+    Image::convertGrayToErrorDiffusion(bytes, image.width(), image.height());
     return bytes;
 }
 

@@ -98,7 +98,11 @@ double getBarcodeMinHeight(const BarcodeElements &elements)
     return best;
 }
 
-void drawBarcode(QPainter &painter, const BarcodePaintParams &params, const QSizeF &box)
+namespace {
+
+// The symbol of `params` with its text; false, with nothing drawn, when the content is refused.
+// Encoding is what refuses content, so this both tests and draws with one encoding.
+bool drawEncodable(QPainter &painter, const BarcodePaintParams &params, const QSizeF &box)
 {
     const double th = textHeight(params.content, params.fontFamily, params.fontSize);
     const bool withText = params.textPosition != BarcodeTextPositionType::Disappear;
@@ -107,7 +111,7 @@ void drawBarcode(QPainter &painter, const BarcodePaintParams &params, const QSiz
     const auto elements = BarcodeUtils::buildBarcode(params.type, params.content, box, withText, th,
                                                      detail::pixelGridOf(painter));
     if (!elements) {
-        return;
+        return false;
     }
     const double maxBar = getBarcodeMaxHeight(*elements);
     const double minBar = getBarcodeMinHeight(*elements);
@@ -141,6 +145,14 @@ void drawBarcode(QPainter &painter, const BarcodePaintParams &params, const QSiz
                       params.alignType, letterSpacingOf(params, box.width()));
         }
     }
+    return true;
+}
+
+} // namespace
+
+void drawBarcode(QPainter &painter, const BarcodePaintParams &params, const QSizeF &box)
+{
+    drawEncodable(painter, params, box);
 }
 
 QString substituteContent(const QString &content)
@@ -172,8 +184,7 @@ void drawRefusedCross(QPainter &painter, const QSizeF &box)
 void drawBarcodeContent(QPainter &painter, const BarcodePaintParams &params, const QSizeF &box,
                         std::optional<BarcodePaintParams> &fallback)
 {
-    if (BarcodeUtils::barcodeEncodingEnabledWithContent(params.content, params.type)) {
-        drawBarcode(painter, params, box);
+    if (drawEncodable(painter, params, box)) {
         fallback = params;
         return;
     }
