@@ -241,13 +241,13 @@ private Q_SLOTS:
         scene("cloud_folders");
 
         widget_test::pressCard(cloud()->grid(), 2, Qt::RightButton);
-        QTRY_VERIFY(!openView("action_dialog").isEmpty());
+        QTRY_VERIFY(!widget_test::openTagOf("action_dialog").isEmpty());
         scene("cloud_card_menu");
         widget_test::closeAllOverlays();
 
         CloudTemplateMainBloc &cloudBloc = read<CloudTemplateMainBloc>(f().page());
         cloudBloc.add(cloud_template::CloudTemplateMainEvent::templateCoverDialog(true));
-        QTRY_VERIFY(!openView("hint_confirm_dialog").isEmpty());
+        QTRY_VERIFY(!widget_test::openTagOf("hint_confirm_dialog").isEmpty());
         scene("cloud_cover_prompt");
         widget_test::closeAllOverlays();
         cloudBloc.add(cloud_template::CloudTemplateMainEvent::templateCoverDialog(false));
