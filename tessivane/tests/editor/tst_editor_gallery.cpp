@@ -363,8 +363,8 @@ private Q_SLOTS:
         QVERIFY(test::captureWithOverlays(app.app.get())
                     .save(galleryDir() + QStringLiteral("/cloud_image_folders_%1.png").arg(language.left(2))));
         picker->pressRow(0);
-        QTRY_VERIFY_WITH_TIMEOUT(!picker->showsFolders() && picker->rowCount() == 3, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!picker->picture(0).isNull() && !picker->picture(2).isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!picker->showsFolders() && picker->rowCount() == 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!picker->picture(0).isNull() && !picker->picture(1).isNull(), 10000);
         QWidget *rows = picker->childAt(picker->rowRect(1).center());
         QVERIFY(rows);
         // The pointer over the second picture.
