@@ -19,6 +19,8 @@
 #include <feature/editor/view/element/editor_qrcode_element_widget.h>
 #include <feature/editor/view/element/editor_table_element_widget.h>
 #include <feature/editor/view/element/editor_text_element_widget.h>
+#include <feature/sql/data_base_model.h>
+#include <feature/sql/sql_bloc.h>
 #include <generated/l10n.h>
 #include <resource_data.h>
 #include <util/reg_exp_util.h>
@@ -33,6 +35,7 @@
 #include <zuno_editor/element/table/table_element_controller.h>
 #include <zuno_editor/element/text/text_element_config.h>
 #include <zuno_editor/element/text/text_element_controller.h>
+#include <zuno_editor/utils/text_content_utils.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -118,6 +121,24 @@ void setCells(const ElementWidgetPtr &view, const QList<QList<DataSource>> &sour
                      ->copyWith({.dataSourceList = i < sources.size() ? sources.at(i) : cell->dataSourceList});
     }
     table.setValue(table.config()->copyWith({.textList = cells, .isMultiple = selected.size() > 1}));
+}
+
+/// A workbook written by openpyxl: "Shelves" (name, price, code; an empty price) and "Stock".
+bool writeWorkbook(const QString &path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl, sys\n"
+                                 "wb = openpyxl.Workbook()\n"
+                                 "ws = wb.active\nws.title = 'Shelves'\n"
+                                 "ws.append(['name', 'price', 'code'])\n"
+                                 "ws.append(['tea', None, 'A1'])\nws.append(['cup', 3, 'A2'])\n"
+                                 "s = wb.create_sheet('Stock')\ns.append(['item', 'count'])\ns.append(['pot', 4])\n"
+                                 "b = wb.create_sheet('Bare')\nb.append([None, None])\nb.append([1, 2])\n"
+                                 "wb.save(sys.argv[1])\n"),
+                  path});
+    return python.waitForFinished(60'000) && python.exitCode() == 0;
 }
 
 QList<DataSource> cellSources(const ElementWidgetPtr &view, int i)
@@ -548,20 +569,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("shelves.xlsx"));
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import openpyxl, sys\n"
-                                     "wb = openpyxl.Workbook()\n"
-                                     "ws = wb.active\nws.title = 'Shelves'\n"
-                                     "ws.append(['name', 'price', 'code'])\n"
-                                     "ws.append(['tea', None, 'A1'])\nws.append(['cup', 3, 'A2'])\n"
-                                     "s = wb.create_sheet('Stock')\ns.append(['item', 'count'])\ns.append(['pot', 4])\n"
-                                     "b = wb.create_sheet('Bare')\nb.append([None, None])\nb.append([1, 2])\n"
-                                     "wb.save(sys.argv[1])\n"),
-                      path});
-        QVERIFY(python.waitForFinished(60'000));
-        QCOMPARE(python.exitCode(), 0);
+        QVERIFY(writeWorkbook(path));
 
         QWidget window;
         window.resize(600, 400);
@@ -626,6 +634,91 @@ private Q_SLOTS:
         QVERIFY(view.columns().isEmpty());
         QVERIFY(!view.isLoading());
         OverlayDialog::setHostWindow(nullptr);
+    }
+
+    // The picker's answer through the editor: the column's first data value in the text, the
+    // names in the source.
+    void pickedColumnReachesTheText()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shelves.xlsx"));
+        QVERIFY(writeWorkbook(path));
+        PropertyColumnHost host(4);
+        LabelEditorConfigController &c = host.controller();
+        const ElementWidgetPtr view = add(c, Made::Text);
+        const QString url = QStringLiteral("http://127.0.0.1/files/shelves.xlsx");
+        setSources(view, {DataSource::initializeDataSource(TextDataSourceType::Sql, QString(), QStringLiteral("Zavur Ivuraruz"))
+                              .copyWith({.connectionStr = url, .excelLocalPath = path})});
+        EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);
+        QVERIFY(block);
+        QCOMPARE(block->cellField()->text(), S::current().insert_data());
+        block->openCellPicker();
+        SqlSelectDataView *picker = nullptr;
+        QTRY_VERIFY((picker = qobject_cast<SqlSelectDataView *>(
+                         OverlayDialog::view(OverlayDialog::openTags().value(OverlayDialog::openTags().size() - 1))))
+                    != nullptr);
+        QTRY_COMPARE(picker->sheets().size(), 3);
+        QTRY_VERIFY(!picker->isLoading());
+        // No sheet named yet: none of the columns is read.
+        QVERIFY(picker->columns().isEmpty());
+        picker->pressSheet(0);
+        QTRY_COMPARE(picker->columns(), (QStringList{"name", "price", "code"}));
+        QTRY_VERIFY(!picker->isLoading());
+        picker->pressColumn(2);
+        QTRY_COMPARE(sourcesOf(view).at(0).cellValue, QStringLiteral("A1"));
+        const DataSource linked = sourcesOf(view).at(0);
+        QCOMPARE(linked.tableName, QStringLiteral("Shelves"));
+        QCOMPARE(linked.columnName, QStringLiteral("code"));
+        QCOMPARE(linked.querySql, url + QStringLiteral(",code"));
+        QCOMPARE(TextContentUtils::getElementContent(*view->controller().value()), QStringLiteral("A1"));
+        QTRY_COMPARE(block->cellField()->text(), QStringLiteral("Shelves/code"));
+        QVERIFY(OverlayDialog::openTags().isEmpty());
+    }
+
+    // A MySQL server that only the label names: nothing is read until the user agrees.
+    void unknownServerIsAskedAboutFirst()
+    {
+        PropertyColumnHost host(4);
+        QStringList asked;
+        bool agree = false;
+        SqlHooks hooks;
+        hooks.confirm = [&](QString text) -> QCoro::Task<bool> {
+            asked << text;
+            co_return agree;
+        };
+        ProviderScope::of(&host.window)->provideValue(std::make_shared<SqlBloc>(nullptr, hooks));
+        LabelEditorConfigController &c = host.controller();
+        const ElementWidgetPtr view = add(c, Made::Text);
+        sql::DataBaseModel server;
+        server.host = QStringLiteral("127.0.0.1");
+        server.port = QStringLiteral("1");
+        server.userId = QStringLiteral("shop");
+        server.database = QStringLiteral("goods");
+        setSources(view, {DataSource::initializeDataSource(TextDataSourceType::Sql, QString(), QStringLiteral("Zavur Ivuraruz"))
+                              .copyWith({.connectionStr = server.toConnectionString()})});
+        EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);
+        QVERIFY(block);
+        QCOMPARE(block->connectionField()->text(), QStringLiteral("127.0.0.1/goods"));
+
+        block->openCellPicker();
+        QTRY_COMPARE(asked.size(), 1);
+        QVERIFY(asked.first().contains(QStringLiteral("127.0.0.1:1")));
+        QTest::qWait(50);
+        QVERIFY(OverlayDialog::openTags().isEmpty());
+
+        agree = true;
+        block->openCellPicker();
+        QTRY_COMPARE(asked.size(), 2);
+        QTRY_VERIFY(qobject_cast<SqlSelectDataView *>(
+                        OverlayDialog::view(OverlayDialog::openTags().value(OverlayDialog::openTags().size() - 1)))
+                    != nullptr);
+        for (const QString &tag : OverlayDialog::openTags()) {
+            OverlayDialog::dismiss(tag);
+        }
+        // Agreed once: not asked again while the editor is open.
+        block->openCellPicker();
+        QTRY_VERIFY(!OverlayDialog::openTags().isEmpty());
+        QCOMPARE(asked.size(), 2);
     }
 };
 

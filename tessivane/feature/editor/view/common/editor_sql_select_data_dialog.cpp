@@ -147,20 +147,20 @@ QScrollArea *listArea(SqlNameList *list, QWidget *parent)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"
                                        "QScrollBar:vertical { width: 4px; background: transparent; }"
                                        "QScrollBar::handle:vertical { background: #DCDFE6; border-radius: 2px; }"
                                        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
     auto *holder = new QWidget(area);
-    holder->setAutoFillBackground(false);
-    holder->setAttribute(Qt::WA_TranslucentBackground);
+    holder->setObjectName(QStringLiteral("nameHolder"));
+    holder->setStyleSheet(QStringLiteral("#nameHolder { background: white; }"));
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(list);
     column->addStretch(1);
     area->setWidget(holder);
-    area->viewport()->setAutoFillBackground(false);
+    area->viewport()->setStyleSheet(QStringLiteral("background: white;"));
     return area;
 }
 
@@ -181,13 +181,21 @@ SqlSelectDataView::SqlSelectDataView(DataSource source,
     setFixedSize(kWidth + 2 * kShadow, kHeight + 2 * kShadow);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(kShadow, kShadow + 4, kShadow, kShadow + 4);
-    row->setSpacing(1);
+    row->setSpacing(0);
 
     m_sheetList = new SqlNameList(true, [this](int index) { pressSheet(index); });
     m_sheetList->setObjectName(QStringLiteral("sheetList"));
     row->addWidget(listArea(m_sheetList, this), 1);
+    auto *rule = new QWidget(this);
+    rule->setFixedWidth(1);
+    rule->setStyleSheet(QStringLiteral("background: #DCDFE6;"));
+    rule->setAttribute(Qt::WA_StyledBackground);
+    row->addWidget(rule);
 
     auto *right = new QWidget(this);
+    right->setObjectName(QStringLiteral("columnHalf"));
+    right->setStyleSheet(QStringLiteral("#columnHalf { background: white; }"));
+    right->setAttribute(Qt::WA_StyledBackground);
     auto *rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(0, 0, 0, 0);
     rightColumn->setSpacing(0);
@@ -222,10 +230,6 @@ void SqlSelectDataView::paintEvent(QPaintEvent *)
     }
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(card, 4, 4);
-    // The thin rule between the halves.
-    painter.setPen(QPen(WidgetColors::border(), 1));
-    const qreal middle = card.center().x() + 0.5;
-    painter.drawLine(QPointF(middle, card.top() + 8), QPointF(middle, card.bottom() - 8));
 }
 
 void SqlSelectDataView::busy(bool on)
