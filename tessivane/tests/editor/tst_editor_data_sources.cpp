@@ -31,6 +31,7 @@
 #include <zuno_editor/element/barcode/barcode_config_controller.h>
 #include <zuno_editor/element/barcode/barcode_element_config.h>
 #include <zuno_editor/element/qrcode/qrcode_element_config.h>
+#include <zuno_editor/element/qrcode/qrcode_element_controller.h>
 #include <zuno_editor/element/table/table_element_config.h>
 #include <zuno_editor/element/table/table_element_controller.h>
 #include <zuno_editor/element/text/text_element_config.h>
@@ -638,19 +639,37 @@ private Q_SLOTS:
 
     // The picker's answer through the editor: the column's first data value in the text, the
     // names in the source.
-    void pickedColumnReachesTheText()
+    void pickedColumnReachesTheElement_data()
     {
+        QTest::addColumn<Made>("kind");
+        QTest::newRow("text") << Made::Text;
+        QTest::newRow("barcode") << Made::Barcode;
+        QTest::newRow("2-D code") << Made::Qrcode;
+    }
+    void pickedColumnReachesTheElement()
+    {
+        QFETCH(Made, kind);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("shelves.xlsx"));
         QVERIFY(writeWorkbook(path));
         PropertyColumnHost host(4);
         LabelEditorConfigController &c = host.controller();
-        const ElementWidgetPtr view = add(c, Made::Text);
+        const ElementWidgetPtr view = add(c, kind);
         const QString url = QStringLiteral("http://127.0.0.1/files/shelves.xlsx");
-        setSources(view, {DataSource::initializeDataSource(TextDataSourceType::Sql, QString(), QStringLiteral("Zavur Ivuraruz"))
-                              .copyWith({.connectionStr = url, .excelLocalPath = path})});
-        EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);
+        const DataSource link = DataSource::initializeDataSource(TextDataSourceType::Sql, QString(), QStringLiteral("Zavur Ivuraruz"))
+                                    .copyWith({.tableName = QStringLiteral("Shelves"), .connectionStr = url, .excelLocalPath = path});
+        if (kind == Made::Text) {
+            setSources(view, {link});
+        } else if (kind == Made::Barcode) {
+            auto &barcode = dynamic_cast<BarCodeConfigController &>(view->controller());
+            barcode.setValue(barcode.config()->copyWith({.dataSourceList = QList<DataSource>{link}}));
+        } else {
+            auto &code = dynamic_cast<QRCodeElementController &>(view->controller());
+            code.setValue(code.config()->copyWith({.dataSourceList = QList<DataSource>{link}}));
+        }
+        EditorDataSourceElementWidget *block = blockOf(host, view, kind);
         QVERIFY(block);
+        // A sheet but no column yet.
         QCOMPARE(block->cellField()->text(), S::current().insert_data());
         block->openCellPicker();
         SqlSelectDataView *picker = nullptr;
@@ -658,21 +677,58 @@ private Q_SLOTS:
                          OverlayDialog::view(OverlayDialog::openTags().value(OverlayDialog::openTags().size() - 1))))
                     != nullptr);
         QTRY_COMPARE(picker->sheets().size(), 3);
-        QTRY_VERIFY(!picker->isLoading());
-        // No sheet named yet: none of the columns is read.
-        QVERIFY(picker->columns().isEmpty());
-        picker->pressSheet(0);
         QTRY_COMPARE(picker->columns(), (QStringList{"name", "price", "code"}));
         QTRY_VERIFY(!picker->isLoading());
+        // The sheet is marked, no column.
+        QCOMPARE(picker->selectedSheet(), 0);
+        QCOMPARE(picker->selectedColumn(), -1);
         picker->pressColumn(2);
         QTRY_COMPARE(sourcesOf(view).at(0).cellValue, QStringLiteral("A1"));
         const DataSource linked = sourcesOf(view).at(0);
         QCOMPARE(linked.tableName, QStringLiteral("Shelves"));
         QCOMPARE(linked.columnName, QStringLiteral("code"));
+        // Kept with the design; nothing runs it.
         QCOMPARE(linked.querySql, url + QStringLiteral(",code"));
         QCOMPARE(TextContentUtils::getElementContent(*view->controller().value()), QStringLiteral("A1"));
         QTRY_COMPARE(block->cellField()->text(), QStringLiteral("Shelves/code"));
         QVERIFY(OverlayDialog::openTags().isEmpty());
+    }
+
+    // A cell's column choice reaches the other selected cells linked the same way.
+    void pickedColumnIsSharedAmongSelectedCells()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shelves.xlsx"));
+        QVERIFY(writeWorkbook(path));
+        PropertyColumnHost host(4);
+        LabelEditorConfigController &c = host.controller();
+        c.addTableElement();
+        const ElementWidgetPtr view = c.getElementList().last();
+        const DataSource link = DataSource::initializeDataSource(TextDataSourceType::Sql, QString(), QStringLiteral("Zavur Ivuraruz"))
+                                    .copyWith({.tableName = QStringLiteral("Stock"),
+                                               .connectionStr = QStringLiteral("http://127.0.0.1/files/shelves.xlsx"),
+                                               .excelLocalPath = path});
+        setCells(view, {{link}, {link}, {plain("c")}, {link}}, {0, 1, 2});
+        auto *panel = host.select<EditorTableElementWidget>({view});
+        QVERIFY(panel);
+        auto *block = panel->findChild<EditorDataSourceTableWidget *>();
+        QVERIFY(block);
+        QTRY_VERIFY(block->sqlSection()->isVisible());
+        block->openCellPicker();
+        SqlSelectDataView *picker = nullptr;
+        QTRY_VERIFY((picker = qobject_cast<SqlSelectDataView *>(
+                         OverlayDialog::view(OverlayDialog::openTags().value(OverlayDialog::openTags().size() - 1))))
+                    != nullptr);
+        QTRY_COMPARE(picker->columns(), (QStringList{"item", "count"}));
+        QTRY_VERIFY(!picker->isLoading());
+        picker->pressColumn(1);
+        QTRY_COMPARE(cellSources(view, 0).at(0).cellValue, QStringLiteral("4"));
+        QCOMPARE(cellSources(view, 0).at(0).columnName, QStringLiteral("count"));
+        QCOMPARE(cellSources(view, 1).at(0).columnName, QStringLiteral("count"));
+        QCOMPARE(cellSources(view, 2).at(0).textValue, QStringLiteral("c"));
+        // Not selected: unchanged.
+        QVERIFY(cellSources(view, 3).at(0).columnName.isEmpty());
+        QTRY_COMPARE(block->cellField()->text(), QStringLiteral("Stock/count"));
     }
 
     // A MySQL server that only the label names: nothing is read until the user agrees.
