@@ -27,6 +27,7 @@
 #include <widget/input_text_form_widget.h>
 #include <widget/input_value_notifier.h>
 #include <widget/overlay_dialog.h>
+#include <widget/popup_menu_panel.h>
 
 #include <zuno_editor/element/barcode/barcode_config_controller.h>
 #include <zuno_editor/element/barcode/barcode_element_config.h>
@@ -472,14 +473,15 @@ private Q_SLOTS:
         const ElementConfigPtr before = self->controller().value();
         block->openElementValueList();
         QTRY_COMPARE(OverlayDialog::openTags().size(), 1);
-        QWidget *list = OverlayDialog::view(OverlayDialog::openTags().last());
+        QWidget *shown = OverlayDialog::view(OverlayDialog::openTags().last());
+        auto *list = shown ? (qobject_cast<PopupMenuPanel *>(shown) ? qobject_cast<PopupMenuPanel *>(shown)
+                                                                  : shown->findChild<PopupMenuPanel *>())
+                           : nullptr;
         QVERIFY(list);
-        const QList<QLabel *> texts = list->findChildren<QLabel *>();
-        QStringList shown;
-        for (QLabel *label : texts) {
-            shown << label->text();
-        }
-        QVERIFY2(shown.contains(S::current().no_data()) || list->findChildren<QWidget *>().size() > 0, qPrintable(shown.join(u',')));
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(list->row(0)->accessibleName(), S::current().no_data());
+        click(list->row(0));
+        QTRY_VERIFY(OverlayDialog::openTags().isEmpty());
         block->selectElementValue(0, {ElementValueComboBoxModel{{S::current().no_data()}, nullptr}});
         QCOMPARE(self->controller().value(), before);
     }
