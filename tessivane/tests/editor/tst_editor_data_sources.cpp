@@ -778,6 +778,48 @@ private Q_SLOTS:
         QTRY_VERIFY(!OverlayDialog::openTags().isEmpty());
         QCOMPARE(asked.size(), 2);
     }
+
+    // Choosing the label's own server in the connection list asks before the link reads it.
+    void unknownServerFromTheConnectionList()
+    {
+        PropertyColumnHost host(4);
+        QStringList asked;
+        SqlHooks hooks;
+        hooks.confirm = [&](QString text) -> QCoro::Task<bool> {
+            asked << text;
+            co_return false;
+        };
+        ProviderScope::of(&host.window)->provideValue(std::make_shared<SqlBloc>(nullptr, hooks));
+        LabelEditorConfigController &c = host.controller();
+        const ElementWidgetPtr view = add(c, Made::Text);
+        sql::DataBaseModel server;
+        server.host = QStringLiteral("127.0.0.1");
+        server.port = QStringLiteral("1");
+        server.userId = QStringLiteral("shop");
+        server.database = QStringLiteral("goods");
+        const DataSource mysql = DataSource::initializeDataSource(TextDataSourceType::Sql, QString(), QStringLiteral("Zavur Ivuraruz"))
+                                     .copyWith({.connectionStr = server.toConnectionString()});
+        setSources(view, {mysql});
+        EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);
+        QVERIFY(block);
+        block->openConnectionList();
+        PopupMenuPanel *list = nullptr;
+        QTRY_VERIFY(!OverlayDialog::openTags().isEmpty());
+        QWidget *shown = OverlayDialog::view(OverlayDialog::openTags().last());
+        list = qobject_cast<PopupMenuPanel *>(shown) ? qobject_cast<PopupMenuPanel *>(shown)
+                                                     : shown->findChild<PopupMenuPanel *>();
+        QVERIFY(list);
+        // Only the display address is shown, never the connection text.
+        QStringList rows;
+        for (int i = 0; i < list->rowCount(); ++i) {
+            rows << list->row(i)->accessibleName();
+        }
+        QVERIFY2(rows.contains(QStringLiteral("127.0.0.1/goods")), qPrintable(rows.join(u',')));
+        click(list->row(static_cast<int>(rows.indexOf(QStringLiteral("127.0.0.1/goods")))));
+        QTRY_COMPARE(asked.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(sourcesOf(view), QList<DataSource>{mysql});
+    }
 };
 
 QTEST_MAIN(EditorDataSourcesTest)
