@@ -5,11 +5,22 @@
 
 #include "property_column_host.h"
 
+#include <zuno_editor/element/barcode/barcode_config_controller.h>
+#include <zuno_editor/element/barcode/barcode_element_config.h>
+#include <zuno_editor/element/qrcode/qrcode_element_config.h>
+#include <zuno_editor/element/qrcode/qrcode_element_controller.h>
+#include <zuno_editor/element/table/table_element_config.h>
+#include <zuno_editor/element/table/table_element_controller.h>
+#include <zuno_editor/element/text/text_element_config.h>
+#include <zuno_editor/element/text/text_element_controller.h>
+#include <zuno_editor/utils/text_content_utils.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <qcoro/qcorotask.h>
 
 #include <feature/editor/view/common/editor_data_source_element_widget.h>
 #include <feature/editor/view/common/editor_data_source_table_widget.h>
@@ -29,25 +40,17 @@
 #include <widget/overlay_dialog.h>
 #include <widget/popup_menu_panel.h>
 
-#include <zuno_editor/element/barcode/barcode_config_controller.h>
-#include <zuno_editor/element/barcode/barcode_element_config.h>
-#include <zuno_editor/element/qrcode/qrcode_element_config.h>
-#include <zuno_editor/element/qrcode/qrcode_element_controller.h>
-#include <zuno_editor/element/table/table_element_config.h>
-#include <zuno_editor/element/table/table_element_controller.h>
-#include <zuno_editor/element/text/text_element_config.h>
-#include <zuno_editor/element/text/text_element_controller.h>
-#include <zuno_editor/utils/text_content_utils.h>
-
-#include <qcoro/qcorotask.h>
-
 using namespace tessivane;
 using namespace tessivane::editor;
 using namespace zuno::editor;
 
 namespace {
 
-enum class Made { Text, Barcode, Qrcode };
+enum class Made {
+    Text,
+    Barcode,
+    Qrcode
+};
 
 QList<DataSource> sourcesOf(const ElementWidgetPtr &view)
 {
@@ -102,8 +105,12 @@ DataSource plain(const QString &text)
 
 DataSource serial(const QString &start, SequenceType base = SequenceType::Base10)
 {
-    DataSource source = DataSource::initializeDataSource(TextDataSourceType::SerialNumber, QString(), QString(), start,
-                                                         QStringLiteral("2"), QStringLiteral("5"));
+    DataSource source = DataSource::initializeDataSource(TextDataSourceType::SerialNumber,
+                                                         QString(),
+                                                         QString(),
+                                                         start,
+                                                         QStringLiteral("2"),
+                                                         QStringLiteral("5"));
     return source.copyWith({.sequenceType = base});
 }
 
@@ -113,14 +120,17 @@ TableElementController &tableOf(const ElementWidgetPtr &view)
 }
 
 /// Gives cell `i` of the table `sources` and selects the cells at `selected`.
-void setCells(const ElementWidgetPtr &view, const QList<QList<DataSource>> &sources, const QList<int> &selected)
+void setCells(const ElementWidgetPtr &view,
+              const QList<QList<DataSource>> &sources,
+              const QList<int> &selected)
 {
     TableElementController &table = tableOf(view);
     QList<TextElementConfigPtr> cells;
     for (int i = 0; i < table.config()->textList.size(); ++i) {
         const TextElementConfigPtr cell = table.config()->textList.at(i);
         cells << cell->copyWith({.isSelected = selected.contains(i)})
-                     ->copyWith({.dataSourceList = i < sources.size() ? sources.at(i) : cell->dataSourceList});
+                     ->copyWith({.dataSourceList = i < sources.size() ? sources.at(i)
+                                                                      : cell->dataSourceList});
     }
     table.setValue(table.config()->copyWith({.textList = cells, .isMultiple = selected.size() > 1}));
 }
@@ -129,17 +139,19 @@ void setCells(const ElementWidgetPtr &view, const QList<QList<DataSource>> &sour
 bool writeWorkbook(const QString &path)
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import openpyxl, sys\n"
-                                 "wb = openpyxl.Workbook()\n"
-                                 "ws = wb.active\nws.title = 'Shelves'\n"
-                                 "ws.append(['name', 'price', 'code'])\n"
-                                 "ws.append(['tea', None, 'A1'])\nws.append(['cup', 3, 'A2'])\n"
-                                 "s = wb.create_sheet('Stock')\ns.append(['item', 'count'])\ns.append(['pot', 4])\n"
-                                 "b = wb.create_sheet('Bare')\nb.append([None, None])\nb.append([1, 2])\n"
-                                 "wb.save(sys.argv[1])\n"),
-                  path});
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import openpyxl, sys\n"
+             "wb = openpyxl.Workbook()\n"
+             "ws = wb.active\nws.title = 'Shelves'\n"
+             "ws.append(['name', 'price', 'code'])\n"
+             "ws.append(['tea', None, 'A1'])\nws.append(['cup', 3, 'A2'])\n"
+             "s = wb.create_sheet('Stock')\ns.append(['item', 'count'])\ns.append(['pot', 4])\n"
+             "b = wb.create_sheet('Bare')\nb.append([None, None])\nb.append([1, 2])\n"
+             "wb.save(sys.argv[1])\n"),
+         path});
     return python.waitForFinished(60'000) && python.exitCode() == 0;
 }
 
@@ -180,7 +192,9 @@ class EditorDataSourcesTest : public QObject
         return c.getElementList().last();
     }
 
-    static EditorDataSourceElementWidget *blockOf(PropertyColumnHost &host, const ElementWidgetPtr &view, Made kind)
+    static EditorDataSourceElementWidget *blockOf(PropertyColumnHost &host,
+                                                  const ElementWidgetPtr &view,
+                                                  Made kind)
     {
         QWidget *panel = nullptr;
         switch (kind) {
@@ -208,27 +222,37 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("kept"); // start value after a change to base 10, 16, 26, 36
         QTest::newRow("empty") << QString() << QList<bool>{false, false, false, false}
                                << QStringList{"1", "1", "a", "1"};
-        QTest::newRow("ff") << "ff" << QList<bool>{false, true, true, true} << QStringList{"1", "ff", "ff", "ff"};
-        QTest::newRow("12") << "12" << QList<bool>{true, true, false, true} << QStringList{"12", "12", "a", "12"};
-        QTest::newRow("Ab") << "Ab" << QList<bool>{false, true, true, true} << QStringList{"1", "Ab", "Ab", "Ab"};
-        QTest::newRow("G") << "G" << QList<bool>{false, false, true, true} << QStringList{"1", "1", "G", "G"};
-        QTest::newRow("1.5") << "1.5" << QList<bool>{false, false, false, false} << QStringList{"1", "1", "a", "1"};
+        QTest::newRow("ff") << "ff" << QList<bool>{false, true, true, true}
+                            << QStringList{"1", "ff", "ff", "ff"};
+        QTest::newRow("12") << "12" << QList<bool>{true, true, false, true}
+                            << QStringList{"12", "12", "a", "12"};
+        QTest::newRow("Ab") << "Ab" << QList<bool>{false, true, true, true}
+                            << QStringList{"1", "Ab", "Ab", "Ab"};
+        QTest::newRow("G") << "G" << QList<bool>{false, false, true, true}
+                           << QStringList{"1", "1", "G", "G"};
+        QTest::newRow("1.5") << "1.5" << QList<bool>{false, false, false, false}
+                             << QStringList{"1", "1", "a", "1"};
         QTest::newRow("mixed") << "9zZ0aB" << QList<bool>{false, false, false, true}
                                << QStringList{"1", "1", "a", "9zZ0aB"};
-        QTest::newRow("blank inside") << "1 2" << QList<bool>{false, false, false, false}
-                                      << QStringList{"1", "1", "a", "1"};
-        QTest::newRow("full-width digit") << QStringLiteral("１") << QList<bool>{false, false, false, false}
-                                          << QStringList{"1", "1", "a", "1"};
+        QTest::newRow("blank inside")
+            << "1 2" << QList<bool>{false, false, false, false} << QStringList{"1", "1", "a", "1"};
+        QTest::newRow("full-width digit")
+            << QStringLiteral("１") << QList<bool>{false, false, false, false}
+            << QStringList{"1", "1", "a", "1"};
     }
     void baseTestsAndStartValues()
     {
         QFETCH(QString, text);
         QFETCH(QList<bool>, fits);
         QFETCH(QStringList, kept);
-        QCOMPARE((QList<bool>{RegExpUtil::isBase10(text), RegExpUtil::isBase16(text), RegExpUtil::isBase26(text),
+        QCOMPARE((QList<bool>{RegExpUtil::isBase10(text),
+                              RegExpUtil::isBase16(text),
+                              RegExpUtil::isBase26(text),
                               RegExpUtil::isBase36(text)}),
                  fits);
-        const QList<SequenceType> bases{SequenceType::Base10, SequenceType::Base16, SequenceType::Base26,
+        const QList<SequenceType> bases{SequenceType::Base10,
+                                        SequenceType::Base16,
+                                        SequenceType::Base26,
                                         SequenceType::Base36};
         QStringList after;
         for (SequenceType base : bases) {
@@ -338,19 +362,24 @@ private Q_SLOTS:
         QCOMPARE(block->cellField()->text(), S::current().insert_data());
 
         // Serial: "1", "1", "1" in the entry and the three fields, with no extra undo step.
-        block->selectDataSourceType(DataSourceBlocks::kindRow(TextDataSourceType::SerialNumber, kinds));
+        block->selectDataSourceType(
+            DataSourceBlocks::kindRow(TextDataSourceType::SerialNumber, kinds));
         const DataSource counted = sourcesOf(view).at(0);
-        QCOMPARE((QStringList{counted.startValue, counted.addedValue, counted.quantity}), (QStringList{"1", "1", "1"}));
-        QCOMPARE((QStringList{block->startValue()->value(), block->stepValue()->value(), block->countValue()->value()}),
+        QCOMPARE((QStringList{counted.startValue, counted.addedValue, counted.quantity}),
+                 (QStringList{"1", "1", "1"}));
+        QCOMPARE((QStringList{block->startValue()->value(),
+                              block->stepValue()->value(),
+                              block->countValue()->value()}),
                  (QStringList{"1", "1", "1"}));
         QVERIFY(block->serialSection()->isVisible());
         QCOMPARE(c.recordList().size(), records);
 
         // Another element pointing at this one: every kind is refused, the current one too.
         auto &linker = dynamic_cast<TextElementController &>(target->controller());
-        linker.setValue(linker.config()->copyWith({.dataSourceList = QList<DataSource>{
-            DataSource::initializeDataSource(TextDataSourceType::ElementValue, QString())
-                .copyWith({.elementId = view->controller().value()->elementId})}}));
+        linker.setValue(linker.config()->copyWith(
+            {.dataSourceList = QList<DataSource>{
+                 DataSource::initializeDataSource(TextDataSourceType::ElementValue, QString())
+                     .copyWith({.elementId = view->controller().value()->elementId})}}));
         const ElementConfigPtr before = view->controller().value();
         for (int row = 0; row < kinds.size(); ++row) {
             block->selectDataSourceType(row);
@@ -413,7 +442,8 @@ private Q_SLOTS:
             setSources(second, {serial(QStringLiteral("zz"), SequenceType::Base36)});
         } else {
             auto &barcode = dynamic_cast<BarCodeConfigController &>(second->controller());
-            barcode.setValue(barcode.config()->copyWith({.dataSourceList = QList<DataSource>{serial(QStringLiteral("9"))}}));
+            barcode.setValue(barcode.config()->copyWith(
+                {.dataSourceList = QList<DataSource>{serial(QStringLiteral("9"))}}));
         }
         QVERIFY(blockOf(host, first, Made::Text));
         QVERIFY(blockOf(host, second, kind));
@@ -438,8 +468,9 @@ private Q_SLOTS:
         const ElementWidgetPtr other = add(c, Made::Text);
         const ElementWidgetPtr linking = add(c, Made::Text);
         const ElementWidgetPtr view = add(c, Made::Text);
-        setSources(linking, {DataSource::initializeDataSource(TextDataSourceType::ElementValue, QString())
-                                 .copyWith({.elementId = other->controller().value()->elementId})});
+        setSources(linking,
+                   {DataSource::initializeDataSource(TextDataSourceType::ElementValue, QString())
+                        .copyWith({.elementId = other->controller().value()->elementId})});
         EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);
         QVERIFY(block);
         QList<QString> offered;
@@ -450,7 +481,8 @@ private Q_SLOTS:
         QVERIFY(!offered.contains(linking->controller().value()->elementId));
 
         const auto kinds = ResourceData::dataSourceTypeList(false);
-        block->selectDataSourceType(DataSourceBlocks::kindRow(TextDataSourceType::ElementValue, kinds));
+        block->selectDataSourceType(
+            DataSourceBlocks::kindRow(TextDataSourceType::ElementValue, kinds));
         QVERIFY(block->elementValueSection()->isVisible());
         QCOMPARE(block->elementValueField()->text(), S::current().editor_element_value_select());
         const auto items = block->getElementValueBoxList();
@@ -466,7 +498,8 @@ private Q_SLOTS:
         LabelEditorConfigController &c = host.controller();
         const ElementWidgetPtr view = add(c, Made::Text);
         const ElementWidgetPtr self = view;
-        setSources(view, {DataSource::initializeDataSource(TextDataSourceType::ElementValue, QString())});
+        setSources(view,
+                   {DataSource::initializeDataSource(TextDataSourceType::ElementValue, QString())});
         EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);
         QVERIFY(block);
         QVERIFY(block->getElementValueBoxList().isEmpty());
@@ -474,8 +507,9 @@ private Q_SLOTS:
         block->openElementValueList();
         QTRY_COMPARE(OverlayDialog::openTags().size(), 1);
         QWidget *shown = OverlayDialog::view(OverlayDialog::openTags().last());
-        auto *list = shown ? (qobject_cast<PopupMenuPanel *>(shown) ? qobject_cast<PopupMenuPanel *>(shown)
-                                                                  : shown->findChild<PopupMenuPanel *>())
+        auto *list = shown ? (qobject_cast<PopupMenuPanel *>(shown)
+                                  ? qobject_cast<PopupMenuPanel *>(shown)
+                                  : shown->findChild<PopupMenuPanel *>())
                            : nullptr;
         QVERIFY(list);
         QCOMPARE(list->rowCount(), 1);
@@ -515,10 +549,16 @@ private Q_SLOTS:
         QCOMPARE(cellSources(view, 1).at(0).startValue, QStringLiteral("5"));
 
         // A kind change to plain text keeps B's link fields.
-        DataSource linked = DataSource::initializeDataSource(TextDataSourceType::Sql, QString(), QStringLiteral("v"))
-                                .copyWith({.tableName = QStringLiteral("Sheet"), .columnName = QStringLiteral("name"),
-                                           .connectionStr = QStringLiteral("http://127.0.0.1/x.xlsx")});
-        setCells(view, {{plain("a")}, {linked, plain("extra")}, {serial("3")}, {plain("d")}}, {0, 1});
+        DataSource linked = DataSource::initializeDataSource(TextDataSourceType::Sql,
+                                                             QString(),
+                                                             QStringLiteral("v"))
+                                .copyWith(
+                                    {.tableName = QStringLiteral("Sheet"),
+                                     .columnName = QStringLiteral("name"),
+                                     .connectionStr = QStringLiteral("http://127.0.0.1/x.xlsx")});
+        setCells(view,
+                 {{plain("a")}, {linked, plain("extra")}, {serial("3")}, {plain("d")}},
+                 {0, 1});
         QTRY_COMPARE(block->textValue()->value(), QStringLiteral("a"));
         records = c.recordList().size();
         block->changeDataSourceType(0);
@@ -526,11 +566,14 @@ private Q_SLOTS:
         QCOMPARE(cellSources(view, 1).at(0).type, TextDataSourceType::Normal);
         QCOMPARE(cellSources(view, 1).at(0).textValue, QStringLiteral("a"));
         QCOMPARE(cellSources(view, 1).at(0).columnName, QStringLiteral("name"));
-        QCOMPARE(cellSources(view, 1).at(0).connectionStr, QStringLiteral("http://127.0.0.1/x.xlsx"));
+        QCOMPARE(cellSources(view, 1).at(0).connectionStr,
+                 QStringLiteral("http://127.0.0.1/x.xlsx"));
         QCOMPARE(c.recordList().size(), records + 1);
 
         // A base change on serial A reaches serial B, not plain C.
-        setCells(view, {{serial("ff", SequenceType::Base16)}, {serial("7")}, {plain("c")}, {plain("d")}}, {0, 1, 2});
+        setCells(view,
+                 {{serial("ff", SequenceType::Base16)}, {serial("7")}, {plain("c")}, {plain("d")}},
+                 {0, 1, 2});
         QTRY_COMPARE(block->startValue()->value(), QStringLiteral("ff"));
         block->changeSequenceType(DataSourceBlocks::baseRow(SequenceType::Base26));
         QCOMPARE(cellSources(view, 0).at(0).sequenceType, SequenceType::Base26);
@@ -548,23 +591,26 @@ private Q_SLOTS:
         c.addTableElement();
         const ElementWidgetPtr view = c.getElementList().last();
         // An element-value entry read from a file: the kind is named, nothing fails.
-        const DataSource pointing = DataSource::initializeDataSource(TextDataSourceType::ElementValue, QString());
-        setCells(view, {{serial("zz", SequenceType::Base36)}, {pointing}, {plain("c")}, {plain("d")}}, {0});
+        const DataSource pointing
+            = DataSource::initializeDataSource(TextDataSourceType::ElementValue, QString());
+        setCells(view,
+                 {{serial("zz", SequenceType::Base36)}, {pointing}, {plain("c")}, {plain("d")}},
+                 {0});
         c.addRecords();
         const auto records = c.recordList().size();
-        const ElementConfigPtr before = view->controller().value();
         auto *panel = host.select<EditorTableElementWidget>({view});
         QVERIFY(panel);
         auto *block = panel->findChild<EditorDataSourceTableWidget *>();
         QVERIFY(block);
         QTRY_COMPARE(block->startValue()->value(), QStringLiteral("zz"));
-        setCells(view, {{serial("zz", SequenceType::Base36)}, {pointing}, {plain("c")}, {plain("d")}}, {1});
+        setCells(view,
+                 {{serial("zz", SequenceType::Base36)}, {pointing}, {plain("c")}, {plain("d")}},
+                 {1});
         QTRY_COMPARE(block->kindField()->text(), S::current().editor_element_value());
         QVERIFY(!block->textSection()->isVisible());
         QVERIFY(!block->serialSection()->isVisible());
         QCOMPARE(c.recordList().size(), records);
-        QCOMPARE(cellSources(view, 0), tableOf(view).config()->textList.at(0)->dataSourceList);
-        Q_UNUSED(before);
+        QCOMPARE(cellSources(view, 0), (QList<DataSource>{serial("zz", SequenceType::Base36)}));
     }
 
     void pickerOverAWorkbook()
@@ -578,14 +624,20 @@ private Q_SLOTS:
         window.resize(600, 400);
         window.show();
         OverlayDialog::setHostWindow(&window);
-        const DataSource source = DataSource::initializeDataSource(TextDataSourceType::Sql, QString())
-                                      .copyWith({.tableName = QStringLiteral("Shelves"),
-                                                 .columnName = QStringLiteral("code"),
-                                                 .connectionStr = QStringLiteral("http://127.0.0.1/files/shelves.xlsx"),
-                                                 .excelLocalPath = path});
+        const DataSource source
+            = DataSource::initializeDataSource(TextDataSourceType::Sql, QString())
+                  .copyWith({.tableName = QStringLiteral("Shelves"),
+                             .columnName = QStringLiteral("code"),
+                             .connectionStr = QStringLiteral("http://127.0.0.1/files/shelves.xlsx"),
+                             .excelLocalPath = path});
         QList<QPair<QString, QString>> answers;
-        SqlSelectDataView view(source, [&](const QString &t, const QString &col) { answers.append({t, col}); },
-                               QStringLiteral("picker"), &window);
+        SqlSelectDataView view(
+            source,
+            [&](const QString &t, const QString &col) {
+                answers.append({t, col});
+            },
+            QStringLiteral("picker"),
+            &window);
         QCoro::waitFor(view.loadSheetData());
         QCOMPARE(view.sheets(), (QStringList{"Shelves", "Stock", "Bare"}));
         QCOMPARE(view.columns(), (QStringList{"name", "price", "code"}));
@@ -627,11 +679,13 @@ private Q_SLOTS:
         QWidget window;
         window.show();
         OverlayDialog::setHostWindow(&window);
-        const DataSource source = DataSource::initializeDataSource(TextDataSourceType::Sql, QString())
-                                      .copyWith({.tableName = QStringLiteral("Gone"),
-                                                 .connectionStr = QStringLiteral("http://127.0.0.1/files/none.xlsx"),
-                                                 .excelLocalPath = QStringLiteral("/nonexistent/none.xlsx")});
-        SqlSelectDataView view(source, [](const QString &, const QString &) {}, QStringLiteral("picker2"), &window);
+        const DataSource source
+            = DataSource::initializeDataSource(TextDataSourceType::Sql, QString())
+                  .copyWith({.tableName = QStringLiteral("Gone"),
+                             .connectionStr = QStringLiteral("http://127.0.0.1/files/none.xlsx"),
+                             .excelLocalPath = QStringLiteral("/nonexistent/none.xlsx")});
+        SqlSelectDataView view(
+            source, [](const QString &, const QString &) {}, QStringLiteral("picker2"), &window);
         QCoro::waitFor(view.loadSheetData());
         QVERIFY(view.sheets().isEmpty());
         QVERIFY(view.columns().isEmpty());
@@ -658,13 +712,18 @@ private Q_SLOTS:
         LabelEditorConfigController &c = host.controller();
         const ElementWidgetPtr view = add(c, kind);
         const QString url = QStringLiteral("http://127.0.0.1/files/shelves.xlsx");
-        const DataSource link = DataSource::initializeDataSource(TextDataSourceType::Sql, QString(), QStringLiteral("Zavur Ivuraruz"))
-                                    .copyWith({.tableName = QStringLiteral("Shelves"), .connectionStr = url, .excelLocalPath = path});
+        const DataSource link = DataSource::initializeDataSource(TextDataSourceType::Sql,
+                                                                 QString(),
+                                                                 QStringLiteral("Zavur Ivuraruz"))
+                                    .copyWith({.tableName = QStringLiteral("Shelves"),
+                                               .connectionStr = url,
+                                               .excelLocalPath = path});
         if (kind == Made::Text) {
             setSources(view, {link});
         } else if (kind == Made::Barcode) {
             auto &barcode = dynamic_cast<BarCodeConfigController &>(view->controller());
-            barcode.setValue(barcode.config()->copyWith({.dataSourceList = QList<DataSource>{link}}));
+            barcode.setValue(
+                barcode.config()->copyWith({.dataSourceList = QList<DataSource>{link}}));
         } else {
             auto &code = dynamic_cast<QRCodeElementController &>(view->controller());
             code.setValue(code.config()->copyWith({.dataSourceList = QList<DataSource>{link}}));
@@ -675,8 +734,8 @@ private Q_SLOTS:
         QCOMPARE(block->cellField()->text(), S::current().insert_data());
         block->openCellPicker();
         SqlSelectDataView *picker = nullptr;
-        QTRY_VERIFY((picker = qobject_cast<SqlSelectDataView *>(
-                         OverlayDialog::view(OverlayDialog::openTags().value(OverlayDialog::openTags().size() - 1))))
+        QTRY_VERIFY((picker = qobject_cast<SqlSelectDataView *>(OverlayDialog::view(
+                         OverlayDialog::openTags().value(OverlayDialog::openTags().size() - 1))))
                     != nullptr);
         QTRY_COMPARE(picker->sheets().size(), 3);
         QTRY_COMPARE(picker->columns(), (QStringList{"name", "price", "code"}));
@@ -691,7 +750,8 @@ private Q_SLOTS:
         QCOMPARE(linked.columnName, QStringLiteral("code"));
         // Kept with the design; nothing runs it.
         QCOMPARE(linked.querySql, url + QStringLiteral(",code"));
-        QCOMPARE(TextContentUtils::getElementContent(*view->controller().value()), QStringLiteral("A1"));
+        QCOMPARE(TextContentUtils::getElementContent(*view->controller().value()),
+                 QStringLiteral("A1"));
         QTRY_COMPARE(block->cellField()->text(), QStringLiteral("Shelves/code"));
         QVERIFY(OverlayDialog::openTags().isEmpty());
     }
@@ -706,9 +766,12 @@ private Q_SLOTS:
         LabelEditorConfigController &c = host.controller();
         c.addTableElement();
         const ElementWidgetPtr view = c.getElementList().last();
-        const DataSource link = DataSource::initializeDataSource(TextDataSourceType::Sql, QString(), QStringLiteral("Zavur Ivuraruz"))
+        const DataSource link = DataSource::initializeDataSource(TextDataSourceType::Sql,
+                                                                 QString(),
+                                                                 QStringLiteral("Zavur Ivuraruz"))
                                     .copyWith({.tableName = QStringLiteral("Stock"),
-                                               .connectionStr = QStringLiteral("http://127.0.0.1/files/shelves.xlsx"),
+                                               .connectionStr = QStringLiteral(
+                                                   "http://127.0.0.1/files/shelves.xlsx"),
                                                .excelLocalPath = path});
         setCells(view, {{link}, {link}, {plain("c")}, {link}}, {0, 1, 2});
         auto *panel = host.select<EditorTableElementWidget>({view});
@@ -718,8 +781,8 @@ private Q_SLOTS:
         QTRY_VERIFY(block->sqlSection()->isVisible());
         block->openCellPicker();
         SqlSelectDataView *picker = nullptr;
-        QTRY_VERIFY((picker = qobject_cast<SqlSelectDataView *>(
-                         OverlayDialog::view(OverlayDialog::openTags().value(OverlayDialog::openTags().size() - 1))))
+        QTRY_VERIFY((picker = qobject_cast<SqlSelectDataView *>(OverlayDialog::view(
+                         OverlayDialog::openTags().value(OverlayDialog::openTags().size() - 1))))
                     != nullptr);
         QTRY_COMPARE(picker->columns(), (QStringList{"item", "count"}));
         QTRY_VERIFY(!picker->isLoading());
@@ -752,8 +815,11 @@ private Q_SLOTS:
         server.port = QStringLiteral("1");
         server.userId = QStringLiteral("shop");
         server.database = QStringLiteral("goods");
-        setSources(view, {DataSource::initializeDataSource(TextDataSourceType::Sql, QString(), QStringLiteral("Zavur Ivuraruz"))
-                              .copyWith({.connectionStr = server.toConnectionString()})});
+        setSources(view,
+                   {DataSource::initializeDataSource(TextDataSourceType::Sql,
+                                                     QString(),
+                                                     QStringLiteral("Zavur Ivuraruz"))
+                        .copyWith({.connectionStr = server.toConnectionString()})});
         EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);
         QVERIFY(block);
         QCOMPARE(block->connectionField()->text(), QStringLiteral("127.0.0.1/goods"));
@@ -767,8 +833,8 @@ private Q_SLOTS:
         agree = true;
         block->openCellPicker();
         QTRY_COMPARE(asked.size(), 2);
-        QTRY_VERIFY(qobject_cast<SqlSelectDataView *>(
-                        OverlayDialog::view(OverlayDialog::openTags().value(OverlayDialog::openTags().size() - 1)))
+        QTRY_VERIFY(qobject_cast<SqlSelectDataView *>(OverlayDialog::view(
+                        OverlayDialog::openTags().value(OverlayDialog::openTags().size() - 1)))
                     != nullptr);
         for (const QString &tag : OverlayDialog::openTags()) {
             OverlayDialog::dismiss(tag);
@@ -797,7 +863,9 @@ private Q_SLOTS:
         server.port = QStringLiteral("1");
         server.userId = QStringLiteral("shop");
         server.database = QStringLiteral("goods");
-        const DataSource mysql = DataSource::initializeDataSource(TextDataSourceType::Sql, QString(), QStringLiteral("Zavur Ivuraruz"))
+        const DataSource mysql = DataSource::initializeDataSource(TextDataSourceType::Sql,
+                                                                  QString(),
+                                                                  QStringLiteral("Zavur Ivuraruz"))
                                      .copyWith({.connectionStr = server.toConnectionString()});
         setSources(view, {mysql});
         EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);

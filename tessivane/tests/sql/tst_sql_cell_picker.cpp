@@ -4,11 +4,11 @@
 
 #include "sql_test_support.h"
 
+#include <QWidget>
+
 #include <feature/editor/view/common/editor_sql_select_data_dialog.h>
 #include <feature/sql/sql_password.h>
 #include <widget/overlay_dialog.h>
-
-#include <QWidget>
 
 using namespace tessivane;
 using namespace tessivane::editor;
@@ -27,10 +27,11 @@ private Q_SLOTS:
     {
         S::load(intl::Locale(QStringLiteral("en")));
         QVERIFY2(m_db.start(QStringLiteral("cell_picker")), "the MariaDB fixture has not started");
-        m_db.run(QStringLiteral("CREATE TABLE goods (name VARCHAR(20), `unit price` VARCHAR(10), code VARCHAR(10));"
-                                "INSERT INTO goods VALUES ('tea', '1.25', 'A1'), ('cup', NULL, 'A2');"
-                                "CREATE TABLE shelves (shelf VARCHAR(10), `floor` INT);"
-                                "INSERT INTO shelves VALUES ('S1', 2);"));
+        m_db.run(QStringLiteral(
+            "CREATE TABLE goods (name VARCHAR(20), `unit price` VARCHAR(10), code VARCHAR(10));"
+            "INSERT INTO goods VALUES ('tea', '1.25', 'A1'), ('cup', NULL, 'A2');"
+            "CREATE TABLE shelves (shelf VARCHAR(10), `floor` INT);"
+            "INSERT INTO shelves VALUES ('S1', 2);"));
         setPasswordStore(std::make_shared<MemoryCredentialStore>());
         await(savePassword(m_db.model()));
     }
@@ -46,8 +47,13 @@ private Q_SLOTS:
         source.tableName = QStringLiteral("goods");
         source.columnName = QStringLiteral("unit price");
         QList<QPair<QString, QString>> answers;
-        SqlSelectDataView view(source, [&](const QString &t, const QString &c) { answers.append({t, c}); },
-                               QStringLiteral("mysql-picker"), &window);
+        SqlSelectDataView view(
+            source,
+            [&](const QString &t, const QString &c) {
+                answers.append({t, c});
+            },
+            QStringLiteral("mysql-picker"),
+            &window);
         await(view.loadSheetData());
         QCOMPARE(view.sheets(), (QStringList{"goods", "shelves"}));
         QCOMPARE(view.columns(), (QStringList{"name", "unit price", "code"}));
@@ -73,7 +79,11 @@ private Q_SLOTS:
         OverlayDialog::setHostWindow(&window);
         DataSource source = m_db.source();
         source.tableName = QStringLiteral("dropped");
-        SqlSelectDataView view(source, [](const QString &, const QString &) {}, QStringLiteral("mysql-picker2"), &window);
+        SqlSelectDataView view(
+            source,
+            [](const QString &, const QString &) {},
+            QStringLiteral("mysql-picker2"),
+            &window);
         await(view.loadSheetData());
         QCOMPARE(view.sheets().size(), 2);
         QVERIFY(view.columns().isEmpty());

@@ -134,7 +134,11 @@ QString rowText(const LabelEditorConfigController &controller, const DataSource 
 class SourceRow final : public QWidget
 {
 public:
-    SourceRow(const QString &text, bool current, std::function<void(bool)> onHover, std::function<void()> onTap, QWidget *parent)
+    SourceRow(const QString &text,
+              bool current,
+              std::function<void(bool)> onHover,
+              std::function<void()> onTap,
+              QWidget *parent)
         : QWidget(parent)
         , m_text(text)
         , m_current(current)
@@ -175,7 +179,8 @@ protected:
             right = width() - 6 - 4 * (kIcon + 4);
         }
         const QRect box(8, 0, right - 8, height());
-        painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
+        painter.drawText(box,
+                         Qt::AlignVCenter | Qt::AlignLeft,
                          QFontMetrics(font).elidedText(m_text, Qt::ElideRight, box.width()));
     }
     bool event(QEvent *event) override
@@ -305,14 +310,21 @@ EditorDataSourceElementWidget::EditorDataSourceElementWidget(LabelEditorConfigCo
     column->addWidget(heading);
 
     const QSize combo = EditorElementComboBoxWidget::kPanelSize;
-    m_kind = new EditorElementComboBoxWidget(combo, QString(), [this](QMouseEvent *) { openKindList(); }, this);
+    m_kind = new EditorElementComboBoxWidget(
+        combo, QString(), [this](QMouseEvent *) { openKindList(); }, this);
     m_kind->setObjectName(QStringLiteral("sourceKind"));
     column->addWidget(m_kind);
 
     m_textSection = new QWidget(this);
     auto *textColumn = new QVBoxLayout(m_textSection);
     textColumn->setContentsMargins(0, 0, 0, 0);
-    m_textField = new InputTextFormWidget(QSize(combo.width(), 50), 3, false, m_text, true, m_resetKey, QString());
+    m_textField = new InputTextFormWidget(QSize(combo.width(), 50),
+                                          3,
+                                          false,
+                                          m_text,
+                                          true,
+                                          m_resetKey,
+                                          QString());
     m_textField->setObjectName(QStringLiteral("sourceText"));
     textColumn->addWidget(m_textField, 0, Qt::AlignLeft);
     column->addWidget(m_textSection);
@@ -321,9 +333,11 @@ EditorDataSourceElementWidget::EditorDataSourceElementWidget(LabelEditorConfigCo
     auto *sqlColumn = new QVBoxLayout(m_sqlSection);
     sqlColumn->setContentsMargins(0, 0, 0, 0);
     sqlColumn->setSpacing(8);
-    m_connection = new EditorElementComboBoxWidget(combo, QString(), [this](QMouseEvent *) { openConnectionList(); }, m_sqlSection);
+    m_connection = new EditorElementComboBoxWidget(
+        combo, QString(), [this](QMouseEvent *) { openConnectionList(); }, m_sqlSection);
     m_connection->setObjectName(QStringLiteral("sourceConnection"));
-    m_cell = new EditorElementComboBoxWidget(combo, QString(), [this](QMouseEvent *) { openCellPicker(); }, m_sqlSection);
+    m_cell = new EditorElementComboBoxWidget(
+        combo, QString(), [this](QMouseEvent *) { openCellPicker(); }, m_sqlSection);
     m_cell->setObjectName(QStringLiteral("sourceCell"));
     sqlColumn->addWidget(m_connection);
     sqlColumn->addWidget(m_cell);
@@ -333,7 +347,8 @@ EditorDataSourceElementWidget::EditorDataSourceElementWidget(LabelEditorConfigCo
     auto *serialColumn = new QVBoxLayout(m_serialSection);
     serialColumn->setContentsMargins(0, 0, 0, 0);
     serialColumn->setSpacing(kTitleGap);
-    m_base = new EditorElementComboBoxWidget(combo, QString(), [this](QMouseEvent *) { openBaseList(); }, m_serialSection);
+    m_base = new EditorElementComboBoxWidget(
+        combo, QString(), [this](QMouseEvent *) { openBaseList(); }, m_serialSection);
     m_base->setObjectName(QStringLiteral("sourceBase"));
     serialColumn->addWidget(titled(s.editor_serialize_type(), m_base, m_serialSection));
     auto *numbers = new QWidget(m_serialSection);
@@ -341,11 +356,29 @@ EditorDataSourceElementWidget::EditorDataSourceElementWidget(LabelEditorConfigCo
     numberRow->setContentsMargins(0, 0, 0, 0);
     numberRow->setSpacing(10);
     const QSize number(55, kFieldHeight);
-    m_startField = new InputCountWidget(number, QString(), false, InputType::Base10, m_start, m_resetKey, false);
+    m_startField = new InputCountWidget(number,
+                                        QString(),
+                                        false,
+                                        InputType::Base10,
+                                        m_start,
+                                        m_resetKey,
+                                        false);
     m_startField->setObjectName(QStringLiteral("serialStart"));
-    m_stepField = new InputCountWidget(number, QString(), false, InputType::Increment, m_step, m_resetKey, true);
+    m_stepField = new InputCountWidget(number,
+                                       QString(),
+                                       false,
+                                       InputType::Increment,
+                                       m_step,
+                                       m_resetKey,
+                                       true);
     m_stepField->setObjectName(QStringLiteral("serialStep"));
-    m_countField = new InputCountWidget(number, QString(), false, InputType::Quantity, m_count, m_resetKey, true);
+    m_countField = new InputCountWidget(number,
+                                        QString(),
+                                        false,
+                                        InputType::Quantity,
+                                        m_count,
+                                        m_resetKey,
+                                        true);
     m_countField->setObjectName(QStringLiteral("serialCount"));
     numberRow->addWidget(titled(s.editor_text_first_value(), m_startField, numbers));
     numberRow->addWidget(titled(s.editor_text_add_value(), m_stepField, numbers));
@@ -357,8 +390,8 @@ EditorDataSourceElementWidget::EditorDataSourceElementWidget(LabelEditorConfigCo
     m_elementValueSection = new QWidget(this);
     auto *valueColumn = new QVBoxLayout(m_elementValueSection);
     valueColumn->setContentsMargins(0, 0, 0, 0);
-    m_elementValue = new EditorElementComboBoxWidget(combo, QString(), [this](QMouseEvent *) { openElementValueList(); },
-                                                     m_elementValueSection);
+    m_elementValue = new EditorElementComboBoxWidget(
+        combo, QString(), [this](QMouseEvent *) { openElementValueList(); }, m_elementValueSection);
     m_elementValue->setObjectName(QStringLiteral("sourceElementValue"));
     valueColumn->addWidget(m_elementValue);
     column->addWidget(m_elementValueSection);
@@ -369,10 +402,11 @@ EditorDataSourceElementWidget::EditorDataSourceElementWidget(LabelEditorConfigCo
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFixedSize(combo.width() + 60, kListHeight);
-    area->setStyleSheet(QStringLiteral("QScrollArea { border: 1px solid #DCDFE6; border-radius: 4px; background: white; }"
-                                       "QScrollBar:vertical { width: 4px; background: transparent; }"
-                                       "QScrollBar::handle:vertical { background: #DCDFE6; border-radius: 2px; }"
-                                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
+    area->setStyleSheet(QStringLiteral(
+        "QScrollArea { border: 1px solid #DCDFE6; border-radius: 4px; background: white; }"
+        "QScrollBar:vertical { width: 4px; background: transparent; }"
+        "QScrollBar::handle:vertical { background: #DCDFE6; border-radius: 2px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
     auto *rows = new QWidget(area);
     rows->setStyleSheet(QStringLiteral("background: white;"));
     m_rows = new QVBoxLayout(rows);
@@ -383,8 +417,14 @@ EditorDataSourceElementWidget::EditorDataSourceElementWidget(LabelEditorConfigCo
     m_listBox = area;
     column->addWidget(area);
 
-    m_addButton = new ButtonLineWidget(s.editor_text_add_data(), [this] { addDataSource(); }, combo.width(), kFieldHeight, 10,
-                                       QColor(0xFF535D6Cu), this);
+    m_addButton = new ButtonLineWidget(
+        s.editor_text_add_data(),
+        [this] { addDataSource(); },
+        combo.width(),
+        kFieldHeight,
+        10,
+        QColor(0xFF535D6Cu),
+        this);
     m_addButton->setObjectName(QStringLiteral("addSource"));
     column->addWidget(m_addButton);
 
@@ -396,9 +436,10 @@ EditorDataSourceElementWidget::EditorDataSourceElementWidget(LabelEditorConfigCo
     listen(m_step, m_guard, this, [this](const QString &value) { onStep(value); });
     listen(m_count, m_guard, this, [this](const QString &value) { onCount(value); });
     // A listener earlier in the same state change may have closed this block's panel already.
-    m_bloc.listen(this, whileAlive(this, [this](const EditorState &previous, const EditorState &current) {
-        onState(previous, current);
-    }));
+    m_bloc.listen(this,
+                  whileAlive(this, [this](const EditorState &previous, const EditorState &current) {
+                      onState(previous, current);
+                  }));
     connect(&m_controller, &LabelEditorConfigController::documentChanged, this, [this] {
         // An undo or a change on the canvas shows in the fields, except under the user's typing.
         if (!m_textField->editor()->hasFocus()) {
@@ -526,7 +567,9 @@ QString EditorDataSourceElementWidget::currentElementValue() const
 
 // ---- loading and drawing
 
-void EditorDataSourceElementWidget::setHolders(const QString &start, const QString &step, const QString &count)
+void EditorDataSourceElementWidget::setHolders(const QString &start,
+                                               const QString &step,
+                                               const QString &count)
 {
     const auto loading = m_guard.load();
     m_start->setValue(start);
@@ -557,7 +600,8 @@ void EditorDataSourceElementWidget::setElementContent()
 
 void EditorDataSourceElementWidget::onState(const EditorState &previous, const EditorState &current)
 {
-    if (previous.selectElement() != current.selectElement() || previous.dataSourceIndex != current.dataSourceIndex) {
+    if (previous.selectElement() != current.selectElement()
+        || previous.dataSourceIndex != current.dataSourceIndex) {
         setElementContent();
     }
     refresh();
@@ -585,7 +629,8 @@ void EditorDataSourceElementWidget::refresh()
     }
     if (type == TextDataSourceType::SerialNumber) {
         const SequenceType base = currentBase();
-        m_base->setText(ResourceData::serializeTypeList().value(DataSourceBlocks::baseRow(base)).name);
+        m_base->setText(
+            ResourceData::serializeTypeList().value(DataSourceBlocks::baseRow(base)).name);
         m_startField->setInputType(inputTypeOf(base));
     }
     if (type == TextDataSourceType::ElementValue) {
@@ -613,7 +658,8 @@ void EditorDataSourceElementWidget::rebuildList()
     for (int i = 0; i < list.size(); ++i) {
         const bool isCurrent = i == at;
         auto *row = new SourceRow(
-            rowText(m_controller, list.at(i)), isCurrent,
+            rowText(m_controller, list.at(i)),
+            isCurrent,
             [this, i](bool entered) {
                 if (entered) {
                     m_hovered = i;
@@ -624,7 +670,8 @@ void EditorDataSourceElementWidget::rebuildList()
                     static_cast<SourceRow *>(m_rowWidgets.at(r))->setHovered(r == m_hovered);
                 }
             },
-            [this, i] { selectRow(i); }, m_listBox);
+            [this, i] { selectRow(i); },
+            m_listBox);
         row->setObjectName(QStringLiteral("sourceRow%1").arg(i));
         if (isCurrent) {
             const QList<std::pair<QString, std::function<void()>>> buttons{
@@ -657,10 +704,14 @@ QStringList EditorDataSourceElementWidget::rowTexts() const
 
 QWidget *EditorDataSourceElementWidget::rowButton(int row, int button) const
 {
-    static const QStringList names{QStringLiteral("edit_text_add"), QStringLiteral("edit_text_delete"),
-                                   QStringLiteral("edit_text_up"), QStringLiteral("edit_text_down")};
+    static const QStringList names{QStringLiteral("edit_text_add"),
+                                   QStringLiteral("edit_text_delete"),
+                                   QStringLiteral("edit_text_up"),
+                                   QStringLiteral("edit_text_down")};
     QWidget *line = m_rowWidgets.value(row);
-    return line && button >= 0 && button < names.size() ? line->findChild<QWidget *>(names.at(button)) : nullptr;
+    return line && button >= 0 && button < names.size()
+               ? line->findChild<QWidget *>(names.at(button))
+               : nullptr;
 }
 
 bool EditorDataSourceElementWidget::eventFilter(QObject *watched, QEvent *event)
@@ -688,17 +739,21 @@ void EditorDataSourceElementWidget::addDataSource()
     if (which == Kind::None) {
         return;
     }
-    const DataSource source = DataSource::initializeDataSource(TextDataSourceType::Normal, defaultText(which));
+    const DataSource source = DataSource::initializeDataSource(TextDataSourceType::Normal,
+                                                               defaultText(which));
     BaseElementController *element = primary();
     switch (which) {
     case Kind::Text:
-        m_controller.textElementAddDataSource(*static_cast<TextElementController *>(element), source);
+        m_controller.textElementAddDataSource(*static_cast<TextElementController *>(element),
+                                              source);
         break;
     case Kind::Barcode:
-        m_controller.barcodeElementAddDataSource(*static_cast<BarCodeConfigController *>(element), source);
+        m_controller.barcodeElementAddDataSource(*static_cast<BarCodeConfigController *>(element),
+                                                 source);
         break;
     case Kind::Qrcode:
-        m_controller.qrcodeElementAddDataSource(*static_cast<QRCodeElementController *>(element), source);
+        m_controller.qrcodeElementAddDataSource(*static_cast<QRCodeElementController *>(element),
+                                                source);
         break;
     case Kind::None:
         break;
@@ -725,13 +780,16 @@ void EditorDataSourceElementWidget::removeDataSource(int position)
     BaseElementController *element = primary();
     switch (which) {
     case Kind::Text:
-        m_controller.textElementDeleteDataSource(*static_cast<TextElementController *>(element), position);
+        m_controller.textElementDeleteDataSource(*static_cast<TextElementController *>(element),
+                                                 position);
         break;
     case Kind::Barcode:
-        m_controller.barcodeElementDeleteDataSource(*static_cast<BarCodeConfigController *>(element), position);
+        m_controller.barcodeElementDeleteDataSource(*static_cast<BarCodeConfigController *>(element),
+                                                    position);
         break;
     case Kind::Qrcode:
-        m_controller.qrcodeElementDeleteDataSource(*static_cast<QRCodeElementController *>(element), position);
+        m_controller.qrcodeElementDeleteDataSource(*static_cast<QRCodeElementController *>(element),
+                                                   position);
         break;
     case Kind::None:
         break;
@@ -750,13 +808,19 @@ void EditorDataSourceElementWidget::moveDataSource(int from, int to)
     BaseElementController *element = primary();
     switch (which) {
     case Kind::Text:
-        m_controller.textElementMoveDataSource(*static_cast<TextElementController *>(element), from, to);
+        m_controller.textElementMoveDataSource(*static_cast<TextElementController *>(element),
+                                               from,
+                                               to);
         break;
     case Kind::Barcode:
-        m_controller.barcodeElementMoveDataSource(*static_cast<BarCodeConfigController *>(element), from, to);
+        m_controller.barcodeElementMoveDataSource(*static_cast<BarCodeConfigController *>(element),
+                                                  from,
+                                                  to);
         break;
     case Kind::Qrcode:
-        m_controller.qrcodeElementMoveDataSource(*static_cast<QRCodeElementController *>(element), from, to);
+        m_controller.qrcodeElementMoveDataSource(*static_cast<QRCodeElementController *>(element),
+                                                 from,
+                                                 to);
         break;
     case Kind::None:
         break;
@@ -798,7 +862,14 @@ void EditorDataSourceElementWidget::selectDataSourceType(int position)
             target.updateDataSourceType(type, at, QString(), QString(), one, one, one);
             break;
         case TextDataSourceType::ElementValue:
-            target.updateDataSourceType(type, at, QString(), QString(), QString(), QString(), QString(), text);
+            target.updateDataSourceType(type,
+                                        at,
+                                        QString(),
+                                        QString(),
+                                        QString(),
+                                        QString(),
+                                        QString(),
+                                        text);
             break;
         }
     };
@@ -840,13 +911,24 @@ void EditorDataSourceElementWidget::changeSequenceType(int position)
     const int at = index();
     switch (which) {
     case Kind::Text:
-        m_controller.textElementUpdateSequenceType(*static_cast<TextElementController *>(element), base, start, at);
+        m_controller.textElementUpdateSequenceType(*static_cast<TextElementController *>(element),
+                                                   base,
+                                                   start,
+                                                   at);
         break;
     case Kind::Barcode:
-        m_controller.barcodeElementUpdateSequenceType(*static_cast<BarCodeConfigController *>(element), base, start, at);
+        m_controller.barcodeElementUpdateSequenceType(*static_cast<BarCodeConfigController *>(
+                                                          element),
+                                                      base,
+                                                      start,
+                                                      at);
         break;
     case Kind::Qrcode:
-        m_controller.qrcodeElementUpdateSequenceType(*static_cast<QRCodeElementController *>(element), base, start, at);
+        m_controller.qrcodeElementUpdateSequenceType(*static_cast<QRCodeElementController *>(
+                                                         element),
+                                                     base,
+                                                     start,
+                                                     at);
         break;
     case Kind::None:
         break;
@@ -864,13 +946,22 @@ void EditorDataSourceElementWidget::changeInputValue(const QString &text)
     const int at = index();
     switch (which) {
     case Kind::Text:
-        m_controller.textElementUpdateDataSourceContent(*static_cast<TextElementController *>(element), text, at);
+        m_controller.textElementUpdateDataSourceContent(*static_cast<TextElementController *>(
+                                                            element),
+                                                        text,
+                                                        at);
         break;
     case Kind::Barcode:
-        m_controller.barcodeElementUpdateDataSourceContent(*static_cast<BarCodeConfigController *>(element), text, at);
+        m_controller.barcodeElementUpdateDataSourceContent(*static_cast<BarCodeConfigController *>(
+                                                               element),
+                                                           text,
+                                                           at);
         break;
     case Kind::Qrcode:
-        m_controller.qrcodeElementUpdateDataSourceContent(*static_cast<QRCodeElementController *>(element), text, at);
+        m_controller.qrcodeElementUpdateDataSourceContent(*static_cast<QRCodeElementController *>(
+                                                              element),
+                                                          text,
+                                                          at);
         break;
     case Kind::None:
         break;
@@ -887,13 +978,22 @@ void EditorDataSourceElementWidget::onStart(const QString &value)
     const int at = index();
     switch (kind()) {
     case Kind::Text:
-        m_controller.textElementUpdateSerialFirstValue(*static_cast<TextElementController *>(element), value, at);
+        m_controller.textElementUpdateSerialFirstValue(*static_cast<TextElementController *>(
+                                                           element),
+                                                       value,
+                                                       at);
         break;
     case Kind::Barcode:
-        m_controller.barcodeElementUpdateSerialFirstValue(*static_cast<BarCodeConfigController *>(element), value, at);
+        m_controller.barcodeElementUpdateSerialFirstValue(*static_cast<BarCodeConfigController *>(
+                                                              element),
+                                                          value,
+                                                          at);
         break;
     case Kind::Qrcode:
-        m_controller.qrcodeElementUpdateSerialFirstValue(*static_cast<QRCodeElementController *>(element), value, at);
+        m_controller.qrcodeElementUpdateSerialFirstValue(*static_cast<QRCodeElementController *>(
+                                                             element),
+                                                         value,
+                                                         at);
         break;
     case Kind::None:
         break;
@@ -936,14 +1036,17 @@ QList<ElementValueComboBoxModel> EditorDataSourceElementWidget::getElementValueB
 {
     QList<ElementValueComboBoxModel> items;
     for (const ElementConfigPtr &element : m_controller.getElementValueList()) {
-        items.append(ElementValueComboBoxModel{{TextContentUtils::getElementContent(*element)}, element});
+        items.append(
+            ElementValueComboBoxModel{{TextContentUtils::getElementContent(*element)}, element});
     }
     return items;
 }
 
-void EditorDataSourceElementWidget::selectElementValue(int position, const QList<ElementValueComboBoxModel> &items)
+void EditorDataSourceElementWidget::selectElementValue(int position,
+                                                       const QList<ElementValueComboBoxModel> &items)
 {
-    if (kind() == Kind::None || position < 0 || position >= items.size() || !items.at(position).element) {
+    if (kind() == Kind::None || position < 0 || position >= items.size()
+        || !items.at(position).element) {
         return;
     }
     const ElementValueComboBoxModel &item = items.at(position);
@@ -966,10 +1069,12 @@ void EditorDataSourceElementWidget::selectElementValue(int position, const QList
 QCoro::Task<QList<SqlComboBoxModel>> EditorDataSourceElementWidget::getSqlList()
 {
     QList<SqlComboBoxModel> items;
-    QCoro::Task<QList<DataSource>> reading = sql::DatabaseUtil::getAllSqlTypeDataSource(m_controller);
+    QCoro::Task<QList<DataSource>> reading = sql::DatabaseUtil::getAllSqlTypeDataSource(
+        m_controller);
     const QList<DataSource> connections = co_await reading;
     for (const DataSource &connection : connections) {
-        items.append(SqlComboBoxModel{{sql::DatabaseUtil::getSqlConnectAddress(connection)}, connection});
+        items.append(
+            SqlComboBoxModel{{sql::DatabaseUtil::getSqlConnectAddress(connection)}, connection});
     }
     co_return items;
 }
@@ -979,8 +1084,10 @@ QCoro::Task<QList<SqlComboBoxModel>> EditorDataSourceElementWidget::getSqlList()
 void EditorDataSourceElementWidget::openKindList()
 {
     const auto kinds = ResourceData::dataSourceTypeList(false);
-    EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(),
-                         DataSourceBlocks::kindRow(currentKind(), kinds), EditorComboBoxDialog::rowsOf(kinds),
+    EditorComboBoxDialog(OverlayDialog::newTag(),
+                         EditorElementComboBoxWidget::kPanelSize.width(),
+                         DataSourceBlocks::kindRow(currentKind(), kinds),
+                         EditorComboBoxDialog::rowsOf(kinds),
                          [self = QPointer(this)](int position) {
                              if (self) {
                                  self->selectDataSourceType(position);
@@ -992,8 +1099,10 @@ void EditorDataSourceElementWidget::openKindList()
 void EditorDataSourceElementWidget::openBaseList()
 {
     const auto bases = ResourceData::serializeTypeList();
-    EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(),
-                         DataSourceBlocks::baseRow(currentBase()), EditorComboBoxDialog::rowsOf(bases),
+    EditorComboBoxDialog(OverlayDialog::newTag(),
+                         EditorElementComboBoxWidget::kPanelSize.width(),
+                         DataSourceBlocks::baseRow(currentBase()),
+                         EditorComboBoxDialog::rowsOf(bases),
                          [self = QPointer(this)](int position) {
                              if (self) {
                                  self->changeSequenceType(position);
@@ -1007,8 +1116,11 @@ void EditorDataSourceElementWidget::openElementValueList()
     const QList<ElementValueComboBoxModel> items = getElementValueBoxList();
     if (items.isEmpty()) {
         // Only the "no data" row, which does nothing.
-        EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(), -1,
-                             {BaseComboBoxModel{S::current().no_data()}}, [](int) {})
+        EditorComboBoxDialog(OverlayDialog::newTag(),
+                             EditorElementComboBoxWidget::kPanelSize.width(),
+                             -1,
+                             {BaseComboBoxModel{S::current().no_data()}},
+                             [](int) {})
             .show(m_elementValue);
         return;
     }
@@ -1020,8 +1132,11 @@ void EditorDataSourceElementWidget::openElementValueList()
             break;
         }
     }
-    EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(), marked,
-                         EditorComboBoxDialog::rowsOf(items), [self = QPointer(this), items](int position) {
+    EditorComboBoxDialog(OverlayDialog::newTag(),
+                         EditorElementComboBoxWidget::kPanelSize.width(),
+                         marked,
+                         EditorComboBoxDialog::rowsOf(items),
+                         [self = QPointer(this), items](int position) {
                              if (self) {
                                  self->selectElementValue(position, items);
                              }
@@ -1050,7 +1165,9 @@ QCoro::Task<> EditorDataSourceElementWidget::openConnectionList()
             break;
         }
     }
-    EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(), marked,
+    EditorComboBoxDialog(OverlayDialog::newTag(),
+                         EditorElementComboBoxWidget::kPanelSize.width(),
+                         marked,
                          EditorComboBoxDialog::rowsOf(items),
                          [self, items](int position) -> void {
                              if (!self || position < 0 || position >= items.size()) {
@@ -1059,7 +1176,8 @@ QCoro::Task<> EditorDataSourceElementWidget::openConnectionList()
                              const DataSource connection = items.at(position).connection;
                              // The link reads the server at once: a server only the label names is
                              // asked about first.
-                             [](QPointer<EditorDataSourceElementWidget> block, DataSource chosen) -> QCoro::Task<> {
+                             [](QPointer<EditorDataSourceElementWidget> block,
+                                DataSource chosen) -> QCoro::Task<> {
                                  auto asking = mayContactServer(block, chosen);
                                  const bool agreed = co_await asking;
                                  if (block && agreed) {

@@ -9,10 +9,9 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <optional>
-
-#include <qcoro/qcorotask.h>
 
 class QLabel;
 class QVBoxLayout;
@@ -37,7 +36,8 @@ struct EditorState;
 /// Where a data-source block reads a connection from, and whether it may: spreadsheets always;
 /// a MySQL server only when it is among the user's saved connections or the user agrees (asked
 /// through the editor's data-source state machine).
-TESSIVANE_EXPORT QCoro::Task<bool> mayContactServer(QWidget *context, zuno::editor::DataSource connection);
+TESSIVANE_EXPORT QCoro::Task<bool> mayContactServer(QWidget *context,
+                                                    zuno::editor::DataSource connection);
 
 /// What the element and table-cell blocks share.
 namespace DataSourceBlocks {
@@ -45,7 +45,8 @@ namespace DataSourceBlocks {
 /// counted in that base, else the base's first value ("a" for letters, "1" otherwise).
 TESSIVANE_EXPORT QString fittedStart(zuno::editor::SequenceType base, const QString &start);
 /// The row of `type` in `rows`, or -1.
-TESSIVANE_EXPORT int kindRow(zuno::editor::TextDataSourceType type, const QList<DataSourceComboBoxModel> &rows);
+TESSIVANE_EXPORT int kindRow(zuno::editor::TextDataSourceType type,
+                             const QList<DataSourceComboBoxModel> &rows);
 TESSIVANE_EXPORT int baseRow(zuno::editor::SequenceType base);
 /// The caption of a source kind, also of the element-value kind the cell list does not offer.
 TESSIVANE_EXPORT QString kindName(zuno::editor::TextDataSourceType type);
@@ -62,7 +63,12 @@ class TESSIVANE_EXPORT EditorDataSourceElementWidget final : public QWidget
     Q_OBJECT
 
 public:
-    enum class Kind { None, Text, Barcode, Qrcode };
+    enum class Kind {
+        None,
+        Text,
+        Barcode,
+        Qrcode
+    };
 
     EditorDataSourceElementWidget(zuno::editor::LabelEditorConfigController &controller,
                                   EditorBloc &bloc,

@@ -77,14 +77,21 @@ EditorDataSourceTableWidget::EditorDataSourceTableWidget(LabelEditorConfigContro
     column->addWidget(heading);
 
     const QSize combo = EditorElementComboBoxWidget::kPanelSize;
-    m_kind = new EditorElementComboBoxWidget(combo, QString(), [this](QMouseEvent *) { openKindList(); }, this);
+    m_kind = new EditorElementComboBoxWidget(
+        combo, QString(), [this](QMouseEvent *) { openKindList(); }, this);
     m_kind->setObjectName(QStringLiteral("cellSourceKind"));
     column->addWidget(m_kind);
 
     m_textSection = new QWidget(this);
     auto *textColumn = new QVBoxLayout(m_textSection);
     textColumn->setContentsMargins(0, 0, 0, 0);
-    m_textField = new InputTextFormWidget(QSize(combo.width(), 50), 3, false, m_text, true, m_resetKey, QString());
+    m_textField = new InputTextFormWidget(QSize(combo.width(), 50),
+                                          3,
+                                          false,
+                                          m_text,
+                                          true,
+                                          m_resetKey,
+                                          QString());
     m_textField->setObjectName(QStringLiteral("cellSourceText"));
     textColumn->addWidget(m_textField, 0, Qt::AlignLeft);
     column->addWidget(m_textSection);
@@ -93,9 +100,11 @@ EditorDataSourceTableWidget::EditorDataSourceTableWidget(LabelEditorConfigContro
     auto *sqlColumn = new QVBoxLayout(m_sqlSection);
     sqlColumn->setContentsMargins(0, 0, 0, 0);
     sqlColumn->setSpacing(8);
-    m_connection = new EditorElementComboBoxWidget(combo, QString(), [this](QMouseEvent *) { openConnectionList(); }, m_sqlSection);
+    m_connection = new EditorElementComboBoxWidget(
+        combo, QString(), [this](QMouseEvent *) { openConnectionList(); }, m_sqlSection);
     m_connection->setObjectName(QStringLiteral("cellSourceConnection"));
-    m_cell = new EditorElementComboBoxWidget(combo, QString(), [this](QMouseEvent *) { openCellPicker(); }, m_sqlSection);
+    m_cell = new EditorElementComboBoxWidget(
+        combo, QString(), [this](QMouseEvent *) { openCellPicker(); }, m_sqlSection);
     m_cell->setObjectName(QStringLiteral("cellSourceCell"));
     sqlColumn->addWidget(m_connection);
     sqlColumn->addWidget(m_cell);
@@ -105,7 +114,8 @@ EditorDataSourceTableWidget::EditorDataSourceTableWidget(LabelEditorConfigContro
     auto *serialColumn = new QVBoxLayout(m_serialSection);
     serialColumn->setContentsMargins(0, 0, 0, 0);
     serialColumn->setSpacing(kTitleGap);
-    m_base = new EditorElementComboBoxWidget(combo, QString(), [this](QMouseEvent *) { openBaseList(); }, m_serialSection);
+    m_base = new EditorElementComboBoxWidget(
+        combo, QString(), [this](QMouseEvent *) { openBaseList(); }, m_serialSection);
     m_base->setObjectName(QStringLiteral("cellSourceBase"));
     serialColumn->addWidget(titled(s.editor_serialize_type(), m_base, m_serialSection));
     auto *numbers = new QWidget(m_serialSection);
@@ -113,11 +123,29 @@ EditorDataSourceTableWidget::EditorDataSourceTableWidget(LabelEditorConfigContro
     numberRow->setContentsMargins(0, 0, 0, 0);
     numberRow->setSpacing(10);
     const QSize number(55, kFieldHeight);
-    m_startField = new InputCountWidget(number, QString(), false, InputType::Base10, m_start, m_resetKey, false);
+    m_startField = new InputCountWidget(number,
+                                        QString(),
+                                        false,
+                                        InputType::Base10,
+                                        m_start,
+                                        m_resetKey,
+                                        false);
     m_startField->setObjectName(QStringLiteral("cellSerialStart"));
-    m_stepField = new InputCountWidget(number, QString(), false, InputType::Increment, m_step, m_resetKey, true);
+    m_stepField = new InputCountWidget(number,
+                                       QString(),
+                                       false,
+                                       InputType::Increment,
+                                       m_step,
+                                       m_resetKey,
+                                       true);
     m_stepField->setObjectName(QStringLiteral("cellSerialStep"));
-    m_countField = new InputCountWidget(number, QString(), false, InputType::Quantity, m_count, m_resetKey, true);
+    m_countField = new InputCountWidget(number,
+                                        QString(),
+                                        false,
+                                        InputType::Quantity,
+                                        m_count,
+                                        m_resetKey,
+                                        true);
     m_countField->setObjectName(QStringLiteral("cellSerialCount"));
     numberRow->addWidget(titled(s.editor_text_first_value(), m_startField, numbers));
     numberRow->addWidget(titled(s.editor_text_add_value(), m_stepField, numbers));
@@ -131,18 +159,25 @@ EditorDataSourceTableWidget::EditorDataSourceTableWidget(LabelEditorConfigContro
     refresh();
     listen(m_text, m_guard, this, [this](const QString &text) { changeDataSourceContext(text); });
     listen(m_start, m_guard, this, [this](const QString &value) {
-        edit([&](TableElementController &grid, const TextElementConfig &cell) { grid.updateSerialContent(cell, value); });
+        edit([&](TableElementController &grid, const TextElementConfig &cell) {
+            grid.updateSerialContent(cell, value);
+        });
     });
     listen(m_step, m_guard, this, [this](const QString &value) {
-        edit([&](TableElementController &grid, const TextElementConfig &cell) { grid.updateSerialStepValue(cell, value); });
+        edit([&](TableElementController &grid, const TextElementConfig &cell) {
+            grid.updateSerialStepValue(cell, value);
+        });
     });
     listen(m_count, m_guard, this, [this](const QString &value) {
-        edit([&](TableElementController &grid, const TextElementConfig &cell) { grid.updateSerialCountValue(cell, value); });
+        edit([&](TableElementController &grid, const TextElementConfig &cell) {
+            grid.updateSerialCountValue(cell, value);
+        });
     });
     // A listener earlier in the same state change may have closed this block's panel already.
-    m_bloc.listen(this, whileAlive(this, [this](const EditorState &previous, const EditorState &current) {
-        onState(previous, current);
-    }));
+    m_bloc.listen(this,
+                  whileAlive(this, [this](const EditorState &previous, const EditorState &current) {
+                      onState(previous, current);
+                  }));
     connect(&m_controller, &LabelEditorConfigController::documentChanged, this, [this] {
         // Another cell, an undo or a change on the canvas shows in the field, except under the
         // user's typing in the same cell.
@@ -195,7 +230,8 @@ TextDataSourceType EditorDataSourceTableWidget::currentKind() const
     return entry ? entry->type : TextDataSourceType::Normal;
 }
 
-void EditorDataSourceTableWidget::edit(const std::function<void(TableElementController &, const TextElementConfig &)> &change)
+void EditorDataSourceTableWidget::edit(
+    const std::function<void(TableElementController &, const TextElementConfig &)> &change)
 {
     TableElementController *grid = table();
     const TextElementConfigPtr cell = firstCell();
@@ -248,7 +284,8 @@ void EditorDataSourceTableWidget::updateSerialNumberInputValue()
 
 void EditorDataSourceTableWidget::onState(const EditorState &previous, const EditorState &current)
 {
-    if (previous.selectElement() != current.selectElement() || previous.dataSourceIndex != current.dataSourceIndex
+    if (previous.selectElement() != current.selectElement()
+        || previous.dataSourceIndex != current.dataSourceIndex
         || currentCellKey() != m_lastCellKey) {
         loadText();
     }
@@ -272,11 +309,13 @@ void EditorDataSourceTableWidget::refresh()
         const QString address = entry ? sql::DatabaseUtil::getSqlConnectAddress(*entry) : QString();
         m_connection->setText(address.isEmpty() ? kChooseDatabase : address);
         const bool named = entry && !entry->tableName.isEmpty() && !entry->columnName.isEmpty();
-        m_cell->setText(named ? entry->tableName + u'/' + entry->columnName : S::current().insert_data());
+        m_cell->setText(named ? entry->tableName + u'/' + entry->columnName
+                              : S::current().insert_data());
     }
     if (type == TextDataSourceType::SerialNumber) {
         const SequenceType base = entry ? entry->sequenceType : SequenceType::Base10;
-        m_base->setText(ResourceData::serializeTypeList().value(DataSourceBlocks::baseRow(base)).name);
+        m_base->setText(
+            ResourceData::serializeTypeList().value(DataSourceBlocks::baseRow(base)).name);
         m_startField->setInputType(startInputType(base));
     }
 }
@@ -328,22 +367,28 @@ void EditorDataSourceTableWidget::changeSequenceType(int position)
         const auto loading = m_guard.load();
         m_start->setValue(start);
     }
-    edit([&](TableElementController &grid, const TextElementConfig &cell) { grid.updateSerialSequenceType(base, cell, start); });
+    edit([&](TableElementController &grid, const TextElementConfig &cell) {
+        grid.updateSerialSequenceType(base, cell, start);
+    });
     refresh();
 }
 
 void EditorDataSourceTableWidget::changeDataSourceContext(const QString &text)
 {
-    edit([&](TableElementController &grid, const TextElementConfig &cell) { grid.updateDataSourceContent(cell, text); });
+    edit([&](TableElementController &grid, const TextElementConfig &cell) {
+        grid.updateDataSourceContent(cell, text);
+    });
 }
 
 QCoro::Task<QList<SqlComboBoxModel>> EditorDataSourceTableWidget::getSqlList()
 {
     QList<SqlComboBoxModel> items;
-    QCoro::Task<QList<DataSource>> reading = sql::DatabaseUtil::getAllSqlTypeDataSource(m_controller);
+    QCoro::Task<QList<DataSource>> reading = sql::DatabaseUtil::getAllSqlTypeDataSource(
+        m_controller);
     const QList<DataSource> connections = co_await reading;
     for (const DataSource &connection : connections) {
-        items.append(SqlComboBoxModel{{sql::DatabaseUtil::getSqlConnectAddress(connection)}, connection});
+        items.append(
+            SqlComboBoxModel{{sql::DatabaseUtil::getSqlConnectAddress(connection)}, connection});
     }
     co_return items;
 }
@@ -351,8 +396,10 @@ QCoro::Task<QList<SqlComboBoxModel>> EditorDataSourceTableWidget::getSqlList()
 void EditorDataSourceTableWidget::openKindList()
 {
     const auto kinds = ResourceData::dataSourceTypeList(true);
-    EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(),
-                         DataSourceBlocks::kindRow(currentKind(), kinds), EditorComboBoxDialog::rowsOf(kinds),
+    EditorComboBoxDialog(OverlayDialog::newTag(),
+                         EditorElementComboBoxWidget::kPanelSize.width(),
+                         DataSourceBlocks::kindRow(currentKind(), kinds),
+                         EditorComboBoxDialog::rowsOf(kinds),
                          [self = QPointer(this)](int position) {
                              if (self) {
                                  self->changeDataSourceType(position);
@@ -364,8 +411,10 @@ void EditorDataSourceTableWidget::openKindList()
 void EditorDataSourceTableWidget::openBaseList()
 {
     const auto entry = current();
-    EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(),
-                         DataSourceBlocks::baseRow(entry ? entry->sequenceType : SequenceType::Base10),
+    EditorComboBoxDialog(OverlayDialog::newTag(),
+                         EditorElementComboBoxWidget::kPanelSize.width(),
+                         DataSourceBlocks::baseRow(entry ? entry->sequenceType
+                                                         : SequenceType::Base10),
                          EditorComboBoxDialog::rowsOf(ResourceData::serializeTypeList()),
                          [self = QPointer(this)](int position) {
                              if (self) {
@@ -396,12 +445,16 @@ QCoro::Task<> EditorDataSourceTableWidget::openConnectionList()
             break;
         }
     }
-    EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(), marked,
-                         EditorComboBoxDialog::rowsOf(items), [self, items](int position) -> void {
+    EditorComboBoxDialog(OverlayDialog::newTag(),
+                         EditorElementComboBoxWidget::kPanelSize.width(),
+                         marked,
+                         EditorComboBoxDialog::rowsOf(items),
+                         [self, items](int position) -> void {
                              if (!self || position < 0 || position >= items.size()) {
                                  return;
                              }
-                             [](QPointer<EditorDataSourceTableWidget> block, DataSource chosen) -> QCoro::Task<> {
+                             [](QPointer<EditorDataSourceTableWidget> block,
+                                DataSource chosen) -> QCoro::Task<> {
                                  auto asking = mayContactServer(block, chosen);
                                  const bool agreed = co_await asking;
                                  if (block && agreed) {

@@ -8,11 +8,10 @@
 
 #include <QString>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
-
-#include <qcoro/qcorotask.h>
 
 namespace zuno::editor {
 class LabelEditorConfigController;

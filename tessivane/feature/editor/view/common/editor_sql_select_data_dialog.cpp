@@ -104,13 +104,24 @@ void SqlNameList::paintEvent(QPaintEvent *)
         int textRight = row.right() - kPadding;
         if (m_arrows) {
             const QSize arrow(kArrow, kArrow);
-            const QRect place(row.right() - kPadding - kArrow, row.center().y() - kArrow / 2 + 1, kArrow, kArrow);
-            painter.drawPixmap(place, SvgIcon::pixmap(QStringLiteral("arrow_single_right.svg"), arrow, devicePixelRatioF()));
+            const QRect place(row.right() - kPadding - kArrow,
+                              row.center().y() - kArrow / 2 + 1,
+                              kArrow,
+                              kArrow);
+            painter.drawPixmap(place,
+                               SvgIcon::pixmap(QStringLiteral("arrow_single_right.svg"),
+                                               arrow,
+                                               devicePixelRatioF()));
             textRight = place.left() - 6;
         }
-        const QRect text(row.left() + kPadding, row.top(), textRight - row.left() - kPadding, row.height());
+        const QRect text(row.left() + kPadding,
+                         row.top(),
+                         textRight - row.left() - kPadding,
+                         row.height());
         painter.setPen(i == m_selected ? WidgetColors::primary() : WidgetColors::text());
-        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(m_names.at(i), Qt::ElideRight, text.width()));
+        painter.drawText(text,
+                         Qt::AlignVCenter | Qt::AlignLeft,
+                         metrics.elidedText(m_names.at(i), Qt::ElideRight, text.width()));
     }
 }
 
@@ -147,10 +158,11 @@ QScrollArea *listArea(SqlNameList *list, QWidget *parent)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"
-                                       "QScrollBar:vertical { width: 4px; background: transparent; }"
-                                       "QScrollBar::handle:vertical { background: #DCDFE6; border-radius: 2px; }"
-                                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
+    area->setStyleSheet(
+        QStringLiteral("QScrollArea { background: white; }"
+                       "QScrollBar:vertical { width: 4px; background: transparent; }"
+                       "QScrollBar::handle:vertical { background: #DCDFE6; border-radius: 2px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
     auto *holder = new QWidget(area);
     holder->setObjectName(QStringLiteral("nameHolder"));
     holder->setStyleSheet(QStringLiteral("#nameHolder { background: white; }"));
@@ -269,7 +281,8 @@ QCoro::Task<> SqlSelectDataView::loadSheetData()
         redraw();
         if (sheet >= 0) {
             const int read = ++m_columnRead;
-            QCoro::Task<QStringList> columnReading = sql::DatabaseUtil::getColumnList(m_source, sheets.at(sheet));
+            QCoro::Task<QStringList> columnReading
+                = sql::DatabaseUtil::getColumnList(m_source, sheets.at(sheet));
             const QStringList columns = co_await columnReading;
             if (!self) {
                 co_return;
@@ -305,7 +318,8 @@ QCoro::Task<> SqlSelectDataView::readColumns(int sheet)
     busy(true);
     QStringList columns;
     try {
-        QCoro::Task<QStringList> reading = sql::DatabaseUtil::getColumnList(m_source, m_sheets.at(sheet));
+        QCoro::Task<QStringList> reading = sql::DatabaseUtil::getColumnList(m_source,
+                                                                            m_sheets.at(sheet));
         columns = co_await reading;
     } catch (const std::exception &e) {
         LogUtil::d(lcApp(), QStringLiteral("Error loading data: ") + QString::fromUtf8(e.what()));

@@ -7,11 +7,10 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
-
-#include <qcoro/qcorotask.h>
 
 namespace tessivane {
 
