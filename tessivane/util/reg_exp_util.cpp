@@ -93,4 +93,47 @@ bool isEmail(const QString &text)
     return true;
 }
 
+namespace {
+
+template<typename Digit>
+bool allOf(const QString &text, Digit digit)
+{
+    if (text.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : text) {
+        if (!digit(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isHexLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+} // namespace
+
+bool isBase10(const QString &text)
+{
+    return allOf(text, isDigit);
+}
+
+bool isBase16(const QString &text)
+{
+    return allOf(text, [](QChar c) { return isDigit(c) || isHexLetter(c); });
+}
+
+bool isBase26(const QString &text)
+{
+    return allOf(text, isLetter);
+}
+
+bool isBase36(const QString &text)
+{
+    return allOf(text, isAlnum);
+}
+
 } // namespace tessivane::RegExpUtil

@@ -61,6 +61,11 @@ public:
     QCoro::Task<> on(const sql::events::UploadQiNiuEvent &event);
     QCoro::Task<> on(const sql::events::InitDatabaseListEvent &event);
 
+    /// Whether the server of a MySQL source may be contacted: it is among the saved
+    /// connections, the user agreed to it before, or agrees now. Spreadsheets need no
+    /// question. The element panels ask it too before they read a label's server.
+    QCoro::Task<bool> agreeToServer(zuno::editor::DataSource source);
+
 private:
     struct Contents
     {
@@ -74,9 +79,6 @@ private:
     QCoro::Task<Contents> readSource(zuno::editor::DataSource source);
     /// The columns and rows of one sheet or table.
     QCoro::Task<Contents> readTable(zuno::editor::DataSource source, QString table, bool withColumns);
-    /// Whether the server of a MySQL source may be contacted: it is among the saved
-    /// connections, the user agreed to it before, or agrees now.
-    QCoro::Task<bool> agreeToServer(zuno::editor::DataSource source);
 
     /// Emits the error text of the error being handled (none for an expired sign-in: the
     /// loading text is only cleared).

@@ -2,6 +2,8 @@
 
 #include "enum.h"
 
+#include <zuno_editor/element/base/base_element_config.h>
+#include <zuno_editor/public/data_source.h>
 #include <zuno_editor/public/date_time_type.h>
 #include <zuno_editor/public/element_enums.h>
 #include <zuno_editor/public/line_type.h>
@@ -95,6 +97,19 @@ struct TextAlignTypeModel : AlignTypeModel
 struct BarcodeTextAlignTypeModel : AlignTypeModel
 {
     QString name;
+};
+
+/// A data connection on offer, named by its display address.
+struct SqlComboBoxModel : BaseComboBoxModel
+{
+    zuno::editor::DataSource connection;
+};
+
+/// An element another element may take its value from, named by its displayed content; none
+/// for the "no data" row.
+struct ElementValueComboBoxModel : BaseComboBoxModel
+{
+    zuno::editor::ElementConfigPtr element;
 };
 
 } // namespace tessivane

@@ -43,6 +43,18 @@
 #include <feature/editor/view/element/editor_qrcode_element_widget.h>
 #include <feature/editor/view/element/editor_table_element_widget.h>
 #include <widget/button_line_widget.h>
+#include <feature/editor/view/common/editor_data_source_element_widget.h>
+#include <feature/editor/view/common/editor_data_source_table_widget.h>
+#include <feature/editor/view/common/editor_sql_select_data_dialog.h>
+#include <feature/editor/view/element/editor_text_element_widget.h>
+#include <feature/sql/data_base_model.h>
+#include <resource_data.h>
+#include <zuno_editor/element/table/table_element_config.h>
+#include <zuno_editor/element/table/table_element_controller.h>
+#include <zuno_editor/element/text/text_element_config.h>
+#include <zuno_editor/element/text/text_element_controller.h>
+
+#include <QProcess>
 
 using namespace tessivane;
 using namespace tessivane::editor;
@@ -383,6 +395,129 @@ private Q_SLOTS:
         QTRY_VERIFY(table->toolbar()->itemHint(1).isShowing());
         savePageScene(app, QStringLiteral("table_hint"), language);
         table->toolbar()->itemHint(1).dismiss();
+    }
+
+    // The data-source blocks: each kind of a text's source, a list of three, a table cell's
+    // block, the sheet and column picker over a workbook, and the question asked before a
+    // server only the label names is contacted.
+    void dataSources_data() { iconPicker_data(); }
+    void dataSources()
+    {
+        using namespace zuno::editor;
+        QFETCH(QString, language);
+        Navigator::setAnimationsEnabled(false);
+        PortalAppFixture app;
+        EditorPage *page = editor_gallery::openNewLabel(app, language);
+        QVERIFY(page);
+        auto &controller = *page->controller();
+        EditorElementPropertyWidget *column = page->propertyColumn();
+        EditorBloc &bloc = read<EditorBloc>(page);
+        QTemporaryDir dir;
+        const QString workbook = dir.filePath(QStringLiteral("shelves.xlsx"));
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import openpyxl, sys\nwb = openpyxl.Workbook()\nws = wb.active\n"
+                                     "ws.title = 'Shelves'\nws.append(['name', 'price', 'shelf code', 'supplier'])\n"
+                                     "ws.append(['Green tea', 12, 'A-01', 'Hangzhou Leaf Co.'])\n"
+                                     "wb.create_sheet('Stock').append(['item', 'count'])\n"
+                                     "wb.create_sheet('A rather long sheet name for the list')\nwb.save(sys.argv[1])\n"),
+                      workbook});
+        QVERIFY(python.waitForFinished(60000));
+        QCOMPARE(python.exitCode(), 0);
+        const DataSource sheetLink = DataSource::initializeDataSource(TextDataSourceType::Sql, QString(), QStringLiteral("A-01"))
+                                         .copyWith({.tableName = QStringLiteral("Shelves"),
+                                                    .columnName = QStringLiteral("shelf code"),
+                                                    .connectionStr = QStringLiteral("http://127.0.0.1/files/shelves.xlsx"),
+                                                    .excelLocalPath = workbook});
+
+        controller.addTextElement();
+        QTRY_VERIFY(qobject_cast<EditorTextElementWidget *>(column->panel()) != nullptr);
+        const ElementWidgetPtr text = controller.getElementList().last();
+        auto &textController = dynamic_cast<TextElementController &>(text->controller());
+        const auto show = [&](const QList<DataSource> &sources, int index) -> EditorDataSourceElementWidget * {
+            controller.cancelSelectAllElement();
+            QTest::qWaitFor([&] { return bloc.state().selectElementList.isEmpty(); }, 5000);
+            textController.setValue(textController.config()->copyWith({.dataSourceList = sources}));
+            textController.updateController();
+            controller.hotKeySelectElement(text);
+            QTest::qWaitFor([&] {
+                return column->shownElement() == text && qobject_cast<EditorTextElementWidget *>(column->panel()) != nullptr;
+            }, 10000);
+            bloc.add(DataSourceIndexChangeEvent{index});
+            QTest::qWaitFor([&] { return bloc.state().dataSourceIndex == index; }, 5000);
+            QApplication::processEvents();
+            return column->panel() ? column->panel()->findChild<EditorDataSourceElementWidget *>() : nullptr;
+        };
+        EditorDataSourceElementWidget *block = show({}, 0);
+        QVERIFY(block);
+        savePageScene(app, QStringLiteral("source_normal"), language);
+        QVERIFY(show({sheetLink}, 0));
+        savePageScene(app, QStringLiteral("source_sql"), language);
+        const DataSource counted = DataSource::initializeDataSource(TextDataSourceType::SerialNumber, QString(), QString(),
+                                                                    QStringLiteral("A0"), QStringLiteral("1"),
+                                                                    QStringLiteral("20"))
+                                       .copyWith({.sequenceType = SequenceType::Base16});
+        block = show({counted}, 0);
+        QVERIFY(block);
+        savePageScene(app, QStringLiteral("source_serial"), language);
+        block->openBaseList();
+        savePageScene(app, QStringLiteral("source_base_list"), language);
+        widget_test::closeAllOverlays();
+        block = show({DataSource::initializeDataSource(TextDataSourceType::ElementValue, QString())}, 0);
+        QVERIFY(block);
+        savePageScene(app, QStringLiteral("source_element"), language);
+        block->openKindList();
+        savePageScene(app, QStringLiteral("source_kind_list"), language);
+        widget_test::closeAllOverlays();
+        block = show({DataSource::initializeDataSource(TextDataSourceType::Normal, QStringLiteral("Price: ")), sheetLink,
+                      counted},
+                     1);
+        QVERIFY(block);
+        QCOMPARE(block->rowTexts().size(), 3);
+        savePageScene(app, QStringLiteral("source_list"), language);
+
+        // The picker, opened from the cell field of the linked entry.
+        block->openCellPicker();
+        editor::SqlSelectDataView *picker = nullptr;
+        QTRY_VERIFY((picker = qobject_cast<editor::SqlSelectDataView *>(
+                         OverlayDialog::view(OverlayDialog::openTags().value(OverlayDialog::openTags().size() - 1))))
+                    != nullptr);
+        QTRY_COMPARE(picker->columns().size(), 4);
+        QTRY_VERIFY(!picker->isLoading());
+        savePageScene(app, QStringLiteral("sql_picker"), language);
+        widget_test::closeAllOverlays();
+
+        // A label's own MySQL server, not among the user's connections: asked about first.
+        sql::DataBaseModel server;
+        server.host = QStringLiteral("192.0.2.10");
+        server.port = QStringLiteral("3306");
+        server.userId = QStringLiteral("shop");
+        server.database = QStringLiteral("goods");
+        DataSource mysql = DataSource::initializeDataSource(TextDataSourceType::Sql, QString(), QStringLiteral("Zavur Ivuraruz"))
+                               .copyWith({.connectionStr = server.toConnectionString()});
+        block = show({mysql}, 0);
+        QVERIFY(block);
+        block->openCellPicker();
+        QTRY_VERIFY(!OverlayDialog::openTags().isEmpty());
+        savePageScene(app, QStringLiteral("source_server_question"), language);
+        widget_test::closeAllOverlays();
+        QTest::qWait(100);
+        // Declined: no picker opened.
+        QVERIFY(OverlayDialog::openTags().isEmpty());
+
+        // A table cell's block.
+        controller.cancelSelectAllElement();
+        controller.addTableElement();
+        QTRY_VERIFY(qobject_cast<EditorTableElementWidget *>(column->panel()) != nullptr);
+        const ElementWidgetPtr table = controller.getElementList().last();
+        auto &grid = dynamic_cast<TableElementController &>(table->controller());
+        QList<TextElementConfigPtr> cells = grid.config()->textList;
+        cells[0] = cells.at(0)->copyWith({.isSelected = true})->copyWith({.dataSourceList = QList<DataSource>{sheetLink}});
+        grid.setValue(grid.config()->copyWith({.textList = cells}));
+        QTRY_VERIFY(column->panel()->findChild<EditorDataSourceTableWidget *>() != nullptr);
+        QTRY_VERIFY(column->panel()->findChild<EditorDataSourceTableWidget *>()->sqlSection()->isVisible());
+        savePageScene(app, QStringLiteral("source_cell"), language);
     }
 };
 

@@ -115,6 +115,13 @@ void LabelEditorConfigController::updateQrCodeElementErrorCorrectLevel(QRCodeErr
     {                                                                                              \
         c.updateDatabaseColumnNameValue(columnName, firstValue, index);                            \
         sourcesChanged(c.config()->elementId, false);                                              \
+    }                                                                                              \
+    void LabelEditorConfigController::prefix##UpdateDataSourceContent(Controller &c,               \
+                                                                      const QString &text,         \
+                                                                      int index)                   \
+    {                                                                                              \
+        c.updateDataSourceContent(text, index);                                                    \
+        sourcesChanged(c.config()->elementId, false);                                              \
     }
 
 ZUNO_CODE_SOURCE_WRAPPERS(barcodeElement, BarCodeConfigController)

@@ -221,6 +221,8 @@ public:
     void barcodeElementUpdateSerialFirstValue(BarCodeConfigController &controller,
                                               const QString &startValue, int index);
     /// No record.
+    void barcodeElementUpdateDataSourceContent(BarCodeConfigController &controller, const QString &text, int index);
+    /// No record.
     void barcodeElementUpdateDatabaseColumnNameValue(BarCodeConfigController &controller,
                                                      const QString &columnName,
                                                      const QString &firstValue, int index);
@@ -231,6 +233,8 @@ public:
                                          const QString &startValue, int index);
     void qrcodeElementUpdateSerialFirstValue(QRCodeElementController &controller,
                                              const QString &startValue, int index);
+    /// No record.
+    void qrcodeElementUpdateDataSourceContent(QRCodeElementController &controller, const QString &text, int index);
     /// No record.
     void qrcodeElementUpdateDatabaseColumnNameValue(QRCodeElementController &controller,
                                                     const QString &columnName,

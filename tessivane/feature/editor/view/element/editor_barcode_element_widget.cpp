@@ -3,6 +3,7 @@
 #include "common/provider.h"
 #include "common/text_style_builder.h"
 #include "feature/editor/bloc/editor_bloc.h"
+#include "feature/editor/view/common/editor_data_source_element_widget.h"
 #include "feature/editor/view/common/editor_combo_box_dialog.h"
 #include "feature/editor/view/common/editor_element_combo_box_widget.h"
 #include "feature/editor/view/common/editor_element_position_widget.h"
@@ -113,8 +114,11 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
     // The data sources of the barcode go here.
     auto *sources = new QWidget(m_content);
     sources->setObjectName(QStringLiteral("dataSourceSlot"));
-    sources->hide();
+    auto *sourcesLayout = new QVBoxLayout(sources);
+    sourcesLayout->setContentsMargins(0, 0, 0, 0);
+    sourcesLayout->addWidget(new EditorDataSourceElementWidget(controller, bloc, sources));
     add(sources);
+    add(ElementPanelKit::divider(m_content));
 
     const QSize comboSize = EditorElementComboBoxWidget::kPanelSize;
     m_type = new EditorElementComboBoxWidget(comboSize, QString(), [this](QMouseEvent *) {

@@ -2,6 +2,7 @@
 
 #include "common/provider.h"
 #include "feature/editor/bloc/editor_bloc.h"
+#include "feature/editor/view/common/editor_data_source_element_widget.h"
 #include "feature/editor/view/common/editor_combo_box_dialog.h"
 #include "feature/editor/view/common/editor_element_combo_box_widget.h"
 #include "feature/editor/view/common/editor_element_position_widget.h"
@@ -68,8 +69,11 @@ EditorQrcodeElementWidget::EditorQrcodeElementWidget(LabelEditorConfigController
     // The data sources of the code go here.
     auto *sources = new QWidget(m_content);
     sources->setObjectName(QStringLiteral("dataSourceSlot"));
-    sources->hide();
+    auto *sourcesLayout = new QVBoxLayout(sources);
+    sourcesLayout->setContentsMargins(0, 0, 0, 0);
+    sourcesLayout->addWidget(new EditorDataSourceElementWidget(controller, bloc, sources));
     add(sources);
+    add(ElementPanelKit::divider(m_content));
 
     const QSize comboSize = EditorElementComboBoxWidget::kPanelSize;
     m_type = new EditorElementComboBoxWidget(comboSize, QString(), [this](QMouseEvent *) {

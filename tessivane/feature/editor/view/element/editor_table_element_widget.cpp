@@ -3,6 +3,7 @@
 #include "common/provider.h"
 #include "common/text_style_builder.h"
 #include "feature/editor/bloc/editor_bloc.h"
+#include "feature/editor/view/common/editor_data_source_table_widget.h"
 #include "feature/editor/view/common/editor_element_align_text_widget.h"
 #include "feature/editor/view/common/editor_element_combo_box_widget.h"
 #include "feature/editor/view/common/editor_element_position_widget.h"
@@ -143,8 +144,10 @@ EditorTableElementWidget::EditorTableElementWidget(LabelEditorConfigController &
     // The data sources of the selected cells go here.
     auto *sources = new QWidget(m_content);
     sources->setObjectName(QStringLiteral("dataSourceSlot"));
-    sources->hide();
-    add(sources);
+    auto *sourcesLayout = new QVBoxLayout(sources);
+    sourcesLayout->setContentsMargins(0, 0, 0, 0);
+    sourcesLayout->addWidget(new EditorDataSourceTableWidget(controller, bloc, sources));
+    add(holdsCells(sources));
 
     const QList<std::pair<Field, InputType>> kinds{
         {Field::FontSize, InputType::FontSize},       {Field::LineWidth, InputType::TableLineWidth},

@@ -2,6 +2,7 @@
 
 #include "common/provider.h"
 #include "feature/editor/bloc/editor_bloc.h"
+#include "feature/editor/view/common/editor_data_source_element_widget.h"
 #include "feature/editor/view/common/editor_element_position_widget.h"
 #include "feature/editor/view/common/editor_element_type_widget.h"
 #include "feature/editor/view/element/editor_text_style_block.h"
@@ -41,8 +42,9 @@ EditorTextElementWidget::EditorTextElementWidget(zuno::editor::LabelEditorConfig
     m_dataSourceSlot->setObjectName(QStringLiteral("dataSourceSlot"));
     auto *slotLayout = new QVBoxLayout(m_dataSourceSlot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
-    m_dataSourceSlot->hide();
+    slotLayout->addWidget(new EditorDataSourceElementWidget(controller, m_bloc, m_dataSourceSlot));
     add(m_dataSourceSlot);
+    add(divider(content));
 
     auto *affixes = new QWidget(content);
     auto *affixRow = new QHBoxLayout(affixes);

@@ -1,0 +1,1219 @@
+#include "feature/editor/view/common/editor_data_source_element_widget.h"
+
+#include "common/provider.h"
+#include "feature/editor/bloc/editor_bloc.h"
+#include "feature/editor/view/common/editor_combo_box_dialog.h"
+#include "feature/editor/view/common/editor_element_combo_box_widget.h"
+#include "feature/editor/view/common/editor_sql_select_data_dialog.h"
+#include "feature/sql/database_util.h"
+#include "feature/sql/sql_bloc.h"
+#include "generated/l10n.h"
+#include "resource_data.h"
+#include "util/reg_exp_util.h"
+#include "widget/button_line_widget.h"
+#include "widget/input_count_widget.h"
+#include "widget/input_text_form_widget.h"
+#include "widget/input_value_notifier.h"
+#include "widget/overlay_dialog.h"
+#include "widget/svg_icon.h"
+#include "widget/toast_holder.h"
+#include "widget/widget_colors.h"
+
+#include <zuno_editor/editor/label_editor_config_controller.h>
+#include <zuno_editor/element/barcode/barcode_config_controller.h>
+#include <zuno_editor/element/barcode/barcode_element_config.h>
+#include <zuno_editor/element/qrcode/qrcode_element_config.h>
+#include <zuno_editor/element/qrcode/qrcode_element_controller.h>
+#include <zuno_editor/element/text/text_element_config.h>
+#include <zuno_editor/element/text/text_element_controller.h>
+#include <zuno_editor/utils/text_content_utils.h>
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tessivane::editor {
+
+using namespace zuno::editor;
+
+QCoro::Task<bool> mayContactServer(QWidget *context, DataSource connection)
+{
+    if (sql::DatabaseUtil::getSqlType(connection) != sql::SQLType::Sql) {
+        co_return true;
+    }
+    std::shared_ptr<SqlBloc> asker;
+    try {
+        asker = readShared<SqlBloc>(context);
+    } catch (const std::exception &) {
+        // Nobody can ask: a server the label alone names stays uncontacted.
+        co_return false;
+    }
+    auto asking = asker->agreeToServer(connection);
+    co_return co_await asking;
+}
+
+namespace {
+
+constexpr int kRowHeight = 30;
+constexpr int kListHeight = 100;
+constexpr int kIcon = 16;
+
+InputType inputTypeOf(SequenceType base)
+{
+    switch (base) {
+    case SequenceType::Base16:
+        return InputType::Base16;
+    case SequenceType::Base26:
+        return InputType::Base26;
+    case SequenceType::Base36:
+        return InputType::Base36;
+    default:
+        return InputType::Base10;
+    }
+}
+
+QList<DataSource> sourcesOf(const ElementConfigPtr &model)
+{
+    if (const auto text = std::dynamic_pointer_cast<const TextElementConfig>(model)) {
+        return text->dataSourceList;
+    }
+    if (const auto barcode = std::dynamic_pointer_cast<const BarCodeElementConfig>(model)) {
+        return barcode->dataSourceList;
+    }
+    if (const auto code = std::dynamic_pointer_cast<const QRCodeElementConfig>(model)) {
+        return code->dataSourceList;
+    }
+    return {};
+}
+
+QString contentOf(const ElementConfigPtr &model)
+{
+    if (const auto text = std::dynamic_pointer_cast<const TextElementConfig>(model)) {
+        return text->content;
+    }
+    if (const auto barcode = std::dynamic_pointer_cast<const BarCodeElementConfig>(model)) {
+        return barcode->content;
+    }
+    if (const auto code = std::dynamic_pointer_cast<const QRCodeElementConfig>(model)) {
+        return code->content;
+    }
+    return {};
+}
+
+/// The displayed content of the first element of the label with `elementId`.
+QString linkedContent(const LabelEditorConfigController &controller, const QString &elementId)
+{
+    if (elementId.isEmpty()) {
+        return {};
+    }
+    const ElementConfigPtr element = controller.getElement(elementId);
+    return element ? TextContentUtils::getElementContent(*element) : QString();
+}
+
+QString rowText(const LabelEditorConfigController &controller, const DataSource &source)
+{
+    switch (source.type) {
+    case TextDataSourceType::Normal:
+        return source.textValue;
+    case TextDataSourceType::Sql:
+        return source.cellValue;
+    case TextDataSourceType::SerialNumber:
+        return source.startValue;
+    case TextDataSourceType::ElementValue:
+        return linkedContent(controller, source.elementId);
+    }
+    return {};
+}
+
+/// One row of the entry list; the current row carries its four icon buttons.
+class SourceRow final : public QWidget
+{
+public:
+    SourceRow(const QString &text,
+              bool current,
+              std::function<void(bool)> onHover,
+              std::function<void()> onTap,
+              QWidget *parent)
+        : QWidget(parent)
+        , m_text(text)
+        , m_current(current)
+        , m_onHover(std::move(onHover))
+        , m_onTap(std::move(onTap))
+    {
+        setFixedHeight(kRowHeight);
+        setAttribute(Qt::WA_Hover);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 6, 0);
+        row->setSpacing(4);
+        row->addStretch(1);
+    }
+
+    void addButton(QWidget *button) { static_cast<QHBoxLayout *>(layout())->addWidget(button); }
+    void setHovered(bool hovered)
+    {
+        m_hovered = hovered;
+        update();
+    }
+    const QString &text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        if (m_current) {
+            painter.fillRect(rect(), WidgetColors::selected());
+        } else if (m_hovered) {
+            painter.fillRect(rect(), WidgetColors::hover());
+        }
+        QFont font = this->font();
+        font.setPixelSize(12);
+        painter.setFont(font);
+        painter.setPen(m_current ? WidgetColors::primary() : WidgetColors::text());
+        int right = width() - 8;
+        if (m_current) {
+            right = width() - 6 - 4 * (kIcon + 4);
+        }
+        const QRect box(8, 0, right - 8, height());
+        painter.drawText(box,
+                         Qt::AlignVCenter | Qt::AlignLeft,
+                         QFontMetrics(font).elidedText(m_text, Qt::ElideRight, box.width()));
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::HoverEnter) {
+            m_onHover(true);
+        } else if (event->type() == QEvent::HoverLeave) {
+            m_onHover(false);
+        }
+        return QWidget::event(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *) override { m_onTap(); }
+
+private:
+    QString m_text;
+    bool m_current;
+    bool m_hovered = false;
+    std::function<void(bool)> m_onHover;
+    std::function<void()> m_onTap;
+};
+
+/// A 16-pixel icon that calls back when tapped.
+class IconButton final : public QWidget
+{
+public:
+    IconButton(const QString &icon, std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent)
+        , m_icon(icon)
+        , m_onTap(std::move(onTap))
+    {
+        setFixedSize(kIcon, kIcon);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(rect(), SvgIcon::pixmap(m_icon, size(), devicePixelRatioF()));
+    }
+    void mouseReleaseEvent(QMouseEvent *) override { m_onTap(); }
+
+private:
+    QString m_icon;
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+namespace DataSourceBlocks {
+
+QString fittedStart(SequenceType base, const QString &start)
+{
+    bool fits = false;
+    switch (base) {
+    case SequenceType::Base10:
+        fits = RegExpUtil::isBase10(start);
+        break;
+    case SequenceType::Base16:
+        fits = RegExpUtil::isBase16(start);
+        break;
+    case SequenceType::Base26:
+        fits = RegExpUtil::isBase26(start);
+        break;
+    case SequenceType::Base36:
+        fits = RegExpUtil::isBase36(start);
+        break;
+    }
+    if (fits) {
+        return start;
+    }
+    return base == SequenceType::Base26 ? QStringLiteral("a") : QStringLiteral("1");
+}
+
+int kindRow(TextDataSourceType type, const QList<DataSourceComboBoxModel> &rows)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).type == type) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int baseRow(SequenceType base)
+{
+    const auto rows = ResourceData::serializeTypeList();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).sequenceType == base) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString kindName(TextDataSourceType type)
+{
+    const auto rows = ResourceData::dataSourceTypeList(false);
+    return rows.value(kindRow(type, rows)).name;
+}
+
+} // namespace DataSourceBlocks
+
+EditorDataSourceElementWidget::EditorDataSourceElementWidget(LabelEditorConfigController &controller,
+                                                             EditorBloc &bloc,
+                                                             QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_bloc(bloc)
+{
+    setObjectName(QStringLiteral("dataSourceElement"));
+    const S &s = S::current();
+    using namespace ElementPanelKit;
+    if (const ElementWidgetPtr shown = m_bloc.state().selectElement()) {
+        m_resetKey = shown->controller().value()->key.toString();
+    }
+    m_text = new InputValueNotifier(QString(), this);
+    m_start = new InputValueNotifier(QStringLiteral("1"), this);
+    m_step = new InputValueNotifier(QStringLiteral("1"), this);
+    m_count = new InputValueNotifier(QStringLiteral("1"), this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kTitleGap);
+    auto *heading = new QLabel(s.data_source(), this);
+    heading->setStyleSheet(QStringLiteral("color: #1F2329; font-size: 13px; font-weight: 600;"));
+    column->addWidget(heading);
+
+    const QSize combo = EditorElementComboBoxWidget::kPanelSize;
+    m_kind = new EditorElementComboBoxWidget(
+        combo, QString(), [this](QMouseEvent *) { openKindList(); }, this);
+    m_kind->setObjectName(QStringLiteral("sourceKind"));
+    column->addWidget(m_kind);
+
+    m_textSection = new QWidget(this);
+    auto *textColumn = new QVBoxLayout(m_textSection);
+    textColumn->setContentsMargins(0, 0, 0, 0);
+    m_textField = new InputTextFormWidget(QSize(combo.width(), 50),
+                                          3,
+                                          false,
+                                          m_text,
+                                          true,
+                                          m_resetKey,
+                                          QString());
+    m_textField->setObjectName(QStringLiteral("sourceText"));
+    textColumn->addWidget(m_textField, 0, Qt::AlignLeft);
+    column->addWidget(m_textSection);
+
+    m_sqlSection = new QWidget(this);
+    auto *sqlColumn = new QVBoxLayout(m_sqlSection);
+    sqlColumn->setContentsMargins(0, 0, 0, 0);
+    sqlColumn->setSpacing(8);
+    m_connection = new EditorElementComboBoxWidget(
+        combo, QString(), [this](QMouseEvent *) { openConnectionList(); }, m_sqlSection);
+    m_connection->setObjectName(QStringLiteral("sourceConnection"));
+    m_cell = new EditorElementComboBoxWidget(
+        combo, QString(), [this](QMouseEvent *) { openCellPicker(); }, m_sqlSection);
+    m_cell->setObjectName(QStringLiteral("sourceCell"));
+    sqlColumn->addWidget(m_connection);
+    sqlColumn->addWidget(m_cell);
+    column->addWidget(m_sqlSection);
+
+    m_serialSection = new QWidget(this);
+    auto *serialColumn = new QVBoxLayout(m_serialSection);
+    serialColumn->setContentsMargins(0, 0, 0, 0);
+    serialColumn->setSpacing(kTitleGap);
+    m_base = new EditorElementComboBoxWidget(
+        combo, QString(), [this](QMouseEvent *) { openBaseList(); }, m_serialSection);
+    m_base->setObjectName(QStringLiteral("sourceBase"));
+    serialColumn->addWidget(titled(s.editor_serialize_type(), m_base, m_serialSection));
+    auto *numbers = new QWidget(m_serialSection);
+    auto *numberRow = new QHBoxLayout(numbers);
+    numberRow->setContentsMargins(0, 0, 0, 0);
+    numberRow->setSpacing(10);
+    const QSize number(55, kFieldHeight);
+    m_startField = new InputCountWidget(number,
+                                        QString(),
+                                        false,
+                                        InputType::Base10,
+                                        m_start,
+                                        m_resetKey,
+                                        false);
+    m_startField->setObjectName(QStringLiteral("serialStart"));
+    m_stepField = new InputCountWidget(number,
+                                       QString(),
+                                       false,
+                                       InputType::Increment,
+                                       m_step,
+                                       m_resetKey,
+                                       true);
+    m_stepField->setObjectName(QStringLiteral("serialStep"));
+    m_countField = new InputCountWidget(number,
+                                        QString(),
+                                        false,
+                                        InputType::Quantity,
+                                        m_count,
+                                        m_resetKey,
+                                        true);
+    m_countField->setObjectName(QStringLiteral("serialCount"));
+    numberRow->addWidget(titled(s.editor_text_first_value(), m_startField, numbers));
+    numberRow->addWidget(titled(s.editor_text_add_value(), m_stepField, numbers));
+    numberRow->addWidget(titled(s.editor_text_count(), m_countField, numbers));
+    numberRow->addStretch(1);
+    serialColumn->addWidget(numbers);
+    column->addWidget(m_serialSection);
+
+    m_elementValueSection = new QWidget(this);
+    auto *valueColumn = new QVBoxLayout(m_elementValueSection);
+    valueColumn->setContentsMargins(0, 0, 0, 0);
+    m_elementValue = new EditorElementComboBoxWidget(
+        combo, QString(), [this](QMouseEvent *) { openElementValueList(); }, m_elementValueSection);
+    m_elementValue->setObjectName(QStringLiteral("sourceElementValue"));
+    valueColumn->addWidget(m_elementValue);
+    column->addWidget(m_elementValueSection);
+
+    auto *area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("sourceList"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFixedSize(combo.width() + 60, kListHeight);
+    area->setStyleSheet(QStringLiteral(
+        "QScrollArea { border: 1px solid #DCDFE6; border-radius: 4px; background: white; }"
+        "QScrollBar:vertical { width: 4px; background: transparent; }"
+        "QScrollBar::handle:vertical { background: #DCDFE6; border-radius: 2px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
+    auto *rows = new QWidget(area);
+    rows->setStyleSheet(QStringLiteral("background: white;"));
+    m_rows = new QVBoxLayout(rows);
+    m_rows->setContentsMargins(1, 1, 1, 1);
+    m_rows->setSpacing(0);
+    m_rows->addStretch(1);
+    area->setWidget(rows);
+    m_listBox = area;
+    column->addWidget(area);
+
+    m_addButton = new ButtonLineWidget(
+        s.editor_text_add_data(),
+        [this] { addDataSource(); },
+        combo.width(),
+        kFieldHeight,
+        10,
+        QColor(0xFF535D6Cu),
+        this);
+    m_addButton->setObjectName(QStringLiteral("addSource"));
+    column->addWidget(m_addButton);
+
+    setElementContent();
+    refresh();
+    m_textField->editor()->installEventFilter(this);
+    listen(m_text, m_guard, this, [this](const QString &text) { changeInputValue(text); });
+    listen(m_start, m_guard, this, [this](const QString &value) { onStart(value); });
+    listen(m_step, m_guard, this, [this](const QString &value) { onStep(value); });
+    listen(m_count, m_guard, this, [this](const QString &value) { onCount(value); });
+    // A listener earlier in the same state change may have closed this block's panel already.
+    m_bloc.listen(this,
+                  whileAlive(this, [this](const EditorState &previous, const EditorState &current) {
+                      onState(previous, current);
+                  }));
+    connect(&m_controller, &LabelEditorConfigController::documentChanged, this, [this] {
+        // An undo or a change on the canvas shows in the fields, except under the user's typing.
+        if (!m_textField->editor()->hasFocus()) {
+            setElementContent();
+        }
+        refresh();
+    });
+}
+
+EditorDataSourceElementWidget::~EditorDataSourceElementWidget() = default;
+
+QSize EditorDataSourceElementWidget::sizeHint() const
+{
+    return QSize(ElementPanelKit::kColumnWidth, QWidget::sizeHint().height());
+}
+
+QString EditorDataSourceElementWidget::defaultText(Kind kind)
+{
+    switch (kind) {
+    case Kind::Text:
+        return QStringLiteral("Zavur Ivuraruz");
+    case Kind::Barcode:
+        return QStringLiteral("1234567890");
+    case Kind::Qrcode:
+        return QStringLiteral("KVQ");
+    case Kind::None:
+        break;
+    }
+    return {};
+}
+
+BaseElementController *EditorDataSourceElementWidget::primary() const
+{
+    const ElementWidgetPtr element = m_bloc.state().selectElement();
+    return element ? &element->controller() : nullptr;
+}
+
+EditorDataSourceElementWidget::Kind EditorDataSourceElementWidget::kind() const
+{
+    BaseElementController *element = primary();
+    if (dynamic_cast<TextElementController *>(element)) {
+        return Kind::Text;
+    }
+    if (dynamic_cast<BarCodeConfigController *>(element)) {
+        return Kind::Barcode;
+    }
+    if (dynamic_cast<QRCodeElementController *>(element)) {
+        return Kind::Qrcode;
+    }
+    return Kind::None;
+}
+
+QList<DataSource> EditorDataSourceElementWidget::sources() const
+{
+    BaseElementController *element = primary();
+    return element ? sourcesOf(element->value()) : QList<DataSource>();
+}
+
+int EditorDataSourceElementWidget::index() const
+{
+    return m_bloc.state().dataSourceIndex;
+}
+
+std::optional<DataSource> EditorDataSourceElementWidget::current() const
+{
+    const QList<DataSource> list = sources();
+    const int at = index();
+    if (at < 0 || at >= list.size()) {
+        return std::nullopt;
+    }
+    return list.at(at);
+}
+
+TextDataSourceType EditorDataSourceElementWidget::currentKind() const
+{
+    const QList<DataSource> list = sources();
+    if (list.isEmpty()) {
+        return TextDataSourceType::Normal;
+    }
+    const auto entry = current();
+    return entry ? entry->type : TextDataSourceType::Normal;
+}
+
+SequenceType EditorDataSourceElementWidget::currentBase() const
+{
+    const auto entry = current();
+    return entry ? entry->sequenceType : SequenceType::Base10;
+}
+
+QString EditorDataSourceElementWidget::elementContent() const
+{
+    BaseElementController *element = primary();
+    if (!element) {
+        return {};
+    }
+    switch (kind()) {
+    case Kind::Text: {
+        const QList<DataSource> list = sources();
+        return list.isEmpty() ? contentOf(element->value()) : list.first().textValue;
+    }
+    case Kind::Barcode:
+    case Kind::Qrcode:
+        return contentOf(element->value());
+    case Kind::None:
+        break;
+    }
+    return {};
+}
+
+QString EditorDataSourceElementWidget::currentElementValue() const
+{
+    BaseElementController *element = primary();
+    if (!element) {
+        return {};
+    }
+    if (sources().isEmpty()) {
+        return TextContentUtils::getElementContent(*element->value());
+    }
+    const auto entry = current();
+    if (entry && entry->type == TextDataSourceType::ElementValue) {
+        return linkedContent(m_controller, entry->elementId);
+    }
+    return {};
+}
+
+// ---- loading and drawing
+
+void EditorDataSourceElementWidget::setHolders(const QString &start,
+                                               const QString &step,
+                                               const QString &count)
+{
+    const auto loading = m_guard.load();
+    m_start->setValue(start);
+    m_step->setValue(step);
+    m_count->setValue(count);
+}
+
+void EditorDataSourceElementWidget::setElementContent()
+{
+    const auto loading = m_guard.load();
+    const QList<DataSource> list = sources();
+    if (list.isEmpty()) {
+        if (!m_textField->editor()->hasFocus()) {
+            m_text->setValue(elementContent());
+        }
+        return;
+    }
+    const auto entry = current();
+    if (!entry) {
+        return;
+    }
+    if (entry->type == TextDataSourceType::SerialNumber) {
+        setHolders(entry->startValue, entry->addedValue, entry->quantity);
+    } else if (entry->type == TextDataSourceType::Normal) {
+        m_text->setValue(entry->textValue);
+    }
+}
+
+void EditorDataSourceElementWidget::onState(const EditorState &previous, const EditorState &current)
+{
+    if (previous.selectElement() != current.selectElement()
+        || previous.dataSourceIndex != current.dataSourceIndex) {
+        setElementContent();
+    }
+    refresh();
+}
+
+void EditorDataSourceElementWidget::refresh()
+{
+    if (kind() == Kind::None) {
+        return;
+    }
+    const S &s = S::current();
+    const QList<DataSource> list = sources();
+    const TextDataSourceType type = currentKind();
+    m_kind->setText(DataSourceBlocks::kindName(type));
+    m_textSection->setVisible(type == TextDataSourceType::Normal);
+    m_sqlSection->setVisible(type == TextDataSourceType::Sql);
+    m_serialSection->setVisible(type == TextDataSourceType::SerialNumber);
+    m_elementValueSection->setVisible(type == TextDataSourceType::ElementValue);
+    const auto entry = current();
+    if (type == TextDataSourceType::Sql) {
+        const QString address = entry ? sql::DatabaseUtil::getSqlConnectAddress(*entry) : QString();
+        m_connection->setText(address.isEmpty() ? s.sql_select_database() : address);
+        const bool named = entry && !entry->tableName.isEmpty() && !entry->columnName.isEmpty();
+        m_cell->setText(named ? entry->tableName + u'/' + entry->columnName : s.insert_data());
+    }
+    if (type == TextDataSourceType::SerialNumber) {
+        const SequenceType base = currentBase();
+        m_base->setText(
+            ResourceData::serializeTypeList().value(DataSourceBlocks::baseRow(base)).name);
+        m_startField->setInputType(inputTypeOf(base));
+    }
+    if (type == TextDataSourceType::ElementValue) {
+        const QString linked = currentElementValue();
+        m_elementValue->setText(linked.isEmpty() ? s.editor_element_value_select() : linked);
+    }
+    m_listBox->setVisible(list.size() >= 2);
+    m_addButton->setVisible(list.size() < 2);
+    rebuildList();
+}
+
+void EditorDataSourceElementWidget::rebuildList()
+{
+    for (QWidget *row : std::as_const(m_rowWidgets)) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_rowWidgets.clear();
+    const QList<DataSource> list = sources();
+    if (list.size() < 2) {
+        m_hovered = -1;
+        return;
+    }
+    const int at = index();
+    for (int i = 0; i < list.size(); ++i) {
+        const bool isCurrent = i == at;
+        auto *row = new SourceRow(
+            rowText(m_controller, list.at(i)),
+            isCurrent,
+            [this, i](bool entered) {
+                if (entered) {
+                    m_hovered = i;
+                } else if (m_hovered == i) {
+                    m_hovered = -1;
+                }
+                for (int r = 0; r < m_rowWidgets.size(); ++r) {
+                    static_cast<SourceRow *>(m_rowWidgets.at(r))->setHovered(r == m_hovered);
+                }
+            },
+            [this, i] { selectRow(i); },
+            m_listBox);
+        row->setObjectName(QStringLiteral("sourceRow%1").arg(i));
+        if (isCurrent) {
+            const QList<std::pair<QString, std::function<void()>>> buttons{
+                {QStringLiteral("edit_text_add.svg"), [this] { addDataSourceList(); }},
+                {QStringLiteral("edit_text_delete.svg"), [this, i] { removeDataSource(i); }},
+                {QStringLiteral("edit_text_up.svg"), [this, i] { moveDataSource(i, i - 1); }},
+                {QStringLiteral("edit_text_down.svg"), [this, i] { moveDataSource(i, i + 1); }},
+            };
+            for (const auto &[icon, action] : buttons) {
+                auto *button = new IconButton(icon, action, row);
+                button->setObjectName(icon.section(u'.', 0, 0));
+                row->addButton(button);
+            }
+        }
+        m_rows->insertWidget(i, row);
+        row->show();
+        m_rowWidgets.append(row);
+    }
+    m_hovered = -1;
+}
+
+QStringList EditorDataSourceElementWidget::rowTexts() const
+{
+    QStringList texts;
+    for (QWidget *row : m_rowWidgets) {
+        texts.append(static_cast<SourceRow *>(row)->text());
+    }
+    return texts;
+}
+
+QWidget *EditorDataSourceElementWidget::rowButton(int row, int button) const
+{
+    static const QStringList names{QStringLiteral("edit_text_add"),
+                                   QStringLiteral("edit_text_delete"),
+                                   QStringLiteral("edit_text_up"),
+                                   QStringLiteral("edit_text_down")};
+    QWidget *line = m_rowWidgets.value(row);
+    return line && button >= 0 && button < names.size()
+               ? line->findChild<QWidget *>(names.at(button))
+               : nullptr;
+}
+
+bool EditorDataSourceElementWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_textField->editor() && event->type() == QEvent::FocusIn) {
+        // Only an element being typed into on the canvas changes; any other stays as it is.
+        BaseElementController *element = primary();
+        if (element && element->value()->isInput) {
+            element->updateIsInput(false);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- the operations
+
+void EditorDataSourceElementWidget::selectRow(int position)
+{
+    m_bloc.add(DataSourceIndexChangeEvent{position});
+}
+
+void EditorDataSourceElementWidget::addDataSource()
+{
+    const Kind which = kind();
+    if (which == Kind::None) {
+        return;
+    }
+    const DataSource source = DataSource::initializeDataSource(TextDataSourceType::Normal,
+                                                               defaultText(which));
+    BaseElementController *element = primary();
+    switch (which) {
+    case Kind::Text:
+        m_controller.textElementAddDataSource(*static_cast<TextElementController *>(element),
+                                              source);
+        break;
+    case Kind::Barcode:
+        m_controller.barcodeElementAddDataSource(*static_cast<BarCodeConfigController *>(element),
+                                                 source);
+        break;
+    case Kind::Qrcode:
+        m_controller.qrcodeElementAddDataSource(*static_cast<QRCodeElementController *>(element),
+                                                source);
+        break;
+    case Kind::None:
+        break;
+    }
+    refresh();
+}
+
+void EditorDataSourceElementWidget::addDataSourceList()
+{
+    if (kind() == Kind::None) {
+        return;
+    }
+    addDataSource();
+    m_bloc.add(DataSourceIndexChangeEvent{static_cast<int>(sources().size()) - 1});
+}
+
+void EditorDataSourceElementWidget::removeDataSource(int position)
+{
+    const Kind which = kind();
+    if (which == Kind::None) {
+        return;
+    }
+    m_bloc.add(DataSourceIndexChangeEvent{std::max(position - 1, 0)});
+    BaseElementController *element = primary();
+    switch (which) {
+    case Kind::Text:
+        m_controller.textElementDeleteDataSource(*static_cast<TextElementController *>(element),
+                                                 position);
+        break;
+    case Kind::Barcode:
+        m_controller.barcodeElementDeleteDataSource(*static_cast<BarCodeConfigController *>(element),
+                                                    position);
+        break;
+    case Kind::Qrcode:
+        m_controller.qrcodeElementDeleteDataSource(*static_cast<QRCodeElementController *>(element),
+                                                   position);
+        break;
+    case Kind::None:
+        break;
+    }
+    refresh();
+}
+
+void EditorDataSourceElementWidget::moveDataSource(int from, int to)
+{
+    const Kind which = kind();
+    const int count = static_cast<int>(sources().size());
+    // The first up or the last down: nothing to move, nothing to record.
+    if (which == Kind::None || from < 0 || from >= count || to < 0 || to >= count || from == to) {
+        return;
+    }
+    BaseElementController *element = primary();
+    switch (which) {
+    case Kind::Text:
+        m_controller.textElementMoveDataSource(*static_cast<TextElementController *>(element),
+                                               from,
+                                               to);
+        break;
+    case Kind::Barcode:
+        m_controller.barcodeElementMoveDataSource(*static_cast<BarCodeConfigController *>(element),
+                                                  from,
+                                                  to);
+        break;
+    case Kind::Qrcode:
+        m_controller.qrcodeElementMoveDataSource(*static_cast<QRCodeElementController *>(element),
+                                                 from,
+                                                 to);
+        break;
+    case Kind::None:
+        break;
+    }
+    refresh();
+}
+
+void EditorDataSourceElementWidget::selectDataSourceType(int position)
+{
+    const Kind which = kind();
+    const auto kinds = ResourceData::dataSourceTypeList(false);
+    if (which == Kind::None || position < 0 || position >= kinds.size()) {
+        return;
+    }
+    BaseElementController *element = primary();
+    if (!m_controller.getAssociatedElementList(element->value()->elementId).isEmpty()) {
+        ToastHolder::error(S::current().editor_element_value_associated_hint(), this);
+        return;
+    }
+    const TextDataSourceType type = kinds.at(position).type;
+    const int at = index();
+    const QString content = elementContent();
+    QString text = m_text->value();
+    if (!content.isEmpty()) {
+        const auto loading = m_guard.load();
+        m_text->setValue(content);
+        text = content;
+    }
+    const QString one = QStringLiteral("1");
+    const auto apply = [&](auto &target) {
+        switch (type) {
+        case TextDataSourceType::Normal:
+            target.updateDataSourceType(type, at, text);
+            break;
+        case TextDataSourceType::Sql:
+            target.updateDataSourceType(type, at, QString(), QStringLiteral("Zavur Ivuraruz"));
+            break;
+        case TextDataSourceType::SerialNumber:
+            target.updateDataSourceType(type, at, QString(), QString(), one, one, one);
+            break;
+        case TextDataSourceType::ElementValue:
+            target.updateDataSourceType(type,
+                                        at,
+                                        QString(),
+                                        QString(),
+                                        QString(),
+                                        QString(),
+                                        QString(),
+                                        text);
+            break;
+        }
+    };
+    switch (which) {
+    case Kind::Text:
+        apply(*static_cast<TextElementController *>(element));
+        break;
+    case Kind::Barcode:
+        apply(*static_cast<BarCodeConfigController *>(element));
+        break;
+    case Kind::Qrcode:
+        apply(*static_cast<QRCodeElementController *>(element));
+        break;
+    case Kind::None:
+        break;
+    }
+    if (type == TextDataSourceType::SerialNumber) {
+        // The entry holds these already: showing them stores nothing again.
+        setHolders(one, one, one);
+    }
+    refresh();
+}
+
+void EditorDataSourceElementWidget::changeSequenceType(int position)
+{
+    const Kind which = kind();
+    const auto bases = ResourceData::serializeTypeList();
+    if (which == Kind::None || position < 0 || position >= bases.size()) {
+        return;
+    }
+    const SequenceType base = bases.at(position).sequenceType;
+    const QString start = DataSourceBlocks::fittedStart(base, m_start->value());
+    {
+        // Stored with the base below, in the same undo step.
+        const auto loading = m_guard.load();
+        m_start->setValue(start);
+    }
+    BaseElementController *element = primary();
+    const int at = index();
+    switch (which) {
+    case Kind::Text:
+        m_controller.textElementUpdateSequenceType(*static_cast<TextElementController *>(element),
+                                                   base,
+                                                   start,
+                                                   at);
+        break;
+    case Kind::Barcode:
+        m_controller.barcodeElementUpdateSequenceType(*static_cast<BarCodeConfigController *>(
+                                                          element),
+                                                      base,
+                                                      start,
+                                                      at);
+        break;
+    case Kind::Qrcode:
+        m_controller.qrcodeElementUpdateSequenceType(*static_cast<QRCodeElementController *>(
+                                                         element),
+                                                     base,
+                                                     start,
+                                                     at);
+        break;
+    case Kind::None:
+        break;
+    }
+    refresh();
+}
+
+void EditorDataSourceElementWidget::changeInputValue(const QString &text)
+{
+    const Kind which = kind();
+    if (which == Kind::None) {
+        return;
+    }
+    BaseElementController *element = primary();
+    const int at = index();
+    switch (which) {
+    case Kind::Text:
+        m_controller.textElementUpdateDataSourceContent(*static_cast<TextElementController *>(
+                                                            element),
+                                                        text,
+                                                        at);
+        break;
+    case Kind::Barcode:
+        m_controller.barcodeElementUpdateDataSourceContent(*static_cast<BarCodeConfigController *>(
+                                                               element),
+                                                           text,
+                                                           at);
+        break;
+    case Kind::Qrcode:
+        m_controller.qrcodeElementUpdateDataSourceContent(*static_cast<QRCodeElementController *>(
+                                                              element),
+                                                          text,
+                                                          at);
+        break;
+    case Kind::None:
+        break;
+    }
+}
+
+void EditorDataSourceElementWidget::onStart(const QString &value)
+{
+    const auto entry = current();
+    if (!entry || entry->type != TextDataSourceType::SerialNumber || entry->startValue == value) {
+        return;
+    }
+    BaseElementController *element = primary();
+    const int at = index();
+    switch (kind()) {
+    case Kind::Text:
+        m_controller.textElementUpdateSerialFirstValue(*static_cast<TextElementController *>(
+                                                           element),
+                                                       value,
+                                                       at);
+        break;
+    case Kind::Barcode:
+        m_controller.barcodeElementUpdateSerialFirstValue(*static_cast<BarCodeConfigController *>(
+                                                              element),
+                                                          value,
+                                                          at);
+        break;
+    case Kind::Qrcode:
+        m_controller.qrcodeElementUpdateSerialFirstValue(*static_cast<QRCodeElementController *>(
+                                                             element),
+                                                         value,
+                                                         at);
+        break;
+    case Kind::None:
+        break;
+    }
+}
+
+void EditorDataSourceElementWidget::onStep(const QString &value)
+{
+    const auto entry = current();
+    if (!entry || entry->type != TextDataSourceType::SerialNumber || entry->addedValue == value) {
+        return;
+    }
+    BaseElementController *element = primary();
+    if (auto *text = dynamic_cast<TextElementController *>(element)) {
+        text->updateSerialStepValue(value, index());
+    } else if (auto *barcode = dynamic_cast<BarCodeConfigController *>(element)) {
+        barcode->updateSerialStepValue(value, index());
+    } else if (auto *code = dynamic_cast<QRCodeElementController *>(element)) {
+        code->updateSerialStepValue(value, index());
+    }
+}
+
+void EditorDataSourceElementWidget::onCount(const QString &value)
+{
+    const auto entry = current();
+    if (!entry || entry->type != TextDataSourceType::SerialNumber || entry->quantity == value) {
+        return;
+    }
+    BaseElementController *element = primary();
+    if (auto *text = dynamic_cast<TextElementController *>(element)) {
+        text->updateSerialCountValue(value, index());
+    } else if (auto *barcode = dynamic_cast<BarCodeConfigController *>(element)) {
+        barcode->updateSerialCountValue(value, index());
+    } else if (auto *code = dynamic_cast<QRCodeElementController *>(element)) {
+        code->updateSerialCountValue(value, index());
+    }
+}
+
+QList<ElementValueComboBoxModel> EditorDataSourceElementWidget::getElementValueBoxList() const
+{
+    QList<ElementValueComboBoxModel> items;
+    for (const ElementConfigPtr &element : m_controller.getElementValueList()) {
+        items.append(
+            ElementValueComboBoxModel{{TextContentUtils::getElementContent(*element)}, element});
+    }
+    return items;
+}
+
+void EditorDataSourceElementWidget::selectElementValue(int position,
+                                                       const QList<ElementValueComboBoxModel> &items)
+{
+    if (kind() == Kind::None || position < 0 || position >= items.size()
+        || !items.at(position).element) {
+        return;
+    }
+    const ElementValueComboBoxModel &item = items.at(position);
+    BaseElementController *element = primary();
+    try {
+        if (auto *text = dynamic_cast<TextElementController *>(element)) {
+            text->updateElementValueContent(item.element->elementId, item.name, index());
+        } else if (auto *barcode = dynamic_cast<BarCodeConfigController *>(element)) {
+            barcode->updateElementValueContent(item.element->elementId, item.name, index());
+        } else if (auto *code = dynamic_cast<QRCodeElementController *>(element)) {
+            code->updateElementValueContent(item.element->elementId, item.name, index());
+        }
+    } catch (const std::exception &) {
+        // No entry at the current position (the list changed meanwhile): nothing to point.
+        return;
+    }
+    refresh();
+}
+
+QCoro::Task<QList<SqlComboBoxModel>> EditorDataSourceElementWidget::getSqlList()
+{
+    QList<SqlComboBoxModel> items;
+    QCoro::Task<QList<DataSource>> reading = sql::DatabaseUtil::getAllSqlTypeDataSource(
+        m_controller);
+    const QList<DataSource> connections = co_await reading;
+    for (const DataSource &connection : connections) {
+        items.append(
+            SqlComboBoxModel{{sql::DatabaseUtil::getSqlConnectAddress(connection)}, connection});
+    }
+    co_return items;
+}
+
+// ---- the drop-down lists
+
+void EditorDataSourceElementWidget::openKindList()
+{
+    const auto kinds = ResourceData::dataSourceTypeList(false);
+    EditorComboBoxDialog(OverlayDialog::newTag(),
+                         EditorElementComboBoxWidget::kPanelSize.width(),
+                         DataSourceBlocks::kindRow(currentKind(), kinds),
+                         EditorComboBoxDialog::rowsOf(kinds),
+                         [self = QPointer(this)](int position) {
+                             if (self) {
+                                 self->selectDataSourceType(position);
+                             }
+                         })
+        .show(m_kind);
+}
+
+void EditorDataSourceElementWidget::openBaseList()
+{
+    const auto bases = ResourceData::serializeTypeList();
+    EditorComboBoxDialog(OverlayDialog::newTag(),
+                         EditorElementComboBoxWidget::kPanelSize.width(),
+                         DataSourceBlocks::baseRow(currentBase()),
+                         EditorComboBoxDialog::rowsOf(bases),
+                         [self = QPointer(this)](int position) {
+                             if (self) {
+                                 self->changeSequenceType(position);
+                             }
+                         })
+        .show(m_base);
+}
+
+void EditorDataSourceElementWidget::openElementValueList()
+{
+    const QList<ElementValueComboBoxModel> items = getElementValueBoxList();
+    if (items.isEmpty()) {
+        // Only the "no data" row, which does nothing.
+        EditorComboBoxDialog(OverlayDialog::newTag(),
+                             EditorElementComboBoxWidget::kPanelSize.width(),
+                             -1,
+                             {BaseComboBoxModel{S::current().no_data()}},
+                             [](int) {})
+            .show(m_elementValue);
+        return;
+    }
+    const QString linked = currentElementValue();
+    int marked = -1;
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i).name == linked) {
+            marked = i;
+            break;
+        }
+    }
+    EditorComboBoxDialog(OverlayDialog::newTag(),
+                         EditorElementComboBoxWidget::kPanelSize.width(),
+                         marked,
+                         EditorComboBoxDialog::rowsOf(items),
+                         [self = QPointer(this), items](int position) {
+                             if (self) {
+                                 self->selectElementValue(position, items);
+                             }
+                         })
+        .show(m_elementValue);
+}
+
+QCoro::Task<> EditorDataSourceElementWidget::openConnectionList()
+{
+    const QPointer<EditorDataSourceElementWidget> self(this);
+    QCoro::Task<QList<SqlComboBoxModel>> reading = getSqlList();
+    const QList<SqlComboBoxModel> items = co_await reading;
+    if (!self) {
+        co_return;
+    }
+    if (items.isEmpty()) {
+        ToastHolder::error(S::current().connect_database_hint(), this);
+        co_return;
+    }
+    const auto entry = current();
+    const QString address = entry ? sql::DatabaseUtil::getSqlConnectAddress(*entry) : QString();
+    int marked = -1;
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i).name == address) {
+            marked = i;
+            break;
+        }
+    }
+    EditorComboBoxDialog(OverlayDialog::newTag(),
+                         EditorElementComboBoxWidget::kPanelSize.width(),
+                         marked,
+                         EditorComboBoxDialog::rowsOf(items),
+                         [self, items](int position) -> void {
+                             if (!self || position < 0 || position >= items.size()) {
+                                 return;
+                             }
+                             const DataSource connection = items.at(position).connection;
+                             // The link reads the server at once: a server only the label names is
+                             // asked about first.
+                             [](QPointer<EditorDataSourceElementWidget> block,
+                                DataSource chosen) -> QCoro::Task<> {
+                                 auto asking = mayContactServer(block, chosen);
+                                 const bool agreed = co_await asking;
+                                 if (block && agreed) {
+                                     block->m_bloc.add(SqlConnectChangeEvent{chosen});
+                                 }
+                             }(self, connection);
+                         })
+        .show(m_connection);
+}
+
+void EditorDataSourceElementWidget::openCellPicker()
+{
+    const auto entry = current();
+    if (!entry || entry->connectionStr.isEmpty()) {
+        ToastHolder::error(S::current().sql_select_database(), this);
+        return;
+    }
+    const DataSource source = *entry;
+    [](QPointer<EditorDataSourceElementWidget> block, DataSource chosen) -> QCoro::Task<> {
+        auto asking = mayContactServer(block, chosen);
+        const bool agreed = co_await asking;
+        if (!block || !agreed) {
+            co_return;
+        }
+        EditorBloc *editor = &block->m_bloc;
+        QPointer<EditorDataSourceElementWidget> guard = block;
+        EditorSqlSelectDataDialog(
+            chosen,
+            [guard, editor](const QString &table, const QString &column) {
+                if (guard) {
+                    editor->add(DatabaseFirstValueEvent{table, column});
+                }
+            },
+            OverlayDialog::newTag())
+            .show(block->m_cell);
+    }(QPointer(this), source);
+}
+
+} // namespace tessivane::editor
