@@ -341,6 +341,55 @@ private Q_SLOTS:
         QVERIFY(!block->entryList()->isVisible());
     }
 
+    // Undo restores whole recorded documents: each edit of the block takes a record of its own,
+    // so undoing a later edit keeps it.
+    void editsSurviveUndoingALaterEdit_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("kind") << "kind";
+        QTest::newRow("plain text") << "text";
+        QTest::newRow("serial step") << "step";
+        QTest::newRow("serial count") << "count";
+    }
+    void editsSurviveUndoingALaterEdit()
+    {
+        QFETCH(QString, edit);
+        PropertyColumnHost host(4);
+        LabelEditorConfigController &c = host.controller();
+        const ElementWidgetPtr view = add(c, Made::Text);
+        setSources(view, {plain("A")});
+        EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);
+        QVERIFY(block);
+        const auto kinds = ResourceData::dataSourceTypeList(false);
+        if (edit != u"kind" && edit != u"text") {
+            block->selectDataSourceType(DataSourceBlocks::kindRow(TextDataSourceType::SerialNumber, kinds));
+        }
+        const auto records = c.recordList().size();
+        if (edit == u"kind") {
+            block->selectDataSourceType(DataSourceBlocks::kindRow(TextDataSourceType::SerialNumber, kinds));
+        } else if (edit == u"text") {
+            block->changeInputValue(QStringLiteral("AB"));
+        } else if (edit == u"step") {
+            block->stepValue()->setValue(QStringLiteral("3"));
+        } else {
+            block->countValue()->setValue(QStringLiteral("4"));
+        }
+        QCOMPARE(c.recordList().size(), records + 1);
+        const DataSource edited = sourcesOf(view).at(0);
+
+        // A later recorded edit (another element added), undone.
+        const auto before = c.getElementList().size();
+        c.addTextElement();
+        QCOMPARE(c.recordList().size(), records + 2);
+        c.undo();
+        QCOMPARE(c.getElementList().size(), before);
+        const DataSource kept = sourcesOf(c.getElementList().first()).at(0);
+        QCOMPARE(kept.type, edited.type);
+        QCOMPARE(kept.textValue, edited.textValue);
+        QCOMPARE(kept.addedValue, edited.addedValue);
+        QCOMPARE(kept.quantity, edited.quantity);
+    }
+
     void kindChanges()
     {
         PropertyColumnHost host(4);
@@ -361,7 +410,8 @@ private Q_SLOTS:
         QCOMPARE(block->connectionField()->text(), S::current().sql_select_database());
         QCOMPARE(block->cellField()->text(), S::current().insert_data());
 
-        // Serial: "1", "1", "1" in the entry and the three fields, with no extra undo step.
+        // Serial: "1", "1", "1" in the entry and the three fields; each kind change one undo
+        // step, showing the serial's values none.
         block->selectDataSourceType(
             DataSourceBlocks::kindRow(TextDataSourceType::SerialNumber, kinds));
         const DataSource counted = sourcesOf(view).at(0);
@@ -372,7 +422,7 @@ private Q_SLOTS:
                               block->countValue()->value()}),
                  (QStringList{"1", "1", "1"}));
         QVERIFY(block->serialSection()->isVisible());
-        QCOMPARE(c.recordList().size(), records);
+        QCOMPARE(c.recordList().size(), records + 2);
 
         // Another element pointing at this one: every kind is refused, the current one too.
         auto &linker = dynamic_cast<TextElementController &>(target->controller());

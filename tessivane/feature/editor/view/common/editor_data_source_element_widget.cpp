@@ -886,6 +886,9 @@ void EditorDataSourceElementWidget::selectDataSourceType(int position)
     case Kind::None:
         break;
     }
+    // Undo restores whole recorded documents: a change that takes no record of its own would be
+    // lost by undoing the next recorded edit.
+    m_controller.addRecords();
     if (type == TextDataSourceType::SerialNumber) {
         // The entry holds these already: showing them stores nothing again.
         setHolders(one, one, one);
@@ -964,8 +967,9 @@ void EditorDataSourceElementWidget::changeInputValue(const QString &text)
                                                           at);
         break;
     case Kind::None:
-        break;
+        return;
     }
+    m_controller.addRecords();
 }
 
 void EditorDataSourceElementWidget::onStart(const QString &value)
@@ -1013,7 +1017,10 @@ void EditorDataSourceElementWidget::onStep(const QString &value)
         barcode->updateSerialStepValue(value, index());
     } else if (auto *code = dynamic_cast<QRCodeElementController *>(element)) {
         code->updateSerialStepValue(value, index());
+    } else {
+        return;
     }
+    m_controller.addRecords();
 }
 
 void EditorDataSourceElementWidget::onCount(const QString &value)
@@ -1029,7 +1036,10 @@ void EditorDataSourceElementWidget::onCount(const QString &value)
         barcode->updateSerialCountValue(value, index());
     } else if (auto *code = dynamic_cast<QRCodeElementController *>(element)) {
         code->updateSerialCountValue(value, index());
+    } else {
+        return;
     }
+    m_controller.addRecords();
 }
 
 QList<ElementValueComboBoxModel> EditorDataSourceElementWidget::getElementValueBoxList() const
@@ -1063,6 +1073,7 @@ void EditorDataSourceElementWidget::selectElementValue(int position,
         // No entry at the current position (the list changed meanwhile): nothing to point.
         return;
     }
+    m_controller.addRecords();
     refresh();
 }
 
