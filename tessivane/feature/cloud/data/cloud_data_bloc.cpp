@@ -59,12 +59,11 @@ void CloudDataBloc::failed()
     }
 }
 
-template<typename Call>
-QCoro::Task<bool> CloudDataBloc::settled(Call call)
+QCoro::Task<bool> CloudDataBloc::settled(std::function<QCoro::Task<>()> call)
 {
     emitState(state().loadingMsgState(S::current().processing()));
     try {
-        auto pending = call();
+        QCoro::Task<> pending = call();
         co_await pending;
     } catch (...) {
         failed();

@@ -73,8 +73,7 @@ private:
     /// loading text is only cleared).
     void failed();
     /// Shows the busy note and runs one call to the service; false once its failure has been shown.
-    template<typename Call>
-    QCoro::Task<bool> settled(Call call);
+    QCoro::Task<bool> settled(std::function<QCoro::Task<>()> call);
 
     std::shared_ptr<ResourceRepository> m_resourceRepository;
     CloudDataHooks m_hooks;

@@ -30,6 +30,13 @@ namespace StringExt = zuno::editor::StringExt;
 
 namespace {
 
+/// The call with its answer dropped, for a step that only needs it to succeed.
+template<typename T>
+QCoro::Task<> answered(QCoro::Task<T> call)
+{
+    co_await call;
+}
+
 void logFailure(const char *where)
 {
     try {
@@ -162,12 +169,11 @@ void CloudTemplateMainBloc::refresh()
     }
 }
 
-template<typename Call>
-QCoro::Task<bool> CloudTemplateMainBloc::settled(Call call)
+QCoro::Task<bool> CloudTemplateMainBloc::settled(std::function<QCoro::Task<>()> call)
 {
     emitState(state().progress(S::current().processing()));
     try {
-        auto pending = call();
+        QCoro::Task<> pending = call();
         co_await pending;
     } catch (...) {
         failed();
@@ -648,13 +654,13 @@ QCoro::Task<> CloudTemplateMainBloc::on(const UploadTemplateCoverEvent &)
         co_return;
     }
     QCoro::Task<bool> covering = settled([&] {
-        return m_resourceRepository->coverUserTemplate(target->first,
-                                                       target->second,
-                                                       model->name,
-                                                       model->width,
-                                                       model->height,
-                                                       model->imageKey,
-                                                       model->templateKey);
+        return answered(m_resourceRepository->coverUserTemplate(target->first,
+                                                                target->second,
+                                                                model->name,
+                                                                model->width,
+                                                                model->height,
+                                                                model->imageKey,
+                                                                model->templateKey));
     });
     if (!co_await covering) {
         co_return;
