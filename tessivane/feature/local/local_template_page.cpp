@@ -180,15 +180,7 @@ void LocalTemplatePage::askCover(const LocalTemplateState &state)
 
 void LocalTemplatePage::setEmptyView(QWidget *view)
 {
-    if (m_empty) {
-        m_empty->hide();
-        m_empty->deleteLater();
-    }
-    m_empty = view;
-    if (view != nullptr) {
-        m_listHost->layout()->addWidget(view);
-        view->show();
-    }
+    TemplateCardPage::setEmptyView(m_listHost, m_empty, view);
 }
 
 void LocalTemplatePage::showList(const LocalTemplateState &state)

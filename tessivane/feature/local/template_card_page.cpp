@@ -95,6 +95,19 @@ ListArea addListArea(QWidget *page, QVBoxLayout *column)
     return area;
 }
 
+void setEmptyView(QWidget *listHost, QPointer<QWidget> &empty, QWidget *view)
+{
+    if (empty) {
+        empty->hide();
+        empty->deleteLater();
+    }
+    empty = view;
+    if (view != nullptr) {
+        listHost->layout()->addWidget(view);
+        view->show();
+    }
+}
+
 void showPager(QWidget *host,
                QPointer<TablePagerIndicator> &pager,
                qint64 count,

@@ -48,6 +48,9 @@ struct ListArea
 };
 ListArea addListArea(QWidget *page, QVBoxLayout *column);
 
+/// Puts `view` (none for no view) in the card list host of addListArea in place of `empty`.
+void setEmptyView(QWidget *listHost, QPointer<QWidget> &empty, QWidget *view);
+
 /// Replaces `pager` in `host` (made by addListArea) with a bar for `count` templates,
 /// `pageSize` a page, marking `page` (from 1); `pick` gets the page chosen (from 1). With no
 /// templates the host is hidden and no bar is made.

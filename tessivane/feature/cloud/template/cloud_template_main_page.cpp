@@ -338,15 +338,7 @@ void CloudTemplateMainDesktopWidget::openSort()
 
 void CloudTemplateMainDesktopWidget::setEmptyView(QWidget *view)
 {
-    if (m_empty) {
-        m_empty->hide();
-        m_empty->deleteLater();
-    }
-    m_empty = view;
-    if (view != nullptr) {
-        m_listHost->layout()->addWidget(view);
-        view->show();
-    }
+    TemplateCardPage::setEmptyView(m_listHost, m_empty, view);
 }
 
 void CloudTemplateMainDesktopWidget::showGrid(const CloudTemplateMainState &state)
