@@ -10,6 +10,7 @@
 //   painted page (the fake's answer included).
 // - previews_fetched: preview requests the fake received after the first screen settled (only
 //   the visible cards should ask).
+#include "grid_scroll.h"
 #include "qt_benchmark_main.h"
 
 #include <QApplication>
@@ -42,6 +43,8 @@
 #include <widget/template_list_widget.h>
 
 using namespace tessivane;
+using bench::ms;
+using bench::residentMb;
 using namespace tessivane::cloud_template;
 
 namespace {
@@ -67,39 +70,14 @@ QByteArray previewPng()
     return bytes;
 }
 
-double residentMb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double ms(qint64 nanoseconds)
-{
-    return double(nanoseconds) / 1e6;
-}
-
 void reportSteps(benchmark::State &state, std::vector<qint64> steps)
 {
-    std::sort(steps.begin(), steps.end());
-    const double mean = double(std::accumulate(steps.begin(), steps.end(), qint64(0)))
-                        / double(steps.size());
-    state.counters["step_mean_ms"] = ms(qint64(mean));
-    state.counters["step_p99_ms"] = ms(steps[std::min(steps.size() - 1, steps.size() * 99 / 100)]);
+    bench::reportStepTimes(state, steps);
 }
 
 qint64 step(QAbstractScrollArea &view)
 {
-    QScrollBar *bar = view.verticalScrollBar();
-    QElapsedTimer clock;
-    clock.start();
-    bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + kStepPixels);
-    QApplication::processEvents();
-    view.viewport()->repaint();
-    return clock.nsecsElapsed();
+    return bench::scrollStep(view, kStepPixels);
 }
 
 /// The page in a window of its own over the fake service, signed in, its first page shown.
@@ -289,13 +267,7 @@ BENCHMARK(BM_Cloud_PageChange)->UseManualTime()->Unit(benchmark::kMillisecond)->
 void BM_ListView_FirstScreenAndScroll(benchmark::State &state)
 {
     QWidget window;
-    window.resize(kWindow);
-    auto *view = new QListView(&window);
-    view->setViewMode(QListView::IconMode);
-    view->setResizeMode(QListView::Adjust);
-    view->setUniformItemSizes(true);
-    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->setGeometry(QRect(QPoint(0, 0), kWindow));
+    QListView *view = bench::iconListView(window, kWindow);
     window.show();
     QApplication::processEvents();
     std::vector<qint64> firsts;

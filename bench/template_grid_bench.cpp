@@ -9,6 +9,7 @@
 //   meanwhile, walking the whole list top to bottom; mean and 99th percentile in milliseconds.
 // - Memory: resident memory after the first screen, after scrolling through all 5,000 cards, and
 //   the difference ("growth_MB"); "previews_held" is what the grid keeps decoded at the end.
+#include "grid_scroll.h"
 #include "qt_benchmark_main.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@
 #include <widget/template_list_widget.h>
 
 using namespace tessivane;
+using bench::ms;
+using bench::residentMb;
 
 namespace {
 
@@ -144,41 +147,15 @@ QList<TemplateData> templates(const QString &run)
     return list;
 }
 
-double residentMb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double ms(qint64 nanoseconds)
-{
-    return double(nanoseconds) / 1e6;
-}
-
-/// One step down (back to the top at the end) and the repaint it causes, with whatever came in
-/// meanwhile; returns its time.
+/// One step down (back to the top at the end) and the repaint it causes; returns its time.
 qint64 step(QAbstractScrollArea &view)
 {
-    QScrollBar *bar = view.verticalScrollBar();
-    QElapsedTimer clock;
-    clock.start();
-    bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + kStepPixels);
-    QApplication::processEvents();
-    view.viewport()->repaint();
-    return clock.nsecsElapsed();
+    return bench::scrollStep(view, kStepPixels);
 }
 
 void reportSteps(benchmark::State &state, std::vector<qint64> steps)
 {
-    std::sort(steps.begin(), steps.end());
-    const double mean = double(std::accumulate(steps.begin(), steps.end(), qint64(0)))
-                        / double(steps.size());
-    state.counters["step_mean_ms"] = ms(qint64(mean));
-    state.counters["step_p99_ms"] = ms(steps[std::min(steps.size() - 1, steps.size() * 99 / 100)]);
+    bench::reportStepTimes(state, steps);
     state.counters["step_max_ms"] = ms(steps.back());
     state.counters["steps"] = double(steps.size());
 }
@@ -186,14 +163,7 @@ void reportSteps(benchmark::State &state, std::vector<qint64> steps)
 /// The peer: a bare QListView in icon mode filling the window, scrolled by pixels.
 QListView *iconListView(QWidget &window)
 {
-    window.resize(kWindow);
-    auto *view = new QListView(&window);
-    view->setViewMode(QListView::IconMode);
-    view->setResizeMode(QListView::Adjust);
-    view->setUniformItemSizes(true);
-    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->setGeometry(QRect(QPoint(0, 0), kWindow));
-    return view;
+    return bench::iconListView(window, kWindow);
 }
 
 void reportMemory(benchmark::State &state, double before)

@@ -82,19 +82,9 @@ LocalTemplatePage::LocalTemplatePage(QWidget *parent)
     column->addWidget(divider);
     column->addSpacing(12);
 
-    m_listHost = new QWidget(this);
-    auto *listLayout = new QVBoxLayout(m_listHost);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_listHost, 1);
-
-    m_pagerHost = new QWidget(this);
-    m_pagerHost->setFixedHeight(50);
-    auto *pagerLayout = new QHBoxLayout(m_pagerHost);
-    pagerLayout->setContentsMargins(0, 0, 0, 0);
-    // The bar goes between the two stretches, centred.
-    pagerLayout->addStretch(1);
-    pagerLayout->addStretch(1);
-    column->addWidget(m_pagerHost);
+    const TemplateCardPage::ListArea area = TemplateCardPage::addListArea(this, column);
+    m_listHost = area.list;
+    m_pagerHost = area.pager;
 
     LocalTemplateBloc &bloc = read<LocalTemplateBloc>(this);
     bloc.listen(this, [this](const LocalTemplateState &previous, const LocalTemplateState &current) {
@@ -190,15 +180,7 @@ void LocalTemplatePage::askCover(const LocalTemplateState &state)
 
 void LocalTemplatePage::setEmptyView(QWidget *view)
 {
-    if (m_empty) {
-        m_empty->hide();
-        m_empty->deleteLater();
-    }
-    m_empty = view;
-    if (view != nullptr) {
-        m_listHost->layout()->addWidget(view);
-        view->show();
-    }
+    TemplateCardPage::setEmptyView(m_listHost, m_empty, view);
 }
 
 void LocalTemplatePage::showList(const LocalTemplateState &state)
@@ -259,25 +241,14 @@ void LocalTemplatePage::showList(const LocalTemplateState &state)
 
 void LocalTemplatePage::showPager(const LocalTemplateState &state)
 {
-    if (m_pager) {
-        m_pager->hide();
-        m_pager->deleteLater();
-        m_pager = nullptr;
-    }
-    if (state.totalCount == 0) {
-        m_pagerHost->hide();
-        return;
-    }
-    // A new bar for the new total, on the page the list shows (it does not report it again).
-    m_pager = new TablePagerIndicator(
-        int(state.totalCount),
-        LocalTemplateBloc::kPageSize,
-        [this](int, int index) { LocalTemplateEvent::pageChange(index + 1).send(this); },
-        state.page - 1,
-        m_pagerHost);
-    m_pager->setObjectName(QStringLiteral("pager"));
-    static_cast<QHBoxLayout *>(m_pagerHost->layout())->insertWidget(1, m_pager);
-    m_pagerHost->show();
+    TemplateCardPage::showPager(m_pagerHost,
+                                m_pager,
+                                state.totalCount,
+                                LocalTemplateBloc::kPageSize,
+                                state.page,
+                                [this](int page) {
+                                    LocalTemplateEvent::pageChange(page).send(this);
+                                });
 }
 
 void LocalTemplatePage::openCard(int index)

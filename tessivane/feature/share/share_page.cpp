@@ -2,6 +2,7 @@
 
 #include "common/provider.h"
 #include "feature/app/app_bloc.h"
+#include "feature/local/template_card_page.h"
 #include "feature/portal/login_gate.h"
 #include "feature/portal/portal_pages.h"
 #include "feature/portal/state_messages.h"
@@ -64,34 +65,18 @@ SharePage::SharePage(QWidget *parent)
     onTap(m_breadcrumb, [this] { ShareEvent::clickTemplateType().send(this); });
     crumbRow->addWidget(m_breadcrumb);
     crumbRow->addStretch(1);
-    m_sort = new QWidget(this);
-    m_sort->setObjectName(QStringLiteral("sortControl"));
-    auto *sortRow = new QHBoxLayout(m_sort);
-    sortRow->setContentsMargins(6, 2, 0, 2);
-    sortRow->setSpacing(4);
-    m_sortName = new QLabel(m_sort);
-    m_sortName->setObjectName(QStringLiteral("sortName"));
-    m_sortName->setTextFormat(Qt::PlainText);
-    TextStyleBuilder::instance().build(13, {.color = WidgetColors::text()}).applyTo(m_sortName);
-    sortRow->addWidget(m_sortName);
-    sortRow->addWidget(new SvgIcon(QStringLiteral("arrow_down.svg"), QSize(12, 12), m_sort));
-    onTap(m_sort, [this] { openSort(); });
+    const TemplateCardPage::SortControl sort = TemplateCardPage::sortControl(this, [this] {
+        openSort();
+    });
+    m_sort = sort.control;
+    m_sortName = sort.name;
     crumbRow->addWidget(m_sort);
     column->addLayout(crumbRow);
     column->addSpacing(12);
 
-    m_listHost = new QWidget(this);
-    auto *listLayout = new QVBoxLayout(m_listHost);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_listHost, 1);
-
-    m_pagerHost = new QWidget(this);
-    m_pagerHost->setFixedHeight(50);
-    auto *pagerLayout = new QHBoxLayout(m_pagerHost);
-    pagerLayout->setContentsMargins(0, 0, 0, 0);
-    pagerLayout->addStretch(1);
-    pagerLayout->addStretch(1);
-    column->addWidget(m_pagerHost);
+    const TemplateCardPage::ListArea area = TemplateCardPage::addListArea(this, column);
+    m_listHost = area.list;
+    m_pagerHost = area.pager;
 
     ShareBloc &bloc = read<ShareBloc>(this);
     bloc.listen(this, [this](const ShareState &previous, const ShareState &current) {
@@ -247,24 +232,12 @@ void SharePage::showArea(const ShareState &state)
 
 void SharePage::showPager(const ShareState &state)
 {
-    if (m_pager) {
-        m_pager->hide();
-        m_pager->deleteLater();
-        m_pager = nullptr;
-    }
-    if (state.totalCount == 0) {
-        m_pagerHost->hide();
-        return;
-    }
-    m_pager = new TablePagerIndicator(
-        int(state.totalCount),
-        ShareBloc::kPageSize,
-        [this](int, int index) { ShareEvent::pageChange(index + 1).send(this); },
-        state.page - 1,
-        m_pagerHost);
-    m_pager->setObjectName(QStringLiteral("pager"));
-    static_cast<QHBoxLayout *>(m_pagerHost->layout())->insertWidget(1, m_pager);
-    m_pagerHost->show();
+    TemplateCardPage::showPager(m_pagerHost,
+                                m_pager,
+                                state.totalCount,
+                                ShareBloc::kPageSize,
+                                state.page,
+                                [this](int page) { ShareEvent::pageChange(page).send(this); });
 }
 
 void SharePage::openCard(int index)

@@ -59,6 +59,19 @@ void CloudDataBloc::failed()
     }
 }
 
+QCoro::Task<bool> CloudDataBloc::settled(std::function<QCoro::Task<>()> call)
+{
+    emitState(state().loadingMsgState(S::current().processing()));
+    try {
+        QCoro::Task<> pending = call();
+        co_await pending;
+    } catch (...) {
+        failed();
+        co_return false;
+    }
+    co_return true;
+}
+
 void CloudDataBloc::reload()
 {
     if (state().searching()) {
@@ -177,14 +190,12 @@ QCoro::Task<> CloudDataBloc::on(const RenameFolderSaveEvent &)
     if (!user || !folder) {
         co_return;
     }
-    emitState(state().loadingMsgState(S::current().processing()));
-    try {
-        auto renaming = m_resourceRepository->editCloudClass(folder->folderId, name, *user);
-        co_await renaming;
-        add(CloudGetCloudClassListEvent{});
-    } catch (...) {
-        failed();
+    QCoro::Task<bool> renaming = settled(
+        [&] { return m_resourceRepository->editCloudClass(folder->folderId, name, *user); });
+    if (!co_await renaming) {
+        co_return;
     }
+    add(CloudGetCloudClassListEvent{});
 }
 
 QCoro::Task<> CloudDataBloc::on(const DeleteFolderEvent &)
@@ -194,15 +205,13 @@ QCoro::Task<> CloudDataBloc::on(const DeleteFolderEvent &)
     if (!user || !folder) {
         co_return;
     }
-    emitState(state().loadingMsgState(S::current().processing()));
-    try {
-        auto deleting = m_resourceRepository->delCloudClass(folder->folderId, *user);
-        co_await deleting;
-        emitState(state().delClassState());
-        add(CloudGetCloudClassListEvent{});
-    } catch (...) {
-        failed();
+    QCoro::Task<bool> deleting = settled(
+        [&] { return m_resourceRepository->delCloudClass(folder->folderId, *user); });
+    if (!co_await deleting) {
+        co_return;
     }
+    emitState(state().delClassState());
+    add(CloudGetCloudClassListEvent{});
 }
 
 QCoro::Task<> CloudDataBloc::on(const SelectCloudFileListEvent &event)
@@ -229,14 +238,13 @@ QCoro::Task<> CloudDataBloc::on(const RenameFileSaveEvent &)
     if (!user || !file) {
         co_return;
     }
-    emitState(state().loadingMsgState(S::current().processing()));
-    try {
-        auto renaming = m_resourceRepository->editCloudFile(QString::number(file->id), name, *user);
-        co_await renaming;
-        reload();
-    } catch (...) {
-        failed();
+    QCoro::Task<bool> renaming = settled([&] {
+        return m_resourceRepository->editCloudFile(QString::number(file->id), name, *user);
+    });
+    if (!co_await renaming) {
+        co_return;
     }
+    reload();
 }
 
 QCoro::Task<> CloudDataBloc::on(const MoveFileEvent &event)
@@ -245,15 +253,15 @@ QCoro::Task<> CloudDataBloc::on(const MoveFileEvent &event)
     if (!user) {
         co_return;
     }
-    emitState(state().loadingMsgState(S::current().processing()));
-    try {
-        auto moving = m_resourceRepository->moveCloudFile(QString::number(event.file.id),
-                                                          event.folder.folderId, *user);
-        co_await moving;
-        reload();
-    } catch (...) {
-        failed();
+    QCoro::Task<bool> moving = settled([&] {
+        return m_resourceRepository->moveCloudFile(QString::number(event.file.id),
+                                                   event.folder.folderId,
+                                                   *user);
+    });
+    if (!co_await moving) {
+        co_return;
     }
+    reload();
 }
 
 QCoro::Task<> CloudDataBloc::on(const DeleteFileEvent &)
@@ -263,14 +271,12 @@ QCoro::Task<> CloudDataBloc::on(const DeleteFileEvent &)
     if (!user || !file) {
         co_return;
     }
-    emitState(state().loadingMsgState(S::current().processing()));
-    try {
-        auto deleting = m_resourceRepository->delCloudFile(QString::number(file->id), *user);
-        co_await deleting;
-        reload();
-    } catch (...) {
-        failed();
+    QCoro::Task<bool> deleting = settled(
+        [&] { return m_resourceRepository->delCloudFile(QString::number(file->id), *user); });
+    if (!co_await deleting) {
+        co_return;
     }
+    reload();
 }
 
 QCoro::Task<> CloudDataBloc::on(const SearchKeywordChangeEvent &event)

@@ -72,6 +72,8 @@ private:
     /// Emits the error text of the error being handled (none for an expired sign-in: the
     /// loading text is only cleared).
     void failed();
+    /// Shows the busy note and runs one call to the service; false once its failure has been shown.
+    QCoro::Task<bool> settled(std::function<QCoro::Task<>()> call);
 
     std::shared_ptr<ResourceRepository> m_resourceRepository;
     CloudDataHooks m_hooks;

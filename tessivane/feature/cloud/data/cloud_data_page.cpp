@@ -303,6 +303,29 @@ QLabel *caption(const QString &text, double size, QColor colour, QWidget *parent
     return label;
 }
 
+/// A name dialog: typing sends `Change{text}`; Save sends it once more and then `Save{}`.
+template<typename Change, typename Save, typename Send>
+void askName(QWidget *parent,
+             const QString &text,
+             const QString &hint,
+             const QString &title,
+             const QString &action,
+             Send send)
+{
+    auto *controller = new TextEditingController(text, parent);
+    InputTextDialog(
+        controller,
+        hint,
+        [send](const QString &value) {
+            send(Change{value});
+            send(Save{});
+        },
+        title,
+        action,
+        [send](const QString &value) { send(Change{value}); })
+        .show(parent);
+}
+
 } // namespace
 
 CloudDataPage::CloudDataPage(QWidget *parent)
@@ -349,16 +372,12 @@ CloudDataPage::CloudDataPage(QWidget *parent)
                 return;
             }
             const S &t = S::current();
-            auto *controller = new TextEditingController(QString(), self);
-            InputTextDialog(
-                controller, t.folder_input_hint(),
-                [send](const QString &text) {
-                    send(CreateFolderChangeEvent{text});
-                    send(CreateFolderSaveEvent{});
-                },
-                t.folder_name(), t.folder_create(),
-                [send](const QString &text) { send(CreateFolderChangeEvent{text}); })
-                .show(self);
+            askName<CreateFolderChangeEvent, CreateFolderSaveEvent>(self,
+                                                                    QString(),
+                                                                    t.folder_input_hint(),
+                                                                    t.folder_name(),
+                                                                    t.folder_create(),
+                                                                    send);
         },
         this);
     create->setObjectName(QStringLiteral("cloud_data_create_folder"));
@@ -541,16 +560,13 @@ void CloudDataPage::openFolderMenu(int index, QPoint globalPosition)
                              return;
                          }
                          const S &t = S::current();
-                         auto *controller = new TextEditingController(folder.name, self);
-                         InputTextDialog(
-                             controller, t.label_input_hint(),
-                             [send](const QString &text) {
-                                 send(RenameFolderChangeEvent{text});
-                                 send(RenameFolderSaveEvent{});
-                             },
-                             t.folder_rename_edit(), t.item_action_rename(),
-                             [send](const QString &text) { send(RenameFolderChangeEvent{text}); })
-                             .show(self);
+                         askName<RenameFolderChangeEvent,
+                                 RenameFolderSaveEvent>(self,
+                                                        folder.name,
+                                                        t.label_input_hint(),
+                                                        t.folder_rename_edit(),
+                                                        t.item_action_rename(),
+                                                        send);
                      }},
          ActionModel{s.item_action_delete(),
                      [self, send] {
@@ -587,16 +603,12 @@ void CloudDataPage::openFileMenu(int row, QPoint globalPosition)
                              return;
                          }
                          const S &t = S::current();
-                         auto *controller = new TextEditingController(QString(), self);
-                         InputTextDialog(
-                             controller, t.file_input_hint(),
-                             [send](const QString &text) {
-                                 send(RenameFileChangeEvent{text});
-                                 send(RenameFileSaveEvent{});
-                             },
-                             t.file_rename_edit(), t.item_action_rename(),
-                             [send](const QString &text) { send(RenameFileChangeEvent{text}); })
-                             .show(self);
+                         askName<RenameFileChangeEvent, RenameFileSaveEvent>(self,
+                                                                             QString(),
+                                                                             t.file_input_hint(),
+                                                                             t.file_rename_edit(),
+                                                                             t.item_action_rename(),
+                                                                             send);
                      }},
          ActionModel{s.item_action_move(),
                      [self, send, file] {

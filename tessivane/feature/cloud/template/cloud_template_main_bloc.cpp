@@ -30,6 +30,13 @@ namespace StringExt = zuno::editor::StringExt;
 
 namespace {
 
+/// The call with its answer dropped, for a step that only needs it to succeed.
+template<typename T>
+QCoro::Task<> answered(QCoro::Task<T> call)
+{
+    co_await call;
+}
+
 void logFailure(const char *where)
 {
     try {
@@ -162,6 +169,19 @@ void CloudTemplateMainBloc::refresh()
     }
 }
 
+QCoro::Task<bool> CloudTemplateMainBloc::settled(std::function<QCoro::Task<>()> call)
+{
+    emitState(state().progress(S::current().processing()));
+    try {
+        QCoro::Task<> pending = call();
+        co_await pending;
+    } catch (...) {
+        failed();
+        co_return false;
+    }
+    co_return true;
+}
+
 // ---- folders
 
 QCoro::Task<> CloudTemplateMainBloc::on(const ClientEntityChangeEvent &event)
@@ -212,12 +232,9 @@ QCoro::Task<> CloudTemplateMainBloc::on(const CreateFolderSaveEvent &event)
         emitState(state().error(S::current().folder_input_hint()));
         co_return;
     }
-    emitState(state().progress(S::current().processing()));
-    try {
-        QCoro::Task<> adding = m_resourceRepository->addUserClass(event.name, userId());
-        co_await adding;
-    } catch (...) {
-        failed();
+    QCoro::Task<bool> adding = settled(
+        [&] { return m_resourceRepository->addUserClass(event.name, userId()); });
+    if (!co_await adding) {
         co_return;
     }
     add(GetFolderListEvent{});
@@ -229,14 +246,9 @@ QCoro::Task<> CloudTemplateMainBloc::on(const FolderRenameSaveEvent &event)
         emitState(state().error(S::current().folder_input_hint()));
         co_return;
     }
-    emitState(state().progress(S::current().processing()));
-    try {
-        QCoro::Task<> renaming = m_resourceRepository->editUserClass(event.folderId,
-                                                                     event.name,
-                                                                     userId());
-        co_await renaming;
-    } catch (...) {
-        failed();
+    QCoro::Task<bool> renaming = settled(
+        [&] { return m_resourceRepository->editUserClass(event.folderId, event.name, userId()); });
+    if (!co_await renaming) {
         co_return;
     }
     add(GetFolderListEvent{});
@@ -244,12 +256,9 @@ QCoro::Task<> CloudTemplateMainBloc::on(const FolderRenameSaveEvent &event)
 
 QCoro::Task<> CloudTemplateMainBloc::on(const FolderDeleteEvent &event)
 {
-    emitState(state().progress(S::current().processing()));
-    try {
-        QCoro::Task<> deleting = m_resourceRepository->delUserClass(event.folderId, userId());
-        co_await deleting;
-    } catch (...) {
-        failed();
+    QCoro::Task<bool> deleting = settled(
+        [&] { return m_resourceRepository->delUserClass(event.folderId, userId()); });
+    if (!co_await deleting) {
         co_return;
     }
     QList<FolderData> folders = state().folderList;
@@ -397,16 +406,13 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateRenameSaveEvent &event)
         }
         co_return;
     }
-    emitState(state().progress(S::current().processing()));
-    try {
-        QCoro::Task<> renaming
-            = m_resourceRepository->editUserTemplateName(QString::number(
-                                                             event.templateData.templateId),
-                                                         event.name,
-                                                         userId());
-        co_await renaming;
-    } catch (...) {
-        failed();
+    QCoro::Task<bool> renaming = settled([&] {
+        return m_resourceRepository->editUserTemplateName(QString::number(
+                                                              event.templateData.templateId),
+                                                          event.name,
+                                                          userId());
+    });
+    if (!co_await renaming) {
         co_return;
     }
     refresh();
@@ -414,14 +420,11 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateRenameSaveEvent &event)
 
 QCoro::Task<> CloudTemplateMainBloc::on(const TemplateDeleteEvent &event)
 {
-    emitState(state().progress(S::current().processing()));
-    try {
-        QCoro::Task<> deleting
-            = m_resourceRepository->delUserTemplate(QString::number(event.templateData.templateId),
-                                                    userId());
-        co_await deleting;
-    } catch (...) {
-        failed();
+    QCoro::Task<bool> deleting = settled([&] {
+        return m_resourceRepository->delUserTemplate(QString::number(event.templateData.templateId),
+                                                     userId());
+    });
+    if (!co_await deleting) {
         co_return;
     }
     refresh();
@@ -429,15 +432,12 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateDeleteEvent &event)
 
 QCoro::Task<> CloudTemplateMainBloc::on(const TemplateMoveEvent &event)
 {
-    emitState(state().progress(S::current().processing()));
-    try {
-        QCoro::Task<> moving
-            = m_resourceRepository->moveUserTemplate(QString::number(event.templateData.templateId),
-                                                     event.folder.folderId,
-                                                     userId());
-        co_await moving;
-    } catch (...) {
-        failed();
+    QCoro::Task<bool> moving = settled([&] {
+        return m_resourceRepository->moveUserTemplate(QString::number(event.templateData.templateId),
+                                                      event.folder.folderId,
+                                                      userId());
+    });
+    if (!co_await moving) {
         co_return;
     }
     add(GetUserTemplateListEvent{});
@@ -445,16 +445,13 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateMoveEvent &event)
 
 QCoro::Task<> CloudTemplateMainBloc::on(const TemplateCopyEvent &event)
 {
-    emitState(state().progress(S::current().processing()));
-    try {
-        QCoro::Task<> copying
-            = m_resourceRepository->copyUserTemplate(event.folder.folderId,
-                                                     QString::number(event.templateData.templateId),
-                                                     event.name,
-                                                     userId());
-        co_await copying;
-    } catch (...) {
-        failed();
+    QCoro::Task<bool> copying = settled([&] {
+        return m_resourceRepository->copyUserTemplate(event.folder.folderId,
+                                                      QString::number(event.templateData.templateId),
+                                                      event.name,
+                                                      userId());
+    });
+    if (!co_await copying) {
         co_return;
     }
     emitState(state().progress(std::nullopt));
@@ -656,19 +653,16 @@ QCoro::Task<> CloudTemplateMainBloc::on(const UploadTemplateCoverEvent &)
     if (!model) {
         co_return;
     }
-    emitState(state().progress(S::current().processing()));
-    try {
-        QCoro::Task<TemplateData> covering
-            = m_resourceRepository->coverUserTemplate(target->first,
-                                                      target->second,
-                                                      model->name,
-                                                      model->width,
-                                                      model->height,
-                                                      model->imageKey,
-                                                      model->templateKey);
-        co_await covering;
-    } catch (...) {
-        failed();
+    QCoro::Task<bool> covering = settled([&] {
+        return answered(m_resourceRepository->coverUserTemplate(target->first,
+                                                                target->second,
+                                                                model->name,
+                                                                model->width,
+                                                                model->height,
+                                                                model->imageKey,
+                                                                model->templateKey));
+    });
+    if (!co_await covering) {
         co_return;
     }
     emitState(state()

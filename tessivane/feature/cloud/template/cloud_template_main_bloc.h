@@ -86,6 +86,8 @@ public:
 private:
     /// Emits the error text of the error being handled (none for an expired sign-in).
     void failed();
+    /// Shows the busy note and runs one call to the service; false once its failure has been shown.
+    QCoro::Task<bool> settled(std::function<QCoro::Task<>()> call);
     /// The search again while a search text is set, else the page of the selected folder.
     void refresh();
     /// The user and the folder an upload goes to, or none after showing the refusal.

@@ -3,6 +3,7 @@
 #include "common/provider.h"
 #include "feature/app/app_bloc.h"
 #include "feature/cloud/template/cloud_template_main_bloc.h"
+#include "feature/local/template_card_page.h"
 #include "feature/portal/portal_pages.h"
 #include "feature/portal/state_messages.h"
 #include "generated/l10n.h"
@@ -41,16 +42,6 @@ namespace tessivane {
 using namespace cloud_template;
 
 namespace {
-
-PageRoute *routeOfWidget(QWidget *widget)
-{
-    for (QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
-        if (auto *route = qobject_cast<PageRoute *>(w)) {
-            return route;
-        }
-    }
-    return nullptr;
-}
 
 /// A text input dialog whose Save sends `make(text)` from `context` (while it lives).
 void askText(QWidget *context,
@@ -216,18 +207,11 @@ CloudTemplateMainDesktopWidget::CloudTemplateMainDesktopWidget(QWidget *parent)
     caption.applyTo(myCreate);
     captionRow->addWidget(myCreate);
     captionRow->addStretch(1);
-    m_sort = new QWidget(this);
-    m_sort->setObjectName(QStringLiteral("sortControl"));
-    auto *sortRow = new QHBoxLayout(m_sort);
-    sortRow->setContentsMargins(6, 2, 0, 2);
-    sortRow->setSpacing(4);
-    m_sortName = new QLabel(m_sort);
-    m_sortName->setObjectName(QStringLiteral("sortName"));
-    m_sortName->setTextFormat(Qt::PlainText);
-    TextStyleBuilder::instance().build(13, {.color = WidgetColors::text()}).applyTo(m_sortName);
-    sortRow->addWidget(m_sortName);
-    sortRow->addWidget(new SvgIcon(QStringLiteral("arrow_down.svg"), QSize(12, 12), m_sort));
-    onTap(m_sort, [this] { openSort(); });
+    const TemplateCardPage::SortControl sort = TemplateCardPage::sortControl(this, [this] {
+        openSort();
+    });
+    m_sort = sort.control;
+    m_sortName = sort.name;
     captionRow->addWidget(m_sort);
     column->addLayout(captionRow);
     column->addSpacing(8);
@@ -237,18 +221,9 @@ CloudTemplateMainDesktopWidget::CloudTemplateMainDesktopWidget(QWidget *parent)
     column->addWidget(divider);
     column->addSpacing(12);
 
-    m_listHost = new QWidget(this);
-    auto *listLayout = new QVBoxLayout(m_listHost);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_listHost, 1);
-
-    m_pagerHost = new QWidget(this);
-    m_pagerHost->setFixedHeight(50);
-    auto *pagerLayout = new QHBoxLayout(m_pagerHost);
-    pagerLayout->setContentsMargins(0, 0, 0, 0);
-    pagerLayout->addStretch(1);
-    pagerLayout->addStretch(1);
-    column->addWidget(m_pagerHost);
+    const TemplateCardPage::ListArea area = TemplateCardPage::addListArea(this, column);
+    m_listHost = area.list;
+    m_pagerHost = area.pager;
 
     CloudTemplateMainBloc &bloc = read<CloudTemplateMainBloc>(this);
     bloc.setDialogParent(window());
@@ -264,7 +239,7 @@ CloudTemplateMainDesktopWidget::CloudTemplateMainDesktopWidget(QWidget *parent)
     showGrid(state);
     showPager(state);
 
-    if (PageRoute *route = routeOfWidget(this)) {
+    if (PageRoute *route = TemplateCardPage::routeOf(this)) {
         routeObserver().subscribe(this, route);
     }
     bloc.add(CloudTemplateMainEvent::clientEntityChange(read<AppBloc>(this).state().currentUser));
@@ -363,15 +338,7 @@ void CloudTemplateMainDesktopWidget::openSort()
 
 void CloudTemplateMainDesktopWidget::setEmptyView(QWidget *view)
 {
-    if (m_empty) {
-        m_empty->hide();
-        m_empty->deleteLater();
-    }
-    m_empty = view;
-    if (view != nullptr) {
-        m_listHost->layout()->addWidget(view);
-        view->show();
-    }
+    TemplateCardPage::setEmptyView(m_listHost, m_empty, view);
 }
 
 void CloudTemplateMainDesktopWidget::showGrid(const CloudTemplateMainState &state)
@@ -428,25 +395,14 @@ void CloudTemplateMainDesktopWidget::showGrid(const CloudTemplateMainState &stat
 
 void CloudTemplateMainDesktopWidget::showPager(const CloudTemplateMainState &state)
 {
-    if (m_pager) {
-        m_pager->hide();
-        m_pager->deleteLater();
-        m_pager = nullptr;
-    }
-    if (state.showsSearch() || state.cloudTemplateData.count == 0) {
-        m_pagerHost->hide();
-        return;
-    }
-    // A new bar for the new count, marking the page the grid shows.
-    m_pager = new TablePagerIndicator(
-        int(state.cloudTemplateData.count),
-        CloudTemplateMainBloc::kPageSize,
-        [this](int, int index) { CloudTemplateMainEvent::pageChange(index + 1).send(this); },
-        state.page - 1,
-        m_pagerHost);
-    m_pager->setObjectName(QStringLiteral("pager"));
-    static_cast<QHBoxLayout *>(m_pagerHost->layout())->insertWidget(1, m_pager);
-    m_pagerHost->show();
+    TemplateCardPage::showPager(m_pagerHost,
+                                m_pager,
+                                state.showsSearch() ? 0 : state.cloudTemplateData.count,
+                                CloudTemplateMainBloc::kPageSize,
+                                state.page,
+                                [this](int page) {
+                                    CloudTemplateMainEvent::pageChange(page).send(this);
+                                });
 }
 
 void CloudTemplateMainDesktopWidget::openCard(int index)
@@ -515,19 +471,8 @@ void CloudTemplateMainDesktopWidget::openCardMenu(int index, QPoint globalPositi
     const TemplateData templateData = m_grid->templates().at(index);
     const S &s = S::current();
     QPointer<CloudTemplateMainDesktopWidget> self(this);
-    const QList<ActionModel> rows{
-        {s.item_action_print(),
-         [self, templateData] {
-             if (self) {
-                 PortalPages::openPrintPreview(self, templateData);
-             }
-         }},
-        {s.item_action_edit_label(),
-         [self, templateData] {
-             if (self) {
-                 PortalPages::pushRoute(self, QStringLiteral("/editor"), templateData);
-             }
-         }},
+    QList<ActionModel> rows = TemplateCardPage::openingActions(this, templateData);
+    rows << QList<ActionModel>{
         {s.item_action_copy_label(),
          [self, templateData] {
              if (!self) {
