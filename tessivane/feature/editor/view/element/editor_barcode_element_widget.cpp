@@ -199,13 +199,10 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
 
     refresh();
     ElementPanelKit::listen(m_fontSize, m_guard, this, [this](const QString &text) { onFontSize(text); });
-    // A listener earlier in the same state change may have closed this panel already.
-    bloc.listen(this, ElementPanelKit::whileAlive(this, [this](const EditorState &previous, const EditorState &current) {
-        if (previous.selectElementList != current.selectElementList || previous.fontList != current.fontList) {
-            refresh();
-        }
-    }));
-    connect(&m_controller, &LabelEditorConfigController::documentChanged, this, &EditorBarcodeElementWidget::refresh);
+    ElementPanelKit::followSelection(bloc, m_controller, this, [this] { refresh(); },
+                                     [](const EditorState &previous, const EditorState &current) {
+                                         return previous.fontList != current.fontList;
+                                     });
 }
 
 EditorBarcodeElementWidget::~EditorBarcodeElementWidget() = default;

@@ -92,13 +92,7 @@ EditorImageElementWidget::EditorImageElementWidget(LabelEditorConfigController &
     }
 
     refresh();
-    // A listener earlier in the same state change may have closed this panel already.
-    bloc.listen(this, ElementPanelKit::whileAlive(this, [this](const EditorState &previous, const EditorState &current) {
-        if (previous.selectElementList != current.selectElementList) {
-            refresh();
-        }
-    }));
-    connect(&m_controller, &LabelEditorConfigController::documentChanged, this, &EditorImageElementWidget::refresh);
+    ElementPanelKit::followSelection(bloc, m_controller, this, [this] { refresh(); });
 }
 
 EditorImageElementWidget::~EditorImageElementWidget() = default;

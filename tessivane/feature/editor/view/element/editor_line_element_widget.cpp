@@ -59,9 +59,7 @@ EditorLineElementWidget::EditorLineElementWidget(zuno::editor::LabelEditorConfig
 
 EditorLineElementWidget::~EditorLineElementWidget()
 {
-    const auto closing = m_guard.load();
-    delete layout();
-    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    ElementPanelKit::closeRows(this, m_guard);
 }
 
 std::pair<QString, QString> EditorLineElementWidget::headerFor(zuno::editor::LineDirection direction)
@@ -82,8 +80,7 @@ std::pair<QString, QString> EditorLineElementWidget::headerFor(zuno::editor::Lin
 
 bool EditorLineElementWidget::isCurrent() const
 {
-    const auto &selection = m_controller.selectElementList();
-    return m_element && !selection.isEmpty() && selection.last() == m_element;
+    return ElementPanelKit::isLastSelected(m_controller.selectElementList(), m_element);
 }
 
 void EditorLineElementWidget::load(bool all)

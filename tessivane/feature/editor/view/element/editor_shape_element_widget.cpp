@@ -70,15 +70,12 @@ EditorShapeElementWidget::EditorShapeElementWidget(zuno::editor::LabelEditorConf
 
 EditorShapeElementWidget::~EditorShapeElementWidget()
 {
-    const auto closing = m_guard.load();
-    delete layout();
-    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    ElementPanelKit::closeRows(this, m_guard);
 }
 
 bool EditorShapeElementWidget::isCurrent() const
 {
-    const auto &selection = m_controller.selectElementList();
-    return m_element && !selection.isEmpty() && selection.last() == m_element;
+    return ElementPanelKit::isLastSelected(m_controller.selectElementList(), m_element);
 }
 
 void EditorShapeElementWidget::load(bool all)

@@ -257,14 +257,8 @@ EditorTableElementWidget::EditorTableElementWidget(LabelEditorConfigController &
             onValue(which, text);
         });
     }
-    // A listener earlier in the same state change may have closed this panel already.
-    bloc.listen(this, ElementPanelKit::whileAlive(this, [this](const EditorState &previous, const EditorState &current) {
-        if (previous.selectElementList != current.selectElementList) {
-            refresh();
-        }
-    }));
     // Cells are selected on the canvas and undo restores older tables: both change the document.
-    connect(&m_controller, &LabelEditorConfigController::documentChanged, this, &EditorTableElementWidget::refresh);
+    ElementPanelKit::followSelection(bloc, m_controller, this, [this] { refresh(); });
 }
 
 EditorTableElementWidget::~EditorTableElementWidget() = default;

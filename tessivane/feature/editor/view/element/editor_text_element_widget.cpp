@@ -80,15 +80,12 @@ EditorTextElementWidget::EditorTextElementWidget(zuno::editor::LabelEditorConfig
 
 EditorTextElementWidget::~EditorTextElementWidget()
 {
-    // Fields that lose the focus as they go hand in their text: nothing of it may reach an element.
-    const auto closing = m_guard.load();
-    delete layout();
-    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    ElementPanelKit::closeRows(this, m_guard);
 }
 
 bool EditorTextElementWidget::isCurrent() const
 {
-    return m_element && m_controller.selectElementList().value(m_controller.selectElementList().size() - 1) == m_element;
+    return ElementPanelKit::isLastSelected(m_controller.selectElementList(), m_element);
 }
 
 void EditorTextElementWidget::load(bool all)

@@ -119,15 +119,12 @@ EditorTimeElementWidget::EditorTimeElementWidget(zuno::editor::LabelEditorConfig
 
 EditorTimeElementWidget::~EditorTimeElementWidget()
 {
-    const auto closing = m_guard.load();
-    delete layout();
-    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    ElementPanelKit::closeRows(this, m_guard);
 }
 
 bool EditorTimeElementWidget::isCurrent() const
 {
-    const auto &selection = m_controller.selectElementList();
-    return m_element && !selection.isEmpty() && selection.last() == m_element;
+    return ElementPanelKit::isLastSelected(m_controller.selectElementList(), m_element);
 }
 
 void EditorTimeElementWidget::load(bool all)

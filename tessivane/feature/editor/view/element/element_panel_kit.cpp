@@ -1,12 +1,15 @@
 #include "feature/editor/view/element/element_panel_kit.h"
 
 #include "common/text_style_builder.h"
+#include "feature/editor/bloc/editor_bloc.h"
 #include "widget/dialog_panel.h"
 #include "widget/formatted_line_edit.h"
 #include "widget/input_count_widget.h"
 #include "widget/input_value_notifier.h"
 #include "widget/svg_icon.h"
 #include "widget/widget_colors.h"
+
+#include <zuno_editor/editor/label_editor_config_controller.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,6 +96,31 @@ void listen(InputValueNotifier *notifier,
                              onChange(text);
                          }
                      });
+}
+
+void closeRows(QWidget *panel, PanelLoadGuard &guard)
+{
+    const auto closing = guard.load();
+    delete panel->layout();
+    qDeleteAll(panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
+
+void followSelection(EditorBloc &bloc,
+                     zuno::editor::LabelEditorConfigController &controller,
+                     QWidget *panel,
+                     std::function<void()> refresh,
+                     std::function<bool(const EditorState &, const EditorState &)> alsoWhen)
+{
+    // A listener earlier in the same state change may have closed the panel already.
+    bloc.listen(panel,
+                whileAlive(panel, [refresh, alsoWhen = std::move(alsoWhen)](const EditorState &previous,
+                                                                            const EditorState &current) {
+                    if (previous.selectElementList != current.selectElementList
+                        || (alsoWhen && alsoWhen(previous, current))) {
+                        refresh();
+                    }
+                }));
+    QObject::connect(&controller, &zuno::editor::LabelEditorConfigController::documentChanged, panel, std::move(refresh));
 }
 
 QLabel *fieldTitle(const QString &text, QWidget *parent)

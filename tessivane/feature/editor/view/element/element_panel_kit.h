@@ -15,13 +15,20 @@ class QMouseEvent;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace zuno::editor {
+class LabelEditorConfigController;
+} // namespace zuno::editor
+
 namespace tessivane {
+class EditorBloc;
 class InputCountWidget;
 class InputValueNotifier;
 class SvgIcon;
 } // namespace tessivane
 
 namespace tessivane::editor {
+
+struct EditorState;
 
 /// Keeps a panel from writing back what it is loading: while a load scope is open the panel's
 /// change listeners stay silent, so filling the fields from an element changes nothing and
@@ -115,6 +122,25 @@ TESSIVANE_EXPORT void listen(InputValueNotifier *notifier,
                              const PanelLoadGuard &guard,
                              QObject *context,
                              std::function<void(const QString &)> onChange);
+
+/// Whether `element` is the last one of `selection`: the one a panel edits.
+template<typename Selection, typename Element>
+bool isLastSelected(const Selection &selection, const Element &element)
+{
+    return element && !selection.isEmpty() && selection.last() == element;
+}
+
+/// Takes down a panel's rows while `guard` is loading: fields that lose the focus as they go
+/// hand in their text, and nothing of it may reach an element.
+TESSIVANE_EXPORT void closeRows(QWidget *panel, PanelLoadGuard &guard);
+
+/// Calls `refresh` while `panel` lives whenever the selection changes or `alsoWhen` (if given)
+/// says a state change matters, and after every change of the document.
+TESSIVANE_EXPORT void followSelection(EditorBloc &bloc,
+                                      zuno::editor::LabelEditorConfigController &controller,
+                                      QWidget *panel,
+                                      std::function<void()> refresh,
+                                      std::function<bool(const EditorState &, const EditorState &)> alsoWhen = {});
 
 /// `fn` made safe to call after `object` is gone: it then does nothing. For listeners of state
 /// machines, which may call a listener of a view that an earlier listener of the same state
