@@ -48,13 +48,8 @@ EditorLineElementWidget::EditorLineElementWidget(zuno::editor::LabelEditorConfig
     add(m_position);
 
     load(true);
-    m_bloc.listen(this, ElementPanelKit::whileAlive(this, [this](const EditorState &previous, const EditorState &current) {
-        if (current.selectElementList != previous.selectElementList && current.selectElement() == m_element) {
-            load(true);
-        }
-        m_stroke->refresh();
-    }));
-    connect(&controller, &zuno::editor::LabelEditorConfigController::documentChanged, this, [this] { load(false); });
+    ElementPanelKit::followElement(
+        m_bloc, controller, this, m_element, [this](bool all) { load(all); }, [this] { m_stroke->refresh(); });
 }
 
 EditorLineElementWidget::~EditorLineElementWidget()

@@ -59,13 +59,8 @@ EditorShapeElementWidget::EditorShapeElementWidget(zuno::editor::LabelEditorConf
     m_radiusSync.emplace(countFieldSync(m_radiusField, m_radius));
     load(true);
     listen(m_radius, m_guard, this, [this](const QString &text) { onRadius(text); });
-    m_bloc.listen(this, ElementPanelKit::whileAlive(this, [this](const EditorState &previous, const EditorState &current) {
-        if (current.selectElementList != previous.selectElementList && current.selectElement() == m_element) {
-            load(true);
-        }
-        refresh();
-    }));
-    connect(&controller, &zuno::editor::LabelEditorConfigController::documentChanged, this, [this] { load(false); });
+    ElementPanelKit::followElement(
+        m_bloc, controller, this, m_element, [this](bool all) { load(all); }, [this] { refresh(); });
 }
 
 EditorShapeElementWidget::~EditorShapeElementWidget()

@@ -106,15 +106,10 @@ EditorTimeElementWidget::EditorTimeElementWidget(zuno::editor::LabelEditorConfig
     load(true);
     listen(m_days, m_guard, this, [this](const QString &text) { onShift(true, text); });
     listen(m_minutes, m_guard, this, [this](const QString &text) { onShift(false, text); });
-    m_bloc.listen(this, ElementPanelKit::whileAlive(this, [this](const EditorState &previous, const EditorState &current) {
-        if (current.selectElementList != previous.selectElementList && current.selectElement() == m_element) {
-            load(true);
-        }
-        refresh();
-    }));
     // The element's text changes every second under the current time: the box keeps the text it
     // was loaded with, the other fields follow undo and the like.
-    connect(&controller, &zuno::editor::LabelEditorConfigController::documentChanged, this, [this] { load(false); });
+    ElementPanelKit::followElement(
+        m_bloc, controller, this, m_element, [this](bool all) { load(all); }, [this] { refresh(); });
 }
 
 EditorTimeElementWidget::~EditorTimeElementWidget()

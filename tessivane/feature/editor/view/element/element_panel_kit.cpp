@@ -123,6 +123,26 @@ void followSelection(EditorBloc &bloc,
     QObject::connect(&controller, &zuno::editor::LabelEditorConfigController::documentChanged, panel, std::move(refresh));
 }
 
+void followElement(EditorBloc &bloc,
+                   zuno::editor::LabelEditorConfigController &controller,
+                   QWidget *panel,
+                   zuno::editor::ElementWidgetPtr element,
+                   std::function<void(bool)> load,
+                   std::function<void()> refresh)
+{
+    bloc.listen(panel,
+                whileAlive(panel, [element = std::move(element), load, refresh = std::move(refresh)](
+                                      const EditorState &previous, const EditorState &current) {
+                    if (current.selectElementList != previous.selectElementList && current.selectElement() == element) {
+                        load(true);
+                    }
+                    refresh();
+                }));
+    QObject::connect(&controller, &zuno::editor::LabelEditorConfigController::documentChanged, panel, [load] {
+        load(false);
+    });
+}
+
 QLabel *fieldTitle(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);

@@ -2,6 +2,8 @@
 
 #include "tessivane_export.h"
 
+#include <zuno_editor/element/base/base_element_widget.h>
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -141,6 +143,16 @@ TESSIVANE_EXPORT void followSelection(EditorBloc &bloc,
                                       QWidget *panel,
                                       std::function<void()> refresh,
                                       std::function<bool(const EditorState &, const EditorState &)> alsoWhen = {});
+
+/// Keeps a panel that edits `element` in step: `load(true)` when the element is selected again,
+/// `refresh` on every state change while `panel` lives, and `load(false)` after every change of
+/// the document.
+TESSIVANE_EXPORT void followElement(EditorBloc &bloc,
+                                    zuno::editor::LabelEditorConfigController &controller,
+                                    QWidget *panel,
+                                    zuno::editor::ElementWidgetPtr element,
+                                    std::function<void(bool)> load,
+                                    std::function<void()> refresh);
 
 /// `fn` made safe to call after `object` is gone: it then does nothing. For listeners of state
 /// machines, which may call a listener of a view that an earlier listener of the same state
