@@ -192,10 +192,7 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
     }
     add(m_alignRow);
 
-    add(ElementPanelKit::divider(m_content));
-    if (shown) {
-        add(new EditorElementPositionBlock(shown, m_content));
-    }
+    ElementPanelKit::addPositionRows(add, shown, m_content);
 
     refresh();
     ElementPanelKit::listen(m_fontSize, m_guard, this, [this](const QString &text) { onFontSize(text); });

@@ -86,10 +86,7 @@ EditorImageElementWidget::EditorImageElementWidget(LabelEditorConfigController &
     line->addWidget(m_fit, 0, Qt::AlignVCenter);
     add(ratioAndFit);
 
-    add(ElementPanelKit::divider(m_content));
-    if (shown) {
-        add(new EditorElementPositionBlock(shown, m_content));
-    }
+    ElementPanelKit::addPositionRows(add, shown, m_content);
 
     refresh();
     ElementPanelKit::followSelection(bloc, m_controller, this, [this] { refresh(); });

@@ -99,10 +99,7 @@ EditorQrcodeElementWidget::EditorQrcodeElementWidget(LabelEditorConfigController
     m_levelBlock = ElementPanelKit::titled(s.barcode_correction(), m_level, m_content);
     add(m_levelBlock);
 
-    add(ElementPanelKit::divider(m_content));
-    if (shown) {
-        add(new EditorElementPositionBlock(shown, m_content));
-    }
+    ElementPanelKit::addPositionRows(add, shown, m_content);
 
     refresh();
     ElementPanelKit::followSelection(bloc, m_controller, this, [this] { refresh(); });

@@ -245,10 +245,7 @@ EditorTableElementWidget::EditorTableElementWidget(LabelEditorConfigController &
     mirrorsRow->addStretch(1);
     add(holdsCells(mirrors));
 
-    add(ElementPanelKit::divider(m_content));
-    if (shown) {
-        add(new EditorElementPositionBlock(shown, m_content));
-    }
+    ElementPanelKit::addPositionRows(add, shown, m_content);
 
     refresh();
     for (int i = 0; i < m_values.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "feature/editor/view/element/element_panel_kit.h"
 
 #include "common/text_style_builder.h"
+#include "feature/editor/view/common/editor_element_position_widget.h"
 #include "feature/editor/bloc/editor_bloc.h"
 #include "widget/dialog_panel.h"
 #include "widget/formatted_line_edit.h"
@@ -141,6 +142,16 @@ void followElement(EditorBloc &bloc,
     QObject::connect(&controller, &zuno::editor::LabelEditorConfigController::documentChanged, panel, [load] {
         load(false);
     });
+}
+
+void addPositionRows(const std::function<void(QWidget *)> &add,
+                     const zuno::editor::ElementWidgetPtr &element,
+                     QWidget *content)
+{
+    add(divider(content));
+    if (element) {
+        add(new EditorElementPositionBlock(element, content));
+    }
 }
 
 QLabel *fieldTitle(const QString &text, QWidget *parent)

@@ -154,6 +154,12 @@ TESSIVANE_EXPORT void followElement(EditorBloc &bloc,
                                     std::function<void(bool)> load,
                                     std::function<void()> refresh);
 
+/// Closes a panel's rows with a rule and the position block of `element`, when there is one;
+/// `add` appends a row to the panel's column.
+TESSIVANE_EXPORT void addPositionRows(const std::function<void(QWidget *)> &add,
+                                      const zuno::editor::ElementWidgetPtr &element,
+                                      QWidget *content);
+
 /// `fn` made safe to call after `object` is gone: it then does nothing. For listeners of state
 /// machines, which may call a listener of a view that an earlier listener of the same state
 /// deleted.
