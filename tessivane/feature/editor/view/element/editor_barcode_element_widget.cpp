@@ -104,11 +104,9 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
     EditorBloc &bloc = read<EditorBloc>(this);
     const ElementWidgetPtr shown = bloc.state().selectElement();
 
-    QScrollArea *scroll = nullptr;
-    QVBoxLayout *column = ElementPanelKit::scrollColumn(this, &scroll);
-    m_content = scroll->widget();
-    int row = 0;
-    const auto add = [&](QWidget *widget) { column->insertWidget(row++, widget); };
+    QVBoxLayout *column = ElementPanelKit::scrollColumn(this);
+    m_content = column->parentWidget();
+    const auto add = ElementPanelKit::rowAdder(column);
     add(new EditorElementTypeWidget(QStringLiteral("edit_barcode_nor.svg"), s.editor_barcode(), m_content));
     add(ElementPanelKit::divider(m_content));
     // The data sources of the barcode go here.

@@ -29,8 +29,7 @@ EditorLineElementWidget::EditorLineElementWidget(zuno::editor::LabelEditorConfig
 
     QVBoxLayout *column = scrollColumn(this);
     QWidget *content = column->parentWidget();
-    int at = 0;
-    const auto add = [&](QWidget *row) { column->insertWidget(at++, row); };
+    const auto add = rowAdder(column);
     add(new EditorElementTypeWidget(icon, title, content));
     add(divider(content));
     m_stroke = new EditorStrokeRows(

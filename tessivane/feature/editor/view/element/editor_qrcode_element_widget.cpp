@@ -59,11 +59,9 @@ EditorQrcodeElementWidget::EditorQrcodeElementWidget(LabelEditorConfigController
     EditorBloc &bloc = read<EditorBloc>(this);
     const ElementWidgetPtr shown = bloc.state().selectElement();
 
-    QScrollArea *scroll = nullptr;
-    QVBoxLayout *column = ElementPanelKit::scrollColumn(this, &scroll);
-    m_content = scroll->widget();
-    int row = 0;
-    const auto add = [&](QWidget *widget) { column->insertWidget(row++, widget); };
+    QVBoxLayout *column = ElementPanelKit::scrollColumn(this);
+    m_content = column->parentWidget();
+    const auto add = ElementPanelKit::rowAdder(column);
     add(new EditorElementTypeWidget(QStringLiteral("edit_qrcode_nor.svg"), s.editor_qrcode(), m_content));
     add(ElementPanelKit::divider(m_content));
     // The data sources of the code go here.

@@ -33,8 +33,7 @@ EditorShapeElementWidget::EditorShapeElementWidget(zuno::editor::LabelEditorConf
 
     QVBoxLayout *column = scrollColumn(this);
     QWidget *content = column->parentWidget();
-    int at = 0;
-    const auto add = [&](QWidget *row) { column->insertWidget(at++, row); };
+    const auto add = rowAdder(column);
     add(new EditorElementTypeWidget(QStringLiteral("edit_shape_nor.svg"), s.editor_shape(), content));
     add(divider(content));
     m_stroke = new EditorStrokeRows(

@@ -128,11 +128,9 @@ EditorTableElementWidget::EditorTableElementWidget(LabelEditorConfigController &
     EditorBloc &bloc = read<EditorBloc>(this);
     const ElementWidgetPtr shown = bloc.state().selectElement();
 
-    QScrollArea *scroll = nullptr;
-    QVBoxLayout *column = ElementPanelKit::scrollColumn(this, &scroll);
-    m_content = scroll->widget();
-    int row = 0;
-    const auto add = [&](QWidget *widget) { column->insertWidget(row++, widget); };
+    QVBoxLayout *column = ElementPanelKit::scrollColumn(this);
+    m_content = column->parentWidget();
+    const auto add = ElementPanelKit::rowAdder(column);
     const auto holdsCells = [this](QWidget *widget) {
         m_cellRows.append(widget);
         return widget;

@@ -34,8 +34,7 @@ EditorTextElementWidget::EditorTextElementWidget(zuno::editor::LabelEditorConfig
 
     QVBoxLayout *column = scrollColumn(this);
     QWidget *content = column->parentWidget();
-    int at = 0;
-    const auto add = [&](QWidget *row) { column->insertWidget(at++, row); };
+    const auto add = rowAdder(column);
     add(new EditorElementTypeWidget(QStringLiteral("edit_text_nor.svg"), s.editor_text(), content));
     add(divider(content));
     m_dataSourceSlot = new QWidget(content);

@@ -59,8 +59,7 @@ EditorTimeElementWidget::EditorTimeElementWidget(zuno::editor::LabelEditorConfig
 
     QVBoxLayout *column = scrollColumn(this);
     QWidget *content = column->parentWidget();
-    int at = 0;
-    const auto add = [&](QWidget *row) { column->insertWidget(at++, row); };
+    const auto add = rowAdder(column);
     add(new EditorElementTypeWidget(QStringLiteral("edit_time_nor.svg"), s.editor_time(), content));
     add(divider(content));
 

@@ -144,6 +144,11 @@ void followElement(EditorBloc &bloc,
     });
 }
 
+std::function<void(QWidget *)> rowAdder(QVBoxLayout *column)
+{
+    return [column, at = 0](QWidget *row) mutable { column->insertWidget(at++, row); };
+}
+
 void addPositionRows(const std::function<void(QWidget *)> &add,
                      const zuno::editor::ElementWidgetPtr &element,
                      QWidget *content)

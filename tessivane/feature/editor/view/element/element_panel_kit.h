@@ -154,6 +154,9 @@ TESSIVANE_EXPORT void followElement(EditorBloc &bloc,
                                     std::function<void(bool)> load,
                                     std::function<void()> refresh);
 
+/// Appends a row to `column` each call, in calling order, ahead of the column's closing stretch.
+TESSIVANE_EXPORT std::function<void(QWidget *)> rowAdder(QVBoxLayout *column);
+
 /// Closes a panel's rows with a rule and the position block of `element`, when there is one;
 /// `add` appends a row to the panel's column.
 TESSIVANE_EXPORT void addPositionRows(const std::function<void(QWidget *)> &add,
