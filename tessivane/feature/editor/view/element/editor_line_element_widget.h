@@ -3,23 +3,16 @@
 #include "feature/editor/view/element/element_panel_kit.h"
 #include "tessivane_export.h"
 
-#include <zuno_editor/element/base/base_element_widget.h>
 #include <zuno_editor/public/element_enums.h>
 
 #include <QWidget>
 
-namespace zuno::editor {
-class LabelEditorConfigController;
-}
-
 namespace tessivane {
-class EditorBloc;
 class EditorElementPositionBlock;
 } // namespace tessivane
 
 namespace tessivane::editor {
 
-struct EditorState;
 class EditorStrokeRows;
 
 /// The property panel of a line: a header by its direction, the line type and the line width in

@@ -3,21 +3,12 @@
 #include "feature/editor/view/element/element_panel_kit.h"
 #include "tessivane_export.h"
 
-#include <zuno_editor/element/base/base_element_widget.h>
-
 #include <QWidget>
 
 #include <optional>
 
-namespace zuno::editor {
-class LabelEditorConfigController;
-}
-
 namespace tessivane {
-class EditorBloc;
 class EditorElementPositionBlock;
-class InputCountWidget;
-class InputValueNotifier;
 } // namespace tessivane
 
 namespace tessivane::editor {

@@ -3,26 +3,17 @@
 #include "feature/editor/view/element/element_panel_kit.h"
 #include "tessivane_export.h"
 
-#include <zuno_editor/element/base/base_element_widget.h>
-
 #include <QWidget>
 
 #include <optional>
 
-namespace zuno::editor {
-class LabelEditorConfigController;
-}
-
 namespace tessivane {
-class EditorBloc;
 class EditorElementPositionBlock;
 class InputTextFormWidget;
-class InputValueNotifier;
 } // namespace tessivane
 
 namespace tessivane::editor {
 
-struct EditorState;
 class EditorTextStyleBlock;
 
 /// The property panel of a text element: its data sources, prefix and suffix, then the shared

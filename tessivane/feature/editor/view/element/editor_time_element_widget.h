@@ -4,29 +4,19 @@
 #include "model/data/combo_box_models.h"
 #include "tessivane_export.h"
 
-#include <zuno_editor/element/base/base_element_widget.h>
-
 #include <QList>
 #include <QWidget>
 
 #include <optional>
 
-namespace zuno::editor {
-class LabelEditorConfigController;
-}
-
 namespace tessivane {
-class EditorBloc;
 class EditorElementComboBoxWidget;
 class EditorElementPositionBlock;
-class InputCountWidget;
 class InputTextFormWidget;
-class InputValueNotifier;
 } // namespace tessivane
 
 namespace tessivane::editor {
 
-struct EditorState;
 class EditorTextStyleBlock;
 
 /// The property panel of a date element: its text as last loaded, where its time comes from
