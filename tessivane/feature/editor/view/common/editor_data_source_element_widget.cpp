@@ -59,6 +59,19 @@ QCoro::Task<bool> mayContactServer(QWidget *context, DataSource connection)
 
 namespace {
 
+/// Calls the one of `text`, `barcode` and `qrcode` that takes `element`'s kind of controller.
+template<typename Text, typename Barcode, typename Qrcode>
+void onPrimary(BaseElementController *element, Text text, Barcode barcode, Qrcode qrcode)
+{
+    if (auto *c = dynamic_cast<TextElementController *>(element)) {
+        text(*c);
+    } else if (auto *c = dynamic_cast<BarCodeConfigController *>(element)) {
+        barcode(*c);
+    } else if (auto *c = dynamic_cast<QRCodeElementController *>(element)) {
+        qrcode(*c);
+    }
+}
+
 constexpr int kRowHeight = 30;
 constexpr int kListHeight = 100;
 constexpr int kIcon = 16;
@@ -742,22 +755,11 @@ void EditorDataSourceElementWidget::addDataSource()
     const DataSource source = DataSource::initializeDataSource(TextDataSourceType::Normal,
                                                                defaultText(which));
     BaseElementController *element = primary();
-    switch (which) {
-    case Kind::Text:
-        m_controller.textElementAddDataSource(*static_cast<TextElementController *>(element),
-                                              source);
-        break;
-    case Kind::Barcode:
-        m_controller.barcodeElementAddDataSource(*static_cast<BarCodeConfigController *>(element),
-                                                 source);
-        break;
-    case Kind::Qrcode:
-        m_controller.qrcodeElementAddDataSource(*static_cast<QRCodeElementController *>(element),
-                                                source);
-        break;
-    case Kind::None:
-        break;
-    }
+    onPrimary(
+        element,
+        [&](TextElementController &c) { m_controller.textElementAddDataSource(c, source); },
+        [&](BarCodeConfigController &c) { m_controller.barcodeElementAddDataSource(c, source); },
+        [&](QRCodeElementController &c) { m_controller.qrcodeElementAddDataSource(c, source); });
     refresh();
 }
 
@@ -778,22 +780,15 @@ void EditorDataSourceElementWidget::removeDataSource(int position)
     }
     m_bloc.add(DataSourceIndexChangeEvent{std::max(position - 1, 0)});
     BaseElementController *element = primary();
-    switch (which) {
-    case Kind::Text:
-        m_controller.textElementDeleteDataSource(*static_cast<TextElementController *>(element),
-                                                 position);
-        break;
-    case Kind::Barcode:
-        m_controller.barcodeElementDeleteDataSource(*static_cast<BarCodeConfigController *>(element),
-                                                    position);
-        break;
-    case Kind::Qrcode:
-        m_controller.qrcodeElementDeleteDataSource(*static_cast<QRCodeElementController *>(element),
-                                                   position);
-        break;
-    case Kind::None:
-        break;
-    }
+    onPrimary(
+        element,
+        [&](TextElementController &c) { m_controller.textElementDeleteDataSource(c, position); },
+        [&](BarCodeConfigController &c) {
+            m_controller.barcodeElementDeleteDataSource(c, position);
+        },
+        [&](QRCodeElementController &c) {
+            m_controller.qrcodeElementDeleteDataSource(c, position);
+        });
     refresh();
 }
 
@@ -806,25 +801,11 @@ void EditorDataSourceElementWidget::moveDataSource(int from, int to)
         return;
     }
     BaseElementController *element = primary();
-    switch (which) {
-    case Kind::Text:
-        m_controller.textElementMoveDataSource(*static_cast<TextElementController *>(element),
-                                               from,
-                                               to);
-        break;
-    case Kind::Barcode:
-        m_controller.barcodeElementMoveDataSource(*static_cast<BarCodeConfigController *>(element),
-                                                  from,
-                                                  to);
-        break;
-    case Kind::Qrcode:
-        m_controller.qrcodeElementMoveDataSource(*static_cast<QRCodeElementController *>(element),
-                                                 from,
-                                                 to);
-        break;
-    case Kind::None:
-        break;
-    }
+    onPrimary(
+        element,
+        [&](TextElementController &c) { m_controller.textElementMoveDataSource(c, from, to); },
+        [&](BarCodeConfigController &c) { m_controller.barcodeElementMoveDataSource(c, from, to); },
+        [&](QRCodeElementController &c) { m_controller.qrcodeElementMoveDataSource(c, from, to); });
     refresh();
 }
 
@@ -912,30 +893,17 @@ void EditorDataSourceElementWidget::changeSequenceType(int position)
     }
     BaseElementController *element = primary();
     const int at = index();
-    switch (which) {
-    case Kind::Text:
-        m_controller.textElementUpdateSequenceType(*static_cast<TextElementController *>(element),
-                                                   base,
-                                                   start,
-                                                   at);
-        break;
-    case Kind::Barcode:
-        m_controller.barcodeElementUpdateSequenceType(*static_cast<BarCodeConfigController *>(
-                                                          element),
-                                                      base,
-                                                      start,
-                                                      at);
-        break;
-    case Kind::Qrcode:
-        m_controller.qrcodeElementUpdateSequenceType(*static_cast<QRCodeElementController *>(
-                                                         element),
-                                                     base,
-                                                     start,
-                                                     at);
-        break;
-    case Kind::None:
-        break;
-    }
+    onPrimary(
+        element,
+        [&](TextElementController &c) {
+            m_controller.textElementUpdateSequenceType(c, base, start, at);
+        },
+        [&](BarCodeConfigController &c) {
+            m_controller.barcodeElementUpdateSequenceType(c, base, start, at);
+        },
+        [&](QRCodeElementController &c) {
+            m_controller.qrcodeElementUpdateSequenceType(c, base, start, at);
+        });
     refresh();
 }
 
@@ -980,28 +948,17 @@ void EditorDataSourceElementWidget::onStart(const QString &value)
     }
     BaseElementController *element = primary();
     const int at = index();
-    switch (kind()) {
-    case Kind::Text:
-        m_controller.textElementUpdateSerialFirstValue(*static_cast<TextElementController *>(
-                                                           element),
-                                                       value,
-                                                       at);
-        break;
-    case Kind::Barcode:
-        m_controller.barcodeElementUpdateSerialFirstValue(*static_cast<BarCodeConfigController *>(
-                                                              element),
-                                                          value,
-                                                          at);
-        break;
-    case Kind::Qrcode:
-        m_controller.qrcodeElementUpdateSerialFirstValue(*static_cast<QRCodeElementController *>(
-                                                             element),
-                                                         value,
-                                                         at);
-        break;
-    case Kind::None:
-        break;
-    }
+    onPrimary(
+        element,
+        [&](TextElementController &c) {
+            m_controller.textElementUpdateSerialFirstValue(c, value, at);
+        },
+        [&](BarCodeConfigController &c) {
+            m_controller.barcodeElementUpdateSerialFirstValue(c, value, at);
+        },
+        [&](QRCodeElementController &c) {
+            m_controller.qrcodeElementUpdateSerialFirstValue(c, value, at);
+        });
 }
 
 void EditorDataSourceElementWidget::onStep(const QString &value)
