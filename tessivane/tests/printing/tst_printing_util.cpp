@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -381,6 +382,18 @@ void TestPrintingUtil::printerNameIsNeverACommand()
         QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
     }
     QTemporaryDir dir;
+    // The print files go to a temporary folder of this test's own: tests running beside it
+    // make and remove print files in the shared one.
+    QTemporaryDir temp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto restoreTemp = qScopeGuard([&] {
+        if (oldTemp.isEmpty()) {
+            qunsetenv("TMPDIR");
+        } else {
+            qputenv("TMPDIR", oldTemp);
+        }
+    });
     const QString marker = dir.filePath(QStringLiteral("ran"));
     const QStringList names{QStringLiteral("LabelPDF; touch ") + marker,
                             QStringLiteral("$(touch ") + marker + u')',
