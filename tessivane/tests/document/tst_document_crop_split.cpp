@@ -5,7 +5,9 @@
 #include "document_hooks_recorder.h"
 #include "document_test_util.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 #include <common/provider.h>
 #include <feature/document/crop/document_crop_bloc.h>
@@ -352,6 +354,38 @@ private Q_SLOTS:
         // Inside a tile only the four vertical lines cross a row.
         QVERIFY(redInRow(bleed + 15) <= 4);
         QVERIFY(redInColumn(bleed + 50) <= 3);
+    }
+
+    // A cancelled dialog is deleted only when the event loop next runs: pages cut for the dialog
+    // opened after it are handed over once. The wait below runs the events without the deferred
+    // deletes, so the cancelled dialog is certainly still there when the cut pages arrive.
+    void cancelledDialogHandsNothingOver_data()
+    {
+        QTest::addColumn<bool>("crop");
+        QTest::newRow("crop") << true;
+        QTest::newRow("split") << false;
+    }
+    void cancelledDialogHandsNothingOver()
+    {
+        QFETCH(bool, crop);
+        Host host;
+        const QList<QByteArray> list = pages({{200, 100}});
+        const auto open = [&] { return crop ? host.openCrop(list) : host.openSplit(list); };
+        widget_test::click(widget_test::inOverlay(open(), "cancel"));
+        const QString tag = open();
+        widget_test::click(widget_test::inOverlay(tag, "confirm"));
+        const auto cut = [&] {
+            return crop ? !host.crop->state().cropImageList.isEmpty() : !host.split->state().cropImageList.isEmpty();
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!cut() && waited.elapsed() < kWaitMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        QVERIFY(cut());
+        QCOMPARE(host.results.size(), 1);
+        QVERIFY(!OverlayDialog::isShowing(tag));
     }
 
     // The crop dialog: the frame moved and cancelled stays in the state; a reopened dialog

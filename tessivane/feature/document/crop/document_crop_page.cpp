@@ -125,7 +125,10 @@ private:
         if (!isSameList(previous.imageList, current.imageList) || previous.isShowCrop != current.isShowCrop) {
             showCropView(current);
         }
-        if (!isSameList(previous.cropImageList, current.cropImageList) && !current.cropImageList.isEmpty()) {
+        // A cancelled dialog's body lives on until the event loop deletes it: the pages cut for a
+        // dialog opened after it are that dialog's to hand over, not its own as well.
+        if (!isSameList(previous.cropImageList, current.cropImageList) && !current.cropImageList.isEmpty()
+            && OverlayDialog::isShowing(m_tag)) {
             const auto onCropped = m_onCropped;
             const QString tag = m_tag;
             onCropped(current.cropImageList);

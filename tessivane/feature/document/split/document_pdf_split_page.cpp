@@ -192,7 +192,10 @@ private:
             || previous.pageIndex != current.pageIndex) {
             m_preview->present(current);
         }
-        if (!isSameList(previous.cropImageList, current.cropImageList) && !current.cropImageList.isEmpty()) {
+        // A cancelled dialog's body lives on until the event loop deletes it: the pages cut for a
+        // dialog opened after it are that dialog's to hand over, not its own as well.
+        if (!isSameList(previous.cropImageList, current.cropImageList) && !current.cropImageList.isEmpty()
+            && OverlayDialog::isShowing(m_tag)) {
             const auto onSplit = m_onSplit;
             const QString tag = m_tag;
             onSplit(current.cropImageList);
