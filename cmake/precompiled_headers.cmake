@@ -18,21 +18,24 @@ function(use_qt_precompiled_headers target)
 endfunction()
 
 # reuse_test_precompiled_headers(<test> <libs...>): one precompiled header, with Qt Test, for all
-# tests of a folder that link the same libraries. A header is only valid for files compiled with
-# the same macros: Qt Test reads the test folder (QT_TESTCASE_BUILDDIR) and which Qt modules are
-# linked, so the header is made once per folder and library set, in a target of its own.
+# tests that link the same libraries, whatever their folder. A header is only valid for files
+# compiled with the same macros: Qt Test reads which Qt modules are linked, so there is one header
+# per library set, in a target of its own. Qt also defines each test target's build and source
+# folders for QFINDTESTDATA, which would make the header one per folder; no test looks its data up
+# that way (TEST_DATA_DIR names the folder), so both are left undefined in every test instead.
 function(reuse_test_precompiled_headers test)
   if(NOT TESSIVANE_PCH)
     return()
   endif()
-  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(MD5 libsHash "${ARGN}")
   string(SUBSTRING ${libsHash} 0 8 libsHash)
-  string(MAKE_C_IDENTIFIER "test_pch_${folder}_${libsHash}" donor)
+  set(donor test_pch_${libsHash})
+  set(no_test_folders -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
   if(NOT TARGET ${donor})
     add_library(${donor} OBJECT ${CMAKE_SOURCE_DIR}/cmake/precompiled_headers.cpp)
     set_target_properties(${donor} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
     target_link_libraries(${donor} PRIVATE Qt6::Test ${ARGN} project_warnings)
+    target_compile_options(${donor} PRIVATE ${no_test_folders})
     # Qt Test brings the Gui and Widgets headers of its own when the tests link those modules.
     # In test groups the header also turns each file's QTEST_*MAIN into the group's entry.
     set(group_entry "")
@@ -44,6 +47,7 @@ function(reuse_test_precompiled_headers test)
       ${group_entry})
   endif()
   target_precompile_headers(${test} REUSE_FROM ${donor})
+  target_compile_options(${test} PRIVATE ${no_test_folders})
   if(TESSIVANE_TEST_GROUPS)
     target_compile_definitions(${test} PRIVATE ${TESSIVANE_TEST_GROUP_ENTRY_HASH})
   endif()
