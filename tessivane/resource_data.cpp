@@ -6,8 +6,6 @@
 
 namespace tessivane::ResourceData {
 
-using namespace zuno::editor;
-
 namespace {
 
 QList<TimeFormatComboBoxModel> patterns(const QStringList &formats)
@@ -28,10 +26,10 @@ QList<SerializeTypeComboBoxModel> serializeTypeList()
 {
     const S &s = S::current();
     return {
-        {{s.editor_serialize_type_base_10()}, SequenceType::Base10},
-        {{s.editor_serialize_type_base_16()}, SequenceType::Base16},
-        {{s.editor_serialize_type_base_26()}, SequenceType::Base26},
-        {{s.editor_serialize_type_base_36()}, SequenceType::Base36},
+        {{s.editor_serialize_type_base_10()}, zuno::editor::SequenceType::Base10},
+        {{s.editor_serialize_type_base_16()}, zuno::editor::SequenceType::Base16},
+        {{s.editor_serialize_type_base_26()}, zuno::editor::SequenceType::Base26},
+        {{s.editor_serialize_type_base_36()}, zuno::editor::SequenceType::Base36},
     };
 }
 
@@ -39,12 +37,12 @@ QList<DataSourceComboBoxModel> dataSourceTypeList(bool forTableCell)
 {
     const S &s = S::current();
     QList<DataSourceComboBoxModel> rows{
-        {{s.editor_text_normal()}, TextDataSourceType::Normal},
-        {{s.editor_text_sql()}, TextDataSourceType::Sql},
-        {{s.editor_text_serialize()}, TextDataSourceType::SerialNumber},
+        {{s.editor_text_normal()}, zuno::editor::TextDataSourceType::Normal},
+        {{s.editor_text_sql()}, zuno::editor::TextDataSourceType::Sql},
+        {{s.editor_text_serialize()}, zuno::editor::TextDataSourceType::SerialNumber},
     };
     if (!forTableCell) {
-        rows.append({{s.editor_element_value()}, TextDataSourceType::ElementValue});
+        rows.append({{s.editor_element_value()}, zuno::editor::TextDataSourceType::ElementValue});
     }
     return rows;
 }
@@ -79,8 +77,8 @@ QList<TimeTypeComboBoxModel> dateTimeTypeList()
 {
     const S &s = S::current();
     return {
-        {{s.system_time()}, DateTimeType::system()},
-        {{s.specified_time()}, DateTimeType::appointed(QDateTime::currentDateTime())},
+        {{s.system_time()}, zuno::editor::DateTimeType::system()},
+        {{s.specified_time()}, zuno::editor::DateTimeType::appointed(QDateTime::currentDateTime())},
     };
 }
 
@@ -88,8 +86,8 @@ QList<LineTypeComboBoxModel> lineTypeList()
 {
     const S &s = S::current();
     return {
-        {{s.solid_Line()}, LineType::solid()},
-        {{s.dashed_Line()}, LineType::dashed(5.0, 5.0)},
+        {{s.solid_Line()}, zuno::editor::LineType::solid()},
+        {{s.dashed_Line()}, zuno::editor::LineType::dashed(5.0, 5.0)},
     };
 }
 
@@ -97,9 +95,9 @@ QList<PositionComboBoxModel> positionList()
 {
     const S &s = S::current();
     return {
-        {{s.disappear()}, BarcodeTextPositionType::Disappear},
-        {{s.bottom()}, BarcodeTextPositionType::Bottom},
-        {{s.top()}, BarcodeTextPositionType::Top},
+        {{s.disappear()}, zuno::editor::BarcodeTextPositionType::Disappear},
+        {{s.bottom()}, zuno::editor::BarcodeTextPositionType::Bottom},
+        {{s.top()}, zuno::editor::BarcodeTextPositionType::Top},
     };
 }
 
@@ -107,9 +105,9 @@ QList<BarcodeTextAlignTypeModel> barcodeTextAlignList()
 {
     const S &s = S::current();
     return {
-        {{TextAlignType::Left}, s.align_left()},
-        {{TextAlignType::Center}, s.align_center()},
-        {{TextAlignType::Right}, s.align_right()},
+        {{zuno::editor::TextAlignType::Left}, s.align_left()},
+        {{zuno::editor::TextAlignType::Center}, s.align_center()},
+        {{zuno::editor::TextAlignType::Right}, s.align_right()},
     };
 }
 
@@ -200,12 +198,12 @@ const QList<TextAlignTypeModel> &alignList()
 {
     static const QList<TextAlignTypeModel> rows = [] {
         QList<TextAlignTypeModel> list;
-        const std::pair<TextAlignType, const char *> kinds[] = {
-            {TextAlignType::Left, "left"},
-            {TextAlignType::Center, "center"},
-            {TextAlignType::Right, "right"},
-            {TextAlignType::Tile, "tile"},
-            {TextAlignType::Stretch, "stretch"},
+        const std::pair<zuno::editor::TextAlignType, const char *> kinds[] = {
+            {zuno::editor::TextAlignType::Left, "left"},
+            {zuno::editor::TextAlignType::Center, "center"},
+            {zuno::editor::TextAlignType::Right, "right"},
+            {zuno::editor::TextAlignType::Tile, "tile"},
+            {zuno::editor::TextAlignType::Stretch, "stretch"},
         };
         for (const auto &[type, name] : kinds) {
             const QString base = QStringLiteral("align_") + QLatin1String(name);
@@ -227,11 +225,13 @@ const QList<BarCodeTypeComboBoxModel> &barCodeTypeList()
                                   "POSTNET",  "BOOKLAND", "CODE11",  "LOGMARS",
                                   "MSIMOD10", "STANDARD2OF5", "FIM", "PHARMACODE",
                                   "GS1128",   "TELEPEN"};
-        static_assert(std::size(captions) == enumCount<BarCodeEnumType>());
+        static_assert(std::size(captions)
+                      == zuno::editor::enumCount<zuno::editor::BarCodeEnumType>());
         QList<BarCodeTypeComboBoxModel> list;
-        for (int i = 0; i < enumCount<BarCodeEnumType>(); ++i) {
+        for (int i = 0; i < zuno::editor::enumCount<zuno::editor::BarCodeEnumType>(); ++i) {
             // Row number and symbology index coincide.
-            list.append({{QLatin1String(captions[i])}, static_cast<BarCodeEnumType>(i)});
+            list.append(
+                {{QLatin1String(captions[i])}, static_cast<zuno::editor::BarCodeEnumType>(i)});
         }
         return list;
     }();
@@ -241,10 +241,10 @@ const QList<BarCodeTypeComboBoxModel> &barCodeTypeList()
 const QList<QrcodeTypeComboBoxModel> &qrcodeTypeList()
 {
     static const QList<QrcodeTypeComboBoxModel> rows{
-        {{"QR_CODE"}, QRCodeType::QrCode},
-        {{"PDF_417"}, QRCodeType::Pfd417},
-        {{"DATA_MATRIX"}, QRCodeType::DataMatrix},
-        {{"AZTEC"}, QRCodeType::Aztec},
+        {{"QR_CODE"}, zuno::editor::QRCodeType::QrCode},
+        {{"PDF_417"}, zuno::editor::QRCodeType::Pfd417},
+        {{"DATA_MATRIX"}, zuno::editor::QRCodeType::DataMatrix},
+        {{"AZTEC"}, zuno::editor::QRCodeType::Aztec},
     };
     return rows;
 }
@@ -252,10 +252,10 @@ const QList<QrcodeTypeComboBoxModel> &qrcodeTypeList()
 const QList<QRCodeErrorLevelComboBoxModel> &errorLevelList()
 {
     static const QList<QRCodeErrorLevelComboBoxModel> rows{
-        {{"Low"}, QRCodeErrorLevel::Low},
-        {{"Medium"}, QRCodeErrorLevel::Medium},
-        {{"Medium High"}, QRCodeErrorLevel::MediumHigh},
-        {{"High"}, QRCodeErrorLevel::High},
+        {{"Low"}, zuno::editor::QRCodeErrorLevel::Low},
+        {{"Medium"}, zuno::editor::QRCodeErrorLevel::Medium},
+        {{"Medium High"}, zuno::editor::QRCodeErrorLevel::MediumHigh},
+        {{"High"}, zuno::editor::QRCodeErrorLevel::High},
     };
     return rows;
 }

@@ -10,12 +10,12 @@ namespace tessivane::fake {
 
 namespace {
 
-FakeReply ok(const QJsonValue &data = QJsonValue(QJsonValue::Undefined))
+FakeReply okReply(const QJsonValue &data = QJsonValue(QJsonValue::Undefined))
 {
     return FakeReply::envelope(200, QStringLiteral("success"), data);
 }
 
-FakeReply refused(const QString &message)
+FakeReply refusedReply(const QString &message)
 {
     return FakeReply::envelope(400, message);
 }
@@ -56,9 +56,9 @@ void account_user(FakeService &service)
     service.accountRoute(QStringLiteral("qvUserInfo"), [samples, &service](const RecordedRequest &r) {
         const AccountSamples::User *user = userOf(*samples, r);
         if (user == nullptr) {
-            return refused(QStringLiteral("No such user"));
+            return refusedReply(QStringLiteral("No such user"));
         }
-        return ok(profileJson(service, *user));
+        return okReply(profileJson(service, *user));
     });
 
     // The industries; the last one takes the user's own text.
@@ -70,20 +70,20 @@ void account_user(FakeService &service)
             trades.append(QJsonObject{{"id", i + 1}, {"name", names.at(i)}});
         }
         trades.append(QJsonObject{{"id", 0}, {"name", QStringLiteral("Other")}});
-        return ok(trades);
+        return okReply(trades);
     });
 
     // One call changes the nickname, the picture or the industry, whichever it carries.
     service.accountRoute(QStringLiteral("editQvUserInfo"), [samples](const RecordedRequest &r) {
         AccountSamples::User *user = userOf(*samples, r);
         if (user == nullptr) {
-            return refused(QStringLiteral("No such user"));
+            return refusedReply(QStringLiteral("No such user"));
         }
         const QJsonObject &body = r.json;
         if (body.contains(QLatin1String("nickname"))) {
             const QString nickname = body.value(QLatin1String("nickname")).toString();
             if (nickname.trimmed().isEmpty()) {
-                return refused(QStringLiteral("The nickname is empty"));
+                return refusedReply(QStringLiteral("The nickname is empty"));
             }
             user->nickname = nickname;
         }
@@ -94,7 +94,7 @@ void account_user(FakeService &service)
             user->trade = body.value(QLatin1String("trade")).toInteger();
             user->customTrade = body.value(QLatin1String("custom_trade")).toString();
         }
-        return ok();
+        return okReply();
     });
 
     service.accountRoute(QStringLiteral("accountLogout"), [samples](const RecordedRequest &r) {
@@ -102,23 +102,23 @@ void account_user(FakeService &service)
         const QString account = r.json.value(QLatin1String(email ? "email" : "phone")).toString();
         AccountSamples::User *user = samples->findByAccount(account);
         if (user == nullptr) {
-            return refused(QStringLiteral("No such account"));
+            return refusedReply(QStringLiteral("No such account"));
         }
         if (!samples->takeCode(account, 4, r.json.value(QLatin1String("code")).toString())) {
-            return refused(QStringLiteral("Wrong or expired verification code"));
+            return refusedReply(QStringLiteral("Wrong or expired verification code"));
         }
         samples->removeUser(user->id);
-        return ok();
+        return okReply();
     });
 
     service.accountRoute(QStringLiteral("newFeedback"), [samples](const RecordedRequest &r) {
         if (userOf(*samples, r) == nullptr) {
-            return refused(QStringLiteral("No such user"));
+            return refusedReply(QStringLiteral("No such user"));
         }
         if (r.json.value(QLatin1String("feedbackContent")).toString().isEmpty()) {
-            return refused(QStringLiteral("The description is empty"));
+            return refusedReply(QStringLiteral("The description is empty"));
         }
-        return ok();
+        return okReply();
     });
 }
 

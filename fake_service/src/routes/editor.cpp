@@ -20,11 +20,11 @@ namespace tessivane::fake {
 
 namespace {
 
-constexpr const char *samplesName = "tessivane_fake_editor_samples";
+constexpr const char *editorSamplesName = "tessivane_fake_editor_samples";
 const QString storagePath = QStringLiteral("storage/");
 const QString objectsPath = QStringLiteral("storage/files/");
 
-QString queryValue(const RecordedRequest &request, const QString &name)
+QString queryItemValue(const RecordedRequest &request, const QString &name)
 {
     return request.query.queryItemValue(name, QUrl::FullyDecoded);
 }
@@ -234,14 +234,14 @@ QJsonObject folderJson(const EditorSamples::Folder &folder)
 
 EditorSamples *EditorSamples::of(const FakeService &service)
 {
-    return service.findChild<EditorSamples *>(QLatin1String(samplesName), Qt::FindDirectChildrenOnly);
+    return service.findChild<EditorSamples *>(QLatin1String(editorSamplesName), Qt::FindDirectChildrenOnly);
 }
 
 EditorSamples::EditorSamples(FakeService &service)
     : QObject(&service)
     , m_service(service)
 {
-    setObjectName(QLatin1String(samplesName));
+    setObjectName(QLatin1String(editorSamplesName));
     m_clock.start();
 }
 
@@ -423,7 +423,7 @@ FakeReply EditorSamples::storeWhole(const RecordedRequest &request)
     if (auto refused = refuseToken(request)) {
         return *refused;
     }
-    const QString key = queryValue(request, QStringLiteral("key"));
+    const QString key = queryItemValue(request, QStringLiteral("key"));
     if (key.isEmpty()) {
         return storageError(400, QStringLiteral("no key"));
     }
@@ -439,7 +439,7 @@ FakeReply EditorSamples::startUpload(const RecordedRequest &request)
     if (auto refused = refuseToken(request)) {
         return *refused;
     }
-    const QString key = queryValue(request, QStringLiteral("key"));
+    const QString key = queryItemValue(request, QStringLiteral("key"));
     if (key.isEmpty()) {
         return storageError(400, QStringLiteral("no key"));
     }
@@ -453,9 +453,9 @@ FakeReply EditorSamples::storePart(const RecordedRequest &request)
     if (auto refused = refuseToken(request)) {
         return *refused;
     }
-    const auto upload = m_uploads.find(queryValue(request, QStringLiteral("uploadId")));
+    const auto upload = m_uploads.find(queryItemValue(request, QStringLiteral("uploadId")));
     bool numbered = false;
-    const int number = queryValue(request, QStringLiteral("partNumber")).toInt(&numbered);
+    const int number = queryItemValue(request, QStringLiteral("partNumber")).toInt(&numbered);
     if (upload == m_uploads.end() || !numbered || number < 1) {
         return storageError(400, QStringLiteral("no such upload or part"));
     }
@@ -489,7 +489,7 @@ FakeReply EditorSamples::completeUpload(const RecordedRequest &request)
     if (auto refused = refuseToken(request)) {
         return *refused;
     }
-    const QString id = queryValue(request, QStringLiteral("uploadId"));
+    const QString id = queryItemValue(request, QStringLiteral("uploadId"));
     const auto upload = m_uploads.find(id);
     if (upload == m_uploads.end()) {
         return storageError(400, QStringLiteral("no such upload"));

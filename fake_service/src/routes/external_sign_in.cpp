@@ -14,7 +14,7 @@ namespace tessivane::fake {
 
 namespace {
 
-constexpr const char *samplesName = "tessivane_fake_external_sign_in";
+constexpr const char *externalSignInSamplesName = "tessivane_fake_external_sign_in";
 
 constexpr int wechat = 1;
 constexpr int qq = 2;
@@ -114,7 +114,7 @@ QString s256(const QString &verifier)
 
 ExternalSignInSamples *ExternalSignInSamples::of(const FakeService &service)
 {
-    return service.findChild<ExternalSignInSamples *>(QLatin1String(samplesName),
+    return service.findChild<ExternalSignInSamples *>(QLatin1String(externalSignInSamplesName),
                                                       Qt::FindDirectChildrenOnly);
 }
 
@@ -129,7 +129,7 @@ ExternalSignInSamples::ExternalSignInSamples(FakeService &service)
                                      QStringLiteral("123456789012-%1.apps.example.com").arg(randomHex(32))))
     , googleClientSecret(fromEnvironment("TESSIVANE_GOOGLE_CLIENT_SECRET", randomHex(24)))
 {
-    setObjectName(QLatin1String(samplesName));
+    setObjectName(QLatin1String(externalSignInSamplesName));
     openids = {{wechat, QStringLiteral("oWX") + randomHex(25)},
                {qq, randomHex(32).toUpper()},
                {google, QString::number(100000000000000000LL + QRandomGenerator::global()->bounded(899999999))}};

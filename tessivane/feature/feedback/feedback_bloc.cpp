@@ -10,8 +10,6 @@
 
 namespace tessivane {
 
-using namespace feedback;
-
 FeedbackBloc::FeedbackBloc(std::shared_ptr<const ClientEntity> user,
                            std::shared_ptr<ClientRepository> clientRepository,
                            std::shared_ptr<ResourceRepository> resourceRepository,
@@ -49,7 +47,7 @@ QString FeedbackBloc::limitedContent(const QString &text)
     return text.left(end);
 }
 
-QCoro::Task<> FeedbackBloc::on(const StateInitEvent &)
+QCoro::Task<> FeedbackBloc::on(const feedback::StateInitEvent &)
 {
     emitState(state().copyWith({.feedbackType = FeedbackType::FunctionAbnormal,
                                 .content = QString(),
@@ -58,31 +56,31 @@ QCoro::Task<> FeedbackBloc::on(const StateInitEvent &)
     co_return;
 }
 
-QCoro::Task<> FeedbackBloc::on(const ChangeDialogStateEvent &event)
+QCoro::Task<> FeedbackBloc::on(const feedback::ChangeDialogStateEvent &event)
 {
     emitState(state().copyWith({.isShowDialog = event.show}));
     co_return;
 }
 
-QCoro::Task<> FeedbackBloc::on(const SelectFeedbackTypeEvent &event)
+QCoro::Task<> FeedbackBloc::on(const feedback::SelectFeedbackTypeEvent &event)
 {
     emitState(state().copyWith({.feedbackType = event.type}));
     co_return;
 }
 
-QCoro::Task<> FeedbackBloc::on(const InputContentEvent &event)
+QCoro::Task<> FeedbackBloc::on(const feedback::InputContentEvent &event)
 {
     emitState(state().copyWith({.content = limitedContent(event.content)}));
     co_return;
 }
 
-QCoro::Task<> FeedbackBloc::on(const InputContactEvent &event)
+QCoro::Task<> FeedbackBloc::on(const feedback::InputContactEvent &event)
 {
     emitState(state().copyWith({.contact = event.contact}));
     co_return;
 }
 
-QCoro::Task<> FeedbackBloc::on(const SelectImageEvent &)
+QCoro::Task<> FeedbackBloc::on(const feedback::SelectImageEvent &)
 {
     if (state().imageList.size() >= FeedbackState::maxImages) {
         co_return;
@@ -92,10 +90,10 @@ QCoro::Task<> FeedbackBloc::on(const SelectImageEvent &)
         co_return;
     }
     emitState(state().copyWith({.imageFile = zuno::Optional(*file)}));
-    add(GetQiNiuTokenEvent{});
+    add(feedback::GetQiNiuTokenEvent{});
 }
 
-QCoro::Task<> FeedbackBloc::on(const DeleteImageEvent &event)
+QCoro::Task<> FeedbackBloc::on(const feedback::DeleteImageEvent &event)
 {
     QList<UploadImageModel> images = state().imageList;
     if (event.index < 0 || event.index >= images.size()) {
@@ -105,20 +103,20 @@ QCoro::Task<> FeedbackBloc::on(const DeleteImageEvent &event)
     emitState(state().copyWith({.imageList = images}));
 }
 
-QCoro::Task<> FeedbackBloc::on(const GetQiNiuTokenEvent &)
+QCoro::Task<> FeedbackBloc::on(const feedback::GetQiNiuTokenEvent &)
 {
     emitState(state().loadingMsgState(S::current().upload()));
     try {
         auto granting = m_resourceRepository->getQiNiuToken();
         const QiNiuData grant = co_await granting;
         emitState(state().copyWith({.qiNiuUrl = zuno::Optional(grant.url), .qiNiuToken = zuno::Optional(grant.data)}));
-        add(UploadQiNiuImageEvent{});
+        add(feedback::UploadQiNiuImageEvent{});
     } catch (...) {
         emitState(state().errorMsgState(ErrorExt::dispatchExceptionMsg(std::current_exception())));
     }
 }
 
-QCoro::Task<> FeedbackBloc::on(const UploadQiNiuImageEvent &)
+QCoro::Task<> FeedbackBloc::on(const feedback::UploadQiNiuImageEvent &)
 {
     const FeedbackState current = state();
     emitState(current.loadingMsgState(S::current().upload()));
@@ -144,7 +142,7 @@ QCoro::Task<> FeedbackBloc::on(const UploadQiNiuImageEvent &)
     }
 }
 
-QCoro::Task<> FeedbackBloc::on(const SubmitEvent &)
+QCoro::Task<> FeedbackBloc::on(const feedback::SubmitEvent &)
 {
     const FeedbackState current = state();
     const S &s = S::current();
@@ -177,7 +175,7 @@ QCoro::Task<> FeedbackBloc::on(const SubmitEvent &)
         co_await sending;
         emitState(state().loadingMsgState(std::nullopt));
         m_hooks.notice(NoticeKind::Plain, s.feedback_submit_success());
-        add(ChangeDialogStateEvent{false});
+        add(feedback::ChangeDialogStateEvent{false});
     } catch (...) {
         emitState(state().errorMsgState(ErrorExt::dispatchExceptionMsg(std::current_exception())));
     }

@@ -22,7 +22,6 @@
 
 namespace tessivane {
 
-using namespace local;
 namespace EncryptUtils = zuno::editor::EncryptUtils;
 namespace StringExt = zuno::editor::StringExt;
 
@@ -73,7 +72,7 @@ LocalTemplateNotices LocalTemplateNotices::standard()
 LocalTemplateBloc::LocalTemplateBloc(std::shared_ptr<LocalTemplateRepository> localTemplateRepository,
                                      std::shared_ptr<ResourceRepository> resourceRepository,
                                      LocalTemplateNotices notices)
-    : Bloc(LocalTemplateState{})
+    : Bloc(local::LocalTemplateState{})
     , m_localTemplateRepository(std::move(localTemplateRepository))
     , m_resourceRepository(std::move(resourceRepository))
     , m_notices(std::move(notices))
@@ -117,33 +116,33 @@ QCoro::Task<> LocalTemplateBloc::load()
     }
 }
 
-QCoro::Task<> LocalTemplateBloc::on(const GetLocalTemplateEvent &)
+QCoro::Task<> LocalTemplateBloc::on(const local::GetLocalTemplateEvent &)
 {
     QCoro::Task<> loading = load();
     co_await loading;
 }
 
-QCoro::Task<> LocalTemplateBloc::on(const PageChangeEvent &event)
+QCoro::Task<> LocalTemplateBloc::on(const local::PageChangeEvent &event)
 {
     emitState(state().copyWith({.page = event.page}));
     QCoro::Task<> loading = load();
     co_await loading;
 }
 
-QCoro::Task<> LocalTemplateBloc::on(const SearchKeywordChangeEvent &event)
+QCoro::Task<> LocalTemplateBloc::on(const local::SearchKeywordChangeEvent &event)
 {
     emitState(state().copyWith({.keyword = event.keyword}));
     co_return;
 }
 
-QCoro::Task<> LocalTemplateBloc::on(const SearchLocalTemplateEvent &)
+QCoro::Task<> LocalTemplateBloc::on(const local::SearchLocalTemplateEvent &)
 {
     emitState(state().copyWith({.page = 1}));
     QCoro::Task<> loading = load();
     co_await loading;
 }
 
-QCoro::Task<> LocalTemplateBloc::on(const DeleteLocalTemplateEvent &event)
+QCoro::Task<> LocalTemplateBloc::on(const local::DeleteLocalTemplateEvent &event)
 {
     try {
         // The record only: its template file and preview stay where they are.
@@ -158,7 +157,7 @@ QCoro::Task<> LocalTemplateBloc::on(const DeleteLocalTemplateEvent &event)
     co_await loading;
 }
 
-QCoro::Task<> LocalTemplateBloc::on(const RenameLocalTemplateEvent &event)
+QCoro::Task<> LocalTemplateBloc::on(const local::RenameLocalTemplateEvent &event)
 {
     if (event.name.isEmpty()) {
         if (m_notices.warn) {
@@ -228,7 +227,7 @@ QCoro::Task<TemplateData> LocalTemplateBloc::createTemplate(TemplateData source,
     co_return copy;
 }
 
-QCoro::Task<> LocalTemplateBloc::on(const CopyLocalTemplateEvent &event)
+QCoro::Task<> LocalTemplateBloc::on(const local::CopyLocalTemplateEvent &event)
 {
     if (event.name.isEmpty()) {
         if (m_notices.warn) {
@@ -259,7 +258,7 @@ QCoro::Task<> LocalTemplateBloc::on(const CopyLocalTemplateEvent &event)
     co_await loading;
 }
 
-QCoro::Task<> LocalTemplateBloc::on(const CoverLocalTemplate &)
+QCoro::Task<> LocalTemplateBloc::on(const local::CoverLocalTemplate &)
 {
     emitState(state().copyWith({.isShowCoverDialog = false}));
     const std::optional<TemplateData> source = state().coverLocalTemplate;
@@ -288,7 +287,7 @@ QCoro::Task<> LocalTemplateBloc::on(const CoverLocalTemplate &)
     co_await loading;
 }
 
-QCoro::Task<> LocalTemplateBloc::on(const TemplateCoverDialogEvent &event)
+QCoro::Task<> LocalTemplateBloc::on(const local::TemplateCoverDialogEvent &event)
 {
     emitState(state().copyWith({.isShowCoverDialog = event.show}));
     co_return;
@@ -296,7 +295,7 @@ QCoro::Task<> LocalTemplateBloc::on(const TemplateCoverDialogEvent &event)
 
 // ---- the cloud
 
-QCoro::Task<> LocalTemplateBloc::on(const GetMyFolderListEvent &event)
+QCoro::Task<> LocalTemplateBloc::on(const local::GetMyFolderListEvent &event)
 {
     emitState(state().copyWith({.clientEntity = zuno::Optional(event.clientEntity)}));
     if (!event.clientEntity) {
@@ -317,14 +316,14 @@ QCoro::Task<> LocalTemplateBloc::on(const GetMyFolderListEvent &event)
     }
 }
 
-QCoro::Task<> LocalTemplateBloc::on(const UploadLocalTemplateEvent &event)
+QCoro::Task<> LocalTemplateBloc::on(const local::UploadLocalTemplateEvent &event)
 {
     emitState(state().copyWith({.templateData = event.templateData}));
-    add(GetQiNiuTokenEvent{});
+    add(local::GetQiNiuTokenEvent{});
     co_return;
 }
 
-QCoro::Task<> LocalTemplateBloc::on(const GetQiNiuTokenEvent &)
+QCoro::Task<> LocalTemplateBloc::on(const local::GetQiNiuTokenEvent &)
 {
     emitState(state().loadingMsgState(S::current().upload()));
     try {
@@ -335,7 +334,7 @@ QCoro::Task<> LocalTemplateBloc::on(const GetQiNiuTokenEvent &)
         failed();
         co_return;
     }
-    add(UploadQiNiuImageEvent{});
+    add(local::UploadQiNiuImageEvent{});
 }
 
 QCoro::Task<std::optional<QString>> LocalTemplateBloc::put(QString filePath, QString key)
@@ -354,7 +353,7 @@ QCoro::Task<std::optional<QString>> LocalTemplateBloc::put(QString filePath, QSt
     co_return std::nullopt;
 }
 
-QCoro::Task<> LocalTemplateBloc::on(const UploadQiNiuImageEvent &)
+QCoro::Task<> LocalTemplateBloc::on(const local::UploadQiNiuImageEvent &)
 {
     const TemplateData record = state().templateData.value_or(TemplateData());
     QCoro::Task<std::optional<QString>> putting = put(record.localImagePath,
@@ -366,10 +365,10 @@ QCoro::Task<> LocalTemplateBloc::on(const UploadQiNiuImageEvent &)
     TemplateData next = state().templateData.value_or(record);
     next.uploadTemplateImageKey = *key;
     emitState(state().copyWith({.templateData = next}));
-    add(UploadQiNiuTemplateEvent{});
+    add(local::UploadQiNiuTemplateEvent{});
 }
 
-QCoro::Task<> LocalTemplateBloc::on(const UploadQiNiuTemplateEvent &)
+QCoro::Task<> LocalTemplateBloc::on(const local::UploadQiNiuTemplateEvent &)
 {
     const TemplateData record = state().templateData.value_or(TemplateData());
     const bool enciphered = StringExt::isEncryptFile(record.localTemplatePath);
@@ -405,7 +404,7 @@ QCoro::Task<> LocalTemplateBloc::on(const UploadQiNiuTemplateEvent &)
     TemplateData next = state().templateData.value_or(record);
     next.uploadTemplateKey = *key;
     emitState(state().copyWith({.templateData = next}));
-    add(UploadSaveEvent{});
+    add(local::UploadSaveEvent{});
 }
 
 QCoro::Task<std::optional<std::pair<QString, QString>>> LocalTemplateBloc::uploadTarget()
@@ -430,14 +429,14 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> LocalTemplateBloc::uploa
     co_return std::make_pair(user->userId, state().folderDataList.first().folderId);
 }
 
-QCoro::Task<> LocalTemplateBloc::on(const UploadSaveEvent &)
+QCoro::Task<> LocalTemplateBloc::on(const local::UploadSaveEvent &)
 {
     emitState(state().loadingMsgState(S::current().upload()));
     QCoro::Task<> writing = writeCloudTemplate(CloudTemplateUpload::Write::Create);
     co_await writing;
 }
 
-QCoro::Task<> LocalTemplateBloc::on(const UploadTemplateCoverEvent &)
+QCoro::Task<> LocalTemplateBloc::on(const local::UploadTemplateCoverEvent &)
 {
     emitState(state().copyWith({.isShowCoverDialog = false}));
     emitState(state().loadingMsgState(S::current().processing()));

@@ -30,12 +30,10 @@
 
 namespace tessivane {
 
-using namespace local;
-
 namespace {
 
 /// The records the grid shows: the search results while a search text is set.
-const QList<TemplateData> &shownList(const LocalTemplateState &state)
+const QList<TemplateData> &shownList(const local::LocalTemplateState &state)
 {
     return state.keyword.isEmpty() ? state.localTemplateList : state.searchTemplateList;
 }
@@ -58,8 +56,10 @@ LocalTemplatePage::LocalTemplatePage(QWidget *parent)
     m_search = new SearchInputWidget(
         QSize(480, 25),
         s.label_input_hint(),
-        [this](const QString &text) { LocalTemplateEvent::searchKeywordChange(text).send(this); },
-        [this] { LocalTemplateEvent::searchLocalTemplate().send(this); },
+        [this](const QString &text) {
+            local::LocalTemplateEvent::searchKeywordChange(text).send(this);
+        },
+        [this] { local::LocalTemplateEvent::searchLocalTemplate().send(this); },
         this);
     m_search->setObjectName(QStringLiteral("search"));
     top->addWidget(m_search);
@@ -87,7 +87,7 @@ LocalTemplatePage::LocalTemplatePage(QWidget *parent)
     m_pagerHost = area.pager;
 
     LocalTemplateBloc &bloc = read<LocalTemplateBloc>(this);
-    bloc.listen(this, [this](const LocalTemplateState &previous, const LocalTemplateState &current) {
+    bloc.listen(this, [this](const local::LocalTemplateState &previous, const local::LocalTemplateState &current) {
         onState(previous, current);
     });
     AppBloc &app = read<AppBloc>(this);
@@ -100,9 +100,9 @@ LocalTemplatePage::LocalTemplatePage(QWidget *parent)
     if (PageRoute *route = TemplateCardPage::routeOf(this)) {
         routeObserver().subscribe(this, route);
     }
-    bloc.add(LocalTemplateEvent::getLocalTemplate());
+    bloc.add(local::LocalTemplateEvent::getLocalTemplate());
     if (app.state().currentUser) {
-        bloc.add(LocalTemplateEvent::getMyFolderList(app.state().currentUser));
+        bloc.add(local::LocalTemplateEvent::getMyFolderList(app.state().currentUser));
     }
 }
 
@@ -120,18 +120,18 @@ void LocalTemplatePage::didPopNext()
 {
     // A route above the main window closed (the label editor, for one): a label may have been
     // saved there.
-    LocalTemplateEvent::getLocalTemplate().send(this);
+    local::LocalTemplateEvent::getLocalTemplate().send(this);
 }
 
 void LocalTemplatePage::onAppState(const app::AppState &previous, const app::AppState &current)
 {
     if (previous.currentUser != current.currentUser && current.currentUser) {
-        LocalTemplateEvent::getMyFolderList(current.currentUser).send(this);
+        local::LocalTemplateEvent::getMyFolderList(current.currentUser).send(this);
     }
 }
 
-void LocalTemplatePage::onState(const LocalTemplateState &previous,
-                                const LocalTemplateState &current)
+void LocalTemplatePage::onState(const local::LocalTemplateState &previous,
+                                const local::LocalTemplateState &current)
 {
     if (previous.loadCount != current.loadCount
         || previous.localTemplateList != current.localTemplateList
@@ -151,7 +151,7 @@ void LocalTemplatePage::onState(const LocalTemplateState &previous,
     }
 }
 
-void LocalTemplatePage::askCover(const LocalTemplateState &state)
+void LocalTemplatePage::askCover(const local::LocalTemplateState &state)
 {
     QPointer<LocalTemplatePage> self(this);
     const CoverTemplateType type = state.coverTemplateType;
@@ -161,18 +161,18 @@ void LocalTemplatePage::askCover(const LocalTemplateState &state)
         std::nullopt,
         [self] {
             if (self) {
-                LocalTemplateEvent::templateCoverDialog(false).send(self);
+                local::LocalTemplateEvent::templateCoverDialog(false).send(self);
             }
         },
         [self, type] {
             if (!self) {
                 return;
             }
-            LocalTemplateEvent::templateCoverDialog(false).send(self);
+            local::LocalTemplateEvent::templateCoverDialog(false).send(self);
             if (type == CoverTemplateType::Cloud) {
-                LocalTemplateEvent::uploadTemplateCover().send(self);
+                local::LocalTemplateEvent::uploadTemplateCover().send(self);
             } else {
-                LocalTemplateEvent::coverLocalTemplate().send(self);
+                local::LocalTemplateEvent::coverLocalTemplate().send(self);
             }
         })
         .show(this);
@@ -183,7 +183,7 @@ void LocalTemplatePage::setEmptyView(QWidget *view)
     TemplateCardPage::setEmptyView(m_listHost, m_empty, view);
 }
 
-void LocalTemplatePage::showList(const LocalTemplateState &state)
+void LocalTemplatePage::showList(const local::LocalTemplateState &state)
 {
     const QList<TemplateData> &records = shownList(state);
     if (records.isEmpty()) {
@@ -239,7 +239,7 @@ void LocalTemplatePage::showList(const LocalTemplateState &state)
     m_grid->show();
 }
 
-void LocalTemplatePage::showPager(const LocalTemplateState &state)
+void LocalTemplatePage::showPager(const local::LocalTemplateState &state)
 {
     TemplateCardPage::showPager(m_pagerHost,
                                 m_pager,
@@ -247,7 +247,7 @@ void LocalTemplatePage::showPager(const LocalTemplateState &state)
                                 LocalTemplateBloc::kPageSize,
                                 state.page,
                                 [this](int page) {
-                                    LocalTemplateEvent::pageChange(page).send(this);
+                                    local::LocalTemplateEvent::pageChange(page).send(this);
                                 });
 }
 
@@ -275,7 +275,7 @@ void LocalTemplatePage::openCardMenu(int index, QPoint globalPosition)
     // Opens the name dialog of the copy or rename entry with `text`; its Save sends `make(name)`.
     const auto askName = [self](const QString &title,
                                 const QString &text,
-                                std::function<LocalTemplateEvent(const QString &)> make) {
+                                std::function<local::LocalTemplateEvent(const QString &)> make) {
         if (!self) {
             return;
         }
@@ -303,14 +303,14 @@ void LocalTemplatePage::openCardMenu(int index, QPoint globalPosition)
                  AccountLoginDialog::open(self);
                  return;
              }
-             LocalTemplateEvent::uploadLocalTemplate(templateData).send(self);
+             local::LocalTemplateEvent::uploadLocalTemplate(templateData).send(self);
          }},
         {s.item_action_copy_label(),
          [askName, templateData] {
              askName(S::current().item_action_copy_label(),
                      templateData.name + QStringLiteral("_1"),
                      [templateData](const QString &name) {
-                         return LocalTemplateEvent::copyLocalTemplate(templateData, name);
+                         return local::LocalTemplateEvent::copyLocalTemplate(templateData, name);
                      });
          }},
         {s.item_action_rename(),
@@ -318,7 +318,7 @@ void LocalTemplatePage::openCardMenu(int index, QPoint globalPosition)
              askName(S::current().item_action_rename(),
                      templateData.name,
                      [templateData](const QString &name) {
-                         return LocalTemplateEvent::renameLocalTemplate(templateData, name);
+                         return local::LocalTemplateEvent::renameLocalTemplate(templateData, name);
                      });
          }},
         {s.item_action_delete(),
@@ -330,7 +330,7 @@ void LocalTemplatePage::openCardMenu(int index, QPoint globalPosition)
                                S::current().label_delete_confirm(),
                                [self, templateData] {
                                    if (self) {
-                                       LocalTemplateEvent::deleteLocalTemplate(templateData)
+                                       local::LocalTemplateEvent::deleteLocalTemplate(templateData)
                                            .send(self);
                                    }
                                })

@@ -28,8 +28,8 @@ const QColor selectedBackground(0xFFE1E7F2u);
 
 constexpr int kIconLeft = 14;
 constexpr int kTitleLeft = kIconLeft + 15 + 8;
-constexpr int kArrowWidth = 10;
-constexpr int kArrowGap = 6;
+constexpr int kSelectArrowWidth = 10;
+constexpr int kSelectArrowGap = 6;
 constexpr int kRightPadding = 8;
 /// Titles take this size, or a smaller one where a language's titles need it to stay on one line.
 constexpr int kTitleSize = 13;
@@ -79,9 +79,9 @@ protected:
         painter.drawPixmap(QPointF(kIconLeft + (15 - iconSize) / 2.0, (height() - iconSize) / 2.0),
                            PortalPaint::svg(picture, QSize(iconSize, iconSize), devicePixelRatioF()));
         if (hasArrow(m_index)) {
-            painter.drawPixmap(QPointF(width() - kRightPadding - kArrowWidth, (height() - kArrowWidth) / 2.0),
+            painter.drawPixmap(QPointF(width() - kRightPadding - kSelectArrowWidth, (height() - kSelectArrowWidth) / 2.0),
                                PortalPaint::svg(QStringLiteral("icon_arrow_right_nor.svg"),
-                                                QSize(kArrowWidth, kArrowWidth),
+                                                QSize(kSelectArrowWidth, kSelectArrowWidth),
                                                 devicePixelRatioF(),
                                                 m_list->m_hovered == m_index ? accent : plain));
         }
@@ -148,7 +148,7 @@ QWidget *PortalSelectItemWidget::row(int index) const
 
 int PortalSelectItemWidget::titleWidth(int index, int rowWidth)
 {
-    return rowWidth - kRightPadding - (PortalNavigationRow::hasArrow(index) ? kArrowWidth + kArrowGap : 0) - kTitleLeft;
+    return rowWidth - kRightPadding - (PortalNavigationRow::hasArrow(index) ? kSelectArrowWidth + kSelectArrowGap : 0) - kTitleLeft;
 }
 
 QRect PortalSelectItemWidget::titleRect(int index) const

@@ -14,7 +14,7 @@ namespace tessivane {
 
 namespace {
 
-constexpr int kPadding = 16;
+constexpr int kUserBoxPadding = 16;
 constexpr int kAvatar = 30;
 constexpr int kArrow = 10;
 
@@ -84,7 +84,7 @@ void PortalUserBox::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF avatar(kPadding, (height() - kAvatar) / 2.0, kAvatar, kAvatar);
+    const QRectF avatar(kUserBoxPadding, (height() - kAvatar) / 2.0, kAvatar, kAvatar);
     if (!m_picture.isNull()) {
         QPainterPath circle;
         circle.addEllipse(avatar);
@@ -107,7 +107,7 @@ void PortalUserBox::paintEvent(QPaintEvent *)
     }
     const QColor colour = m_hovered ? QColor(0xFF003591u) : QColor(0xFF1A1D21u);
     const QColor arrowColour = m_hovered ? QColor(0xFF003591u) : QColor(0xFF535D6Cu);
-    const int arrowLeft = width() - kPadding - kArrow;
+    const int arrowLeft = width() - kUserBoxPadding - kArrow;
     painter.drawPixmap(QPointF(arrowLeft, (height() - kArrow) / 2.0),
                        PortalPaint::svg(QStringLiteral("icon_arrow_right_nor.svg"),
                                         QSize(kArrow, kArrow),

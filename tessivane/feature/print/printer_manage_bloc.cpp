@@ -25,7 +25,6 @@
 
 namespace tessivane {
 
-using namespace print::manage;
 using zuno::protocol::ConnectionStatus;
 
 namespace {
@@ -79,7 +78,7 @@ void writeCatalogue(const QList<PrinterModelData> &models)
     }
 }
 
-QString errorText(const std::exception_ptr &error)
+QString errorDescription(const std::exception_ptr &error)
 {
     return ErrorHooks::describe(error);
 }
@@ -90,7 +89,7 @@ QCoro::Task<> saveRecord(std::shared_ptr<PrinterRepository> repository, PrinterR
         QCoro::Task<> saving = repository->saveRecordIfNotExist(std::move(record));
         co_await saving;
     } catch (...) {
-        ErrorHooks::uncaughtError(errorText(std::current_exception()));
+        ErrorHooks::uncaughtError(errorDescription(std::current_exception()));
     }
 }
 
@@ -136,7 +135,7 @@ bool PrinterManageBloc::isCurrent(const BlePrinter &printer) const
     return state().blePrinter && state().blePrinter->sharesLinkWith(printer);
 }
 
-QCoro::Task<> PrinterManageBloc::on(const Init &)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::Init &)
 {
     // 1-2. The catalogue kept from the last refresh, else the one the application ships.
     std::optional<QList<PrinterModelData>> models = readCatalogue(
@@ -183,7 +182,7 @@ QCoro::Task<> PrinterManageBloc::refreshCatalogue(std::shared_ptr<PrinterManageB
         bloc->m_printerModels = models;
         writeCatalogue(models);
     } catch (...) {
-        ErrorHooks::uncaughtError(errorText(std::current_exception()));
+        ErrorHooks::uncaughtError(errorDescription(std::current_exception()));
     }
 }
 
@@ -199,7 +198,8 @@ QCoro::Task<> PrinterManageBloc::connectCurrent(BlePrinter printer)
     try {
         connected = co_await connecting;
     } catch (...) {
-        LogUtil::d(lcApp(), QStringLiteral("连接 error -> ") + errorText(std::current_exception()));
+        LogUtil::d(lcApp(),
+                   QStringLiteral("连接 error -> ") + errorDescription(std::current_exception()));
     }
     if (!connected) {
         if (isCurrent(printer)) {
@@ -217,7 +217,7 @@ QCoro::Task<> PrinterManageBloc::connectCurrent(BlePrinter printer)
     addPrinterConnectStatusStatusSubscription(*connected);
 }
 
-QCoro::Task<> PrinterManageBloc::on(const Connect &)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::Connect &)
 {
     // A printer already connecting or connected keeps its connection: a second engine on the
     // same link would leave the first one running unseen.
@@ -230,7 +230,7 @@ QCoro::Task<> PrinterManageBloc::on(const Connect &)
     co_await connecting;
 }
 
-QCoro::Task<> PrinterManageBloc::on(const Disconnect &)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::Disconnect &)
 {
     if (!state().blePrinter) {
         co_return;
@@ -242,7 +242,7 @@ QCoro::Task<> PrinterManageBloc::on(const Disconnect &)
     emitState(state().changePrinter(printer.disconnected()));
 }
 
-QCoro::Task<> PrinterManageBloc::on(const AddConnectedPrinter &event)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::AddConnectedPrinter &event)
 {
     const BlePrinter printer = event.printer;
     if (const std::optional<BlePrinter> current = state().blePrinter;
@@ -274,7 +274,7 @@ void PrinterManageBloc::addPrinterConnectStatusStatusSubscription(const BlePrint
             const std::optional<BlePrinter> &current = bloc->state().blePrinter;
             if (current && current->status() == PrinterConnectStatus::Connected
                 && &current->link() == watched) {
-                bloc->add(Disconnect{});
+                bloc->add(print::manage::Disconnect{});
             }
         });
 }
@@ -284,14 +284,14 @@ void PrinterManageBloc::removePrinterConnectStatusStatusSubscription()
     m_printerConnectStatusSubscription.cancel();
 }
 
-QCoro::Task<> PrinterManageBloc::on(const ChangeConnectType &event)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::ChangeConnectType &event)
 {
     CacheUtil::setPrintConnectType(event.type);
     emitState(state().copyWith({.connectType = event.type}));
     co_return;
 }
 
-QCoro::Task<> PrinterManageBloc::on(const GetUsbPrinterEvent &)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::GetUsbPrinterEvent &)
 {
     QCoro::Task<QList<SystemPrinter>> listing = m_systemPrinters();
     const QList<SystemPrinter> printers = co_await listing;
@@ -308,14 +308,14 @@ QCoro::Task<> PrinterManageBloc::on(const GetUsbPrinterEvent &)
     }
 }
 
-QCoro::Task<> PrinterManageBloc::on(const UsbPrinterChangeEvent &event)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::UsbPrinterChangeEvent &event)
 {
     emitState(state().copyWith({.usbPrinter = event.printer}));
     CacheUtil::setUsbPrint(event.printer.name);
     co_return;
 }
 
-QCoro::Task<> PrinterManageBloc::on(const GetPrintSettingEvent &)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::GetPrintSettingEvent &)
 {
     const ConnectType connectType = CacheUtil::getPrintConnectType();
     const std::optional<PaperType> paper = CacheUtil::getPrintSettingPaper();
@@ -335,13 +335,13 @@ QCoro::Task<> PrinterManageBloc::on(const GetPrintSettingEvent &)
     co_return;
 }
 
-QCoro::Task<> PrinterManageBloc::on(const PrintManageEnterEvent &event)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::PrintManageEnterEvent &event)
 {
     emitState(state().copyWith({.isLabelPreview = event.isLabelPreview}));
     co_return;
 }
 
-QCoro::Task<> PrinterManageBloc::on(const SystemPrintChangeEvent &)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::SystemPrintChangeEvent &)
 {
     const bool useSystemPrint = !state().useSystemPrint;
     emitState(state().copyWith({.useSystemPrint = useSystemPrint}));
@@ -349,40 +349,40 @@ QCoro::Task<> PrinterManageBloc::on(const SystemPrintChangeEvent &)
     co_return;
 }
 
-QCoro::Task<> PrinterManageBloc::on(const PrintCopiesChangeEvent &event)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::PrintCopiesChangeEvent &event)
 {
     emitState(state().copyWith({.copies = event.copies}));
     co_return;
 }
 
-QCoro::Task<> PrinterManageBloc::on(const PaperLocationTypeEvent &event)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::PaperLocationTypeEvent &event)
 {
     CacheUtil::setPrintSettingPosition(event.option.align);
     emitState(state().copyWith({.position = event.option.align}));
     co_return;
 }
 
-QCoro::Task<> PrinterManageBloc::on(const PrintDirectionTypeChangedEvent &event)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::PrintDirectionTypeChangedEvent &event)
 {
     CacheUtil::setPrintSettingDirection(event.option.direction);
     emitState(state().copyWith({.direction = event.option.direction}));
     co_return;
 }
 
-QCoro::Task<> PrinterManageBloc::on(const PrintPaperTypeChangedEvent &event)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::PrintPaperTypeChangedEvent &event)
 {
     CacheUtil::setPrintSettingPaper(event.option.paperType);
     emitState(state().copyWith({.paperType = event.option.paperType}));
     co_return;
 }
 
-QCoro::Task<> PrinterManageBloc::on(const PrintResultChangeEvent &event)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::PrintResultChangeEvent &event)
 {
     emitState(state().copyWith({.printComplete = event.success}));
     co_return;
 }
 
-QCoro::Task<> PrinterManageBloc::on(const Print &event)
+QCoro::Task<> PrinterManageBloc::on(const print::manage::Print &event)
 {
     if (!state().blePrinter) {
         co_return;
@@ -416,7 +416,8 @@ QCoro::Task<> PrinterManageBloc::on(const Print &event)
         settling.start(printSettleTime);
         co_await settling;
     } catch (...) {
-        LogUtil::d(lcApp(), QStringLiteral("打印 error -> ") + errorText(std::current_exception()));
+        LogUtil::d(lcApp(),
+                   QStringLiteral("打印 error -> ") + errorDescription(std::current_exception()));
         failed = true;
     }
     if (failed) {

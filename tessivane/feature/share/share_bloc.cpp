@@ -8,11 +8,9 @@
 
 namespace tessivane {
 
-using namespace share;
-
 ShareBloc::ShareBloc(std::shared_ptr<ResourceRepository> resourceRepository,
                      std::function<void(const QString &)> onSuccess)
-    : Bloc(ShareState{})
+    : Bloc(share::ShareState{})
     , m_resourceRepository(std::move(resourceRepository))
     , m_onSuccess(onSuccess ? std::move(onSuccess)
                             : [](const QString &text) { ToastHolder::success(text); })
@@ -23,13 +21,13 @@ void ShareBloc::failed()
     emitState(state().error(ErrorExt::dispatchExceptionMsg(std::current_exception())));
 }
 
-QCoro::Task<> ShareBloc::on(const ClientEntityChange &event)
+QCoro::Task<> ShareBloc::on(const share::ClientEntityChange &event)
 {
     emitState(state().copyWith({.clientEntity = zuno::Optional(event.clientEntity)}));
     co_return;
 }
 
-QCoro::Task<> ShareBloc::on(const ShareGetTemplateClassEvent &)
+QCoro::Task<> ShareBloc::on(const share::ShareGetTemplateClassEvent &)
 {
     try {
         QCoro::Task<QList<TemplateClassData>> loading = m_resourceRepository->getTemplateClass();
@@ -40,10 +38,10 @@ QCoro::Task<> ShareBloc::on(const ShareGetTemplateClassEvent &)
     }
 }
 
-QCoro::Task<> ShareBloc::on(const ShareClickTemplateClassEvent &event)
+QCoro::Task<> ShareBloc::on(const share::ShareClickTemplateClassEvent &event)
 {
     emitState(state().copyWith({.currentClassData = zuno::Optional(event.classData)}));
-    add(ShareGetTemplateListEvent{});
+    add(share::ShareGetTemplateListEvent{});
     co_return;
 }
 
@@ -80,19 +78,19 @@ QCoro::Task<> ShareBloc::loadPage(bool search)
                   .progress(std::nullopt));
 }
 
-QCoro::Task<> ShareBloc::on(const ShareGetTemplateListEvent &)
+QCoro::Task<> ShareBloc::on(const share::ShareGetTemplateListEvent &)
 {
     QCoro::Task<> loading = loadPage(false);
     co_await loading;
 }
 
-QCoro::Task<> ShareBloc::on(const ShareGetSearchTemplateEvent &)
+QCoro::Task<> ShareBloc::on(const share::ShareGetSearchTemplateEvent &)
 {
     QCoro::Task<> loading = loadPage(true);
     co_await loading;
 }
 
-QCoro::Task<> ShareBloc::on(const ShareClickTemplateTypeEvent &)
+QCoro::Task<> ShareBloc::on(const share::ShareClickTemplateTypeEvent &)
 {
     // A load still on its way must not bring a list back over the class grid.
     ++m_pageLoads;
@@ -107,23 +105,23 @@ QCoro::Task<> ShareBloc::on(const ShareClickTemplateTypeEvent &)
     co_return;
 }
 
-QCoro::Task<> ShareBloc::on(const ShareSelectSortEvent &event)
+QCoro::Task<> ShareBloc::on(const share::ShareSelectSortEvent &event)
 {
     emitState(state().copyWith(
         {.totalCount = 0, .sortModel = zuno::Optional<SortModel>(event.sortModel), .page = 1}));
     if (state().currentClassData) {
-        add(ShareClickTemplateClassEvent{*state().currentClassData});
+        add(share::ShareClickTemplateClassEvent{*state().currentClassData});
     }
     co_return;
 }
 
-QCoro::Task<> ShareBloc::on(const ShareSearchChangeEvent &event)
+QCoro::Task<> ShareBloc::on(const share::ShareSearchChangeEvent &event)
 {
     emitState(state().copyWith({.keyword = event.keyword}));
     co_return;
 }
 
-QCoro::Task<> ShareBloc::on(const ShareClickSearchEvent &)
+QCoro::Task<> ShareBloc::on(const share::ShareClickSearchEvent &)
 {
     ++m_pageLoads;
     emitState(state().copyWith({.currentClassData = zuno::Optional<TemplateClassData>(),
@@ -132,26 +130,26 @@ QCoro::Task<> ShareBloc::on(const ShareClickSearchEvent &)
                                 .sortModel = zuno::Optional<SortModel>(),
                                 .page = 1}));
     if (!state().keyword.isEmpty()) {
-        add(ShareGetSearchTemplateEvent{});
+        add(share::ShareGetSearchTemplateEvent{});
     }
     co_return;
 }
 
-QCoro::Task<> ShareBloc::on(const PageChangeEvent &event)
+QCoro::Task<> ShareBloc::on(const share::PageChangeEvent &event)
 {
     emitState(state().copyWith({.page = event.page}));
     if (!state().keyword.isEmpty()) {
-        add(ShareGetSearchTemplateEvent{});
+        add(share::ShareGetSearchTemplateEvent{});
     } else if (state().currentClassData) {
-        add(ShareClickTemplateClassEvent{*state().currentClassData});
+        add(share::ShareClickTemplateClassEvent{*state().currentClassData});
     } else {
         // The search text was deleted after a search: no class to page through.
-        add(ShareClickTemplateTypeEvent{});
+        add(share::ShareClickTemplateTypeEvent{});
     }
     co_return;
 }
 
-QCoro::Task<> ShareBloc::on(const TemplateCopySaveEvent &event)
+QCoro::Task<> ShareBloc::on(const share::TemplateCopySaveEvent &event)
 {
     emitState(state().progress(S::current().saving()));
     try {

@@ -27,8 +27,6 @@
 
 namespace tessivane {
 
-using namespace share;
-
 SharePage::SharePage(QWidget *parent)
     : BaseStatefulState(parent)
     , m_progress(std::make_unique<ProgressDialog>(this))
@@ -45,8 +43,8 @@ SharePage::SharePage(QWidget *parent)
     m_search = new SearchInputWidget(
         QSize(480, 25),
         s.template_search_label_size_hint(),
-        [this](const QString &text) { ShareEvent::searchChange(text).send(this); },
-        [this] { ShareEvent::clickSearch().send(this); },
+        [this](const QString &text) { share::ShareEvent::searchChange(text).send(this); },
+        [this] { share::ShareEvent::clickSearch().send(this); },
         this);
     m_search->setObjectName(QStringLiteral("search"));
     top->addWidget(m_search);
@@ -62,7 +60,7 @@ SharePage::SharePage(QWidget *parent)
     TextStyleBuilder::instance()
         .build(15, {.color = WidgetColors::text(), .fontWeight = QFont::DemiBold})
         .applyTo(m_breadcrumb);
-    onTap(m_breadcrumb, [this] { ShareEvent::clickTemplateType().send(this); });
+    onTap(m_breadcrumb, [this] { share::ShareEvent::clickTemplateType().send(this); });
     crumbRow->addWidget(m_breadcrumb);
     crumbRow->addStretch(1);
     const TemplateCardPage::SortControl sort = TemplateCardPage::sortControl(this, [this] {
@@ -79,10 +77,10 @@ SharePage::SharePage(QWidget *parent)
     m_pagerHost = area.pager;
 
     ShareBloc &bloc = read<ShareBloc>(this);
-    bloc.listen(this, [this](const ShareState &previous, const ShareState &current) {
+    bloc.listen(this, [this](const share::ShareState &previous, const share::ShareState &current) {
         onState(previous, current);
     });
-    const ShareState &state = bloc.state();
+    const share::ShareState &state = bloc.state();
     if (!state.keyword.isEmpty()) {
         m_search->editor()->setText(state.keyword);
     }
@@ -90,8 +88,8 @@ SharePage::SharePage(QWidget *parent)
     showSort(state);
     showArea(state);
     showPager(state);
-    bloc.add(ShareEvent::getTemplateClass());
-    bloc.add(ShareEvent::clientEntityChange(read<AppBloc>(this).state().currentUser));
+    bloc.add(share::ShareEvent::getTemplateClass());
+    bloc.add(share::ShareEvent::clientEntityChange(read<AppBloc>(this).state().currentUser));
 }
 
 SharePage::~SharePage() = default;
@@ -101,7 +99,7 @@ void SharePage::buildWidget(const ColorPalette &, const TextStyleBuilder &)
     // Made once; the state machine's states keep it up to date.
 }
 
-void SharePage::onState(const ShareState &previous, const ShareState &current)
+void SharePage::onState(const share::ShareState &previous, const share::ShareState &current)
 {
     if (previous.currentClassData != current.currentClassData
         || previous.templateList != current.templateList
@@ -126,7 +124,7 @@ void SharePage::onState(const ShareState &previous, const ShareState &current)
     }
 }
 
-void SharePage::showBreadcrumb(const ShareState &state)
+void SharePage::showBreadcrumb(const share::ShareState &state)
 {
     const S &s = S::current();
     QString text = s.template_type();
@@ -138,7 +136,7 @@ void SharePage::showBreadcrumb(const ShareState &state)
     m_breadcrumb->setText(text);
 }
 
-void SharePage::showSort(const ShareState &state)
+void SharePage::showSort(const share::ShareState &state)
 {
     m_sort->setVisible(state.currentClassData.has_value());
     m_sortName->setText(state.sortModel ? state.sortModel->name : S::current().sort_default());
@@ -146,14 +144,14 @@ void SharePage::showSort(const ShareState &state)
 
 void SharePage::openSort()
 {
-    const ShareState &state = read<ShareBloc>(this).state();
+    const share::ShareState &state = read<ShareBloc>(this).state();
     QPointer<SharePage> self(this);
     SortDialog(OverlayDialog::newTag(),
                SortDialogType::Template,
                state.sortModel ? state.sortModel->sortType : SortType::DefaultOrder,
                [self](const SortModel &model) {
                    if (self) {
-                       ShareEvent::selectSort(model).send(self);
+                       share::ShareEvent::selectSort(model).send(self);
                    }
                })
         .show(m_sort);
@@ -174,7 +172,7 @@ void SharePage::clearArea()
     m_empty = nullptr;
 }
 
-void SharePage::showArea(const ShareState &state)
+void SharePage::showArea(const share::ShareState &state)
 {
     if (!state.currentClassData && state.templateList.isEmpty() && state.keyword.isEmpty()) {
         if (m_classGrid) {
@@ -188,7 +186,7 @@ void SharePage::showArea(const ShareState &state)
             state.templateClassList,
             [self](const TemplateClassData &data) {
                 if (self) {
-                    ShareEvent::clickTemplateClass(data).send(self);
+                    share::ShareEvent::clickTemplateClass(data).send(self);
                 }
             },
             m_listHost);
@@ -230,14 +228,16 @@ void SharePage::showArea(const ShareState &state)
     m_grid->show();
 }
 
-void SharePage::showPager(const ShareState &state)
+void SharePage::showPager(const share::ShareState &state)
 {
     TemplateCardPage::showPager(m_pagerHost,
                                 m_pager,
                                 state.totalCount,
                                 ShareBloc::kPageSize,
                                 state.page,
-                                [this](int page) { ShareEvent::pageChange(page).send(this); });
+                                [this](int page) {
+                                    share::ShareEvent::pageChange(page).send(this);
+                                });
 }
 
 void SharePage::openCard(int index)
@@ -263,7 +263,7 @@ void SharePage::saveToCloud(const TemplateData &templateData)
                           templateData.name,
                           [self, templateData](const QString &name, const FolderData &folder) {
                               if (self) {
-                                  ShareEvent::templateCopySave(name, templateData, folder).send(self);
+                                  share::ShareEvent::templateCopySave(name, templateData, folder).send(self);
                               }
                           });
 }

@@ -26,7 +26,6 @@
 
 namespace tessivane::DownloadUtil {
 
-using namespace zuno::editor;
 using sql::SQLType;
 
 namespace {
@@ -42,9 +41,9 @@ ResourceRepository &repository()
 /// What a step does with one source.
 enum class Step { Nothing, Download, Fixed, MovePassword };
 
-Step stepFor(const DataSource &source)
+Step stepFor(const zuno::editor::DataSource &source)
 {
-    if (source.type != TextDataSourceType::Sql) {
+    if (source.type != zuno::editor::TextDataSourceType::Sql) {
         return Step::Nothing;
     }
     switch (sql::DatabaseUtil::getSqlType(source)) {
@@ -72,48 +71,52 @@ QCoro::Task<QString> fetch(QString url)
     co_return path;
 }
 
-QList<DataSource> sourcesOf(const BaseElementController &controller)
+QList<zuno::editor::DataSource> sourcesOf(const zuno::editor::BaseElementController &controller)
 {
-    if (const auto *text = dynamic_cast<const TextElementController *>(&controller)) {
+    if (const auto *text = dynamic_cast<const zuno::editor::TextElementController *>(&controller)) {
         return text->config()->dataSourceList;
     }
-    if (const auto *barcode = dynamic_cast<const BarCodeConfigController *>(&controller)) {
+    if (const auto *barcode = dynamic_cast<const zuno::editor::BarCodeConfigController *>(
+            &controller)) {
         return barcode->config()->dataSourceList;
     }
-    if (const auto *code = dynamic_cast<const QRCodeElementController *>(&controller)) {
+    if (const auto *code = dynamic_cast<const zuno::editor::QRCodeElementController *>(
+            &controller)) {
         return code->config()->dataSourceList;
     }
     return {};
 }
 
-void link(BaseElementController &controller, const QString &connection, const QString &path,
+void link(zuno::editor::BaseElementController &controller,
+          const QString &connection,
+          const QString &path,
           int index)
 {
-    if (auto *text = dynamic_cast<TextElementController *>(&controller)) {
+    if (auto *text = dynamic_cast<zuno::editor::TextElementController *>(&controller)) {
         text->updateDatabaseLinkValue(connection, path, index);
-    } else if (auto *barcode = dynamic_cast<BarCodeConfigController *>(&controller)) {
+    } else if (auto *barcode = dynamic_cast<zuno::editor::BarCodeConfigController *>(&controller)) {
         barcode->updateDatabaseLinkValue(connection, path, index);
-    } else if (auto *code = dynamic_cast<QRCodeElementController *>(&controller)) {
+    } else if (auto *code = dynamic_cast<zuno::editor::QRCodeElementController *>(&controller)) {
         code->updateDatabaseLinkValue(connection, path, index);
     }
 }
 
-void toFixed(BaseElementController &controller, const QString &text, int index)
+void toFixed(zuno::editor::BaseElementController &controller, const QString &text, int index)
 {
-    if (auto *t = dynamic_cast<TextElementController *>(&controller)) {
+    if (auto *t = dynamic_cast<zuno::editor::TextElementController *>(&controller)) {
         t->updateDataSourceToNormal(index, text);
-    } else if (auto *barcode = dynamic_cast<BarCodeConfigController *>(&controller)) {
+    } else if (auto *barcode = dynamic_cast<zuno::editor::BarCodeConfigController *>(&controller)) {
         barcode->updateDataSourceToNormal(index, text);
-    } else if (auto *code = dynamic_cast<QRCodeElementController *>(&controller)) {
+    } else if (auto *code = dynamic_cast<zuno::editor::QRCodeElementController *>(&controller)) {
         code->updateDataSourceToNormal(index, text);
     }
 }
 
-bool takesSources(const BaseElementController &controller)
+bool takesSources(const zuno::editor::BaseElementController &controller)
 {
-    return dynamic_cast<const TextElementController *>(&controller)
-           || dynamic_cast<const BarCodeConfigController *>(&controller)
-           || dynamic_cast<const QRCodeElementController *>(&controller);
+    return dynamic_cast<const zuno::editor::TextElementController *>(&controller)
+           || dynamic_cast<const zuno::editor::BarCodeConfigController *>(&controller)
+           || dynamic_cast<const zuno::editor::QRCodeElementController *>(&controller);
 }
 
 FailureNotice &failureNotice()
@@ -143,7 +146,7 @@ FailureNotice setFailureNotice(FailureNotice notice)
 
 QCoro::Task<std::optional<QString>> downloadTemplate(QString url, DownloadProgress progress)
 {
-    const bool enciphered = StringExt::isEncryptFile(QUrl(url).path());
+    const bool enciphered = zuno::editor::StringExt::isEncryptFile(QUrl(url).path());
     const QString target = StringUtil::getTemplatePath(enciphered);
     try {
         auto transfer = repository().download(url, target, std::move(progress));
@@ -152,8 +155,8 @@ QCoro::Task<std::optional<QString>> downloadTemplate(QString url, DownloadProgre
             co_return target;
         }
         QString error;
-        const QString plain = EncryptUtils::xmlDecryption(target, StringExt::toDecryptFilePath(target),
-                                                          &error);
+        const QString plain = zuno::editor::EncryptUtils::xmlDecryption(
+            target, zuno::editor::StringExt::toDecryptFilePath(target), &error);
         if (plain.isEmpty()) {
             throw AppException(error);
         }
@@ -225,10 +228,10 @@ QString excelSavePath(const QString &url)
            + StringUtil::getExcelName(StringUtil::urlExtension(url, QStringLiteral("xlsx")));
 }
 
-QCoro::Task<> buildDataSourceWidthExcel(QList<DataSource> sources, int index,
-                                        BaseElementController &controller)
+QCoro::Task<> buildDataSourceWidthExcel(QList<zuno::editor::DataSource> sources, int index,
+                                        zuno::editor::BaseElementController &controller)
 {
-    const DataSource source = sources.value(index);
+    const zuno::editor::DataSource source = sources.value(index);
     switch (stepFor(source)) {
     case Step::Download: {
         // Bound once the file is complete, whether or not the server gave its length.
@@ -253,9 +256,10 @@ QCoro::Task<> buildDataSourceWidthExcel(QList<DataSource> sources, int index,
     }
 }
 
-QCoro::Task<> buildTableDataSourceWidthExcel(DataSource source,
-                                             std::shared_ptr<const TextElementConfig> cell,
-                                             TableElementController &table)
+QCoro::Task<> buildTableDataSourceWidthExcel(
+    zuno::editor::DataSource source,
+    std::shared_ptr<const zuno::editor::TextElementConfig> cell,
+    zuno::editor::TableElementController &table)
 {
     switch (stepFor(source)) {
     case Step::Download: {
@@ -280,19 +284,20 @@ QCoro::Task<> buildTableDataSourceWidthExcel(DataSource source,
     }
 }
 
-QCoro::Task<> downloadExcelAndSetElementDataSource(LabelEditorConfigController &controller)
+QCoro::Task<> downloadExcelAndSetElementDataSource(
+    zuno::editor::LabelEditorConfigController &controller)
 {
     // The element views are taken once and held: each keeps its element's controller alive
     // while the downloads run, whatever the document does meanwhile.
-    const QList<ElementWidgetPtr> elements = controller.getElementList();
-    for (const ElementWidgetPtr &element : elements) {
-        BaseElementController &c = element->controller();
+    const QList<zuno::editor::ElementWidgetPtr> elements = controller.getElementList();
+    for (const zuno::editor::ElementWidgetPtr &element : elements) {
+        zuno::editor::BaseElementController &c = element->controller();
         if (takesSources(c)) {
             for (int i = 0; i < sourcesOf(c).size(); ++i) {
                 auto step = buildDataSourceWidthExcel(sourcesOf(c), i, c);
                 co_await step;
             }
-        } else if (auto *table = dynamic_cast<TableElementController *>(&c)) {
+        } else if (auto *table = dynamic_cast<zuno::editor::TableElementController *>(&c)) {
             const int cells = static_cast<int>(table->config()->textList.size());
             for (int k = 0; k < cells; ++k) {
                 for (int i = 0;; ++i) {

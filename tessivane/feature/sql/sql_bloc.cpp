@@ -22,22 +22,21 @@ namespace tessivane {
 
 namespace {
 
-using namespace sql::events;
-using sql::SqlState;
-using zuno::editor::DataSource;
 using zuno::editor::TextDataSourceType;
 
 /// "host:port" of a MySQL connection text.
-QString serverOfSource(const DataSource &source)
+QString serverOfSource(const zuno::editor::DataSource &source)
 {
     const sql::DataBaseModel model = sql::DataBaseModel::fromConnectionString(source.connectionStr);
     return model.host + u':' + model.port;
 }
 
 /// A new data-source binding of the kind that reads a sheet or table column.
-DataSource newSqlSource(QString querySql, QString connectionStr, QString excelLocalPath)
+zuno::editor::DataSource newSqlSource(QString querySql,
+                                      QString connectionStr,
+                                      QString excelLocalPath)
 {
-    DataSource source;
+    zuno::editor::DataSource source;
     source.type = TextDataSourceType::Sql;
     source.querySql = std::move(querySql);
     source.connectionStr = std::move(connectionStr);
@@ -69,7 +68,7 @@ SqlHooks SqlHooks::standard()
 }
 
 SqlBloc::SqlBloc(std::shared_ptr<ResourceRepository> resourceRepository, SqlHooks hooks)
-    : Bloc(SqlState{})
+    : Bloc(sql::SqlState{})
     , m_resourceRepository(std::move(resourceRepository))
     , m_hooks(std::move(hooks))
 {}
@@ -83,38 +82,38 @@ void SqlBloc::failed()
     }
 }
 
-QCoro::Task<> SqlBloc::on(const GetCurrentUserEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::GetCurrentUserEvent &event)
 {
     emitState(state().copyWith({.clientEntity = zuno::Optional(event.user), .isShowLogin = false}));
     co_return;
 }
 
-QCoro::Task<> SqlBloc::on(const InitDatabaseListEvent &)
+QCoro::Task<> SqlBloc::on(const sql::events::InitDatabaseListEvent &)
 {
     emitState(state().copyWith({.databaseList = QStringList(), .isShowLogin = false}));
     co_return;
 }
 
-QCoro::Task<> SqlBloc::on(const GetSqlAddressEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::GetSqlAddressEvent &event)
 {
     emitState(state().copyWith({.sqlList = event.list}));
-    add(ChangeSqlIndexEvent{0});
+    add(sql::events::ChangeSqlIndexEvent{0});
     co_return;
 }
 
-QCoro::Task<bool> SqlBloc::agreeToServer(DataSource source)
+QCoro::Task<bool> SqlBloc::agreeToServer(zuno::editor::DataSource source)
 {
     const QString server = serverOfSource(source);
     if (m_agreedServers.contains(server)) {
         co_return true;
     }
-    QList<DataSource> saved;
+    QList<zuno::editor::DataSource> saved;
     try {
         saved = CacheUtil::getCurrentUserConnectSql();
     } catch (...) {
         // Nothing readable is saved: the question decides.
     }
-    for (const DataSource &known : saved) {
+    for (const zuno::editor::DataSource &known : saved) {
         if (sql::DatabaseUtil::getSqlType(known) == sql::SQLType::Sql && serverOfSource(known) == server) {
             co_return true;
         }
@@ -130,7 +129,7 @@ QCoro::Task<bool> SqlBloc::agreeToServer(DataSource source)
     co_return agreed;
 }
 
-QCoro::Task<SqlBloc::Contents> SqlBloc::readTable(DataSource source, QString table, bool withColumns)
+QCoro::Task<SqlBloc::Contents> SqlBloc::readTable(zuno::editor::DataSource source, QString table, bool withColumns)
 {
     Contents contents;
     switch (sql::DatabaseUtil::getSqlType(source)) {
@@ -159,7 +158,7 @@ QCoro::Task<SqlBloc::Contents> SqlBloc::readTable(DataSource source, QString tab
     co_return contents;
 }
 
-QCoro::Task<SqlBloc::Contents> SqlBloc::readSource(DataSource source)
+QCoro::Task<SqlBloc::Contents> SqlBloc::readSource(zuno::editor::DataSource source)
 {
     Contents contents;
     if (sql::DatabaseUtil::getSqlType(source) == sql::SQLType::Sql) {
@@ -183,9 +182,9 @@ QCoro::Task<SqlBloc::Contents> SqlBloc::readSource(DataSource source)
     co_return contents;
 }
 
-QCoro::Task<> SqlBloc::on(const ChangeSqlIndexEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::ChangeSqlIndexEvent &event)
 {
-    const QList<DataSource> list = state().sqlList;
+    const QList<zuno::editor::DataSource> list = state().sqlList;
     if (!list.isEmpty() && (event.index < 0 || event.index >= list.size())) {
         co_return;
     }
@@ -224,9 +223,9 @@ QCoro::Task<> SqlBloc::on(const ChangeSqlIndexEvent &event)
     }
 }
 
-QCoro::Task<> SqlBloc::on(const ChangeTableIndexEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::ChangeTableIndexEvent &event)
 {
-    const SqlState current = state();
+    const sql::SqlState current = state();
     if (current.sqlIndex < 0 || current.sqlIndex >= current.sqlList.size() || event.index < 0
         || event.index >= current.tableNameList.size()) {
         co_return;
@@ -248,9 +247,9 @@ QCoro::Task<> SqlBloc::on(const ChangeTableIndexEvent &event)
     }
 }
 
-QCoro::Task<> SqlBloc::on(const RefreshEvent &)
+QCoro::Task<> SqlBloc::on(const sql::events::RefreshEvent &)
 {
-    const SqlState current = state();
+    const sql::SqlState current = state();
     if (current.sqlList.isEmpty() || current.tableNameList.isEmpty() || current.sqlIndex < 0
         || current.sqlIndex >= current.sqlList.size() || current.tableIndex < 0
         || current.tableIndex >= current.tableNameList.size()) {
@@ -272,7 +271,7 @@ QCoro::Task<> SqlBloc::on(const RefreshEvent &)
     }
 }
 
-QCoro::Task<> SqlBloc::on(const ChangeConnectSqlTypeEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::ChangeConnectSqlTypeEvent &event)
 {
     // The sign-in flag is lowered first, so that choosing cloud data again while still signed
     // out offers the sign-in again.
@@ -284,13 +283,13 @@ QCoro::Task<> SqlBloc::on(const ChangeConnectSqlTypeEvent &event)
         emitState(state().copyWith({.connectType = sql::ConnectSQLType::LocalExcel, .isShowLogin = true}));
         co_return;
     }
-    const SqlState current = state();
+    const sql::SqlState current = state();
     if (current.folderIndex >= 0 && current.folderIndex < current.folderList.size()) {
-        add(GetCloudDataListEvent{current.folderList.at(current.folderIndex).folderId});
+        add(sql::events::GetCloudDataListEvent{current.folderList.at(current.folderIndex).folderId});
     }
 }
 
-QCoro::Task<> SqlBloc::on(const GetCloudDataFolderListEvent &)
+QCoro::Task<> SqlBloc::on(const sql::events::GetCloudDataFolderListEvent &)
 {
     const std::shared_ptr<const ClientEntity> user = state().clientEntity;
     if (!user) {
@@ -306,14 +305,14 @@ QCoro::Task<> SqlBloc::on(const GetCloudDataFolderListEvent &)
                                     .loadMsg = zuno::Optional<QString>()}));
         // Cloud data chosen before the folders arrived shows the chosen folder's files now.
         if (state().connectType == sql::ConnectSQLType::CloudExcel && folderIndex < folders.size()) {
-            add(GetCloudDataListEvent{folders.at(folderIndex).folderId});
+            add(sql::events::GetCloudDataListEvent{folders.at(folderIndex).folderId});
         }
     } catch (...) {
         failed();
     }
 }
 
-QCoro::Task<> SqlBloc::on(const GetCloudDataListEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::GetCloudDataListEvent &event)
 {
     const std::shared_ptr<const ClientEntity> user = state().clientEntity;
     if (!user) {
@@ -324,7 +323,7 @@ QCoro::Task<> SqlBloc::on(const GetCloudDataListEvent &event)
         auto loading = m_resourceRepository->getCloudList(event.folderId, QString(), QStringLiteral("2"),
                                                           user->userId);
         CloudData page = co_await loading;
-        const SqlState current = state();
+        const sql::SqlState current = state();
         // A reply for a folder that is no longer chosen only closes the overlay.
         const bool stillChosen = current.folderIndex >= 0 && current.folderIndex < current.folderList.size()
                                  && current.folderList.at(current.folderIndex).folderId == event.folderId;
@@ -338,23 +337,23 @@ QCoro::Task<> SqlBloc::on(const GetCloudDataListEvent &event)
     }
 }
 
-QCoro::Task<> SqlBloc::on(const ChangeFolderIndexEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::ChangeFolderIndexEvent &event)
 {
     const QList<FolderData> folders = state().folderList;
     if (event.index < 0 || event.index >= folders.size()) {
         co_return;
     }
     emitState(state().copyWith({.folderIndex = event.index}));
-    add(GetCloudDataListEvent{folders.at(event.index).folderId});
+    add(sql::events::GetCloudDataListEvent{folders.at(event.index).folderId});
 }
 
-QCoro::Task<> SqlBloc::on(const ChangeDataIndexEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::ChangeDataIndexEvent &event)
 {
     emitState(state().copyWith({.dataIndex = event.index}));
     co_return;
 }
 
-QCoro::Task<> SqlBloc::on(const GetQiNiuTokenEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::GetQiNiuTokenEvent &event)
 {
     // A new pick forgets the address of the one before: connecting now waits for this upload.
     const quint64 pick = ++m_pickCount;
@@ -365,7 +364,7 @@ QCoro::Task<> SqlBloc::on(const GetQiNiuTokenEvent &event)
         if (pick != m_pickCount) {
             co_return;
         }
-        add(UploadQiNiuEvent{event.pickedFile, grant.data, grant.url, pick});
+        add(sql::events::UploadQiNiuEvent{event.pickedFile, grant.data, grant.url, pick});
     } catch (...) {
         if (pick == m_pickCount) {
             failed();
@@ -373,7 +372,7 @@ QCoro::Task<> SqlBloc::on(const GetQiNiuTokenEvent &event)
     }
 }
 
-QCoro::Task<> SqlBloc::on(const UploadQiNiuEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::UploadQiNiuEvent &event)
 {
     if (event.pick != m_pickCount) {
         co_return;
@@ -397,7 +396,7 @@ QCoro::Task<> SqlBloc::on(const UploadQiNiuEvent &event)
     }
 }
 
-QCoro::Task<> SqlBloc::on(const ConnectLocalExcelEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::ConnectLocalExcelEvent &event)
 {
     const QString address = state().cloudExcelPath;
     if (address.isEmpty()) {
@@ -408,9 +407,9 @@ QCoro::Task<> SqlBloc::on(const ConnectLocalExcelEvent &event)
     co_return;
 }
 
-QCoro::Task<> SqlBloc::on(const ConnectCloudExcelEvent &)
+QCoro::Task<> SqlBloc::on(const sql::events::ConnectCloudExcelEvent &)
 {
-    const SqlState current = state();
+    const sql::SqlState current = state();
     if (current.dataIndex < 0 || current.dataIndex >= current.cloudDataList.size()) {
         co_return;
     }
@@ -429,7 +428,7 @@ QCoro::Task<> SqlBloc::on(const ConnectCloudExcelEvent &)
     }
 }
 
-QCoro::Task<> SqlBloc::on(const GetMySqlDatabaseEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::GetMySqlDatabaseEvent &event)
 {
     emitState(state().copyWith({.loadMsg = zuno::Optional(S::current().sql_connecting())}));
     sql::DataBaseModel model;
@@ -449,13 +448,13 @@ QCoro::Task<> SqlBloc::on(const GetMySqlDatabaseEvent &event)
     }
 }
 
-QCoro::Task<> SqlBloc::on(const ChangeDatabaseIndexEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::ChangeDatabaseIndexEvent &event)
 {
     emitState(state().copyWith({.databaseIndex = event.index}));
     co_return;
 }
 
-QCoro::Task<> SqlBloc::on(const ConnectMySqlEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::ConnectMySqlEvent &event)
 {
     sql::DataBaseModel model;
     model.host = event.host;
@@ -474,15 +473,15 @@ QCoro::Task<> SqlBloc::on(const ConnectMySqlEvent &event)
     emitState(state().copyWith({.addDataSource = zuno::Optional(newSqlSource(QString(), model.toConnectionString(), QString()))}));
 }
 
-QCoro::Task<> SqlBloc::on(const RemoveAddDataSourceEvent &)
+QCoro::Task<> SqlBloc::on(const sql::events::RemoveAddDataSourceEvent &)
 {
-    emitState(state().copyWith({.addDataSource = zuno::Optional<DataSource>()}));
+    emitState(state().copyWith({.addDataSource = zuno::Optional<zuno::editor::DataSource>()}));
     co_return;
 }
 
-QCoro::Task<> SqlBloc::on(const AddSqlConnectEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::AddSqlConnectEvent &event)
 {
-    QList<DataSource> list = state().sqlList;
+    QList<zuno::editor::DataSource> list = state().sqlList;
     int index = -1;
     for (int i = 0; i < list.size(); ++i) {
         if (sql::DatabaseUtil::checkIfExists(event.source, {list.at(i)})) {
@@ -492,7 +491,7 @@ QCoro::Task<> SqlBloc::on(const AddSqlConnectEvent &event)
     }
     if (index < 0) {
         try {
-            QList<DataSource> saved = CacheUtil::getCurrentUserConnectSql();
+            QList<zuno::editor::DataSource> saved = CacheUtil::getCurrentUserConnectSql();
             saved.append(event.source);
             CacheUtil::setCurrentUserConnectSql(saved);
         } catch (...) {
@@ -503,19 +502,19 @@ QCoro::Task<> SqlBloc::on(const AddSqlConnectEvent &event)
     }
     emitState(state().copyWith({.sqlList = list}));
     // The new entry, or the one that already held this connection, becomes the chosen one.
-    add(ChangeSqlIndexEvent{index});
+    add(sql::events::ChangeSqlIndexEvent{index});
 }
 
-QCoro::Task<> SqlBloc::on(const DeleteDatabaseEvent &event)
+QCoro::Task<> SqlBloc::on(const sql::events::DeleteDatabaseEvent &event)
 {
-    QList<DataSource> list = state().sqlList;
+    QList<zuno::editor::DataSource> list = state().sqlList;
     if (event.index < 0 || event.index >= list.size()) {
         co_return;
     }
     const QString connection = list.at(event.index).connectionStr;
     try {
-        QList<DataSource> saved = CacheUtil::getCurrentUserConnectSql();
-        const auto found = std::find_if(saved.begin(), saved.end(), [&connection](const DataSource &s) {
+        QList<zuno::editor::DataSource> saved = CacheUtil::getCurrentUserConnectSql();
+        const auto found = std::find_if(saved.begin(), saved.end(), [&connection](const zuno::editor::DataSource &s) {
             return s.connectionStr == connection;
         });
         if (found != saved.end()) {
@@ -529,7 +528,7 @@ QCoro::Task<> SqlBloc::on(const DeleteDatabaseEvent &event)
     list.removeAt(event.index);
     const int index = event.index == 0 ? 0 : event.index - 1;
     emitState(state().copyWith({.sqlList = list, .sqlIndex = index}));
-    add(ChangeSqlIndexEvent{index});
+    add(sql::events::ChangeSqlIndexEvent{index});
 }
 
 } // namespace tessivane

@@ -41,9 +41,7 @@ namespace tessivane {
 
 namespace {
 
-using namespace sql::events;
 using sql::ConnectSQLType;
-using sql::SqlState;
 
 constexpr int kKindColumn = 100;
 constexpr int kLabelWidth = 120;
@@ -143,7 +141,7 @@ public:
         for (int i = 0; i < models.size(); ++i) {
             const ConnectSQLType type = models.at(i).type;
             auto *row = new SqlRowWidget(models.at(i).name, [this, type] {
-                m_bloc->add(ChangeConnectSqlTypeEvent{type});
+                m_bloc->add(sql::events::ChangeConnectSqlTypeEvent{type});
             }, this);
             row->setObjectName(QStringLiteral("kind_%1").arg(i));
             row->setFixedWidth(kKindColumn);
@@ -183,13 +181,13 @@ public:
             appBloc->listen(this, [this](const app::AppState &, const app::AppState &current) {
                 // A sign-in from inside the dialog loads the user's cloud folders.
                 if (current.currentUser && current.currentUser != m_lastUser) {
-                    m_bloc->add(GetCurrentUserEvent{current.currentUser});
-                    m_bloc->add(GetCloudDataFolderListEvent{});
+                    m_bloc->add(sql::events::GetCurrentUserEvent{current.currentUser});
+                    m_bloc->add(sql::events::GetCloudDataFolderListEvent{});
                 }
                 m_lastUser = current.currentUser;
             });
         }
-        m_bloc->listen(this, [this](const SqlState &previous, const SqlState &current) {
+        m_bloc->listen(this, [this](const sql::SqlState &previous, const sql::SqlState &current) {
             render(previous, current);
         });
         // Messages left in the state from an earlier opening are not shown again: only changes are.
@@ -330,7 +328,7 @@ private:
         return panel;
     }
 
-    void render(const SqlState &previous, const SqlState &current)
+    void render(const sql::SqlState &previous, const sql::SqlState &current)
     {
         for (const auto &[row, type] : m_kindRows) {
             row->setSelected(type == current.connectType);
@@ -360,7 +358,7 @@ private:
         showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
         if (current.addDataSource) {
             const zuno::editor::DataSource made = *current.addDataSource;
-            m_bloc->add(RemoveAddDataSourceEvent{});
+            m_bloc->add(sql::events::RemoveAddDataSourceEvent{});
             const QString tag = m_tag;
             const SqlConnectDialog::Callback callback = m_callback;
             // The callback runs first; the dialog (and this view) goes last.
@@ -375,7 +373,7 @@ private:
         }
     }
 
-    void renderFolders(const SqlState &current)
+    void renderFolders(const sql::SqlState &current)
     {
         m_folderRowsShown = current.folderList;
         for (FolderTab *tab : std::as_const(m_tabs)) {
@@ -385,7 +383,7 @@ private:
         m_tabs.clear();
         for (int i = 0; i < current.folderList.size(); ++i) {
             auto *tab = new FolderTab(current.folderList.at(i).name, [this, i] {
-                m_bloc->add(ChangeFolderIndexEvent{i});
+                m_bloc->add(sql::events::ChangeFolderIndexEvent{i});
             }, m_tabRow->parentWidget());
             tab->setObjectName(QStringLiteral("folderTab_%1").arg(i));
             tab->setSelected(i == current.folderIndex);
@@ -394,7 +392,7 @@ private:
         }
     }
 
-    void renderFiles(const SqlState &current)
+    void renderFiles(const sql::SqlState &current)
     {
         m_filesShown = current.cloudDataList;
         for (SqlRowWidget *row : std::as_const(m_fileWidgets)) {
@@ -404,7 +402,7 @@ private:
         m_fileWidgets.clear();
         for (int i = 0; i < current.cloudDataList.size(); ++i) {
             const CloudFileData &file = current.cloudDataList.at(i);
-            auto *row = new SqlRowWidget(file.name, [this, i] { m_bloc->add(ChangeDataIndexEvent{i}); },
+            auto *row = new SqlRowWidget(file.name, [this, i] { m_bloc->add(sql::events::ChangeDataIndexEvent{i}); },
                                          m_fileRows->parentWidget());
             row->setObjectName(QStringLiteral("cloudFile_%1").arg(i));
             const QString extension = file.url.mid(file.url.lastIndexOf(u'.') + 1).toLower();
@@ -435,13 +433,13 @@ private:
             self->m_localPath = localPath;
             self->m_pickedFile = file;
             self->m_file->setText(file);
-            self->m_bloc->add(GetQiNiuTokenEvent{file});
+            self->m_bloc->add(sql::events::GetQiNiuTokenEvent{file});
         });
     }
 
     void openDatabases()
     {
-        const SqlState &state = m_bloc->state();
+        const sql::SqlState &state = m_bloc->state();
         QList<BaseComboBoxModel> items;
         for (const QString &name : state.databaseList) {
             items.append(BaseComboBoxModel{name});
@@ -454,7 +452,7 @@ private:
                                      return;
                                  }
                                  self->m_database = names.at(position);
-                                 self->m_bloc->add(ChangeDatabaseIndexEvent{position});
+                                 self->m_bloc->add(sql::events::ChangeDatabaseIndexEvent{position});
                              })
             .show(m_databasePicker);
     }
@@ -462,7 +460,7 @@ private:
     void connectPressed()
     {
         const S &s = S::current();
-        const SqlState &state = m_bloc->state();
+        const sql::SqlState &state = m_bloc->state();
         switch (state.connectType) {
         case ConnectSQLType::MySql: {
             const QList<std::pair<TextEditingController *, QString>> required{
@@ -482,14 +480,14 @@ private:
             const QString user = m_user->text().trimmed();
             const QString password = m_password->text();
             if (state.databaseList.isEmpty()) {
-                m_bloc->add(GetMySqlDatabaseEvent{host, port, user, password});
+                m_bloc->add(sql::events::GetMySqlDatabaseEvent{host, port, user, password});
                 return;
             }
             if (m_database.isEmpty()) {
                 ToastHolder::error(s.sql_select_database(), this);
                 return;
             }
-            m_bloc->add(ConnectMySqlEvent{host, port, user, password, m_database});
+            m_bloc->add(sql::events::ConnectMySqlEvent{host, port, user, password, m_database});
             return;
         }
         case ConnectSQLType::LocalExcel:
@@ -497,10 +495,10 @@ private:
                 ToastHolder::error(s.sql_select_file_hint(), this);
                 return;
             }
-            m_bloc->add(ConnectLocalExcelEvent{m_pickedFile, m_localPath});
+            m_bloc->add(sql::events::ConnectLocalExcelEvent{m_pickedFile, m_localPath});
             return;
         case ConnectSQLType::CloudExcel:
-            m_bloc->add(ConnectCloudExcelEvent{});
+            m_bloc->add(sql::events::ConnectCloudExcelEvent{});
             return;
         }
     }
@@ -574,11 +572,11 @@ QFuture<void> SqlConnectDialog::show(QWidget *context) const
 
     // What the dialog opens with: the signed-in user and their cloud folders, and no databases.
     std::shared_ptr<const ClientEntity> user = appBloc != nullptr ? appBloc->state().currentUser : nullptr;
-    bloc->add(GetCurrentUserEvent{user});
+    bloc->add(sql::events::GetCurrentUserEvent{user});
     if (user) {
-        bloc->add(GetCloudDataFolderListEvent{});
+        bloc->add(sql::events::GetCloudDataFolderListEvent{});
     }
-    bloc->add(InitDatabaseListEvent{});
+    bloc->add(sql::events::InitDatabaseListEvent{});
 
     panel->body()->addWidget(new SqlConnectView(bloc, appBloc, m_tag, m_callback, panel), 1);
     return OverlayDialog::show(m_tag, panel, OverlayOptions{}, context).then([](const std::any &) {});

@@ -28,9 +28,6 @@ namespace tessivane {
 
 namespace {
 
-using namespace sql::events;
-using sql::SqlState;
-using zuno::editor::DataSource;
 
 /// The tab title over the grid with its short accent bar.
 class TabTitle final : public QWidget
@@ -76,9 +73,9 @@ public:
 
         auto *middle = new QHBoxLayout;
         middle->setSpacing(14);
-        m_list = new SqlDataListWidget([this](int index) { m_bloc->add(ChangeSqlIndexEvent{index}); },
+        m_list = new SqlDataListWidget([this](int index) { m_bloc->add(sql::events::ChangeSqlIndexEvent{index}); },
                                        [this] { openConnect(); },
-                                       [this] { m_bloc->add(DeleteDatabaseEvent{m_bloc->state().sqlIndex}); }, this);
+                                       [this] { m_bloc->add(sql::events::DeleteDatabaseEvent{m_bloc->state().sqlIndex}); }, this);
         middle->addWidget(m_list);
 
         auto *panel = new QVBoxLayout;
@@ -121,7 +118,7 @@ public:
         auto *close = new ButtonLineWidget(s.sql_close(), [this] { m_onClose(); }, 80, 30, 12);
         close->setObjectName(QStringLiteral("closeButton"));
         buttons->addWidget(close);
-        auto *refresh = new ButtonLineWidget(s.sql_refresh(), [this] { m_bloc->add(RefreshEvent{}); }, 80, 30, 12);
+        auto *refresh = new ButtonLineWidget(s.sql_refresh(), [this] { m_bloc->add(sql::events::RefreshEvent{}); }, 80, 30, 12);
         refresh->setObjectName(QStringLiteral("refresh"));
         buttons->addWidget(refresh);
         auto *reconnect = new ButtonPrimaryWidget(s.sql_reconnect(), [this] { openConnect(); }, 140, 30, 12);
@@ -130,7 +127,7 @@ public:
         buttons->addWidget(reconnect);
         outer->addLayout(buttons);
 
-        m_bloc->listen(this, [this](const SqlState &previous, const SqlState &current) {
+        m_bloc->listen(this, [this](const sql::SqlState &previous, const sql::SqlState &current) {
             render(previous, current);
         });
         // Messages left in the state from an earlier opening are not shown again: only changes are.
@@ -140,7 +137,7 @@ public:
     void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
 
 private:
-    void render(const SqlState &previous, const SqlState &current)
+    void render(const sql::SqlState &previous, const sql::SqlState &current)
     {
         const S &s = S::current();
         m_list->setConnections(current.sqlList, current.sqlIndex);
@@ -165,7 +162,7 @@ private:
 
     void openTables()
     {
-        const SqlState &state = m_bloc->state();
+        const sql::SqlState &state = m_bloc->state();
         if (state.tableNameList.isEmpty()) {
             return;
         }
@@ -174,8 +171,13 @@ private:
             items.append(BaseComboBoxModel{name});
         }
         std::shared_ptr<SqlBloc> bloc = m_bloc;
-        EditorComboBoxDialog(OverlayDialog::newTag(), m_pickerWidth, state.tableIndex, items,
-                             [bloc](int position) { bloc->add(ChangeTableIndexEvent{position}); })
+        EditorComboBoxDialog(OverlayDialog::newTag(),
+                             m_pickerWidth,
+                             state.tableIndex,
+                             items,
+                             [bloc](int position) {
+                                 bloc->add(sql::events::ChangeTableIndexEvent{position});
+                             })
             .show(m_tablePicker);
     }
 
@@ -184,8 +186,8 @@ private:
         std::shared_ptr<SqlBloc> bloc = m_bloc;
         ++m_connectOpen;
         QPointer<SqlDataView> self(this);
-        SqlConnectDialog(OverlayDialog::newTag(), [bloc](const DataSource &source) {
-            bloc->add(AddSqlConnectEvent{source});
+        SqlConnectDialog(OverlayDialog::newTag(), [bloc](const zuno::editor::DataSource &source) {
+            bloc->add(sql::events::AddSqlConnectEvent{source});
         })
             .show(this)
             .then(this, [self] {
@@ -210,7 +212,7 @@ private:
 
 } // namespace
 
-SqlDataDialog::SqlDataDialog(QString tag, QList<DataSource> connections, SqlDataDialogOpener::OnClose onClose)
+SqlDataDialog::SqlDataDialog(QString tag, QList<zuno::editor::DataSource> connections, SqlDataDialogOpener::OnClose onClose)
     : m_tag(std::move(tag))
     , m_connections(std::move(connections))
     , m_onClose(std::move(onClose))
@@ -226,7 +228,7 @@ QFuture<void> SqlDataDialog::show(QWidget *context) const
     const SqlDataDialogOpener::OnClose onClose = m_onClose;
     // The icon and the button close alike: the list as it stands goes back, then the dialog.
     auto close = [bloc, tag, onClose] {
-        const QList<DataSource> list = bloc->state().sqlList;
+        const QList<zuno::editor::DataSource> list = bloc->state().sqlList;
         if (onClose) {
             onClose(list);
         }
@@ -237,13 +239,13 @@ QFuture<void> SqlDataDialog::show(QWidget *context) const
     auto *view = new SqlDataView(bloc, panel);
     view->setOnClose(close);
     panel->body()->addWidget(view, 1);
-    bloc->add(GetSqlAddressEvent{m_connections});
+    bloc->add(sql::events::GetSqlAddressEvent{m_connections});
     return OverlayDialog::show(m_tag, panel, OverlayOptions{}, context).then([](const std::any &) {});
 }
 
 SqlDataDialogOpener::Opener SqlDataDialog::opener()
 {
-    return [](QWidget *context, QList<DataSource> connections, SqlDataDialogOpener::OnClose onClose) {
+    return [](QWidget *context, QList<zuno::editor::DataSource> connections, SqlDataDialogOpener::OnClose onClose) {
         SqlDataDialog(OverlayDialog::newTag(), std::move(connections), std::move(onClose)).show(context);
     };
 }

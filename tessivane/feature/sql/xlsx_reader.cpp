@@ -21,7 +21,6 @@
 
 namespace tessivane::sql {
 
-using namespace xlsx;
 
 XlsxError::XlsxError(const QString &cause)
     : std::runtime_error(cause.toStdString())
@@ -319,7 +318,7 @@ public:
                 fail(QStringLiteral("the workbook holds more strings than can be read"));
                 return;
             }
-            strings.append(stringText(m_buffer));
+            strings.append(xlsx::stringText(m_buffer));
             if (static_cast<qint64>(strings.size()) >= m_wanted) {
                 finish();
             }
@@ -422,7 +421,7 @@ public:
             m_cellsInRow = 0;
             int r = m_row + 1;
             if (const char *number = attribute(atts, "r")) {
-                if (!parseRowNumber(number, r)) {
+                if (!xlsx::parseRowNumber(number, r)) {
                     fail(QStringLiteral("row number %1 lies outside the sheet")
                              .arg(QString::fromUtf8(number).left(32)));
                     return;
@@ -456,7 +455,7 @@ public:
             int column = m_column + 1;
             int row = std::max(m_row, 1);
             if (const char *ref = attribute(atts, "r")) {
-                if (!parseCellReference(ref, column, row)) {
+                if (!xlsx::parseCellReference(ref, column, row)) {
                     fail(QStringLiteral("cell reference %1 lies outside the sheet")
                              .arg(QString::fromUtf8(ref).left(32)));
                     return;
@@ -592,7 +591,7 @@ struct XlsxReader::Impl
     QHash<QString, QString> sheetParts; // relationship id -> archive path
     QString sharedStringsPart;
     bool date1904 = false;
-    std::vector<DateKind> styleKinds;
+    std::vector<xlsx::DateKind> styleKinds;
 
     std::optional<QStringList> shared;
 
@@ -672,8 +671,8 @@ struct XlsxReader::Impl
             styleKinds.reserve(styles.formatIds.size());
             for (int id : styles.formatIds) {
                 const auto code = styles.codes.constFind(id);
-                styleKinds.push_back(code != styles.codes.cend() ? formatCodeKind(*code)
-                                                                 : builtinFormatKind(id));
+                styleKinds.push_back(code != styles.codes.cend() ? xlsx::formatCodeKind(*code)
+                                                                 : xlsx::builtinFormatKind(id));
             }
         }
     }
@@ -784,10 +783,11 @@ struct XlsxReader::Impl
     }
     bool sharedComplete = false;
 
-    DateKind styleKind(int style) const
+    xlsx::DateKind styleKind(int style) const
     {
-        return style >= 0 && static_cast<std::size_t>(style) < styleKinds.size() ? styleKinds[style]
-                                                                                  : DateKind::None;
+        return style >= 0 && static_cast<std::size_t>(style) < styleKinds.size()
+                   ? styleKinds[style]
+                   : xlsx::DateKind::None;
     }
 
     QString sharedAt(const std::string &value) const
@@ -803,20 +803,20 @@ struct XlsxReader::Impl
             return sharedAt(cell.value);
         case CellType::Inline:
         case CellType::String:
-            return stringText(cell.value);
+            return xlsx::stringText(cell.value);
         case CellType::Boolean:
             return cell.value == "1" || cell.value == "true" ? QStringLiteral("TRUE")
                                                               : QStringLiteral("FALSE");
         case CellType::Error:
             return QString::fromUtf8(cell.value.data(), qsizetype(cell.value.size()));
         case CellType::Date:
-            return isoDateText(cell.value);
+            return xlsx::isoDateText(cell.value);
         case CellType::Number:
             break;
         }
-        const DateKind kind = styleKind(cell.style);
-        return kind == DateKind::None ? numberText(cell.value)
-                                      : serialDateText(cell.value, kind, date1904);
+        const xlsx::DateKind kind = styleKind(cell.style);
+        return kind == xlsx::DateKind::None ? xlsx::numberText(cell.value)
+                                            : xlsx::serialDateText(cell.value, kind, date1904);
     }
 
     /// Whether a stored cell shows anything, without building its text.

@@ -15,7 +15,7 @@ namespace {
 constexpr qint64 writeAhead = 256 * 1024;
 constexpr qint64 pieceSize = 64 * 1024;
 
-bool isSuccess(int status)
+bool isSuccessStatus(int status)
 {
     return status >= 200 && status <= 299;
 }
@@ -313,7 +313,7 @@ bool HttpExchange::take(QByteArrayView bytes)
     }
     if (!m_sinkChosen) {
         m_sinkChosen = true;
-        m_toFile = m_setup.file && isSuccess(m_reader.status());
+        m_toFile = m_setup.file && isSuccessStatus(m_reader.status());
         if (m_toFile) {
             m_fileOpened = true;
             if (!m_setup.file->open(QIODevice::WriteOnly)) {
@@ -353,7 +353,7 @@ bool HttpExchange::take(QByteArrayView bytes)
 void HttpExchange::reportProgress()
 {
     const std::optional<qint64> length = m_reader.announcedLength();
-    if (!m_setup.downloadProgress || !m_reader.headRead() || !isSuccess(m_reader.status())
+    if (!m_setup.downloadProgress || !m_reader.headRead() || !isSuccessStatus(m_reader.status())
         || !length || *length <= 0 || m_reader.bodyBytes() == m_reportedReceived) {
         return;
     }

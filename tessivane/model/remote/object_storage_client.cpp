@@ -20,12 +20,12 @@ namespace tessivane {
 
 namespace {
 
-struct LaterDeleter
+struct ReplyLaterDeleter
 {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
 
-bool isLoopback(const QUrl &url)
+bool isLoopbackHost(const QUrl &url)
 {
     if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
         return true;
@@ -41,7 +41,7 @@ QUrl checkedBase(QUrl base)
         || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
         throw ObjectStorageException(QStringLiteral("No object storage address is set"));
     }
-    if (scheme == QLatin1String("http") && !isLoopback(base)) {
+    if (scheme == QLatin1String("http") && !isLoopbackHost(base)) {
         throw ObjectStorageException(QStringLiteral("Refused an unencrypted connection to %1")
                                          .arg(base.adjusted(QUrl::RemoveUserInfo).toString()));
     }
@@ -116,7 +116,7 @@ QCoro::Task<QJsonObject> ObjectStorageClient::Upload::send(QByteArray method, QU
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(int(idleTimeout.count()));
-    std::unique_ptr<QNetworkReply, LaterDeleter> reply(
+    std::unique_ptr<QNetworkReply, ReplyLaterDeleter> reply(
         manager->sendCustomRequest(request, method, body));
     QNetworkReply *raw = reply.get();
     co_await raw;

@@ -12,10 +12,10 @@ namespace tessivane {
 namespace {
 
 template<typename T>
-QCoro::Task<std::optional<T>> dispatch(BusinessService &service,
-                                       detail::ServiceOperation<T> operation,
-                                       QString fun,
-                                       RequestMap fields)
+QCoro::Task<std::optional<T>> dispatchVarrow(BusinessService &service,
+                                             detail::ServiceOperation<T> operation,
+                                             QString fun,
+                                             RequestMap fields)
 {
     return detail::callService(service, operation, VarrowRequestMap::create(fun, fields));
 }
@@ -77,7 +77,7 @@ QCoro::Task<ClientEntity> ClientRepository::passwordLogin(QString account, QStri
     RequestMap fields = signInFields(account);
     fields.insert("password", password);
     fields.insert("accountType", accountKindText(account));
-    return detail::required(dispatch(*m_service, &BusinessService::login, "newLogin", fields));
+    return detail::required(dispatchVarrow(*m_service, &BusinessService::login, "newLogin", fields));
 }
 
 QCoro::Task<ClientEntity> ClientRepository::codeLogin(QString account, QString code)
@@ -85,7 +85,8 @@ QCoro::Task<ClientEntity> ClientRepository::codeLogin(QString account, QString c
     RequestMap fields = signInFields(account);
     fields.insert("code", code);
     fields.insert("accountType", accountKindText(account));
-    return detail::required(dispatch(*m_service, &BusinessService::login, "codeLogin", fields));
+    return detail::required(
+        dispatchVarrow(*m_service, &BusinessService::login, "codeLogin", fields));
 }
 
 QCoro::Task<ClientEntity> ClientRepository::registerLogin(
@@ -102,7 +103,7 @@ QCoro::Task<ClientEntity> ClientRepository::registerLogin(
                             {"accountType", QString::number(accountTypeValue(accountType))},
                             {"source", 7}};
     return detail::required(
-        dispatch(*m_service, &BusinessService::registerAccount, "registerLogin", fields));
+        dispatchVarrow(*m_service, &BusinessService::registerAccount, "registerLogin", fields));
 }
 
 QCoro::Task<std::optional<ClientEntity>> ClientRepository::sendCode(CodeType codeType,
@@ -118,18 +119,18 @@ QCoro::Task<std::optional<ClientEntity>> ClientRepository::sendCode(CodeType cod
                              byPhone ? orNull(options.verifyCode) : QJsonValue(QString())},
                             {"session_id",
                              byPhone ? orNull(options.sessionId) : QJsonValue(QString())}};
-    return dispatch(*m_service,
-                    &BusinessService::sendPhoneCode,
-                    byPhone ? "newSmsValidate" : "sendEmail",
-                    fields);
+    return dispatchVarrow(*m_service,
+                          &BusinessService::sendPhoneCode,
+                          byPhone ? "newSmsValidate" : "sendEmail",
+                          fields);
 }
 
 QCoro::Task<SmsCodeVerifyData> ClientRepository::getSmsCodeVerifyImg(CodeType codeType)
 {
-    return detail::required(dispatch(*m_service,
-                                     &BusinessService::smsValidate,
-                                     "getCodeVerify",
-                                     {{"smsType", codeTypeValue(codeType)}}));
+    return detail::required(dispatchVarrow(*m_service,
+                                           &BusinessService::smsValidate,
+                                           "getCodeVerify",
+                                           {{"smsType", codeTypeValue(codeType)}}));
 }
 
 QCoro::Task<> ClientRepository::forgetPassword(QString account,
@@ -138,14 +139,14 @@ QCoro::Task<> ClientRepository::forgetPassword(QString account,
                                                QString newPassword)
 {
     const bool phone = accountType == AccountType::Phone;
-    return detail::completed(dispatch(*m_service,
-                                      &BusinessService::forgetPassword,
-                                      "newEditUserPwd",
-                                      {{"accountType", accountTypeValue(accountType)},
-                                       {"phone", phone ? account : QString()},
-                                       {"email", phone ? QString() : account},
-                                       {"newPwd", newPassword},
-                                       {"code", code}}));
+    return detail::completed(dispatchVarrow(*m_service,
+                                            &BusinessService::forgetPassword,
+                                            "newEditUserPwd",
+                                            {{"accountType", accountTypeValue(accountType)},
+                                             {"phone", phone ? account : QString()},
+                                             {"email", phone ? QString() : account},
+                                             {"newPwd", newPassword},
+                                             {"code", code}}));
 }
 
 QCoro::Task<ClientEntity> ClientRepository::bindThirdAccount(QString account,
@@ -159,15 +160,16 @@ QCoro::Task<ClientEntity> ClientRepository::bindThirdAccount(QString account,
                       {"third_type", thirdTypeValue(type)}};
     addAccountOfItsKind(fields, account);
     return detail::required(
-        dispatch(*m_service, &BusinessService::registerAccount, "bindThirdAccount", fields));
+        dispatchVarrow(*m_service, &BusinessService::registerAccount, "bindThirdAccount", fields));
 }
 
 QCoro::Task<ClientEntity> ClientRepository::thirdPartyLogin(ThirdPartyLoginType type, QString openId)
 {
-    return detail::required(dispatch(*m_service,
-                                     &BusinessService::registerAccount,
-                                     "thirdLogin",
-                                     {{"third_type", thirdTypeValue(type)}, {"openid", openId}}));
+    return detail::required(
+        dispatchVarrow(*m_service,
+                       &BusinessService::registerAccount,
+                       "thirdLogin",
+                       {{"third_type", thirdTypeValue(type)}, {"openid", openId}}));
 }
 
 QCoro::Task<std::optional<ClientEntity>> ClientRepository::accountLogout(QString account,
@@ -175,43 +177,46 @@ QCoro::Task<std::optional<ClientEntity>> ClientRepository::accountLogout(QString
 {
     RequestMap fields{{"code", code}};
     addAccountOfItsKind(fields, account);
-    return dispatch(*m_service, &BusinessService::registerAccount, "accountLogout", fields);
+    return dispatchVarrow(*m_service, &BusinessService::registerAccount, "accountLogout", fields);
 }
 
 QCoro::Task<UserInfoData> ClientRepository::getQvUserInfo(QString userId)
 {
-    return detail::required(
-        dispatch(*m_service, &BusinessService::getQvUserInfo, "qvUserInfo", {{"userId", userId}}));
+    return detail::required(dispatchVarrow(*m_service,
+                                           &BusinessService::getQvUserInfo,
+                                           "qvUserInfo",
+                                           {{"userId", userId}}));
 }
 
 QCoro::Task<> ClientRepository::editAvatar(QString headPic, QString userId)
 {
-    return detail::completed(dispatch(*m_service,
-                                      &BusinessService::editAvatar,
-                                      "editQvUserInfo",
-                                      {{"userId", userId}, {"head_pic", headPic}}));
+    return detail::completed(dispatchVarrow(*m_service,
+                                            &BusinessService::editAvatar,
+                                            "editQvUserInfo",
+                                            {{"userId", userId}, {"head_pic", headPic}}));
 }
 
 QCoro::Task<> ClientRepository::editTrade(QString customTrade, qint64 tradeId, QString userId)
 {
     return detail::completed(
-        dispatch(*m_service,
-                 &BusinessService::editTrade,
-                 "editQvUserInfo",
-                 {{"userId", userId}, {"trade", tradeId}, {"custom_trade", customTrade}}));
+        dispatchVarrow(*m_service,
+                       &BusinessService::editTrade,
+                       "editQvUserInfo",
+                       {{"userId", userId}, {"trade", tradeId}, {"custom_trade", customTrade}}));
 }
 
 QCoro::Task<QList<TradeData>> ClientRepository::getTradeList()
 {
-    return detail::required(dispatch(*m_service, &BusinessService::getTradeList, "getTrade", {}));
+    return detail::required(
+        dispatchVarrow(*m_service, &BusinessService::getTradeList, "getTrade", {}));
 }
 
 QCoro::Task<> ClientRepository::editQvUserInfo(QString nickname, QString userId)
 {
-    return detail::completed(dispatch(*m_service,
-                                      &BusinessService::editQvUserInfo,
-                                      "editQvUserInfo",
-                                      {{"userId", userId}, {"nickname", nickname}}));
+    return detail::completed(dispatchVarrow(*m_service,
+                                            &BusinessService::editQvUserInfo,
+                                            "editQvUserInfo",
+                                            {{"userId", userId}, {"nickname", nickname}}));
 }
 
 QCoro::Task<> ClientRepository::feedback(QString contactName,
@@ -223,18 +228,18 @@ QCoro::Task<> ClientRepository::feedback(QString contactName,
 {
     // Whole seconds, read apart from the signing's time stamp.
     const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
-    return detail::completed(dispatch(*m_service,
-                                      &BusinessService::feedback,
-                                      "newFeedback",
-                                      {{"contacts", contactName},
-                                       {"contactsPhone", contactPhone},
-                                       {"feedbackContent", text},
-                                       {"feedbackImg", pictureUrls.join(QLatin1Char(','))},
-                                       {"feedbackTime", now},
-                                       {"feedbackType", feedbackType},
-                                       {"productType", 7},
-                                       {"requestType", "Operation"},
-                                       {"userId", userId}}));
+    return detail::completed(dispatchVarrow(*m_service,
+                                            &BusinessService::feedback,
+                                            "newFeedback",
+                                            {{"contacts", contactName},
+                                             {"contactsPhone", contactPhone},
+                                             {"feedbackContent", text},
+                                             {"feedbackImg", pictureUrls.join(QLatin1Char(','))},
+                                             {"feedbackTime", now},
+                                             {"feedbackType", feedbackType},
+                                             {"productType", 7},
+                                             {"requestType", "Operation"},
+                                             {"userId", userId}}));
 }
 
 } // namespace tessivane

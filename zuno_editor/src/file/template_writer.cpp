@@ -28,7 +28,7 @@ QString yesNo(bool value)
     return value ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
-QString integer(qint64 value)
+QString integerText(qint64 value)
 {
     return QString::number(value);
 }
@@ -95,8 +95,8 @@ private:
         el(QStringLiteral("Height"), DoubleExt::toShortest(m_label.height));
         el(QStringLiteral("Width"), DoubleExt::toShortest(m_label.width));
         el(QStringLiteral("LabelName"), m_label.labelName);
-        el(QStringLiteral("Rows"), integer(m_label.row));
-        el(QStringLiteral("Columns"), integer(m_label.column));
+        el(QStringLiteral("Rows"), integerText(m_label.row));
+        el(QStringLiteral("Columns"), integerText(m_label.column));
         el(QStringLiteral("RowSpacing"), DoubleExt::toShortest(m_label.rowSpace));
         el(QStringLiteral("ColumnSpacing"), DoubleExt::toShortest(m_label.columnSpace));
         el(QStringLiteral("Orientation"), QStringLiteral("1"));
@@ -184,8 +184,8 @@ private:
         el(QStringLiteral("TextSuffix"), t.suffixContent);
         el(QStringLiteral("WordSpacing"), mm(t.wordSpace));
         el(QStringLiteral("LineSpacing"), mm(t.lineSpace));
-        el(QStringLiteral("TextAlign"), integer(toCode(t.alignType)));
-        el(QStringLiteral("TextArrange"), integer(toCode(t.textArrangeType)));
+        el(QStringLiteral("TextAlign"), integerText(toCode(t.alignType)));
+        el(QStringLiteral("TextArrange"), integerText(toCode(t.textArrangeType)));
         if (cell) {
             el(QStringLiteral("LocaltionStart"), t.locationStart.value_or(QString()));
             el(QStringLiteral("LocaltionEnd"), t.locationEnd.value_or(QString()));
@@ -199,11 +199,11 @@ private:
             const qint64 stamp = date->timeType.isAppointed()
                                      ? date->timeType.dateTime.toMSecsSinceEpoch()
                                      : m_now;
-            el(QStringLiteral("TimeStamp"), integer(stamp));
+            el(QStringLiteral("TimeStamp"), integerText(stamp));
             el(QStringLiteral("TimeFormatString"), date->timeFormat);
-            el(QStringLiteral("TimeType"), integer(date->timeType.code()));
-            el(QStringLiteral("DayOffset"), integer(date->dayOffset));
-            el(QStringLiteral("MinuteOffset"), integer(date->minuteOffset));
+            el(QStringLiteral("TimeType"), integerText(date->timeType.code()));
+            el(QStringLiteral("DayOffset"), integerText(date->dayOffset));
+            el(QStringLiteral("MinuteOffset"), integerText(date->minuteOffset));
         } else {
             buildDataSourceXml(t.dataSourceList);
         }
@@ -212,10 +212,10 @@ private:
     void builderBarcodeXml(const BarCodeElementConfig &b)
     {
         head(QStringLiteral("Barcode"), b, true);
-        el(QStringLiteral("BarCodeType"), integer(toCode(b.barCodeType)));
+        el(QStringLiteral("BarCodeType"), integerText(toCode(b.barCodeType)));
         el(QStringLiteral("Data"), b.content);
-        el(QStringLiteral("BarcodeTextAlign"), integer(toCode(b.alignType)));
-        el(QStringLiteral("BarcodeNumPosition"), integer(toCode(b.textPositionType)));
+        el(QStringLiteral("BarcodeTextAlign"), integerText(toCode(b.alignType)));
+        el(QStringLiteral("BarcodeNumPosition"), integerText(toCode(b.textPositionType)));
         m_xml.attributeElement(QStringLiteral("Font"),
                                {{QStringLiteral("FontSize"), mm(b.fontSize)},
                                 {QStringLiteral("FontFamily"), b.fontFamily}});
@@ -225,7 +225,7 @@ private:
     void builderQrCodeXml(const QRCodeElementConfig &q)
     {
         head(QStringLiteral("QRcode"), q, false);
-        el(QStringLiteral("QrCodeType"), integer(toCode(q.qrCodeType)));
+        el(QStringLiteral("QrCodeType"), integerText(toCode(q.qrCodeType)));
         el(QStringLiteral("Data"), q.content);
         buildDataSourceXml(q.dataSourceList);
     }
@@ -309,7 +309,7 @@ private:
         }
         m_xml.start(QStringLiteral("DataSourceList"));
         for (const DataSource &s : sources) {
-            const QString type = integer(toCode(s.type));
+            const QString type = integerText(toCode(s.type));
             const QString typeKey = QStringLiteral("Type");
             const QString first = QStringLiteral("FirstValue");
             switch (s.type) {

@@ -9,27 +9,25 @@
 
 namespace tessivane {
 
-using namespace account::bind_event;
-
 AccountBindBloc::AccountBindBloc(std::shared_ptr<ClientRepository> repository, AccountHooks hooks)
     : Bloc(account::AccountBindState{})
     , m_repository(std::move(repository))
     , m_hooks(hooks.withDefaults())
 {}
 
-QCoro::Task<> AccountBindBloc::on(const AccountChangeEvent &event)
+QCoro::Task<> AccountBindBloc::on(const account::bind_event::AccountChangeEvent &event)
 {
     emitState(state().copyWith({.account = event.account}));
     co_return;
 }
 
-QCoro::Task<> AccountBindBloc::on(const CodeChangeEvent &event)
+QCoro::Task<> AccountBindBloc::on(const account::bind_event::CodeChangeEvent &event)
 {
     emitState(state().copyWith({.code = event.code}));
     co_return;
 }
 
-QCoro::Task<> AccountBindBloc::on(const SendCodeEvent &event)
+QCoro::Task<> AccountBindBloc::on(const account::bind_event::SendCodeEvent &event)
 {
     const account::AccountBindState current = state();
     if (current.account.isEmpty()) {
@@ -55,7 +53,7 @@ QCoro::Task<> AccountBindBloc::on(const SendCodeEvent &event)
     emitState(state().copyWith({.sendingCode = false}));
 }
 
-QCoro::Task<> AccountBindBloc::on(const BindEvent &event)
+QCoro::Task<> AccountBindBloc::on(const account::bind_event::BindEvent &event)
 {
     const account::AccountBindState current = state();
     // A new attempt clears the last error and binding, so that the same error, or a second
@@ -71,7 +69,7 @@ QCoro::Task<> AccountBindBloc::on(const BindEvent &event)
     }
 }
 
-QCoro::Task<> AccountBindBloc::on(const SaveClientEvent &event)
+QCoro::Task<> AccountBindBloc::on(const account::bind_event::SaveClientEvent &event)
 {
     auto user = std::make_shared<const ClientEntity>(event.client);
     emitState(state().copyWith({.client = user}));

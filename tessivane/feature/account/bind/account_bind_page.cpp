@@ -19,8 +19,8 @@ namespace tessivane {
 
 namespace {
 
-constexpr int kWidth = 360;
-constexpr QSize kField(320, 35);
+constexpr int kBindWidth = 360;
+constexpr QSize kBindFieldSize(320, 35);
 
 } // namespace
 
@@ -36,7 +36,7 @@ void AccountBindPage::show(QWidget *context) const
     auto bloc = readShared<AccountBindBloc>(context);
     const QString tag = m_tag;
     const auto onResult = m_onResult;
-    auto *view = new AccountDialogPanel(kWidth, 260, QMargins(20, 20, 20, 20), [tag, onResult] {
+    auto *view = new AccountDialogPanel(kBindWidth, 260, QMargins(20, 20, 20, 20), [tag, onResult] {
         OverlayDialog::dismiss(tag);
         if (onResult) {
             onResult(false);
@@ -56,7 +56,7 @@ void AccountBindPage::show(QWidget *context) const
 
     auto *account = new TextEditingController({}, view);
     std::weak_ptr<AccountBindBloc> weak = bloc;
-    auto *accountField = accountTextField(s.login_phone_email(), kField, 11, account, [weak](const QString &text) {
+    auto *accountField = accountTextField(s.login_phone_email(), kBindFieldSize, 11, account, [weak](const QString &text) {
         if (auto b = weak.lock(); b && b->state().account != text) {
             b->add(account::AccountBindEvent::accountChange(text));
         }
@@ -65,7 +65,7 @@ void AccountBindPage::show(QWidget *context) const
     column->addWidget(accountField);
     QPointer<QWidget> self(view);
     auto *code = new AccountCodeWidget(
-        10, kField,
+        10, kBindFieldSize,
         [weak](const QString &text) {
             if (auto b = weak.lock()) {
                 b->add(account::AccountBindEvent::codeChange(text));
@@ -90,7 +90,7 @@ void AccountBindPage::show(QWidget *context) const
         if (auto b = weak.lock()) {
             b->add(account::AccountBindEvent::bind(identity));
         }
-    }, kField.width(), kField.height(), 11);
+    }, kBindFieldSize.width(), kBindFieldSize.height(), 11);
     bind->setObjectName(QStringLiteral("bind"));
     column->addSpacing(4);
     column->addWidget(bind);

@@ -21,9 +21,9 @@ namespace tessivane {
 
 namespace {
 
-constexpr int kWidth = 375;
+constexpr int kCodePageWidth = 375;
 constexpr QSize kPicture(200, 50);
-constexpr QSize kField(335, 25);
+constexpr QSize kCodeFieldSize(335, 25);
 
 /// The picture of a check: the Base64 after the first ","; a null pixmap when there is none or
 /// it is no picture.
@@ -55,7 +55,9 @@ void AccountSmsCodeVerifyPage::show(QWidget *context) const
 {
     const S &s = S::current();
     auto bloc = readShared<AccountSmsCodeBloc>(context);
-    auto *panel = new DialogPanel(kWidth, nullptr, (kWidth - kField.width()) / 2);
+    auto *panel = new DialogPanel(kCodePageWidth,
+                                  nullptr,
+                                  (kCodePageWidth - kCodeFieldSize.width()) / 2);
     panel->setObjectName(QStringLiteral("sms_code_verify"));
     panel->body()->setSpacing(20);
     panel->addTitleRow(s.code_security_verify());
@@ -109,7 +111,7 @@ void AccountSmsCodeVerifyPage::show(QWidget *context) const
             onVerify(typed, data->sessionId);
         }
     };
-    auto *field = new InputTextWidget(false, s.code_input_hint(), KeyboardType::text(), 10, true, {}, kField, answer, confirm, panel);
+    auto *field = new InputTextWidget(false, s.code_input_hint(), KeyboardType::text(), 10, true, {}, kCodeFieldSize, answer, confirm, panel);
     field->setObjectName(QStringLiteral("answer"));
     panel->body()->addWidget(field);
     panel->addCancelAndAction(

@@ -11,8 +11,6 @@
 
 namespace tessivane {
 
-using namespace account::login_event;
-
 AccountLoginBloc::AccountLoginBloc(std::shared_ptr<ClientRepository> repository, AccountHooks hooks)
     : Bloc(account::AccountLoginState{})
     , m_repository(std::move(repository))
@@ -31,19 +29,19 @@ void AccountLoginBloc::warn(const QString &text) const
     m_hooks.notice(NoticeKind::Warn, text);
 }
 
-QCoro::Task<> AccountLoginBloc::on(const AccountChangeEvent &event)
+QCoro::Task<> AccountLoginBloc::on(const account::login_event::AccountChangeEvent &event)
 {
     emitState(state().copyWith({.account = event.account}));
     co_return;
 }
 
-QCoro::Task<> AccountLoginBloc::on(const PasswordChangeEvent &event)
+QCoro::Task<> AccountLoginBloc::on(const account::login_event::PasswordChangeEvent &event)
 {
     emitState(state().copyWith({.password = event.password}));
     co_return;
 }
 
-QCoro::Task<> AccountLoginBloc::on(const ChangeLoginTypeEvent &event)
+QCoro::Task<> AccountLoginBloc::on(const account::login_event::ChangeLoginTypeEvent &event)
 {
     // The text of the field now shown, so that a password never goes out as a code or the
     // other way round.
@@ -51,25 +49,25 @@ QCoro::Task<> AccountLoginBloc::on(const ChangeLoginTypeEvent &event)
     co_return;
 }
 
-QCoro::Task<> AccountLoginBloc::on(const PolicyCheckedChangeEvent &)
+QCoro::Task<> AccountLoginBloc::on(const account::login_event::PolicyCheckedChangeEvent &)
 {
     emitState(state().copyWith({.policyChecked = !state().policyChecked}));
     co_return;
 }
 
-QCoro::Task<> AccountLoginBloc::on(const BindChangeEvent &)
+QCoro::Task<> AccountLoginBloc::on(const account::login_event::BindChangeEvent &)
 {
     emitState(state().copyWith({.showBind = false}));
     co_return;
 }
 
-QCoro::Task<> AccountLoginBloc::on(const DisagreePolicyEvent &)
+QCoro::Task<> AccountLoginBloc::on(const account::login_event::DisagreePolicyEvent &)
 {
     emitState(state().copyWith({.showPolicyConfirm = false}));
     co_return;
 }
 
-QCoro::Task<> AccountLoginBloc::on(const AgreePolicyAndLoginEvent &)
+QCoro::Task<> AccountLoginBloc::on(const account::login_event::AgreePolicyAndLoginEvent &)
 {
     emitState(state().copyWith({.policyChecked = true}));
     emitState(state().copyWith({.showPolicyConfirm = false}));
@@ -77,7 +75,7 @@ QCoro::Task<> AccountLoginBloc::on(const AgreePolicyAndLoginEvent &)
     co_return;
 }
 
-QCoro::Task<> AccountLoginBloc::on(const LoginProcessEvent &)
+QCoro::Task<> AccountLoginBloc::on(const account::login_event::LoginProcessEvent &)
 {
     const account::AccountLoginState current = state();
     if (!current.policyChecked) {
@@ -112,7 +110,7 @@ QCoro::Task<> AccountLoginBloc::on(const LoginProcessEvent &)
     }
 }
 
-QCoro::Task<> AccountLoginBloc::on(const SendCodeEvent &event)
+QCoro::Task<> AccountLoginBloc::on(const account::login_event::SendCodeEvent &event)
 {
     const account::AccountLoginState current = state();
     if (current.account.isEmpty()) {
@@ -132,7 +130,7 @@ QCoro::Task<> AccountLoginBloc::on(const SendCodeEvent &event)
     co_await sending;
 }
 
-QCoro::Task<> AccountLoginBloc::on(const SaveClientEvent &event)
+QCoro::Task<> AccountLoginBloc::on(const account::login_event::SaveClientEvent &event)
 {
     try {
         auto saving = m_repository->saveClient(event.client);
@@ -144,7 +142,7 @@ QCoro::Task<> AccountLoginBloc::on(const SaveClientEvent &event)
     }
 }
 
-QCoro::Task<> AccountLoginBloc::on(const SetCacheAutoLoginEvent &event)
+QCoro::Task<> AccountLoginBloc::on(const account::login_event::SetCacheAutoLoginEvent &event)
 {
     try {
         CacheUtil::setAutoLoginState(event.autoLogin);

@@ -17,8 +17,6 @@ namespace tessivane {
 
 Q_LOGGING_CATEGORY(lcExternalSignIn, "tessivane.account.external")
 
-using namespace account::login_event;
-
 namespace {
 
 /// A reply of a token service that has not come within this long ends the attempt.
@@ -57,7 +55,7 @@ QCoro::Task<std::optional<QString>> exchangeCode(ThirdPartyLoginType type,
 
 } // namespace
 
-QCoro::Task<> AccountLoginBloc::on(const ThirdPartyLoginEvent &event)
+QCoro::Task<> AccountLoginBloc::on(const account::login_event::ThirdPartyLoginEvent &event)
 {
     switch (event.type) {
     case ThirdPartyLoginType::Wechat:
@@ -113,7 +111,7 @@ void AccountLoginBloc::openAuthWindow(ThirdPartyLoginType type)
     emitState(state().copyWith({.webView = window}));
 }
 
-QCoro::Task<> AccountLoginBloc::on(const WebViewCallbackEvent &event)
+QCoro::Task<> AccountLoginBloc::on(const account::login_event::WebViewCallbackEvent &event)
 {
     if (!m_attempt || m_attempt->type() != event.type) {
         co_return;
@@ -140,7 +138,7 @@ QCoro::Task<> AccountLoginBloc::on(const WebViewCallbackEvent &event)
     add(account::AccountLoginEvent::getUserInfoEvent({event.type, *openid}));
 }
 
-QCoro::Task<> AccountLoginBloc::on(const GetUserInfoEvent &event)
+QCoro::Task<> AccountLoginBloc::on(const account::login_event::GetUserInfoEvent &event)
 {
     const ExternalIdentity identity = event.identity;
     if (identity.openid.isEmpty()) {

@@ -31,9 +31,9 @@ namespace tessivane {
 
 namespace {
 
-constexpr int kWidth = 280;
+constexpr int kLoginWidth = 280;
 constexpr int kInner = 240;
-constexpr QSize kField(kInner, 28);
+constexpr QSize kLoginFieldSize(kInner, 28);
 
 struct LoginTypeModel
 {
@@ -89,7 +89,7 @@ private:
 };
 
 LoginView::LoginView(QString tag, QWidget *context)
-    : AccountDialogPanel(kWidth, 0, QMargins(20, 20, 20, 20), [this] { close(); })
+    : AccountDialogPanel(kLoginWidth, 0, QMargins(20, 20, 20, 20), [this] { close(); })
     , m_tag(std::move(tag))
     , m_bloc(readShared<AccountLoginBloc>(context))
     , m_account(new TextEditingController({}, this))
@@ -155,7 +155,8 @@ void LoginView::build()
     column->addLayout(tabs);
     column->addSpacing(4);
 
-    auto *account = accountTextField(s.login_phone_email(), kField, 10, m_account, {}, this);
+    auto *account
+        = accountTextField(s.login_phone_email(), kLoginFieldSize, 10, m_account, {}, this);
     account->setObjectName(QStringLiteral("account"));
     column->addWidget(account);
     m_secretSlot = new QVBoxLayout;
@@ -257,12 +258,12 @@ void LoginView::buildSecretField(account::LoginType type)
     }
     const S &s = S::current();
     if (type == account::LoginType::Password) {
-        m_secretField = new AccountPasswordWidget(s.account_password(), false, 10, kField, m_password, {},
+        m_secretField = new AccountPasswordWidget(s.account_password(), false, 10, kLoginFieldSize, m_password, {},
                                                   [this] { m_bloc->add(account::AccountLoginEvent::loginProcess()); }, this);
     } else {
         QPointer<LoginView> self(this);
         m_codeField = new AccountCodeWidget(
-            9, kField,
+            9, kLoginFieldSize,
             [this](const QString &code) { m_bloc->add(account::AccountLoginEvent::passwordChange(code)); },
             [self] {
                 if (!self) {

@@ -8,8 +8,6 @@
 
 namespace tessivane {
 
-using namespace account::register_event;
-
 AccountRegisterBloc::AccountRegisterBloc(std::shared_ptr<ClientRepository> repository,
                                          AccountHooks hooks)
     : Bloc(account::AccountRegisterState{})
@@ -17,49 +15,50 @@ AccountRegisterBloc::AccountRegisterBloc(std::shared_ptr<ClientRepository> repos
     , m_hooks(hooks.withDefaults())
 {}
 
-QCoro::Task<> AccountRegisterBloc::on(const AccountTypeChangeEvent &event)
+QCoro::Task<> AccountRegisterBloc::on(const account::register_event::AccountTypeChangeEvent &event)
 {
     emitState(state().copyWith({.accountType = event.accountType}));
     co_return;
 }
 
-QCoro::Task<> AccountRegisterBloc::on(const UsernameChangeEvent &event)
+QCoro::Task<> AccountRegisterBloc::on(const account::register_event::UsernameChangeEvent &event)
 {
     emitState(state().copyWith({.username = event.username}));
     co_return;
 }
 
-QCoro::Task<> AccountRegisterBloc::on(const AccountChangeEvent &event)
+QCoro::Task<> AccountRegisterBloc::on(const account::register_event::AccountChangeEvent &event)
 {
     emitState(state().copyWith({.account = event.account}));
     co_return;
 }
 
-QCoro::Task<> AccountRegisterBloc::on(const CodeChangeEvent &event)
+QCoro::Task<> AccountRegisterBloc::on(const account::register_event::CodeChangeEvent &event)
 {
     emitState(state().copyWith({.code = event.code}));
     co_return;
 }
 
-QCoro::Task<> AccountRegisterBloc::on(const PasswordChangeEvent &event)
+QCoro::Task<> AccountRegisterBloc::on(const account::register_event::PasswordChangeEvent &event)
 {
     emitState(state().copyWith({.password = event.password}));
     co_return;
 }
 
-QCoro::Task<> AccountRegisterBloc::on(const ConfirmPasswordChangeEvent &event)
+QCoro::Task<> AccountRegisterBloc::on(
+    const account::register_event::ConfirmPasswordChangeEvent &event)
 {
     emitState(state().copyWith({.confirmPassword = event.confirmPassword}));
     co_return;
 }
 
-QCoro::Task<> AccountRegisterBloc::on(const AgreePolicyChangeEvent &event)
+QCoro::Task<> AccountRegisterBloc::on(const account::register_event::AgreePolicyChangeEvent &event)
 {
     emitState(state().copyWith({.agreePolicy = event.agree}));
     co_return;
 }
 
-QCoro::Task<> AccountRegisterBloc::on(const SendCodeEvent &event)
+QCoro::Task<> AccountRegisterBloc::on(const account::register_event::SendCodeEvent &event)
 {
     const account::AccountRegisterState current = state();
     const bool byEmail = current.accountType == AccountType::Email;
@@ -83,7 +82,7 @@ QCoro::Task<> AccountRegisterBloc::on(const SendCodeEvent &event)
     co_await sending;
 }
 
-QCoro::Task<> AccountRegisterBloc::on(const RegisterEvent &)
+QCoro::Task<> AccountRegisterBloc::on(const account::register_event::RegisterEvent &)
 {
     const account::AccountRegisterState current = state();
     const S &s = S::current();

@@ -27,8 +27,8 @@ namespace tessivane {
 
 namespace {
 
-constexpr int kWidth = 280;
-constexpr QSize kField(240, 28);
+constexpr int kRegisterWidth = 280;
+constexpr QSize kRegisterFieldSize(240, 28);
 
 /// The account field's hint for the chosen type.
 QString accountHint(AccountType type)
@@ -61,7 +61,7 @@ void AccountRegisterDialog::show(QWidget *context) const
     std::weak_ptr<AccountRegisterBloc> weak = bloc;
     const QString tag = m_tag;
     // As tall as the form, with no empty band below it.
-    auto *view = new AccountDialogPanel(kWidth, 0, QMargins(20, 30, 20, 24), [tag] { OverlayDialog::dismiss(tag); });
+    auto *view = new AccountDialogPanel(kRegisterWidth, 0, QMargins(20, 30, 20, 24), [tag] { OverlayDialog::dismiss(tag); });
     view->setObjectName(QStringLiteral("account_register_dialog"));
     auto *column = view->column();
     column->setSpacing(8);
@@ -84,7 +84,7 @@ void AccountRegisterDialog::show(QWidget *context) const
     header->addWidget(toLogin, 1);
     column->addLayout(header);
 
-    auto *username = accountTextField(s.register_username_hint(), kField, 10, new TextEditingController({}, view),
+    auto *username = accountTextField(s.register_username_hint(), kRegisterFieldSize, 10, new TextEditingController({}, view),
                                       [send](const QString &text) { send(account::AccountRegisterEvent::usernameChange(text)); }, view);
     username->setObjectName(QStringLiteral("username"));
     column->addWidget(username);
@@ -92,13 +92,13 @@ void AccountRegisterDialog::show(QWidget *context) const
     auto *accountText = new TextEditingController({}, view);
     auto *account = new InputTextWidget(false, accountHint(bloc->state().accountType), KeyboardType::text(), 10, false,
                                         [send](const QString &text) { send(account::AccountRegisterEvent::accountChange(text)); },
-                                        kField, accountText, {}, view);
+                                        kRegisterFieldSize, accountText, {}, view);
     account->setObjectName(QStringLiteral("account"));
     column->addWidget(account);
 
     QPointer<QWidget> self(view);
     auto *code = new AccountCodeWidget(
-        9, kField, [send](const QString &text) { send(account::AccountRegisterEvent::codeChange(text)); },
+        9, kRegisterFieldSize, [send](const QString &text) { send(account::AccountRegisterEvent::codeChange(text)); },
         [self, accountText, send] {
             if (!self) {
                 return;
@@ -114,20 +114,24 @@ void AccountRegisterDialog::show(QWidget *context) const
     code->setObjectName(QStringLiteral("code"));
     column->addWidget(code);
 
-    auto *password = new AccountPasswordWidget(s.reset_password_hint(), false, 10, kField, new TextEditingController({}, view),
+    auto *password = new AccountPasswordWidget(s.reset_password_hint(), false, 10, kRegisterFieldSize, new TextEditingController({}, view),
                                                [send](const QString &text) { send(account::AccountRegisterEvent::passwordChange(text)); });
     password->setParent(view);
     password->setObjectName(QStringLiteral("password"));
     column->addWidget(password);
-    auto *confirm = new AccountPasswordWidget(s.reset_password_confirm_hint(), false, 10, kField, new TextEditingController({}, view),
+    auto *confirm = new AccountPasswordWidget(s.reset_password_confirm_hint(), false, 10, kRegisterFieldSize, new TextEditingController({}, view),
                                               [send](const QString &text) { send(account::AccountRegisterEvent::confirmPasswordChange(text)); });
     confirm->setParent(view);
     confirm->setObjectName(QStringLiteral("confirm_password"));
     column->addWidget(confirm);
 
     column->addSpacing(12);
-    auto *registerButton = new ButtonPrimaryWidget(s.register_(), [send] { send(account::AccountRegisterEvent::registerEvent()); },
-                                                   kField.width(), kField.height(), 11);
+    auto *registerButton = new ButtonPrimaryWidget(
+        s.register_(),
+        [send] { send(account::AccountRegisterEvent::registerEvent()); },
+        kRegisterFieldSize.width(),
+        kRegisterFieldSize.height(),
+        11);
     registerButton->setObjectName(QStringLiteral("register"));
     column->addWidget(registerButton);
 
@@ -149,8 +153,12 @@ void AccountRegisterDialog::show(QWidget *context) const
     showType(bloc->state().accountType);
 
     column->addSpacing(2);
-    auto *policy = new AccountPolicyWidget(kField.width(), 9, new PolicyAgreeController(view),
-                                           [send](bool agree) { send(account::AccountRegisterEvent::agreePolicyChange(agree)); }, view);
+    auto *policy = new AccountPolicyWidget(
+        kRegisterFieldSize.width(),
+        9,
+        new PolicyAgreeController(view),
+        [send](bool agree) { send(account::AccountRegisterEvent::agreePolicyChange(agree)); },
+        view);
     column->addWidget(policy);
 
     // What a registration sends is what the dialog shows: empty fields, the box unticked.

@@ -8,39 +8,37 @@
 
 namespace tessivane {
 
-using namespace account::reset_event;
-
 AccountResetBloc::AccountResetBloc(std::shared_ptr<ClientRepository> repository, AccountHooks hooks)
     : Bloc(account::AccountResetState{})
     , m_repository(std::move(repository))
     , m_hooks(hooks.withDefaults())
 {}
 
-QCoro::Task<> AccountResetBloc::on(const AccountChangeEvent &event)
+QCoro::Task<> AccountResetBloc::on(const account::reset_event::AccountChangeEvent &event)
 {
     emitState(state().copyWith({.account = event.account}));
     co_return;
 }
 
-QCoro::Task<> AccountResetBloc::on(const CodeChangeEvent &event)
+QCoro::Task<> AccountResetBloc::on(const account::reset_event::CodeChangeEvent &event)
 {
     emitState(state().copyWith({.msgCode = event.code}));
     co_return;
 }
 
-QCoro::Task<> AccountResetBloc::on(const PasswordChangeEvent &event)
+QCoro::Task<> AccountResetBloc::on(const account::reset_event::PasswordChangeEvent &event)
 {
     emitState(state().copyWith({.password = event.password}));
     co_return;
 }
 
-QCoro::Task<> AccountResetBloc::on(const ConfirmPasswordChangeEvent &event)
+QCoro::Task<> AccountResetBloc::on(const account::reset_event::ConfirmPasswordChangeEvent &event)
 {
     emitState(state().copyWith({.confirmPassword = event.confirmPassword}));
     co_return;
 }
 
-QCoro::Task<> AccountResetBloc::on(const SendCodeEvent &event)
+QCoro::Task<> AccountResetBloc::on(const account::reset_event::SendCodeEvent &event)
 {
     const account::AccountResetState current = state();
     if (current.account.isEmpty()) {
@@ -60,7 +58,7 @@ QCoro::Task<> AccountResetBloc::on(const SendCodeEvent &event)
     co_await sending;
 }
 
-QCoro::Task<> AccountResetBloc::on(const ResetPasswordEvent &)
+QCoro::Task<> AccountResetBloc::on(const account::reset_event::ResetPasswordEvent &)
 {
     const account::AccountResetState current = state();
     const S &s = S::current();

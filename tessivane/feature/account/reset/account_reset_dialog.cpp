@@ -21,7 +21,7 @@ namespace tessivane {
 
 namespace {
 
-constexpr QSize kField(240, 28);
+constexpr QSize kResetFieldSize(240, 28);
 /// How long the success notice shows before the form goes away.
 constexpr int kCloseAfterSuccessMs = 3000;
 
@@ -47,7 +47,7 @@ void buildResetForm(AccountDialogPanel *view, const std::shared_ptr<AccountReset
 
     column->addSpacing(16);
     auto *accountText = new TextEditingController({}, view);
-    auto *account = accountTextField(s.login_phone_email(), kField, 10, accountText,
+    auto *account = accountTextField(s.login_phone_email(), kResetFieldSize, 10, accountText,
                                      [send](const QString &text) { send(account::AccountResetEvent::accountChange(text)); }, view);
     account->setObjectName(QStringLiteral("account"));
     column->addWidget(account);
@@ -55,7 +55,7 @@ void buildResetForm(AccountDialogPanel *view, const std::shared_ptr<AccountReset
     column->addSpacing(12);
     QPointer<QWidget> self(view);
     auto *code = new AccountCodeWidget(
-        9, kField, [send](const QString &text) { send(account::AccountResetEvent::codeChange(text)); },
+        9, kResetFieldSize, [send](const QString &text) { send(account::AccountResetEvent::codeChange(text)); },
         [self, accountText, send] {
             if (!self) {
                 return;
@@ -72,22 +72,29 @@ void buildResetForm(AccountDialogPanel *view, const std::shared_ptr<AccountReset
     column->addWidget(code);
 
     column->addSpacing(12);
-    auto *password = new AccountPasswordWidget(s.reset_password_hint(), false, 10, kField, new TextEditingController({}, view),
+    auto *password = new AccountPasswordWidget(s.reset_password_hint(), false, 10, kResetFieldSize, new TextEditingController({}, view),
                                                [send](const QString &text) { send(account::AccountResetEvent::passwordChange(text)); },
                                                {}, view);
     password->setObjectName(QStringLiteral("password"));
     column->addWidget(password);
     column->addSpacing(12);
-    auto *confirm = new AccountPasswordWidget(s.reset_password_confirm_hint(), false, 10, kField,
-                                              new TextEditingController({}, view),
-                                              [send](const QString &text) { send(account::AccountResetEvent::confirmPasswordChange(text)); },
-                                              {}, view);
+    auto *confirm = new AccountPasswordWidget(
+        s.reset_password_confirm_hint(),
+        false,
+        10,
+        kResetFieldSize,
+        new TextEditingController({}, view),
+        [send](const QString &text) {
+            send(account::AccountResetEvent::confirmPasswordChange(text));
+        },
+        {},
+        view);
     confirm->setObjectName(QStringLiteral("confirm_password"));
     column->addWidget(confirm);
 
     column->addSpacing(16);
-    auto *reset = new ButtonPrimaryWidget(s.reset(), [send] { send(account::AccountResetEvent::resetPassword()); }, kField.width(),
-                                          kField.height(), 11);
+    auto *reset = new ButtonPrimaryWidget(s.reset(), [send] { send(account::AccountResetEvent::resetPassword()); }, kResetFieldSize.width(),
+                                          kResetFieldSize.height(), 11);
     reset->setObjectName(QStringLiteral("reset"));
     column->addWidget(reset);
 

@@ -19,8 +19,6 @@
 
 namespace tessivane {
 
-using namespace account_user;
-
 namespace {
 
 std::optional<QString> errorText()
@@ -55,7 +53,7 @@ QString AccountUserBloc::userId() const
     return user ? user->userId : QString();
 }
 
-QCoro::Task<> AccountUserBloc::on(const ClientEntityChangeEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::ClientEntityChangeEvent &event)
 {
     // The industry id stays as the last match found it: the record has no industry.
     const ClientEntity *user = event.user.get();
@@ -65,7 +63,7 @@ QCoro::Task<> AccountUserBloc::on(const ClientEntityChangeEvent &event)
     co_return;
 }
 
-QCoro::Task<> AccountUserBloc::on(const GetUserInfoEvent &)
+QCoro::Task<> AccountUserBloc::on(const account_user::GetUserInfoEvent &)
 {
     if (!state().clientEntity) {
         co_return;
@@ -76,13 +74,13 @@ QCoro::Task<> AccountUserBloc::on(const GetUserInfoEvent &)
         auto fetching = m_clientRepository->getQvUserInfo(userId());
         UserInfoData info = co_await fetching;
         emitState(state().copyWith({.userInfoData = std::make_shared<const UserInfoData>(std::move(info))}));
-        add(GetTradeListEvent{});
+        add(account_user::GetTradeListEvent{});
     } catch (...) {
         emitState(state().errorMsgState(errorText()));
     }
 }
 
-QCoro::Task<> AccountUserBloc::on(const GetTradeListEvent &)
+QCoro::Task<> AccountUserBloc::on(const account_user::GetTradeListEvent &)
 {
     emitState(state().loadingMsgState(S::current().processing()));
     try {
@@ -107,13 +105,13 @@ QCoro::Task<> AccountUserBloc::on(const GetTradeListEvent &)
     }
 }
 
-QCoro::Task<> AccountUserBloc::on(const NicknameChangedEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::NicknameChangedEvent &event)
 {
     emitState(state().copyWith({.nickname = event.nickname}));
     co_return;
 }
 
-QCoro::Task<> AccountUserBloc::on(const SaveNicknameEvent &)
+QCoro::Task<> AccountUserBloc::on(const account_user::SaveNicknameEvent &)
 {
     const QString nickname = state().nickname;
     if (nickname.isEmpty()) {
@@ -124,38 +122,38 @@ QCoro::Task<> AccountUserBloc::on(const SaveNicknameEvent &)
     try {
         auto saving = m_clientRepository->editQvUserInfo(nickname, userId());
         co_await saving;
-        add(GetUserInfoEvent{});
+        add(account_user::GetUserInfoEvent{});
         notice(NoticeKind::Plain, S::current().modify_success());
     } catch (...) {
         emitState(state().errorMsgState(errorText()));
     }
 }
 
-QCoro::Task<> AccountUserBloc::on(const AccountChangedEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::AccountChangedEvent &event)
 {
     emitState(state().copyWith({.account = event.account}));
     co_return;
 }
 
-QCoro::Task<> AccountUserBloc::on(const CodeChangedEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::CodeChangedEvent &event)
 {
     emitState(state().copyWith({.code = event.code}));
     co_return;
 }
 
-QCoro::Task<> AccountUserBloc::on(const NewPasswordChangedEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::NewPasswordChangedEvent &event)
 {
     emitState(state().copyWith({.newPassword = event.password}));
     co_return;
 }
 
-QCoro::Task<> AccountUserBloc::on(const ConfigPasswordChangedEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::ConfigPasswordChangedEvent &event)
 {
     emitState(state().copyWith({.configPassword = event.password}));
     co_return;
 }
 
-QCoro::Task<> AccountUserBloc::on(const SendCodeEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::SendCodeEvent &event)
 {
     const QString account = state().account;
     if (account.isEmpty()) {
@@ -185,7 +183,7 @@ QCoro::Task<> AccountUserBloc::on(const SendCodeEvent &event)
     emitState(state().copyWith({.sendingCode = false}));
 }
 
-QCoro::Task<> AccountUserBloc::on(const SavePasswordEvent &)
+QCoro::Task<> AccountUserBloc::on(const account_user::SavePasswordEvent &)
 {
     const AccountUserState current = state();
     const S &s = S::current();
@@ -217,25 +215,25 @@ QCoro::Task<> AccountUserBloc::on(const SavePasswordEvent &)
         auto changing = m_clientRepository->forgetPassword(current.account, type, current.code, current.newPassword);
         co_await changing;
         notice(NoticeKind::Success, s.reset_password_success());
-        add(GetUserInfoEvent{});
+        add(account_user::GetUserInfoEvent{});
     } catch (...) {
         emitState(state().errorMsgState(errorText()));
     }
 }
 
-QCoro::Task<> AccountUserBloc::on(const ShowTradeListViewEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::ShowTradeListViewEvent &event)
 {
     emitState(state().copyWith({.isShowTradeListView = event.show}));
     co_return;
 }
 
-QCoro::Task<> AccountUserBloc::on(const TradeChangeEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::TradeChangeEvent &event)
 {
     emitState(state().copyWith({.selectTradeIndex = event.index}));
     co_return;
 }
 
-QCoro::Task<> AccountUserBloc::on(const SaveTradeEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::SaveTradeEvent &event)
 {
     const AccountUserState current = state();
     if (current.selectTradeIndex < 0 || current.selectTradeIndex >= current.tradeDataList.size()) {
@@ -247,27 +245,27 @@ QCoro::Task<> AccountUserBloc::on(const SaveTradeEvent &event)
         auto saving = m_clientRepository->editTrade(id == 0 ? event.customTrade : QString(), id, userId());
         co_await saving;
         notice(NoticeKind::Success, S::current().modify_success());
-        add(GetUserInfoEvent{});
+        add(account_user::GetUserInfoEvent{});
     } catch (...) {
         emitState(state().errorMsgState(errorText()));
     }
 }
 
-QCoro::Task<> AccountUserBloc::on(const ShowEditAvatarEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::ShowEditAvatarEvent &event)
 {
     emitState(state().copyWith({.isShowEditAvatar = event.show}));
     co_return;
 }
 
-QCoro::Task<> AccountUserBloc::on(const ClickAvatarChangedEvent &)
+QCoro::Task<> AccountUserBloc::on(const account_user::ClickAvatarChangedEvent &)
 {
     if (const std::optional<QString> file = m_hooks.pickImage()) {
-        add(GetQiNiuTokenEvent{*file});
+        add(account_user::GetQiNiuTokenEvent{*file});
     }
     co_return;
 }
 
-QCoro::Task<> AccountUserBloc::on(const GetQiNiuTokenEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::GetQiNiuTokenEvent &event)
 {
     emitState(state().loadingMsgState(S::current().processing()));
     emitState(state().loadingMsgState(S::current().upload()));
@@ -275,13 +273,13 @@ QCoro::Task<> AccountUserBloc::on(const GetQiNiuTokenEvent &event)
         auto granting = m_resourceRepository->getQiNiuToken();
         const QiNiuData grant = co_await granting;
         emitState(state().overlayCleared());
-        add(UploadQiNiuEvent{event.file, grant.url, grant.data});
+        add(account_user::UploadQiNiuEvent{event.file, grant.url, grant.data});
     } catch (...) {
         emitState(state().errorMsgState(errorText()));
     }
 }
 
-QCoro::Task<> AccountUserBloc::on(const UploadQiNiuEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::UploadQiNiuEvent &event)
 {
     emitState(state().loadingMsgState(S::current().processing()));
     emitState(state().loadingMsgState(S::current().upload()));
@@ -290,13 +288,13 @@ QCoro::Task<> AccountUserBloc::on(const UploadQiNiuEvent &event)
         auto putting = m_hooks.putObject(event.file, key, event.token);
         const QString stored = co_await putting;
         emitState(state().overlayCleared());
-        add(UploadAvatarEvent{event.url + stored});
+        add(account_user::UploadAvatarEvent{event.url + stored});
     } catch (...) {
         emitState(state().errorMsgState(S::current().upload_fail()));
     }
 }
 
-QCoro::Task<> AccountUserBloc::on(const UploadAvatarEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::UploadAvatarEvent &event)
 {
     emitState(state().loadingMsgState(S::current().saving()));
     try {
@@ -304,19 +302,19 @@ QCoro::Task<> AccountUserBloc::on(const UploadAvatarEvent &event)
         co_await saving;
         notice(NoticeKind::Success, S::current().modify_success());
         emitState(state().overlayCleared());
-        add(GetUserInfoEvent{});
+        add(account_user::GetUserInfoEvent{});
     } catch (...) {
         emitState(state().errorMsgState(errorText()));
     }
 }
 
-QCoro::Task<> AccountUserBloc::on(const ShowLogoutAccountEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::ShowLogoutAccountEvent &event)
 {
     emitState(state().copyWith({.isShowLogoutDialog = event.show}));
     co_return;
 }
 
-QCoro::Task<> AccountUserBloc::on(const LogoutAccountEvent &event)
+QCoro::Task<> AccountUserBloc::on(const account_user::LogoutAccountEvent &event)
 {
     const AccountUserState current = state();
     if (current.account.isEmpty()) {

@@ -16,7 +16,7 @@
 namespace tessivane::AccountUserForm {
 
 namespace {
-constexpr QSize kField(335, 25);
+constexpr QSize kUserFormFieldSize(335, 25);
 }
 
 std::function<void(AccountUserEvent)> sender(const std::shared_ptr<AccountUserBloc> &bloc)
@@ -58,7 +58,7 @@ AccountCodeWidget *addAccountAndCode(AccountDialogPanel *view,
                                         10,
                                         true,
                                         [send](const QString &text) { send(AccountUserEvent::accountChanged(text)); },
-                                        kField,
+                                        kUserFormFieldSize,
                                         accountText,
                                         {},
                                         view);
@@ -67,7 +67,9 @@ AccountCodeWidget *addAccountAndCode(AccountDialogPanel *view,
     column->addSpacing(12);
     QPointer<QWidget> self(view);
     auto *code = new AccountCodeWidget(
-        9, kField, [send](const QString &text) { send(AccountUserEvent::codeChanged(text)); },
+        9,
+        kUserFormFieldSize,
+        [send](const QString &text) { send(AccountUserEvent::codeChanged(text)); },
         [self, accountText, codeType, send] {
             if (!self) {
                 return;

@@ -39,12 +39,12 @@ namespace tessivane {
 
 namespace {
 
-constexpr QSize kField(335, 25);
+constexpr QSize kUserFieldSize(335, 25);
 
 /// A read-only framed field of the page.
 InputTextWidget *readOnlyField(const QString &name, QWidget *parent)
 {
-    auto *field = new InputTextWidget(true, QString(), KeyboardType::text(), 10, false, {}, kField, nullptr, {}, parent);
+    auto *field = new InputTextWidget(true, QString(), KeyboardType::text(), 10, false, {}, kUserFieldSize, nullptr, {}, parent);
     field->setObjectName(name);
     if (auto *box = field->findChild<FieldBox *>()) {
         box->setReadOnlyLook(true);
@@ -298,7 +298,7 @@ AccountUserPage::AccountUserPage(QWidget *parent)
         column->addSpacing(8);
     };
     title(s.account_nickname());
-    m_nickname = new AccountUserNicknameWidget(kField, 16, true, card);
+    m_nickname = new AccountUserNicknameWidget(kUserFieldSize, 16, true, card);
     m_nickname->setObjectName(QStringLiteral("nickname"));
     column->addLayout(withModify(m_nickname, QStringLiteral("modify_nickname"), [self] {
         if (self) {
@@ -311,7 +311,7 @@ AccountUserPage::AccountUserPage(QWidget *parent)
     column->addWidget(m_account);
 
     title(s.account_password());
-    auto *password = new AccountPasswordWidget(QString(), true, 10, kField, new TextEditingController({}, card), {}, {}, card);
+    auto *password = new AccountPasswordWidget(QString(), true, 10, kUserFieldSize, new TextEditingController({}, card), {}, {}, card);
     password->setObjectName(QStringLiteral("password"));
     column->addLayout(withModify(password, QStringLiteral("modify_password"), [self] {
         if (self) {

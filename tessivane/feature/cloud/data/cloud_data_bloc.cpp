@@ -12,7 +12,6 @@
 
 namespace tessivane {
 
-using namespace cloud_data::events;
 using cloud_data::CloudDataState;
 
 CloudDataHooks CloudDataHooks::standard()
@@ -75,22 +74,22 @@ QCoro::Task<bool> CloudDataBloc::settled(std::function<QCoro::Task<>()> call)
 void CloudDataBloc::reload()
 {
     if (state().searching()) {
-        add(SearchClickEvent{});
+        add(cloud_data::events::SearchClickEvent{});
     } else {
-        add(GetCloudFileListEvent{});
+        add(cloud_data::events::GetCloudFileListEvent{});
     }
 }
 
-QCoro::Task<> CloudDataBloc::on(const ClientEntityChangeEvent &event)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::ClientEntityChangeEvent &event)
 {
     emitState(state().copyWith({.clientEntity = zuno::Optional(event.user)}));
     if (event.user) {
-        add(CloudGetCloudClassListEvent{});
+        add(cloud_data::events::CloudGetCloudClassListEvent{});
     }
     co_return;
 }
 
-QCoro::Task<> CloudDataBloc::on(const CloudGetCloudClassListEvent &)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::CloudGetCloudClassListEvent &)
 {
     const auto user = userId();
     if (!user) {
@@ -103,7 +102,7 @@ QCoro::Task<> CloudDataBloc::on(const CloudGetCloudClassListEvent &)
         const int index = state().selectIndex;
         if (index >= 0 && index < folders.size()) {
             emitState(state().copyWith({.currentFolderData = zuno::Optional(folders.at(index))}));
-            add(GetCloudFileListEvent{});
+            add(cloud_data::events::GetCloudFileListEvent{});
         } else if (folders.isEmpty() && !state().searching()) {
             // The last folder went: its files are no longer anywhere to be shown.
             ++m_listLoad;
@@ -114,14 +113,14 @@ QCoro::Task<> CloudDataBloc::on(const CloudGetCloudClassListEvent &)
     }
 }
 
-QCoro::Task<> CloudDataBloc::on(const SelectFolderChangeEvent &event)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::SelectFolderChangeEvent &event)
 {
     emitState(state().selectFolderState(event.index, event.folder));
-    add(GetCloudFileListEvent{});
+    add(cloud_data::events::GetCloudFileListEvent{});
     co_return;
 }
 
-QCoro::Task<> CloudDataBloc::on(const GetCloudFileListEvent &)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::GetCloudFileListEvent &)
 {
     const auto user = userId();
     const std::optional<FolderData> folder = state().currentFolderData;
@@ -146,13 +145,13 @@ QCoro::Task<> CloudDataBloc::on(const GetCloudFileListEvent &)
     }
 }
 
-QCoro::Task<> CloudDataBloc::on(const CreateFolderChangeEvent &event)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::CreateFolderChangeEvent &event)
 {
     emitState(state().copyWith({.folderName = event.text}));
     co_return;
 }
 
-QCoro::Task<> CloudDataBloc::on(const CreateFolderSaveEvent &)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::CreateFolderSaveEvent &)
 {
     const QString name = state().folderName.value_or(QString());
     if (name.isEmpty()) {
@@ -166,19 +165,19 @@ QCoro::Task<> CloudDataBloc::on(const CreateFolderSaveEvent &)
     try {
         auto adding = m_resourceRepository->addCloudClass(name, *user);
         co_await adding;
-        add(CloudGetCloudClassListEvent{});
+        add(cloud_data::events::CloudGetCloudClassListEvent{});
     } catch (...) {
         failed();
     }
 }
 
-QCoro::Task<> CloudDataBloc::on(const RenameFolderChangeEvent &event)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::RenameFolderChangeEvent &event)
 {
     emitState(state().copyWith({.folderRename = event.text}));
     co_return;
 }
 
-QCoro::Task<> CloudDataBloc::on(const RenameFolderSaveEvent &)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::RenameFolderSaveEvent &)
 {
     const QString name = state().folderRename.value_or(QString());
     if (name.isEmpty()) {
@@ -195,10 +194,10 @@ QCoro::Task<> CloudDataBloc::on(const RenameFolderSaveEvent &)
     if (!co_await renaming) {
         co_return;
     }
-    add(CloudGetCloudClassListEvent{});
+    add(cloud_data::events::CloudGetCloudClassListEvent{});
 }
 
-QCoro::Task<> CloudDataBloc::on(const DeleteFolderEvent &)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::DeleteFolderEvent &)
 {
     const auto user = userId();
     const std::optional<FolderData> folder = state().currentFolderData;
@@ -211,22 +210,22 @@ QCoro::Task<> CloudDataBloc::on(const DeleteFolderEvent &)
         co_return;
     }
     emitState(state().delClassState());
-    add(CloudGetCloudClassListEvent{});
+    add(cloud_data::events::CloudGetCloudClassListEvent{});
 }
 
-QCoro::Task<> CloudDataBloc::on(const SelectCloudFileListEvent &event)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::SelectCloudFileListEvent &event)
 {
     emitState(state().selectFileState(event.index, event.file));
     co_return;
 }
 
-QCoro::Task<> CloudDataBloc::on(const RenameFileChangeEvent &event)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::RenameFileChangeEvent &event)
 {
     emitState(state().copyWith({.fileRename = event.text}));
     co_return;
 }
 
-QCoro::Task<> CloudDataBloc::on(const RenameFileSaveEvent &)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::RenameFileSaveEvent &)
 {
     const QString name = state().fileRename.value_or(QString());
     if (name.isEmpty()) {
@@ -247,7 +246,7 @@ QCoro::Task<> CloudDataBloc::on(const RenameFileSaveEvent &)
     reload();
 }
 
-QCoro::Task<> CloudDataBloc::on(const MoveFileEvent &event)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::MoveFileEvent &event)
 {
     const auto user = userId();
     if (!user) {
@@ -264,7 +263,7 @@ QCoro::Task<> CloudDataBloc::on(const MoveFileEvent &event)
     reload();
 }
 
-QCoro::Task<> CloudDataBloc::on(const DeleteFileEvent &)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::DeleteFileEvent &)
 {
     const auto user = userId();
     const std::optional<CloudFileData> file = state().currentFileData;
@@ -279,20 +278,20 @@ QCoro::Task<> CloudDataBloc::on(const DeleteFileEvent &)
     reload();
 }
 
-QCoro::Task<> CloudDataBloc::on(const SearchKeywordChangeEvent &event)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::SearchKeywordChangeEvent &event)
 {
     emitState(state().copyWith({.keyword = event.text}));
     co_return;
 }
 
-QCoro::Task<> CloudDataBloc::on(const SearchClickEvent &)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::SearchClickEvent &)
 {
     const QString keyword = state().keyword;
     if (keyword.isEmpty()) {
         if (!state().folderList.isEmpty()) {
             emitState(state().copyWith({.selectIndex = 0,
                                         .currentFolderData = zuno::Optional(state().folderList.first())}));
-            add(GetCloudFileListEvent{});
+            add(cloud_data::events::GetCloudFileListEvent{});
         }
         co_return;
     }
@@ -317,14 +316,14 @@ QCoro::Task<> CloudDataBloc::on(const SearchClickEvent &)
     }
 }
 
-QCoro::Task<> CloudDataBloc::on(const SelectSortEvent &event)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::SelectSortEvent &event)
 {
     emitState(state().copyWith({.sortModel = event.sortModel}));
-    add(GetCloudFileListEvent{});
+    add(cloud_data::events::GetCloudFileListEvent{});
     co_return;
 }
 
-QCoro::Task<> CloudDataBloc::on(const CloudUploadFileEvent &)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::CloudUploadFileEvent &)
 {
     // Nowhere to register the file: say so before a file is even asked for.
     if (!userId() || (!state().currentFolderData && state().folderList.isEmpty())) {
@@ -335,23 +334,23 @@ QCoro::Task<> CloudDataBloc::on(const CloudUploadFileEvent &)
     if (!file) {
         co_return;
     }
-    add(GetQiNiuTokenEvent{*file});
+    add(cloud_data::events::GetQiNiuTokenEvent{*file});
 }
 
-QCoro::Task<> CloudDataBloc::on(const GetQiNiuTokenEvent &event)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::GetQiNiuTokenEvent &event)
 {
     emitState(state().loadingMsgState(S::current().upload()));
     try {
         auto granting = m_resourceRepository->getQiNiuToken();
         const QiNiuData grant = co_await granting;
         emitState(state().qiNiuDataState(grant));
-        add(UploadQiNiuEvent{event.file, grant.data});
+        add(cloud_data::events::UploadQiNiuEvent{event.file, grant.data});
     } catch (...) {
         failed();
     }
 }
 
-QCoro::Task<> CloudDataBloc::on(const UploadQiNiuEvent &event)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::UploadQiNiuEvent &event)
 {
     emitState(state().loadingMsgState(S::current().upload()));
     const QString key = objectKey(QFileInfo(event.file).fileName(), QDateTime::currentMSecsSinceEpoch());
@@ -362,13 +361,13 @@ QCoro::Task<> CloudDataBloc::on(const UploadQiNiuEvent &event)
         auto putting = m_hooks.putObject(event.file, key, event.token);
         const QString stored = co_await putting;
         emitState(state().copyWith({.loadMsg = CloudDataState::none()}));
-        add(UploadFileServerEvent{stored, stored});
+        add(cloud_data::events::UploadFileServerEvent{stored, stored});
     } catch (...) {
         emitState(state().errorMsgState(S::current().upload_fail()));
     }
 }
 
-QCoro::Task<> CloudDataBloc::on(const UploadFileServerEvent &event)
+QCoro::Task<> CloudDataBloc::on(const cloud_data::events::UploadFileServerEvent &event)
 {
     const auto user = userId();
     std::optional<FolderData> folder = state().currentFolderData;

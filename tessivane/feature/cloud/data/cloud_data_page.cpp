@@ -42,7 +42,6 @@
 
 namespace tessivane {
 
-using namespace cloud_data::events;
 using cloud_data::CloudDataState;
 
 namespace {
@@ -354,13 +353,17 @@ CloudDataPage::CloudDataPage(QWidget *parent)
     tools->setSpacing(12);
     auto *search = new SearchInputWidget(
         QSize(480, 25), s.template_search_label_size_hint(),
-        [send](const QString &text) { send(SearchKeywordChangeEvent{text}); },
-        [send] { send(SearchClickEvent{}); }, this);
+        [send](const QString &text) { send(cloud_data::events::SearchKeywordChangeEvent{text}); },
+        [send] { send(cloud_data::events::SearchClickEvent{}); }, this);
     search->setObjectName(QStringLiteral("cloud_data_search"));
     tools->addWidget(search);
     tools->addStretch(1);
-    auto *upload = new ButtonIconTextWidget(QStringLiteral("upload.svg"), s.upload(), Qt::white,
-                                            [send] { send(CloudUploadFileEvent{}); }, this);
+    auto *upload = new ButtonIconTextWidget(
+        QStringLiteral("upload.svg"),
+        s.upload(),
+        Qt::white,
+        [send] { send(cloud_data::events::CloudUploadFileEvent{}); },
+        this);
     upload->setObjectName(QStringLiteral("cloud_data_upload"));
     upload->setFont(TextStyleBuilder::instance().build(12).font(upload->font()));
     upload->setFixedWidth(upload->sizeHint().width() + 8);
@@ -372,12 +375,9 @@ CloudDataPage::CloudDataPage(QWidget *parent)
                 return;
             }
             const S &t = S::current();
-            askName<CreateFolderChangeEvent, CreateFolderSaveEvent>(self,
-                                                                    QString(),
-                                                                    t.folder_input_hint(),
-                                                                    t.folder_name(),
-                                                                    t.folder_create(),
-                                                                    send);
+            askName<cloud_data::events::CreateFolderChangeEvent,
+                    cloud_data::events::CreateFolderSaveEvent>(
+                self, QString(), t.folder_input_hint(), t.folder_name(), t.folder_create(), send);
         },
         this);
     create->setObjectName(QStringLiteral("cloud_data_create_folder"));
@@ -470,7 +470,8 @@ CloudDataPage::CloudDataPage(QWidget *parent)
     static_cast<SortControl *>(m_sort)->setText(start.sortModel ? start.sortModel->name : s.sort_default());
     m_sort->setVisible(!start.searching());
 
-    m_bloc->add(ClientEntityChangeEvent{read<AppBloc>(this).state().currentUser});
+    m_bloc->add(
+        cloud_data::events::ClientEntityChangeEvent{read<AppBloc>(this).state().currentUser});
 }
 
 CloudDataPage::~CloudDataPage() = default;
@@ -509,7 +510,7 @@ void CloudDataPage::rebuildFolders(const CloudDataState &state)
             folder.name, i == state.selectIndex,
             [self, i, folder] {
                 if (self) {
-                    self->m_bloc->add(SelectFolderChangeEvent{i, folder});
+                    self->m_bloc->add(cloud_data::events::SelectFolderChangeEvent{i, folder});
                 }
             },
             [self, i](QPoint at) {
@@ -543,7 +544,7 @@ void CloudDataPage::openFolderMenu(int index, QPoint globalPosition)
         return;
     }
     const FolderData folder = folders.at(index);
-    m_bloc->add(SelectFolderChangeEvent{index, folder});
+    m_bloc->add(cloud_data::events::SelectFolderChangeEvent{index, folder});
     const auto weak = std::weak_ptr<CloudDataBloc>(m_bloc);
     const auto send = [weak](CloudDataEvent event) {
         if (auto bloc = weak.lock()) {
@@ -560,20 +561,17 @@ void CloudDataPage::openFolderMenu(int index, QPoint globalPosition)
                              return;
                          }
                          const S &t = S::current();
-                         askName<RenameFolderChangeEvent,
-                                 RenameFolderSaveEvent>(self,
-                                                        folder.name,
-                                                        t.label_input_hint(),
-                                                        t.folder_rename_edit(),
-                                                        t.item_action_rename(),
-                                                        send);
+                         askName<cloud_data::events::RenameFolderChangeEvent,
+                                 cloud_data::events::RenameFolderSaveEvent>(
+                             self, folder.name, t.label_input_hint(), t.folder_rename_edit(),
+                             t.item_action_rename(), send);
                      }},
          ActionModel{s.item_action_delete(),
                      [self, send] {
                          if (self) {
-                             LabelDeleteDialog(newTag(), S::current().folder_delete_confirm(),
-                                               [send] { send(DeleteFolderEvent{}); })
-                                 .show(self);
+                             LabelDeleteDialog(newTag(), S::current().folder_delete_confirm(), [send] {
+                                 send(cloud_data::events::DeleteFolderEvent{});
+                             }).show(self);
                          }
                      }}},
         newTag());
@@ -586,7 +584,7 @@ void CloudDataPage::openFileMenu(int row, QPoint globalPosition)
         return;
     }
     const CloudFileData file = m_model->file(row);
-    m_bloc->add(SelectCloudFileListEvent{row, file});
+    m_bloc->add(cloud_data::events::SelectCloudFileListEvent{row, file});
     const auto weak = std::weak_ptr<CloudDataBloc>(m_bloc);
     const auto send = [weak](CloudDataEvent event) {
         if (auto bloc = weak.lock()) {
@@ -603,12 +601,10 @@ void CloudDataPage::openFileMenu(int row, QPoint globalPosition)
                              return;
                          }
                          const S &t = S::current();
-                         askName<RenameFileChangeEvent, RenameFileSaveEvent>(self,
-                                                                             QString(),
-                                                                             t.file_input_hint(),
-                                                                             t.file_rename_edit(),
-                                                                             t.item_action_rename(),
-                                                                             send);
+                         askName<cloud_data::events::RenameFileChangeEvent,
+                                 cloud_data::events::RenameFileSaveEvent>(
+                             self, QString(), t.file_input_hint(), t.file_rename_edit(),
+                             t.item_action_rename(), send);
                      }},
          ActionModel{s.item_action_move(),
                      [self, send, file] {
@@ -617,15 +613,15 @@ void CloudDataPage::openFileMenu(int row, QPoint globalPosition)
                          }
                          MoveFileDialog<FolderData>(
                              self->m_bloc->state().folderList,
-                             [send, file](const FolderData &folder) { send(MoveFileEvent{folder, file}); }, newTag())
+                             [send, file](const FolderData &folder) { send(cloud_data::events::MoveFileEvent{folder, file}); }, newTag())
                              .show(self);
                      }},
          ActionModel{s.item_action_delete(),
                      [self, send] {
                          if (self) {
-                             LabelDeleteDialog(newTag(), S::current().file_delete_confirm(),
-                                               [send] { send(DeleteFileEvent{}); })
-                                 .show(self);
+                             LabelDeleteDialog(newTag(), S::current().file_delete_confirm(), [send] {
+                                 send(cloud_data::events::DeleteFileEvent{});
+                             }).show(self);
                          }
                      }}},
         newTag());
@@ -639,7 +635,7 @@ void CloudDataPage::openSort()
     SortDialog(newTag(), SortDialogType::File, current ? current->sortType : SortType::DefaultOrder,
                [weak](const SortModel &model) {
                    if (auto bloc = weak.lock()) {
-                       bloc->add(SelectSortEvent{model});
+                       bloc->add(cloud_data::events::SelectSortEvent{model});
                    }
                })
         .show(m_sort);

@@ -24,7 +24,6 @@
 
 namespace tessivane {
 
-using namespace cloud_template;
 namespace EncryptUtils = zuno::editor::EncryptUtils;
 namespace StringExt = zuno::editor::StringExt;
 
@@ -103,7 +102,7 @@ CloudTemplateNotices CloudTemplateNotices::standard()
 
 CloudTemplateMainBloc::CloudTemplateMainBloc(std::shared_ptr<ResourceRepository> resourceRepository,
                                              CloudTemplateNotices notices)
-    : Bloc(CloudTemplateMainState{})
+    : Bloc(cloud_template::CloudTemplateMainState{})
     , m_resourceRepository(std::move(resourceRepository))
     , m_notices(std::move(notices))
 {}
@@ -163,9 +162,9 @@ void CloudTemplateMainBloc::failed()
 void CloudTemplateMainBloc::refresh()
 {
     if (!state().keyword.isEmpty()) {
-        add(SearchClickEvent{});
+        add(cloud_template::SearchClickEvent{});
     } else {
-        add(GetUserTemplateListEvent{});
+        add(cloud_template::GetUserTemplateListEvent{});
     }
 }
 
@@ -184,13 +183,13 @@ QCoro::Task<bool> CloudTemplateMainBloc::settled(std::function<QCoro::Task<>()> 
 
 // ---- folders
 
-QCoro::Task<> CloudTemplateMainBloc::on(const ClientEntityChangeEvent &event)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::ClientEntityChangeEvent &event)
 {
     emitState(state().copyWith({.clientEntity = zuno::Optional(event.clientEntity)}));
     co_return;
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const GetFolderListEvent &)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::GetFolderListEvent &)
 {
     emitState(state().progress(S::current().processing()));
     const quint64 load = ++m_folderLoads;
@@ -220,13 +219,13 @@ QCoro::Task<> CloudTemplateMainBloc::on(const GetFolderListEvent &)
     }
     emitState(state().copyWith({.folderList = folders, .selectFolderId = clearable(selected)}));
     if (selected) {
-        add(GetUserTemplateListEvent{});
+        add(cloud_template::GetUserTemplateListEvent{});
     } else {
         emitState(state().progress(std::nullopt));
     }
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const CreateFolderSaveEvent &event)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::CreateFolderSaveEvent &event)
 {
     if (event.name.isEmpty()) {
         emitState(state().error(S::current().folder_input_hint()));
@@ -237,10 +236,10 @@ QCoro::Task<> CloudTemplateMainBloc::on(const CreateFolderSaveEvent &event)
     if (!co_await adding) {
         co_return;
     }
-    add(GetFolderListEvent{});
+    add(cloud_template::GetFolderListEvent{});
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const FolderRenameSaveEvent &event)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::FolderRenameSaveEvent &event)
 {
     if (event.name.isEmpty()) {
         emitState(state().error(S::current().folder_input_hint()));
@@ -251,10 +250,10 @@ QCoro::Task<> CloudTemplateMainBloc::on(const FolderRenameSaveEvent &event)
     if (!co_await renaming) {
         co_return;
     }
-    add(GetFolderListEvent{});
+    add(cloud_template::GetFolderListEvent{});
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const FolderDeleteEvent &event)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::FolderDeleteEvent &event)
 {
     QCoro::Task<bool> deleting = settled(
         [&] { return m_resourceRepository->delUserClass(event.folderId, userId()); });
@@ -279,42 +278,42 @@ QCoro::Task<> CloudTemplateMainBloc::on(const FolderDeleteEvent &event)
     }
     emitState(state().copyWith(
         {.selectFolderId = zuno::Optional<QString>(folders.first().folderId), .page = 1}));
-    add(GetUserTemplateListEvent{});
+    add(cloud_template::GetUserTemplateListEvent{});
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const SelectFolderEvent &event)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::SelectFolderEvent &event)
 {
     const bool changed = state().selectFolderId != event.folder.folderId;
     emitState(state().copyWith(
         {.selectFolderId = zuno::Optional<QString>(event.folder.folderId), .page = 1}));
     if (changed) {
-        add(GetUserTemplateListEvent{});
+        add(cloud_template::GetUserTemplateListEvent{});
     }
     co_return;
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const SelectSortModelEvent &event)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::SelectSortModelEvent &event)
 {
     emitState(state().copyWith({.sortModel = zuno::Optional<SortModel>(event.sortModel)}));
-    add(GetUserTemplateListEvent{});
+    add(cloud_template::GetUserTemplateListEvent{});
     co_return;
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const PageChangeEvent &event)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::PageChangeEvent &event)
 {
     emitState(state().copyWith({.page = event.page}));
-    add(GetUserTemplateListEvent{});
+    add(cloud_template::GetUserTemplateListEvent{});
     co_return;
 }
 
 // ---- pages and search
 
-QCoro::Task<> CloudTemplateMainBloc::on(const GetUserTemplateListEvent &)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::GetUserTemplateListEvent &)
 {
     const std::optional<QString> folderId = state().selectFolderId;
     if (state().clientEntity && !folderId && state().showsSearch()) {
         // No folder while search results show: the reload is the search's.
-        add(SearchClickEvent{});
+        add(cloud_template::SearchClickEvent{});
         co_return;
     }
     if (!state().clientEntity || !folderId) {
@@ -345,7 +344,7 @@ QCoro::Task<> CloudTemplateMainBloc::on(const GetUserTemplateListEvent &)
         // still has templates is shown instead of an empty folder.
         const int last = int((data.count + kPageSize - 1) / kPageSize);
         emitState(state().copyWith({.page = std::min(last, state().page - 1)}));
-        add(GetUserTemplateListEvent{});
+        add(cloud_template::GetUserTemplateListEvent{});
         co_return;
     }
     emitState(state()
@@ -353,13 +352,13 @@ QCoro::Task<> CloudTemplateMainBloc::on(const GetUserTemplateListEvent &)
                   .progress(std::nullopt));
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const SearchChangeEvent &event)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::SearchChangeEvent &event)
 {
     emitState(state().copyWith({.keyword = event.keyword}));
     co_return;
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const SearchClickEvent &)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::SearchClickEvent &)
 {
     const QString keyword = state().keyword;
     const quint64 search = ++m_searches;
@@ -371,7 +370,7 @@ QCoro::Task<> CloudTemplateMainBloc::on(const SearchClickEvent &)
         emitState(state().copyWith({.selectFolderId = clearable(first),
                                     .searchTemplateList = zuno::Optional<QList<TemplateData>>(),
                                     .page = 1}));
-        add(GetUserTemplateListEvent{});
+        add(cloud_template::GetUserTemplateListEvent{});
         co_return;
     }
     emitState(state()
@@ -398,7 +397,7 @@ QCoro::Task<> CloudTemplateMainBloc::on(const SearchClickEvent &)
 
 // ---- operations on one template
 
-QCoro::Task<> CloudTemplateMainBloc::on(const TemplateRenameSaveEvent &event)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::TemplateRenameSaveEvent &event)
 {
     if (event.name.isEmpty()) {
         if (m_notices.warn) {
@@ -418,7 +417,7 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateRenameSaveEvent &event)
     refresh();
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const TemplateDeleteEvent &event)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::TemplateDeleteEvent &event)
 {
     QCoro::Task<bool> deleting = settled([&] {
         return m_resourceRepository->delUserTemplate(QString::number(event.templateData.templateId),
@@ -430,7 +429,7 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateDeleteEvent &event)
     refresh();
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const TemplateMoveEvent &event)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::TemplateMoveEvent &event)
 {
     QCoro::Task<bool> moving = settled([&] {
         return m_resourceRepository->moveUserTemplate(QString::number(event.templateData.templateId),
@@ -440,10 +439,10 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateMoveEvent &event)
     if (!co_await moving) {
         co_return;
     }
-    add(GetUserTemplateListEvent{});
+    add(cloud_template::GetUserTemplateListEvent{});
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const TemplateCopyEvent &event)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::TemplateCopyEvent &event)
 {
     QCoro::Task<bool> copying = settled([&] {
         return m_resourceRepository->copyUserTemplate(event.folder.folderId,
@@ -458,10 +457,10 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateCopyEvent &event)
     if (m_notices.success) {
         m_notices.success(S::current().copy_success());
     }
-    add(GetUserTemplateListEvent{});
+    add(cloud_template::GetUserTemplateListEvent{});
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const TemplateDownloadEvent &event)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::TemplateDownloadEvent &event)
 {
     emitState(state().progress(S::current().preparing()));
     const QString fileWeb = event.templateData.fileWeb;
@@ -493,7 +492,7 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateDownloadEvent &event)
 
 // ---- the upload of a template file from disk
 
-QCoro::Task<> CloudTemplateMainBloc::on(const TemplateUploadEvent &)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::TemplateUploadEvent &)
 {
     const std::optional<QString> picked = FileUtils::openTemplate(m_dialogParent);
     if (!picked) {
@@ -521,10 +520,10 @@ QCoro::Task<> CloudTemplateMainBloc::on(const TemplateUploadEvent &)
     }
     emitState(state().copyWith(
         {.imageFile = imagePath, .templateFile = *picked, .decodeFile = plainPath}));
-    add(GetQiNiuTokenEvent{});
+    add(cloud_template::GetQiNiuTokenEvent{});
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const GetQiNiuTokenEvent &)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::GetQiNiuTokenEvent &)
 {
     emitState(state().progress(S::current().upload()));
     try {
@@ -535,10 +534,10 @@ QCoro::Task<> CloudTemplateMainBloc::on(const GetQiNiuTokenEvent &)
         failed();
         co_return;
     }
-    add(UploadImageQiNiuEvent{});
+    add(cloud_template::UploadImageQiNiuEvent{});
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const UploadImageQiNiuEvent &)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::UploadImageQiNiuEvent &)
 {
     emitState(state().progress(S::current().upload()));
     QString key;
@@ -554,10 +553,10 @@ QCoro::Task<> CloudTemplateMainBloc::on(const UploadImageQiNiuEvent &)
         co_return;
     }
     emitState(state().copyWith({.uploadImageFileName = key}).progress(std::nullopt));
-    add(UploadTemplateQiNiuEvent{});
+    add(cloud_template::UploadTemplateQiNiuEvent{});
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const UploadTemplateQiNiuEvent &)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::UploadTemplateQiNiuEvent &)
 {
     emitState(state().progress(S::current().upload()));
     const QString file = state().templateFile;
@@ -575,7 +574,7 @@ QCoro::Task<> CloudTemplateMainBloc::on(const UploadTemplateQiNiuEvent &)
         co_return;
     }
     emitState(state().copyWith({.uploadTemplateFileName = key}).error(std::nullopt));
-    add(UploadTemplateSaveEvent{key, state().uploadImageFileName});
+    add(cloud_template::UploadTemplateSaveEvent{key, state().uploadImageFileName});
 }
 
 std::optional<std::pair<QString, QString>> CloudTemplateMainBloc::uploadTarget()
@@ -591,7 +590,7 @@ std::optional<std::pair<QString, QString>> CloudTemplateMainBloc::uploadTarget()
     return std::make_pair(state().clientEntity->userId, *folderId);
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const UploadTemplateSaveEvent &event)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::UploadTemplateSaveEvent &event)
 {
     const std::optional<std::pair<QString, QString>> target = uploadTarget();
     if (!target) {
@@ -601,7 +600,11 @@ QCoro::Task<> CloudTemplateMainBloc::on(const UploadTemplateSaveEvent &event)
     const QString fileName = QFileInfo(state().templateFile).fileName();
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString name = dot < 0 ? fileName : fileName.left(dot);
-    UploadTemplateModel model{name, event.templateKey, event.imageKey, QString(), QString()};
+    cloud_template::UploadTemplateModel model{name,
+                                              event.templateKey,
+                                              event.imageKey,
+                                              QString(),
+                                              QString()};
     try {
         const QSizeF size = zuno::editor::DataModelAppUtils::getSize(state().decodeFile);
         model.width = sizeText(size.width());
@@ -617,11 +620,11 @@ QCoro::Task<> CloudTemplateMainBloc::on(const UploadTemplateSaveEvent &event)
         co_await adding;
     } catch (const ApiResponseException &e) {
         if (e.statusCode() == 405) {
-            emitState(
-                state()
-                    .copyWith({.uploadTemplateModel = zuno::Optional<UploadTemplateModel>(model)})
-                    .error(std::nullopt));
-            add(TemplateCoverDialogEvent{true});
+            emitState(state()
+                          .copyWith({.uploadTemplateModel
+                                     = zuno::Optional<cloud_template::UploadTemplateModel>(model)})
+                          .error(std::nullopt));
+            add(cloud_template::TemplateCoverDialogEvent{true});
         } else {
             failed();
         }
@@ -634,22 +637,22 @@ QCoro::Task<> CloudTemplateMainBloc::on(const UploadTemplateSaveEvent &event)
     if (m_notices.success) {
         m_notices.success(S::current().upload_success());
     }
-    add(GetUserTemplateListEvent{});
+    add(cloud_template::GetUserTemplateListEvent{});
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const TemplateCoverDialogEvent &event)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::TemplateCoverDialogEvent &event)
 {
     emitState(state().copyWith({.isShowCoverDialog = event.show}));
     co_return;
 }
 
-QCoro::Task<> CloudTemplateMainBloc::on(const UploadTemplateCoverEvent &)
+QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::UploadTemplateCoverEvent &)
 {
     const std::optional<std::pair<QString, QString>> target = uploadTarget();
     if (!target) {
         co_return;
     }
-    const std::optional<UploadTemplateModel> model = state().uploadTemplateModel;
+    const std::optional<cloud_template::UploadTemplateModel> model = state().uploadTemplateModel;
     if (!model) {
         co_return;
     }
@@ -665,10 +668,11 @@ QCoro::Task<> CloudTemplateMainBloc::on(const UploadTemplateCoverEvent &)
     if (!co_await covering) {
         co_return;
     }
-    emitState(state()
-                  .copyWith({.uploadTemplateModel = zuno::Optional<UploadTemplateModel>()})
-                  .progress(std::nullopt));
-    add(GetUserTemplateListEvent{});
+    emitState(
+        state()
+            .copyWith({.uploadTemplateModel = zuno::Optional<cloud_template::UploadTemplateModel>()})
+            .progress(std::nullopt));
+    add(cloud_template::GetUserTemplateListEvent{});
 }
 
 } // namespace tessivane

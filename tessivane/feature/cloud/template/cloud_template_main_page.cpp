@@ -39,8 +39,6 @@
 
 namespace tessivane {
 
-using namespace cloud_template;
-
 namespace {
 
 /// A text input dialog whose Save sends `make(text)` from `context` (while it lives).
@@ -49,7 +47,7 @@ void askText(QWidget *context,
              const QString &caption,
              const QString &hint,
              const QString &text,
-             std::function<CloudTemplateMainEvent(const QString &)> make)
+             std::function<cloud_template::CloudTemplateMainEvent(const QString &)> make)
 {
     QPointer<QWidget> self(context);
     auto *controller = new TextEditingController(text, context);
@@ -67,14 +65,14 @@ void askText(QWidget *context,
 }
 
 /// One folder of the folder row: the folder icon, the name on one line and the options mark.
-class FolderChip final : public QFrame
+class TemplateFolderChip final : public QFrame
 {
 public:
-    FolderChip(const FolderData &folder,
-               bool selected,
-               std::function<void()> onTap,
-               std::function<void(QPoint)> onMore,
-               QWidget *parent)
+    TemplateFolderChip(const FolderData &folder,
+                       bool selected,
+                       std::function<void()> onTap,
+                       std::function<void(QPoint)> onMore,
+                       QWidget *parent)
         : QFrame(parent)
     {
         setObjectName(QStringLiteral("folderChip"));
@@ -133,8 +131,10 @@ CloudTemplateMainDesktopWidget::CloudTemplateMainDesktopWidget(QWidget *parent)
     m_search = new SearchInputWidget(
         QSize(480, 25),
         s.template_search_label_size_hint(),
-        [this](const QString &text) { CloudTemplateMainEvent::searchChange(text).send(this); },
-        [this] { CloudTemplateMainEvent::searchClick().send(this); },
+        [this](const QString &text) {
+            cloud_template::CloudTemplateMainEvent::searchChange(text).send(this);
+        },
+        [this] { cloud_template::CloudTemplateMainEvent::searchClick().send(this); },
         this);
     m_search->setObjectName(QStringLiteral("search"));
     top->addWidget(m_search);
@@ -143,7 +143,7 @@ CloudTemplateMainDesktopWidget::CloudTemplateMainDesktopWidget(QWidget *parent)
         QStringLiteral("upload.svg"),
         s.upload(),
         Qt::white,
-        [this] { CloudTemplateMainEvent::templateUpload().send(this); },
+        [this] { cloud_template::CloudTemplateMainEvent::templateUpload().send(this); },
         this);
     upload->setObjectName(QStringLiteral("upload"));
     top->addWidget(upload);
@@ -228,9 +228,11 @@ CloudTemplateMainDesktopWidget::CloudTemplateMainDesktopWidget(QWidget *parent)
     CloudTemplateMainBloc &bloc = read<CloudTemplateMainBloc>(this);
     bloc.setDialogParent(window());
     bloc.listen(this,
-                [this](const CloudTemplateMainState &previous,
-                       const CloudTemplateMainState &current) { onState(previous, current); });
-    const CloudTemplateMainState &state = bloc.state();
+                [this](const cloud_template::CloudTemplateMainState &previous,
+                       const cloud_template::CloudTemplateMainState &current) {
+                    onState(previous, current);
+                });
+    const cloud_template::CloudTemplateMainState &state = bloc.state();
     if (!state.keyword.isEmpty()) {
         m_search->editor()->setText(state.keyword);
     }
@@ -242,8 +244,9 @@ CloudTemplateMainDesktopWidget::CloudTemplateMainDesktopWidget(QWidget *parent)
     if (PageRoute *route = TemplateCardPage::routeOf(this)) {
         routeObserver().subscribe(this, route);
     }
-    bloc.add(CloudTemplateMainEvent::clientEntityChange(read<AppBloc>(this).state().currentUser));
-    bloc.add(CloudTemplateMainEvent::getFolderList());
+    bloc.add(cloud_template::CloudTemplateMainEvent::clientEntityChange(
+        read<AppBloc>(this).state().currentUser));
+    bloc.add(cloud_template::CloudTemplateMainEvent::getFolderList());
 }
 
 CloudTemplateMainDesktopWidget::~CloudTemplateMainDesktopWidget()
@@ -259,11 +262,11 @@ QList<QWidget *> CloudTemplateMainDesktopWidget::folderChips() const
 void CloudTemplateMainDesktopWidget::didPopNext()
 {
     // The editor (or another route above) closed: a template may have been saved there.
-    CloudTemplateMainEvent::getUserTemplateList().send(this);
+    cloud_template::CloudTemplateMainEvent::getUserTemplateList().send(this);
 }
 
-void CloudTemplateMainDesktopWidget::onState(const CloudTemplateMainState &previous,
-                                             const CloudTemplateMainState &current)
+void CloudTemplateMainDesktopWidget::onState(const cloud_template::CloudTemplateMainState &previous,
+                                             const cloud_template::CloudTemplateMainState &current)
 {
     if (previous.folderList != current.folderList
         || previous.selectFolderId != current.selectFolderId) {
@@ -286,7 +289,7 @@ void CloudTemplateMainDesktopWidget::onState(const CloudTemplateMainState &previ
     }
 }
 
-void CloudTemplateMainDesktopWidget::showFolders(const CloudTemplateMainState &state)
+void CloudTemplateMainDesktopWidget::showFolders(const cloud_template::CloudTemplateMainState &state)
 {
     for (QWidget *chip : std::as_const(m_chips)) {
         chip->hide();
@@ -297,12 +300,12 @@ void CloudTemplateMainDesktopWidget::showFolders(const CloudTemplateMainState &s
     int index = 0;
     QPointer<CloudTemplateMainDesktopWidget> self(this);
     for (const FolderData &folder : state.folderList) {
-        auto *chip = new FolderChip(
+        auto *chip = new TemplateFolderChip(
             folder,
             state.selectFolderId == folder.folderId,
             [self, folder] {
                 if (self) {
-                    CloudTemplateMainEvent::selectFolderChange(folder).send(self);
+                    cloud_template::CloudTemplateMainEvent::selectFolderChange(folder).send(self);
                 }
             },
             [self, folder](QPoint at) {
@@ -316,21 +319,21 @@ void CloudTemplateMainDesktopWidget::showFolders(const CloudTemplateMainState &s
     }
 }
 
-void CloudTemplateMainDesktopWidget::showSort(const CloudTemplateMainState &state)
+void CloudTemplateMainDesktopWidget::showSort(const cloud_template::CloudTemplateMainState &state)
 {
     m_sortName->setText(state.sortModel ? state.sortModel->name : S::current().sort_default());
 }
 
 void CloudTemplateMainDesktopWidget::openSort()
 {
-    const CloudTemplateMainState &state = read<CloudTemplateMainBloc>(this).state();
+    const cloud_template::CloudTemplateMainState &state = read<CloudTemplateMainBloc>(this).state();
     QPointer<CloudTemplateMainDesktopWidget> self(this);
     SortDialog(OverlayDialog::newTag(),
                SortDialogType::Template,
                state.sortModel ? state.sortModel->sortType : SortType::DefaultOrder,
                [self](const SortModel &model) {
                    if (self) {
-                       CloudTemplateMainEvent::selectSortType(model).send(self);
+                       cloud_template::CloudTemplateMainEvent::selectSortType(model).send(self);
                    }
                })
         .show(m_sort);
@@ -341,7 +344,7 @@ void CloudTemplateMainDesktopWidget::setEmptyView(QWidget *view)
     TemplateCardPage::setEmptyView(m_listHost, m_empty, view);
 }
 
-void CloudTemplateMainDesktopWidget::showGrid(const CloudTemplateMainState &state)
+void CloudTemplateMainDesktopWidget::showGrid(const cloud_template::CloudTemplateMainState &state)
 {
     // Search results while a search ran for the text in the field; a typed text that was not
     // searched yet leaves the folder's page in view.
@@ -393,7 +396,7 @@ void CloudTemplateMainDesktopWidget::showGrid(const CloudTemplateMainState &stat
     m_grid->show();
 }
 
-void CloudTemplateMainDesktopWidget::showPager(const CloudTemplateMainState &state)
+void CloudTemplateMainDesktopWidget::showPager(const cloud_template::CloudTemplateMainState &state)
 {
     TemplateCardPage::showPager(m_pagerHost,
                                 m_pager,
@@ -401,7 +404,8 @@ void CloudTemplateMainDesktopWidget::showPager(const CloudTemplateMainState &sta
                                 CloudTemplateMainBloc::kPageSize,
                                 state.page,
                                 [this](int page) {
-                                    CloudTemplateMainEvent::pageChange(page).send(this);
+                                    cloud_template::CloudTemplateMainEvent::pageChange(page).send(
+                                        this);
                                 });
 }
 
@@ -421,12 +425,14 @@ void CloudTemplateMainDesktopWidget::openCreateFolder()
             s.folder_name(),
             s.folder_input_hint(),
             QString(),
-            [](const QString &name) { return CloudTemplateMainEvent::createFolderSave(name); });
+            [](const QString &name) {
+                return cloud_template::CloudTemplateMainEvent::createFolderSave(name);
+            });
 }
 
 void CloudTemplateMainDesktopWidget::openFolderMenu(const FolderData &folder, QPoint globalPosition)
 {
-    CloudTemplateMainEvent::selectFolderChange(folder).send(this);
+    cloud_template::CloudTemplateMainEvent::selectFolderChange(folder).send(this);
     const S &s = S::current();
     QPointer<CloudTemplateMainDesktopWidget> self(this);
     const QList<ActionModel> rows{
@@ -441,7 +447,8 @@ void CloudTemplateMainDesktopWidget::openFolderMenu(const FolderData &folder, QP
                      S::current().label_input_hint(),
                      folder.name,
                      [folder](const QString &name) {
-                         return CloudTemplateMainEvent::folderRenameSave(folder.folderId, name);
+                         return cloud_template::CloudTemplateMainEvent::folderRenameSave(
+                             folder.folderId, name);
                      });
          }},
         {s.item_action_delete(),
@@ -453,7 +460,8 @@ void CloudTemplateMainDesktopWidget::openFolderMenu(const FolderData &folder, QP
                                S::current().folder_delete_confirm(),
                                [self, folder] {
                                    if (self) {
-                                       CloudTemplateMainEvent::folderDelete(folder.folderId)
+                                       cloud_template::CloudTemplateMainEvent::folderDelete(
+                                           folder.folderId)
                                            .send(self);
                                    }
                                })
@@ -483,9 +491,8 @@ void CloudTemplateMainDesktopWidget::openCardMenu(int index, QPoint globalPositi
                                    [self, templateData](const QString &name,
                                                         const FolderData &folder) {
                                        if (self) {
-                                           CloudTemplateMainEvent::templateCopy(name,
-                                                                                templateData,
-                                                                                folder)
+                                           cloud_template::CloudTemplateMainEvent::templateCopy(
+                                               name, templateData, folder)
                                                .send(self);
                                        }
                                    });
@@ -501,7 +508,8 @@ void CloudTemplateMainDesktopWidget::openCardMenu(int index, QPoint globalPositi
                      S::current().label_input_hint(),
                      templateData.name,
                      [templateData](const QString &name) {
-                         return CloudTemplateMainEvent::templateRenameSave(name, templateData);
+                         return cloud_template::CloudTemplateMainEvent::templateRenameSave(
+                             name, templateData);
                      });
          }},
         {s.item_action_download(),
@@ -509,7 +517,8 @@ void CloudTemplateMainDesktopWidget::openCardMenu(int index, QPoint globalPositi
              // The save dialog is modal: the menu closes first.
              QTimer::singleShot(0, self, [self, templateData] {
                  if (self) {
-                     CloudTemplateMainEvent::templateDownload(templateData).send(self);
+                     cloud_template::CloudTemplateMainEvent::templateDownload(templateData)
+                         .send(self);
                  }
              });
          }},
@@ -522,7 +531,8 @@ void CloudTemplateMainDesktopWidget::openCardMenu(int index, QPoint globalPositi
                  read<CloudTemplateMainBloc>(self).state().folderList,
                  [self, templateData](const FolderData &folder) {
                      if (self) {
-                         CloudTemplateMainEvent::templateMove(folder, templateData).send(self);
+                         cloud_template::CloudTemplateMainEvent::templateMove(folder, templateData)
+                             .send(self);
                      }
                  },
                  OverlayDialog::newTag())
@@ -537,7 +547,8 @@ void CloudTemplateMainDesktopWidget::openCardMenu(int index, QPoint globalPositi
                                S::current().label_delete_confirm(),
                                [self, templateData] {
                                    if (self) {
-                                       CloudTemplateMainEvent::templateDelete(templateData)
+                                       cloud_template::CloudTemplateMainEvent::templateDelete(
+                                           templateData)
                                            .send(self);
                                    }
                                })
@@ -559,11 +570,12 @@ CloudTemplateMainPage::CloudTemplateMainPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_desktop = new CloudTemplateMainDesktopWidget(this);
     layout->addWidget(m_desktop);
-    read<CloudTemplateMainBloc>(this).listen(this,
-                                             [this](const CloudTemplateMainState &previous,
-                                                    const CloudTemplateMainState &current) {
-                                                 onState(previous, current);
-                                             });
+    read<CloudTemplateMainBloc>(this)
+        .listen(this,
+                [this](const cloud_template::CloudTemplateMainState &previous,
+                       const cloud_template::CloudTemplateMainState &current) {
+                    onState(previous, current);
+                });
 }
 
 CloudTemplateMainPage::~CloudTemplateMainPage() = default;
@@ -573,8 +585,8 @@ void CloudTemplateMainPage::buildWidget(const ColorPalette &, const TextStyleBui
     // Made once; the state machine's states keep it up to date.
 }
 
-void CloudTemplateMainPage::onState(const CloudTemplateMainState &previous,
-                                    const CloudTemplateMainState &current)
+void CloudTemplateMainPage::onState(const cloud_template::CloudTemplateMainState &previous,
+                                    const cloud_template::CloudTemplateMainState &current)
 {
     if (previous.loadMsg != current.loadMsg || previous.errorMsg != current.errorMsg) {
         showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
@@ -587,15 +599,15 @@ void CloudTemplateMainPage::onState(const CloudTemplateMainState &previous,
             std::nullopt,
             [self] {
                 if (self) {
-                    CloudTemplateMainEvent::templateCoverDialog(false).send(self);
+                    cloud_template::CloudTemplateMainEvent::templateCoverDialog(false).send(self);
                 }
             },
             [self] {
                 if (!self) {
                     return;
                 }
-                CloudTemplateMainEvent::templateCoverDialog(false).send(self);
-                CloudTemplateMainEvent::uploadTemplateCover().send(self);
+                cloud_template::CloudTemplateMainEvent::templateCoverDialog(false).send(self);
+                cloud_template::CloudTemplateMainEvent::uploadTemplateCover().send(self);
             })
             .show(this);
     }

@@ -7,14 +7,12 @@
 
 namespace tessivane::document {
 
-using namespace crop_event;
-
 DocumentCropBloc::DocumentCropBloc(DocumentHooks hooks)
     : Bloc(DocumentCropState{})
     , m_hooks(hooks.withDefaults())
 {}
 
-QCoro::Task<> DocumentCropBloc::on(const SaveImageListEvent &event)
+QCoro::Task<> DocumentCropBloc::on(const crop_event::SaveImageListEvent &event)
 {
     // A page index the new pages do not reach starts them at their first page.
     const int index = state().pageIndex >= 0 && state().pageIndex < event.imageList.size()
@@ -24,34 +22,34 @@ QCoro::Task<> DocumentCropBloc::on(const SaveImageListEvent &event)
     co_return;
 }
 
-QCoro::Task<> DocumentCropBloc::on(const IsAllDocumentChangeEvent &event)
+QCoro::Task<> DocumentCropBloc::on(const crop_event::IsAllDocumentChangeEvent &event)
 {
     emitState(state().copyWith({.isAllDocument = event.isAllDocument}));
     co_return;
 }
 
-QCoro::Task<> DocumentCropBloc::on(const CropRectChangeEvent &event)
+QCoro::Task<> DocumentCropBloc::on(const crop_event::CropRectChangeEvent &event)
 {
     emitState(state().copyWith({.cropRect = event.cropRect}));
     co_return;
 }
 
-QCoro::Task<> DocumentCropBloc::on(const PageIndexChangeEvent &event)
+QCoro::Task<> DocumentCropBloc::on(const crop_event::PageIndexChangeEvent &event)
 {
     emitState(state().copyWith({.pageIndex = event.pageIndex, .isShowCrop = false}));
     m_hooks.showLoading(std::nullopt);
     co_await QCoro::sleepFor(pageChangePause);
     m_hooks.dismissLoading();
-    add(CropShowChangeEvent{});
+    add(crop_event::CropShowChangeEvent{});
 }
 
-QCoro::Task<> DocumentCropBloc::on(const CropShowChangeEvent &)
+QCoro::Task<> DocumentCropBloc::on(const crop_event::CropShowChangeEvent &)
 {
     emitState(state().copyWith({.isShowCrop = true}));
     co_return;
 }
 
-QCoro::Task<> DocumentCropBloc::on(const ConfirmCropEvent &)
+QCoro::Task<> DocumentCropBloc::on(const crop_event::ConfirmCropEvent &)
 {
     const DocumentCropState at = state();
     m_hooks.showLoading(S::current().pdf_cutting());

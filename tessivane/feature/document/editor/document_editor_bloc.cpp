@@ -20,7 +20,6 @@
 
 namespace tessivane::document {
 
-using namespace editor_event;
 using zuno::image::RotateType;
 namespace ImageProcessor = zuno::image::ZUNOImageProcessor;
 
@@ -218,7 +217,7 @@ QList<QImage> DocumentEditorBloc::blePages(const QList<QImage> &pages,
 void DocumentEditorBloc::emitAndRedraw(DocumentEditorState next)
 {
     emitState(std::move(next));
-    add(ShowImageChangeEvent{});
+    add(editor_event::ShowImageChangeEvent{});
 }
 
 void DocumentEditorBloc::showError(const QString &text)
@@ -240,7 +239,7 @@ void DocumentEditorBloc::failed()
     }
 }
 
-QCoro::Task<> DocumentEditorBloc::on(const SaveImageListEvent &event)
+QCoro::Task<> DocumentEditorBloc::on(const editor_event::SaveImageListEvent &event)
 {
     m_hooks.showLoading(std::nullopt);
     try {
@@ -282,7 +281,7 @@ QCoro::Task<> DocumentEditorBloc::on(const SaveImageListEvent &event)
     }
 }
 
-QCoro::Task<> DocumentEditorBloc::on(const PageIndexChangeEvent &event)
+QCoro::Task<> DocumentEditorBloc::on(const editor_event::PageIndexChangeEvent &event)
 {
     if (event.index >= 0 && event.index < state().imageList.size()) {
         emitAndRedraw(state().copyWith({.pageIndex = event.index}));
@@ -290,64 +289,64 @@ QCoro::Task<> DocumentEditorBloc::on(const PageIndexChangeEvent &event)
     co_return;
 }
 
-QCoro::Task<> DocumentEditorBloc::on(const PaperSizeTypeChangeEvent &event)
+QCoro::Task<> DocumentEditorBloc::on(const editor_event::PaperSizeTypeChangeEvent &event)
 {
     const QSizeF paper = fixedPaperSize(event.type).value_or(QSizeF(state().customWidth, state().customHeight));
     emitAndRedraw(state().copyWith({.paperSize = paper, .paperSizeType = event.type}));
     co_return;
 }
 
-QCoro::Task<> DocumentEditorBloc::on(const SetPaperWidthEvent &event)
+QCoro::Task<> DocumentEditorBloc::on(const editor_event::SetPaperWidthEvent &event)
 {
     emitAndRedraw(state().copyWith({.paperSize = QSizeF(event.width, state().paperSize.height()),
                                     .customWidth = event.width}));
     co_return;
 }
 
-QCoro::Task<> DocumentEditorBloc::on(const SetPaperHeightEvent &event)
+QCoro::Task<> DocumentEditorBloc::on(const editor_event::SetPaperHeightEvent &event)
 {
     emitAndRedraw(state().copyWith({.paperSize = QSizeF(state().paperSize.width(), event.height),
                                     .customHeight = event.height}));
     co_return;
 }
 
-QCoro::Task<> DocumentEditorBloc::on(const PrintEffectTypeChangeEvent &event)
+QCoro::Task<> DocumentEditorBloc::on(const editor_event::PrintEffectTypeChangeEvent &event)
 {
     emitAndRedraw(state().copyWith({.printEffectType = event.type}));
     co_return;
 }
 
-QCoro::Task<> DocumentEditorBloc::on(const ImageQualityChangeEvent &event)
+QCoro::Task<> DocumentEditorBloc::on(const editor_event::ImageQualityChangeEvent &event)
 {
     emitState(state().copyWith({.imageQuality = event.value}));
     co_return;
 }
 
-QCoro::Task<> DocumentEditorBloc::on(const ImageBuildChangeEvent &event)
+QCoro::Task<> DocumentEditorBloc::on(const editor_event::ImageBuildChangeEvent &event)
 {
     emitAndRedraw(state().copyWith({.imageQuality = event.value}));
     co_return;
 }
 
-QCoro::Task<> DocumentEditorBloc::on(const PrintArrangeTypeChangeEvent &event)
+QCoro::Task<> DocumentEditorBloc::on(const editor_event::PrintArrangeTypeChangeEvent &event)
 {
     emitAndRedraw(state().copyWith({.printArrangeType = event.type}));
     co_return;
 }
 
-QCoro::Task<> DocumentEditorBloc::on(const PrintPageTypeEvent &event)
+QCoro::Task<> DocumentEditorBloc::on(const editor_event::PrintPageTypeEvent &event)
 {
     emitState(state().copyWith({.pageType = event.type}));
     co_return;
 }
 
-QCoro::Task<> DocumentEditorBloc::on(const PrintPageRangeStrChangeEvent &event)
+QCoro::Task<> DocumentEditorBloc::on(const editor_event::PrintPageRangeStrChangeEvent &event)
 {
     emitState(state().copyWith({.printPageRangeStr = event.text}));
     co_return;
 }
 
-QCoro::Task<> DocumentEditorBloc::on(const ShowImageChangeEvent &)
+QCoro::Task<> DocumentEditorBloc::on(const editor_event::ShowImageChangeEvent &)
 {
     const DocumentEditorState &current = state();
     if (current.imageList.isEmpty()) {
@@ -373,7 +372,7 @@ QCoro::Task<> DocumentEditorBloc::on(const ShowImageChangeEvent &)
     }
 }
 
-QCoro::Task<> DocumentEditorBloc::on(const PrintEvent &event)
+QCoro::Task<> DocumentEditorBloc::on(const editor_event::PrintEvent &event)
 {
     emitState(state().loadingMsgState(S::current().preparing()));
     const DocumentEditorState settings = state();

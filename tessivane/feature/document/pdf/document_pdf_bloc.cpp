@@ -17,8 +17,6 @@
 
 namespace tessivane::document {
 
-using namespace pdf_event;
-
 namespace {
 
 constexpr int kReplyOk = 200;
@@ -70,18 +68,18 @@ void DocumentPdfBloc::failed(int generation)
     emitState(state().errorMsgState(text));
 }
 
-QCoro::Task<> DocumentPdfBloc::on(const SelectFileEvent &event)
+QCoro::Task<> DocumentPdfBloc::on(const pdf_event::SelectFileEvent &event)
 {
     const std::optional<QString> file = event.type == SelectDocumentType::Select
                                             ? m_hooks.pickDocument()
                                             : std::optional<QString>(event.file);
     if (file && !file->isEmpty()) {
-        add(DocumentTypeEvent{*file});
+        add(pdf_event::DocumentTypeEvent{*file});
     }
     co_return;
 }
 
-QCoro::Task<> DocumentPdfBloc::on(const DocumentTypeEvent &event)
+QCoro::Task<> DocumentPdfBloc::on(const pdf_event::DocumentTypeEvent &event)
 {
     const QString extension = extensionOf(event.file);
     if (!FileUtils::documentFormatList().contains(extension)) {
@@ -94,15 +92,15 @@ QCoro::Task<> DocumentPdfBloc::on(const DocumentTypeEvent &event)
         emitState(state().loadingMsgState(std::nullopt));
     }
     if (StringUtil::isPdfSuffix(extension)) {
-        add(OpenPdfFileEvent{event.file, generation});
+        add(pdf_event::OpenPdfFileEvent{event.file, generation});
     } else if (StringUtil::isImageSuffix(extension)) {
-        add(OpenImageEvent{event.file, generation});
+        add(pdf_event::OpenImageEvent{event.file, generation});
     } else {
-        add(UploadFileEvent{event.file, generation});
+        add(pdf_event::UploadFileEvent{event.file, generation});
     }
 }
 
-QCoro::Task<> DocumentPdfBloc::on(const UploadFileEvent &event)
+QCoro::Task<> DocumentPdfBloc::on(const pdf_event::UploadFileEvent &event)
 {
     const int generation = claim(event.generation);
     emitState(state().loadingMsgState(S::current().uploading()));
@@ -133,7 +131,7 @@ QCoro::Task<> DocumentPdfBloc::on(const UploadFileEvent &event)
             if (!url.isString() || url.toString().isEmpty()) {
                 throw ParseException(QStringLiteral("The conversion reply has no address"));
             }
-            add(DownloadFileEvent{url.toString(), generation});
+            add(pdf_event::DownloadFileEvent{url.toString(), generation});
         } else if (const QJsonValue message = reply.value(QStringLiteral("message")); message.isString()) {
             emitState(state().errorMsgState(message.toString()));
         }
@@ -142,7 +140,7 @@ QCoro::Task<> DocumentPdfBloc::on(const UploadFileEvent &event)
     }
 }
 
-QCoro::Task<> DocumentPdfBloc::on(const DownloadFileEvent &event)
+QCoro::Task<> DocumentPdfBloc::on(const pdf_event::DownloadFileEvent &event)
 {
     const int generation = claim(event.generation);
     QString target;
@@ -167,14 +165,14 @@ QCoro::Task<> DocumentPdfBloc::on(const DownloadFileEvent &event)
     }
     // The file is complete and in place: only now is it opened.
     emitState(state().loadingMsgState(std::nullopt));
-    add(OpenPdfFileEvent{target, generation});
+    add(pdf_event::OpenPdfFileEvent{target, generation});
 }
 
-QCoro::Task<> DocumentPdfBloc::on(const OpenPdfFileEvent &event)
+QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenPdfFileEvent &event)
 {
     const int generation = claim(event.generation);
     if (!state().pdfController) {
-        add(InitPdfControllerEvent{event.file});
+        add(pdf_event::InitPdfControllerEvent{event.file});
     } else {
         state().pdfController->open(event.file);
     }
@@ -200,7 +198,7 @@ QCoro::Task<> DocumentPdfBloc::on(const OpenPdfFileEvent &event)
     }
 }
 
-QCoro::Task<> DocumentPdfBloc::on(const InitPdfControllerEvent &event)
+QCoro::Task<> DocumentPdfBloc::on(const pdf_event::InitPdfControllerEvent &event)
 {
     auto controller = std::make_shared<DocumentPdfController>(event.file);
     emitState(state().copyWith({.pdfController = controller}));
@@ -218,7 +216,7 @@ QCoro::Task<> DocumentPdfBloc::on(const InitPdfControllerEvent &event)
     co_return;
 }
 
-QCoro::Task<> DocumentPdfBloc::on(const OpenImageEvent &event)
+QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenImageEvent &event)
 {
     const int generation = claim(event.generation);
     try {
@@ -241,13 +239,13 @@ QCoro::Task<> DocumentPdfBloc::on(const OpenImageEvent &event)
     }
 }
 
-QCoro::Task<> DocumentPdfBloc::on(const SelectIndexChangeEvent &event)
+QCoro::Task<> DocumentPdfBloc::on(const pdf_event::SelectIndexChangeEvent &event)
 {
     emitState(state().copyWith({.selectIndex = event.index}));
     co_return;
 }
 
-QCoro::Task<> DocumentPdfBloc::on(const AutoCropEvent &)
+QCoro::Task<> DocumentPdfBloc::on(const pdf_event::AutoCropEvent &)
 {
     const QList<QByteArray> pages = state().imageDataList;
     m_hooks.showLoading(S::current().pdf_cutting());
@@ -263,7 +261,7 @@ QCoro::Task<> DocumentPdfBloc::on(const AutoCropEvent &)
     }
 }
 
-QCoro::Task<> DocumentPdfBloc::on(const JumpToEditorPageEvent &event)
+QCoro::Task<> DocumentPdfBloc::on(const pdf_event::JumpToEditorPageEvent &event)
 {
     if (!event.context) {
         co_return;
@@ -273,7 +271,7 @@ QCoro::Task<> DocumentPdfBloc::on(const JumpToEditorPageEvent &event)
         const QVariant result = co_await editing;
         // A document chosen there is opened here, as if it had been dropped.
         if (result.typeId() == QMetaType::QString && !result.toString().isEmpty()) {
-            add(SelectFileEvent{SelectDocumentType::Drag, result.toString()});
+            add(pdf_event::SelectFileEvent{SelectDocumentType::Drag, result.toString()});
         }
     } catch (...) {
         failed(m_generation);

@@ -7,8 +7,6 @@
 
 namespace tessivane::document {
 
-using namespace split_event;
-
 DocumentPdfSplitBloc::DocumentPdfSplitBloc(DocumentHooks hooks)
     : Bloc(DocumentPdfSplitState{})
     , m_hooks(hooks.withDefaults())
@@ -27,7 +25,7 @@ std::optional<int> DocumentPdfSplitBloc::countOf(const QString &text)
     return count;
 }
 
-QCoro::Task<> DocumentPdfSplitBloc::on(const SaveImageListEvent &event)
+QCoro::Task<> DocumentPdfSplitBloc::on(const split_event::SaveImageListEvent &event)
 {
     QSize first;
     if (!event.imageList.isEmpty()) {
@@ -50,13 +48,13 @@ QCoro::Task<> DocumentPdfSplitBloc::on(const SaveImageListEvent &event)
     co_return;
 }
 
-QCoro::Task<> DocumentPdfSplitBloc::on(const PageIndexChangeEvent &event)
+QCoro::Task<> DocumentPdfSplitBloc::on(const split_event::PageIndexChangeEvent &event)
 {
     emitState(state().copyWith({.pageIndex = event.pageIndex}));
     co_return;
 }
 
-QCoro::Task<> DocumentPdfSplitBloc::on(const RowValueChangeEvent &event)
+QCoro::Task<> DocumentPdfSplitBloc::on(const split_event::RowValueChangeEvent &event)
 {
     if (const std::optional<int> rows = countOf(event.text)) {
         emitState(state().copyWith({.row = *rows}));
@@ -64,7 +62,7 @@ QCoro::Task<> DocumentPdfSplitBloc::on(const RowValueChangeEvent &event)
     co_return;
 }
 
-QCoro::Task<> DocumentPdfSplitBloc::on(const ColumnValueChangeEvent &event)
+QCoro::Task<> DocumentPdfSplitBloc::on(const split_event::ColumnValueChangeEvent &event)
 {
     if (const std::optional<int> columns = countOf(event.text)) {
         emitState(state().copyWith({.column = *columns}));
@@ -72,13 +70,13 @@ QCoro::Task<> DocumentPdfSplitBloc::on(const ColumnValueChangeEvent &event)
     co_return;
 }
 
-QCoro::Task<> DocumentPdfSplitBloc::on(const IsAllDocumentChangeEvent &event)
+QCoro::Task<> DocumentPdfSplitBloc::on(const split_event::IsAllDocumentChangeEvent &event)
 {
     emitState(state().copyWith({.isAllDocument = event.isAllDocument}));
     co_return;
 }
 
-QCoro::Task<> DocumentPdfSplitBloc::on(const ConfirmSplitEvent &)
+QCoro::Task<> DocumentPdfSplitBloc::on(const split_event::ConfirmSplitEvent &)
 {
     const DocumentPdfSplitState at = state();
     m_hooks.showLoading(S::current().pdf_cutting());

@@ -14,7 +14,6 @@
 
 namespace tessivane {
 
-using namespace editor;
 using zuno::editor::TextElementController;
 
 EditorNotices EditorNotices::standard()
@@ -29,7 +28,7 @@ EditorNotices EditorNotices::standard()
 EditorBloc::EditorBloc(std::shared_ptr<LocalTemplateRepository> localTemplateRepository,
                        std::shared_ptr<ResourceRepository> resourceRepository,
                        EditorNotices notices)
-    : Bloc(EditorState{})
+    : Bloc(editor::EditorState{})
     , m_localTemplateRepository(std::move(localTemplateRepository))
     , m_resourceRepository(std::move(resourceRepository))
     , m_notices(std::move(notices))
@@ -53,48 +52,49 @@ void EditorBloc::notice(const std::function<void(const QString &)> &kind, const 
 
 // ---- set-up
 
-QCoro::Task<> EditorBloc::on(const EditorConfigControllerEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::EditorConfigControllerEvent &event)
 {
     const QPointer<Controller> held = event.controller;
     if (!held) {
         co_return;
     }
-    QCoro::Task<QList<DataSource>> reading = sql::DatabaseUtil::getAllSqlTypeDataSource(*held);
-    QList<DataSource> connections = co_await reading;
+    QCoro::Task<QList<zuno::editor::DataSource>> reading
+        = sql::DatabaseUtil::getAllSqlTypeDataSource(*held);
+    QList<zuno::editor::DataSource> connections = co_await reading;
     if (!held) {
         co_return;
     }
     emitState(state().copyWith({.editorConfigController = held, .sqlList = std::move(connections)}));
 }
 
-QCoro::Task<> EditorBloc::on(const EditorTemplateDataChangeEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::EditorTemplateDataChangeEvent &event)
 {
     emitState(state().copyWith({.templateData = event.templateData}));
     co_return;
 }
 
-QCoro::Task<> EditorBloc::on(const ClientEntityChangeEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::ClientEntityChangeEvent &event)
 {
     emitState(state().copyWith({.clientEntity = zuno::Optional(event.clientEntity)}));
     if (event.clientEntity) {
-        add(EditorGetMyFolderListEvent{});
+        add(editor::EditorGetMyFolderListEvent{});
     }
     co_return;
 }
 
 // ---- selection
 
-QCoro::Task<> EditorBloc::on(const SelectElementChangeEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::SelectElementChangeEvent &event)
 {
-    const QList<ElementWidgetPtr> &list = event.elements;
+    const QList<zuno::editor::ElementWidgetPtr> &list = event.elements;
     if (!list.isEmpty()) {
-        const ElementWidgetPtr &primary = list.last();
+        const zuno::editor::ElementWidgetPtr &primary = list.last();
         const QString key = primary->controller().value()->key.toString();
         if (key != state().currentElementKey) {
             emitState(state().copyWith(
                 {.selectElementList = list, .dataSourceIndex = 0, .currentElementKey = key}));
             if (dynamic_cast<TextElementController *>(&primary->controller())) {
-                add(DataSourceIndexChangeEvent{0});
+                add(editor::DataSourceIndexChangeEvent{0});
             }
             co_return;
         }
@@ -102,7 +102,7 @@ QCoro::Task<> EditorBloc::on(const SelectElementChangeEvent &event)
     emitState(state().copyWith({.selectElementList = list}));
 }
 
-QCoro::Task<> EditorBloc::on(const DataSourceIndexChangeEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::DataSourceIndexChangeEvent &event)
 {
     emitState(state().copyWith({.dataSourceIndex = event.index}));
     co_return;
@@ -110,7 +110,7 @@ QCoro::Task<> EditorBloc::on(const DataSourceIndexChangeEvent &event)
 
 // ---- the design's name and label settings
 
-QCoro::Task<> EditorBloc::on(const EditorRenameSaveEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::EditorRenameSaveEvent &event)
 {
     if (event.name.isEmpty()) {
         notice(m_notices.error, S::current().label_input_hint());
@@ -119,7 +119,7 @@ QCoro::Task<> EditorBloc::on(const EditorRenameSaveEvent &event)
     emitState(state().resetTemplateName(event.name));
 }
 
-QCoro::Task<> EditorBloc::on(const EditorSettingEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::EditorSettingEvent &event)
 {
     Controller *c = controller();
     TemplateData record = event.templateData;
@@ -151,7 +151,7 @@ QCoro::Task<> EditorBloc::on(const EditorSettingEvent &event)
 
 // ---- element operations
 
-QCoro::Task<> EditorBloc::on(const EditorElementLockEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::EditorElementLockEvent &event)
 {
     if (Controller *c = controller()) {
         c->lockForSelected(event.isLock);
@@ -159,14 +159,14 @@ QCoro::Task<> EditorBloc::on(const EditorElementLockEvent &event)
     co_return;
 }
 
-QCoro::Task<> EditorBloc::on(const EditorElementDeleteEvent &)
+QCoro::Task<> EditorBloc::on(const editor::EditorElementDeleteEvent &)
 {
     Controller *c = controller();
     if (c == nullptr) {
         co_return;
     }
     bool referenced = false;
-    for (const ElementWidgetPtr &selected : c->selectElementList()) {
+    for (const zuno::editor::ElementWidgetPtr &selected : c->selectElementList()) {
         const QString id = selected->controller().value()->elementId;
         if (!id.isEmpty() && !c->getAssociatedElementList(id).isEmpty()) {
             referenced = true;
@@ -174,20 +174,20 @@ QCoro::Task<> EditorBloc::on(const EditorElementDeleteEvent &)
         }
     }
     if (referenced) {
-        add(ChangeDeleteElementEvent{true});
+        add(editor::ChangeDeleteElementEvent{true});
         co_return;
     }
-    add(ChangeDeleteElementEvent{false});
+    add(editor::ChangeDeleteElementEvent{false});
     c->removeSelected();
 }
 
-QCoro::Task<> EditorBloc::on(const ChangeDeleteElementEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::ChangeDeleteElementEvent &event)
 {
     emitState(state().copyWith({.isShowDeleteElement = event.show}));
     co_return;
 }
 
-QCoro::Task<> EditorBloc::on(const EditorElementRotateEvent &)
+QCoro::Task<> EditorBloc::on(const editor::EditorElementRotateEvent &)
 {
     if (Controller *c = controller()) {
         c->rotateSelected();
@@ -195,7 +195,7 @@ QCoro::Task<> EditorBloc::on(const EditorElementRotateEvent &)
     co_return;
 }
 
-QCoro::Task<> EditorBloc::on(const MouseOperationIndexEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::MouseOperationIndexEvent &event)
 {
     emitState(state().copyWith({.mouseOperationIndex = event.index}));
     co_return;
@@ -203,34 +203,34 @@ QCoro::Task<> EditorBloc::on(const MouseOperationIndexEvent &event)
 
 // ---- the date dialog
 
-QCoro::Task<> EditorBloc::on(const EditorElementDateDialogChangeEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::EditorElementDateDialogChangeEvent &event)
 {
     emitState(state().copyWith({.dataStr = event.date}));
     co_return;
 }
 
-QCoro::Task<> EditorBloc::on(const TimeDialogShowChangeEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::TimeDialogShowChangeEvent &event)
 {
     emitState(state().copyWith({.isShowTime = event.show}));
     co_return;
 }
 
-QCoro::Task<> EditorBloc::on(const TimeDialogConfirmEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::TimeDialogConfirmEvent &event)
 {
-    add(TimeDialogShowChangeEvent{false});
+    add(editor::TimeDialogShowChangeEvent{false});
     emitState(state().copyWith({.timeStr = event.time}));
     co_return;
 }
 
 // ---- backgrounds
 
-QCoro::Task<> EditorBloc::on(const ChangeCanvasImageEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::ChangeCanvasImageEvent &event)
 {
     emitState(state().copyWith({.isOpenCanvasImage = event.open}));
     co_return;
 }
 
-QCoro::Task<> EditorBloc::on(const ChangeCanvasImageIndexEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::ChangeCanvasImageIndexEvent &event)
 {
     emitState(state().copyWith({.canvasImageIndex = event.index}));
     if (Controller *c = controller()) {

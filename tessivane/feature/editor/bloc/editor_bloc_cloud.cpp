@@ -14,18 +14,16 @@
 
 namespace tessivane {
 
-using namespace editor;
-
 namespace {
 
 /// Whether the save goes over the design's own cloud template (else it creates one).
-bool savesOver(const EditorState &state)
+bool savesOver(const editor::EditorState &state)
 {
     const TemplateData design = state.templateData.value_or(TemplateData());
     return !design.isShareTemplate && design.templateId != 0 && state.cloudTemplateName.isEmpty();
 }
 
-QString userIdOf(const EditorState &state)
+QString userIdOf(const editor::EditorState &state)
 {
     return state.clientEntity ? state.clientEntity->userId : QString();
 }
@@ -59,7 +57,7 @@ std::optional<QString> EditorBloc::firstTemplateFolder()
     return state().templateFolderList.first().folderId;
 }
 
-QCoro::Task<> EditorBloc::on(const EditorGetMyFolderListEvent &)
+QCoro::Task<> EditorBloc::on(const editor::EditorGetMyFolderListEvent &)
 {
     const std::shared_ptr<const ClientEntity> user = state().clientEntity;
     if (!user) {
@@ -75,14 +73,14 @@ QCoro::Task<> EditorBloc::on(const EditorGetMyFolderListEvent &)
     }
 }
 
-QCoro::Task<> EditorBloc::on(const SaveCloudTemplateEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::SaveCloudTemplateEvent &event)
 {
     emitState(state().copyWith({.cloudTemplateName = event.name}));
-    add(EditorSaveTemplateEvent{false});
+    add(editor::EditorSaveTemplateEvent{false});
     co_return;
 }
 
-QCoro::Task<> EditorBloc::on(const EditorSaveTemplateEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::EditorSaveTemplateEvent &event)
 {
     if (m_cloudSaving) {
         // Its files, token and keys would mix with the running save's.
@@ -118,7 +116,7 @@ QCoro::Task<> EditorBloc::on(const EditorSaveTemplateEvent &event)
         // The file is written under an enciphered name and enciphered in place for the upload.
         QString reason;
         if (zuno::editor::EncryptUtils::xmlEncryption(templatePath, &reason).isEmpty()) {
-            throw EditorFileException(reason);
+            throw editor::EditorFileException(reason);
         }
     } catch (const std::exception &e) {
         m_cloudSaving = false;
@@ -128,10 +126,10 @@ QCoro::Task<> EditorBloc::on(const EditorSaveTemplateEvent &event)
     emitState(state().copyWith({.templateImageFilePath = imagePath,
                                 .templateXmlFilePath = templatePath,
                                 .loadMsg = zuno::Optional(S::current().uploading())}));
-    add(GetQiNiuTokenEvent{});
+    add(editor::GetQiNiuTokenEvent{});
 }
 
-QCoro::Task<> EditorBloc::on(const GetQiNiuTokenEvent &)
+QCoro::Task<> EditorBloc::on(const editor::GetQiNiuTokenEvent &)
 {
     emitState(state().loadingMsgState(S::current().upload()));
     try {
@@ -142,7 +140,7 @@ QCoro::Task<> EditorBloc::on(const GetQiNiuTokenEvent &)
         cloudSaveFailed();
         co_return;
     }
-    add(UploadQiNiuImageEvent{});
+    add(editor::UploadQiNiuImageEvent{});
 }
 
 QCoro::Task<std::optional<QString>> EditorBloc::uploadForSave(QString filePath, QString key)
@@ -160,7 +158,7 @@ QCoro::Task<std::optional<QString>> EditorBloc::uploadForSave(QString filePath, 
     co_return stored;
 }
 
-QCoro::Task<> EditorBloc::on(const UploadQiNiuImageEvent &)
+QCoro::Task<> EditorBloc::on(const editor::UploadQiNiuImageEvent &)
 {
     QCoro::Task<std::optional<QString>> uploading = uploadForSave(
         state().templateImageFilePath.value_or(QString()), StringUtil::getImageName());
@@ -170,10 +168,10 @@ QCoro::Task<> EditorBloc::on(const UploadQiNiuImageEvent &)
     }
     emitState(state().copyWith(
         {.templateData = state().templateData.value_or(TemplateData()).copyWith({.uploadTemplateImageKey = *key})}));
-    add(UploadQiNiuTemplateEvent{});
+    add(editor::UploadQiNiuTemplateEvent{});
 }
 
-QCoro::Task<> EditorBloc::on(const UploadQiNiuTemplateEvent &)
+QCoro::Task<> EditorBloc::on(const editor::UploadQiNiuTemplateEvent &)
 {
     QCoro::Task<std::optional<QString>> uploading = uploadForSave(
         state().templateXmlFilePath.value_or(QString()), StringUtil::getTemplateName(true));
@@ -184,13 +182,13 @@ QCoro::Task<> EditorBloc::on(const UploadQiNiuTemplateEvent &)
     emitState(state().copyWith(
         {.templateData = state().templateData.value_or(TemplateData()).copyWith({.uploadTemplateKey = *key})}));
     if (savesOver(state())) {
-        add(EditorEditTemplateSaveEvent{});
+        add(editor::EditorEditTemplateSaveEvent{});
     } else {
-        add(CreateTemplateSaveEvent{});
+        add(editor::CreateTemplateSaveEvent{});
     }
 }
 
-QCoro::Task<> EditorBloc::on(const EditorEditTemplateSaveEvent &)
+QCoro::Task<> EditorBloc::on(const editor::EditorEditTemplateSaveEvent &)
 {
     emitState(state().loadingMsgState(S::current().processing()));
     const TemplateData design = state().templateData.value_or(TemplateData());
@@ -210,7 +208,7 @@ QCoro::Task<> EditorBloc::on(const EditorEditTemplateSaveEvent &)
     emitState(state().copyWith({.isSaveSuccess = true}));
 }
 
-QCoro::Task<> EditorBloc::on(const CreateTemplateSaveEvent &)
+QCoro::Task<> EditorBloc::on(const editor::CreateTemplateSaveEvent &)
 {
     emitState(state().loadingMsgState(S::current().upload()));
     const std::optional<QString> folder = firstTemplateFolder();
@@ -231,7 +229,7 @@ QCoro::Task<> EditorBloc::on(const CreateTemplateSaveEvent &)
             // The name is taken: the user decides whether to write over that template.
             emitState(state().copyWith({.loadMsg = zuno::Optional<QString>(),
                                         .errorMsg = zuno::Optional<QString>()}));
-            add(TemplateCoverDialogEvent{true});
+            add(editor::TemplateCoverDialogEvent{true});
         } else {
             failed();
         }
@@ -246,13 +244,13 @@ QCoro::Task<> EditorBloc::on(const CreateTemplateSaveEvent &)
     emitState(state().copyWith({.cloudTemplateName = QString(), .isSaveSuccess = true}));
 }
 
-QCoro::Task<> EditorBloc::on(const TemplateCoverDialogEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::TemplateCoverDialogEvent &event)
 {
     emitState(state().copyWith({.isShowCoverDialog = event.show}));
     co_return;
 }
 
-QCoro::Task<> EditorBloc::on(const UploadTemplateCoverEvent &)
+QCoro::Task<> EditorBloc::on(const editor::UploadTemplateCoverEvent &)
 {
     if (m_cloudSaving) {
         notice(m_notices.warn, S::current().editor_save_running());

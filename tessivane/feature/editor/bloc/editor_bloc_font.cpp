@@ -19,10 +19,8 @@
 
 namespace tessivane {
 
-using namespace editor;
-using namespace zuno::editor;
 
-QCoro::Task<> EditorBloc::on(const EditorGetFontEvent &)
+QCoro::Task<> EditorBloc::on(const editor::EditorGetFontEvent &)
 {
     if (!Singleton::instance().fontList.isEmpty()) {
         emitState(state().fontListState(Singleton::instance().fontList));
@@ -45,16 +43,16 @@ QCoro::Task<> EditorBloc::on(const EditorGetFontEvent &)
 void EditorBloc::applyFontFamily(const QString &family, bool tableRecord)
 {
     Controller *c = controller();
-    const ElementWidgetPtr primary = state().selectElement();
+    const zuno::editor::ElementWidgetPtr primary = state().selectElement();
     if (c == nullptr || !primary) {
         return;
     }
-    BaseElementController &kind = primary->controller();
-    if (dynamic_cast<TextElementController *>(&kind)) {
+    zuno::editor::BaseElementController &kind = primary->controller();
+    if (dynamic_cast<zuno::editor::TextElementController *>(&kind)) {
         c->updateTextElementFontFamily(family);
-    } else if (dynamic_cast<BarCodeConfigController *>(&kind)) {
+    } else if (dynamic_cast<zuno::editor::BarCodeConfigController *>(&kind)) {
         c->updateBarCodeElementFontFamily(family);
-    } else if (auto *table = dynamic_cast<TableElementController *>(&kind)) {
+    } else if (auto *table = dynamic_cast<zuno::editor::TableElementController *>(&kind)) {
         table->updateFontFamily(family, tableRecord);
     }
 }
@@ -65,13 +63,13 @@ void EditorBloc::remeasureFamily(const QString &family)
     if (c == nullptr) {
         return;
     }
-    for (const ElementWidgetPtr &view : c->getElementList()) {
-        BaseElementController &kind = view->controller();
-        if (auto *text = dynamic_cast<TextElementController *>(&kind)) {
+    for (const zuno::editor::ElementWidgetPtr &view : c->getElementList()) {
+        zuno::editor::BaseElementController &kind = view->controller();
+        if (auto *text = dynamic_cast<zuno::editor::TextElementController *>(&kind)) {
             if (text->config()->fontFamily == family) {
                 text->updateController();
             }
-        } else if (auto *barcode = dynamic_cast<BarCodeConfigController *>(&kind)) {
+        } else if (auto *barcode = dynamic_cast<zuno::editor::BarCodeConfigController *>(&kind)) {
             if (barcode->config()->fontFamily == family) {
                 barcode->updateController();
             }
@@ -79,7 +77,7 @@ void EditorBloc::remeasureFamily(const QString &family)
     }
 }
 
-QCoro::Task<> EditorBloc::on(const EditorFontDataChangeEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::EditorFontDataChangeEvent &event)
 {
     const QList<FontModel> &fonts = state().fontList;
     if (event.index < 0 || event.index >= fonts.size()) {
@@ -93,13 +91,13 @@ QCoro::Task<> EditorBloc::on(const EditorFontDataChangeEvent &event)
     }
     const QString path = DownloadUtil::fontFilePath(font.name);
     if (QFileInfo::exists(path)) {
-        add(UseFontEvent{path, font.name});
+        add(editor::UseFontEvent{path, font.name});
     } else {
-        add(DownloadFontEvent{font, path});
+        add(editor::DownloadFontEvent{font, path});
     }
 }
 
-QCoro::Task<> EditorBloc::on(const DownloadFontEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::DownloadFontEvent &event)
 {
     const FontModel font = event.font;
     const QString path = event.path;
@@ -117,10 +115,10 @@ QCoro::Task<> EditorBloc::on(const DownloadFontEvent &event)
         co_return;
     }
     co_await QCoro::sleepFor(fontApplyDelay);
-    add(UseFontEvent{*file, font.name});
+    add(editor::UseFontEvent{*file, font.name});
 }
 
-QCoro::Task<> EditorBloc::on(const UseFontEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::UseFontEvent &event)
 {
     try {
         FontLoader::loadFont(event.path, event.family);

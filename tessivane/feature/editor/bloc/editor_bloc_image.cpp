@@ -12,19 +12,17 @@
 
 namespace tessivane {
 
-using namespace editor;
-
 namespace {
 
-bool primaryIsImage(const EditorState &state)
+bool primaryIsImage(const editor::EditorState &state)
 {
-    const ElementWidgetPtr primary = state.selectElement();
+    const zuno::editor::ElementWidgetPtr primary = state.selectElement();
     return primary && dynamic_cast<zuno::editor::ImageElementController *>(&primary->controller());
 }
 
 } // namespace
 
-QCoro::Task<> EditorBloc::on(const EditorAddLocalImageEvent &)
+QCoro::Task<> EditorBloc::on(const editor::EditorAddLocalImageEvent &)
 {
     const std::optional<QString> file = m_imagePicker
                                             ? m_imagePicker()
@@ -44,7 +42,7 @@ QCoro::Task<> EditorBloc::on(const EditorAddLocalImageEvent &)
     }
 }
 
-QCoro::Task<> EditorBloc::on(const EditorAddNetImageEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::EditorAddNetImageEvent &event)
 {
     const QPointer<Controller> held = controller();
     if (!held || !primaryIsImage(state())) {
@@ -60,7 +58,7 @@ QCoro::Task<> EditorBloc::on(const EditorAddNetImageEvent &event)
     }
 }
 
-QCoro::Task<> EditorBloc::on(const EditorGetCloudFolderListEvent &)
+QCoro::Task<> EditorBloc::on(const editor::EditorGetCloudFolderListEvent &)
 {
     const std::shared_ptr<const ClientEntity> user = state().clientEntity;
     if (!user) {
@@ -76,7 +74,7 @@ QCoro::Task<> EditorBloc::on(const EditorGetCloudFolderListEvent &)
     }
 }
 
-QCoro::Task<> EditorBloc::on(const EditorGetCloudFileListEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::EditorGetCloudFileListEvent &event)
 {
     const std::shared_ptr<const ClientEntity> user = state().clientEntity;
     if (!user) {
@@ -94,13 +92,13 @@ QCoro::Task<> EditorBloc::on(const EditorGetCloudFileListEvent &event)
     }
 }
 
-QCoro::Task<> EditorBloc::on(const DataListTypeChangeEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::DataListTypeChangeEvent &event)
 {
     emitState(state().copyWith({.dataListType = event.type}));
     co_return;
 }
 
-QCoro::Task<> EditorBloc::on(const EditorGetIconCategoryEvent &)
+QCoro::Task<> EditorBloc::on(const editor::EditorGetIconCategoryEvent &)
 {
     emitState(state().loadingMsgState(S::current().processing()));
     try {
@@ -112,13 +110,13 @@ QCoro::Task<> EditorBloc::on(const EditorGetIconCategoryEvent &)
         categories.first().expanded = true;
         const IconClassData first = categories.first().son.first();
         emitState(state().iconClassListState(std::move(categories)));
-        add(EditorGetIconListEvent{first});
+        add(editor::EditorGetIconListEvent{first});
     } catch (...) {
         failed();
     }
 }
 
-QCoro::Task<> EditorBloc::on(const EditorGetIconListEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::EditorGetIconListEvent &event)
 {
     const IconClassData subCategory = event.subCategory;
     emitState(state().loadingMsgState(S::current().processing()));

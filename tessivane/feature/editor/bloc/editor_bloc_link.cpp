@@ -21,15 +21,14 @@
 
 namespace tessivane {
 
-using namespace editor;
-using namespace zuno::editor;
 using sql::SQLType;
 namespace DatabaseUtil = sql::DatabaseUtil;
 
 namespace {
 
 /// Whether `view` is still an element of the canvas of `controller`.
-bool onCanvas(const LabelEditorConfigController &controller, const ElementWidgetPtr &view)
+bool onCanvas(const zuno::editor::LabelEditorConfigController &controller,
+              const zuno::editor::ElementWidgetPtr &view)
 {
     return controller.getElementList().contains(view);
 }
@@ -37,35 +36,36 @@ bool onCanvas(const LabelEditorConfigController &controller, const ElementWidget
 /// The sources of a text, date, barcode or two-dimensional code element that read `removed`
 /// become fixed texts of the value they show. Only bindings read a connection: another kind of
 /// source keeps its own value whatever connection text it still carries.
-void toPlainText(const DataSource &removed, const ElementWidgetPtr &view)
+void toPlainText(const zuno::editor::DataSource &removed, const zuno::editor::ElementWidgetPtr &view)
 {
-    BaseElementController &kind = view->controller();
-    const auto reads = [&removed](const DataSource &s) {
-        return s.type == TextDataSourceType::Sql && s.connectionStr == removed.connectionStr;
+    zuno::editor::BaseElementController &kind = view->controller();
+    const auto reads = [&removed](const zuno::editor::DataSource &s) {
+        return s.type == zuno::editor::TextDataSourceType::Sql
+               && s.connectionStr == removed.connectionStr;
     };
-    const auto each = [&](const QList<DataSource> &sources, const auto &toNormal) {
+    const auto each = [&](const QList<zuno::editor::DataSource> &sources, const auto &toNormal) {
         for (int i = 0; i < sources.size(); ++i) {
             if (reads(sources.at(i))) {
                 toNormal(i, sources.at(i).cellValue);
             }
         }
     };
-    if (auto *text = dynamic_cast<TextElementController *>(&kind)) {
+    if (auto *text = dynamic_cast<zuno::editor::TextElementController *>(&kind)) {
         each(text->config()->dataSourceList, [text](int i, const QString &v) { text->updateDataSourceToNormal(i, v); });
-    } else if (auto *barcode = dynamic_cast<BarCodeConfigController *>(&kind)) {
+    } else if (auto *barcode = dynamic_cast<zuno::editor::BarCodeConfigController *>(&kind)) {
         each(barcode->config()->dataSourceList,
              [barcode](int i, const QString &v) { barcode->updateDataSourceToNormal(i, v); });
-    } else if (auto *code = dynamic_cast<QRCodeElementController *>(&kind)) {
+    } else if (auto *code = dynamic_cast<zuno::editor::QRCodeElementController *>(&kind)) {
         each(code->config()->dataSourceList, [code](int i, const QString &v) { code->updateDataSourceToNormal(i, v); });
-    } else if (auto *table = dynamic_cast<TableElementController *>(&kind)) {
+    } else if (auto *table = dynamic_cast<zuno::editor::TableElementController *>(&kind)) {
         const int cells = int(table->config()->textList.size());
         for (int k = 0; k < cells; ++k) {
             // Read again each time: the last change replaced the cell.
-            const TextElementConfigPtr cell = table->config()->textList.value(k);
+            const zuno::editor::TextElementConfigPtr cell = table->config()->textList.value(k);
             if (!cell) {
                 continue;
             }
-            for (const DataSource &source : cell->dataSourceList) {
+            for (const zuno::editor::DataSource &source : cell->dataSourceList) {
                 if (reads(source)) {
                     table->updateDataSourceToNormal(*cell, source.cellValue);
                     break;
@@ -77,12 +77,12 @@ void toPlainText(const DataSource &removed, const ElementWidgetPtr &view)
 
 } // namespace
 
-QCoro::Task<> EditorBloc::on(const SqlConnectChangeEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::SqlConnectChangeEvent &event)
 {
-    const DataSource connection = event.connection;
+    const zuno::editor::DataSource connection = event.connection;
     const SQLType kind = DatabaseUtil::getSqlType(connection);
     const QPointer<Controller> held = controller();
-    const ElementWidgetPtr primary = state().selectElement();
+    const zuno::editor::ElementWidgetPtr primary = state().selectElement();
     if (kind == SQLType::Unknown || !held || !primary) {
         co_return;
     }
@@ -114,48 +114,50 @@ QCoro::Task<> EditorBloc::on(const SqlConnectChangeEvent &event)
         co_return;
     }
     const QString &text = connection.connectionStr;
-    BaseElementController &target = primary->controller();
+    zuno::editor::BaseElementController &target = primary->controller();
     try {
-        if (auto *t = dynamic_cast<TextElementController *>(&target)) {
+        if (auto *t = dynamic_cast<zuno::editor::TextElementController *>(&target)) {
             t->updateDatabaseLinkFirstValue(text, path, sheet, column, first, index);
-        } else if (auto *b = dynamic_cast<BarCodeConfigController *>(&target)) {
+        } else if (auto *b = dynamic_cast<zuno::editor::BarCodeConfigController *>(&target)) {
             b->updateDatabaseLinkFirstValue(text, path, sheet, column, first, index);
-        } else if (auto *q = dynamic_cast<QRCodeElementController *>(&target)) {
+        } else if (auto *q = dynamic_cast<zuno::editor::QRCodeElementController *>(&target)) {
             q->updateDatabaseLinkFirstValue(text, path, sheet, column, first, index);
-        } else if (auto *table = dynamic_cast<TableElementController *>(&target)) {
-            if (const TextElementConfigPtr cell = table->config()->selectTextElementConfig()) {
+        } else if (auto *table = dynamic_cast<zuno::editor::TableElementController *>(&target)) {
+            if (const zuno::editor::TextElementConfigPtr cell
+                = table->config()->selectTextElementConfig()) {
                 table->updateDatabaseLinkFirstValue(*cell, text, path, sheet, column, first);
             }
         }
-    } catch (const RangeError &) {
+    } catch (const zuno::editor::RangeError &) {
         // The source at that position went meanwhile: nothing is linked.
     }
 }
 
-QCoro::Task<> EditorBloc::on(const DatabaseFirstValueEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::DatabaseFirstValueEvent &event)
 {
     const QString table = event.tableName;
     const QString column = event.columnName;
     const QPointer<Controller> held = controller();
-    const ElementWidgetPtr primary = state().selectElement();
+    const zuno::editor::ElementWidgetPtr primary = state().selectElement();
     if (!held || !primary) {
         co_return;
     }
     const int index = state().dataSourceIndex;
-    BaseElementController &target = primary->controller();
-    std::optional<DataSource> source;
-    if (auto *grid = dynamic_cast<TableElementController *>(&target)) {
-        if (const TextElementConfigPtr cell = grid->config()->selectTextElementConfig()) {
+    zuno::editor::BaseElementController &target = primary->controller();
+    std::optional<zuno::editor::DataSource> source;
+    if (auto *grid = dynamic_cast<zuno::editor::TableElementController *>(&target)) {
+        if (const zuno::editor::TextElementConfigPtr cell
+            = grid->config()->selectTextElementConfig()) {
             if (index >= 0 && index < cell->dataSourceList.size()) {
                 source = cell->dataSourceList.at(index);
             }
         }
-    } else if (dynamic_cast<TextElementController *>(&target)
-               || dynamic_cast<BarCodeConfigController *>(&target)
-               || dynamic_cast<QRCodeElementController *>(&target)) {
+    } else if (dynamic_cast<zuno::editor::TextElementController *>(&target)
+               || dynamic_cast<zuno::editor::BarCodeConfigController *>(&target)
+               || dynamic_cast<zuno::editor::QRCodeElementController *>(&target)) {
         source = state().currentDataSource();
     }
-    if (!source || source->type != TextDataSourceType::Sql) {
+    if (!source || source->type != zuno::editor::TextDataSourceType::Sql) {
         co_return;
     }
     QString first;
@@ -170,15 +172,16 @@ QCoro::Task<> EditorBloc::on(const DatabaseFirstValueEvent &event)
         co_return;
     }
     try {
-        if (auto *grid = dynamic_cast<TableElementController *>(&target)) {
-            if (const TextElementConfigPtr cell = grid->config()->selectTextElementConfig()) {
+        if (auto *grid = dynamic_cast<zuno::editor::TableElementController *>(&target)) {
+            if (const zuno::editor::TextElementConfigPtr cell
+                = grid->config()->selectTextElementConfig()) {
                 grid->updateDatabaseColumnNameValue(*cell, column, first);
             }
-        } else if (auto *b = dynamic_cast<BarCodeConfigController *>(&target)) {
+        } else if (auto *b = dynamic_cast<zuno::editor::BarCodeConfigController *>(&target)) {
             held->barcodeElementUpdateDatabaseColumnNameValue(*b, column, first, index);
-        } else if (auto *q = dynamic_cast<QRCodeElementController *>(&target)) {
+        } else if (auto *q = dynamic_cast<zuno::editor::QRCodeElementController *>(&target)) {
             held->qrcodeElementUpdateDatabaseColumnNameValue(*q, column, first, index);
-        } else if (auto *t = dynamic_cast<TextElementController *>(&target)) {
+        } else if (auto *t = dynamic_cast<zuno::editor::TextElementController *>(&target)) {
             // Kept with the design for information; nothing runs it.
             const QString &connection = source->connectionStr;
             const QString query = connection.isEmpty() ? QString()
@@ -187,17 +190,17 @@ QCoro::Task<> EditorBloc::on(const DatabaseFirstValueEvent &event)
                                       : QStringLiteral("select [%1] from [%2]").arg(column, table);
             held->batchUpdateSheetColumnValue(*t, table, column, first, query, index);
         }
-    } catch (const RangeError &) {
+    } catch (const zuno::editor::RangeError &) {
         // The source at that position went meanwhile: nothing changes.
     }
 }
 
-QCoro::Task<> EditorBloc::on(const UpdateAllSqlListEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::UpdateAllSqlListEvent &event)
 {
-    const QList<DataSource> connections = event.connections;
-    QList<DataSource> removed;
-    for (const DataSource &known : state().sqlList) {
-        const bool kept = std::any_of(connections.cbegin(), connections.cend(), [&](const DataSource &c) {
+    const QList<zuno::editor::DataSource> connections = event.connections;
+    QList<zuno::editor::DataSource> removed;
+    for (const zuno::editor::DataSource &known : state().sqlList) {
+        const bool kept = std::any_of(connections.cbegin(), connections.cend(), [&](const zuno::editor::DataSource &c) {
             return c.connectionStr == known.connectionStr;
         });
         if (!kept && !known.connectionStr.isEmpty()) {
@@ -205,8 +208,8 @@ QCoro::Task<> EditorBloc::on(const UpdateAllSqlListEvent &event)
         }
     }
     if (Controller *c = controller()) {
-        for (const DataSource &connection : removed) {
-            for (const ElementWidgetPtr &view : c->getElementList()) {
+        for (const zuno::editor::DataSource &connection : removed) {
+            for (const zuno::editor::ElementWidgetPtr &view : c->getElementList()) {
                 toPlainText(connection, view);
             }
         }
@@ -215,7 +218,7 @@ QCoro::Task<> EditorBloc::on(const UpdateAllSqlListEvent &event)
     co_return;
 }
 
-QCoro::Task<> EditorBloc::on(const EditorPrintPreviewEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::EditorPrintPreviewEvent &event)
 {
     const QPointer<Controller> held = controller();
     if (!held || held->getElementList().isEmpty()) {

@@ -21,7 +21,6 @@
 
 namespace tessivane {
 
-using namespace editor;
 namespace DataModelAppUtils = zuno::editor::DataModelAppUtils;
 
 namespace {
@@ -33,12 +32,12 @@ int percentOf(double progress)
 
 } // namespace
 
-QCoro::Task<> EditorBloc::on(const EditorTemplateDataEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::EditorTemplateDataEvent &event)
 {
     const TemplateData record = event.templateData;
     emitState(state().copyWith({.templateData = record}));
     if (!record.localTemplatePath.isEmpty()) {
-        add(CheckTemplateFontEvent{record.localTemplatePath});
+        add(editor::CheckTemplateFontEvent{record.localTemplatePath});
         co_return;
     }
     emitState(state().loadingMsgState(S::current().preparing()));
@@ -55,11 +54,11 @@ QCoro::Task<> EditorBloc::on(const EditorTemplateDataEvent &event)
         m_designUnopened = true;
         co_return;
     }
-    add(CheckTemplateFontEvent{*path});
-    add(GetTemplateCanvasImageEvent{*path});
+    add(editor::CheckTemplateFontEvent{*path});
+    add(editor::GetTemplateCanvasImageEvent{*path});
 }
 
-QCoro::Task<> EditorBloc::on(const CheckTemplateFontEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::CheckTemplateFontEvent &event)
 {
     const QString path = event.path;
     QStringList missing;
@@ -99,13 +98,13 @@ QCoro::Task<> EditorBloc::on(const CheckTemplateFontEvent &event)
         }
     }
     if (fonts.isEmpty()) {
-        add(OpenTemplateEvent{path});
+        add(editor::OpenTemplateEvent{path});
     } else {
-        add(DownloadTemplateFontEvent{0, fonts, path});
+        add(editor::DownloadTemplateFontEvent{0, fonts, path});
     }
 }
 
-QCoro::Task<> EditorBloc::on(const DownloadTemplateFontEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::DownloadTemplateFontEvent &event)
 {
     const int index = event.index;
     const QList<FontModel> fonts = event.fonts;
@@ -123,17 +122,17 @@ QCoro::Task<> EditorBloc::on(const DownloadTemplateFontEvent &event)
         emitState(state().loadingMsgState(std::nullopt));
     }
     if (index < fonts.size() - 1) {
-        add(DownloadTemplateFontEvent{index + 1, fonts, path});
+        add(editor::DownloadTemplateFontEvent{index + 1, fonts, path});
         co_return;
     }
     emitState(state().copyWith({.loadMsg = zuno::Optional<QString>()}));
-    add(OpenTemplateEvent{path});
+    add(editor::OpenTemplateEvent{path});
 }
 
-QCoro::Task<> EditorBloc::on(const OpenTemplateEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::OpenTemplateEvent &event)
 {
     const QString path = event.path;
-    add(InitDownloadFontEvent{});
+    add(editor::InitDownloadFontEvent{});
     const QPointer<Controller> held = controller();
     if (!held) {
         co_return;
@@ -147,8 +146,9 @@ QCoro::Task<> EditorBloc::on(const OpenTemplateEvent &event)
                                         + QString::fromUtf8(e.what())));
         co_return;
     }
-    QCoro::Task<QList<DataSource>> reading = sql::DatabaseUtil::getAllSqlTypeDataSource(*held);
-    QList<DataSource> connections = co_await reading;
+    QCoro::Task<QList<zuno::editor::DataSource>> reading
+        = sql::DatabaseUtil::getAllSqlTypeDataSource(*held);
+    QList<zuno::editor::DataSource> connections = co_await reading;
     if (!stillOpen(held)) {
         co_return;
     }
@@ -160,10 +160,10 @@ QCoro::Task<> EditorBloc::on(const OpenTemplateEvent &event)
     record.column = label.column;
     record.columnSpace = label.columnSpace;
     emitState(state().copyWith({.templateData = record, .sqlList = std::move(connections)}));
-    add(InitDownloadExcelEvent{});
+    add(editor::InitDownloadExcelEvent{});
 }
 
-QCoro::Task<> EditorBloc::on(const InitDownloadFontEvent &)
+QCoro::Task<> EditorBloc::on(const editor::InitDownloadFontEvent &)
 {
     const QDir folder(DirHolder::getTemplateFontDir());
     const QStringList files = folder.entryList(QDir::Files | QDir::NoDotAndDotDot);
@@ -179,7 +179,7 @@ QCoro::Task<> EditorBloc::on(const InitDownloadFontEvent &)
     co_return;
 }
 
-QCoro::Task<> EditorBloc::on(const InitDownloadExcelEvent &)
+QCoro::Task<> EditorBloc::on(const editor::InitDownloadExcelEvent &)
 {
     const QPointer<Controller> held = controller();
     if (!held) {
@@ -193,7 +193,7 @@ QCoro::Task<> EditorBloc::on(const InitDownloadExcelEvent &)
     }
 }
 
-QCoro::Task<> EditorBloc::on(const GetTemplateCanvasImageEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::GetTemplateCanvasImageEvent &event)
 {
     QStringList addresses;
     try {

@@ -10,8 +10,6 @@
 
 namespace tessivane {
 
-using namespace editor;
-
 bool EditorBloc::refuseUnopenedSave()
 {
     if (!m_designUnopened) {
@@ -21,7 +19,7 @@ bool EditorBloc::refuseUnopenedSave()
     return true;
 }
 
-QCoro::Task<> EditorBloc::on(const SaveLocalTemplateCheckExistEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::SaveLocalTemplateCheckExistEvent &event)
 {
     const QString name = event.name;
     if (name.isEmpty()) {
@@ -34,11 +32,11 @@ QCoro::Task<> EditorBloc::on(const SaveLocalTemplateCheckExistEvent &event)
     if (existing) {
         emitState(state().copyWith({.isShowCoverDialog = true}));
     } else {
-        add(SaveLocalTemplateEvent{});
+        add(editor::SaveLocalTemplateEvent{});
     }
 }
 
-QCoro::Task<> EditorBloc::on(const SaveLocalTemplateEvent &event)
+QCoro::Task<> EditorBloc::on(const editor::SaveLocalTemplateEvent &event)
 {
     const QPointer<Controller> held = controller();
     if (!held || held->getElementList().isEmpty()) {

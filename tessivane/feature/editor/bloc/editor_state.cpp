@@ -10,8 +10,6 @@
 
 namespace tessivane::editor {
 
-using namespace zuno::editor;
-
 namespace {
 
 QCoro::Task<QString> renderCanvas(QPointer<LabelEditorConfigController> controller)
@@ -22,8 +20,8 @@ QCoro::Task<QString> renderCanvas(QPointer<LabelEditorConfigController> controll
     const QString target = StringUtil::getImagePath();
     // The reason outlives the task: it is read after the rendering ended.
     auto reason = std::make_shared<QString>();
-    QCoro::Task<QString> saving = FileReadWriteUtils::saveCanvasImage(controller.data(), target,
-                                                                      reason.get());
+    QCoro::Task<QString> saving = zuno::editor::FileReadWriteUtils::saveCanvasImage(
+        controller.data(), target, reason.get());
     const QString path = co_await saving;
     if (path.isEmpty()) {
         throw EditorFileException(*reason);
@@ -100,18 +98,21 @@ QList<DataSource> EditorState::dataSourceList() const
     if (!primary) {
         return {};
     }
-    const ElementConfigPtr model = primary->controller().value();
-    if (const auto text = std::dynamic_pointer_cast<const TextElementConfig>(model)) {
+    const zuno::editor::ElementConfigPtr model = primary->controller().value();
+    if (const auto text = std::dynamic_pointer_cast<const zuno::editor::TextElementConfig>(model)) {
         return text->dataSourceList;
     }
-    if (const auto barcode = std::dynamic_pointer_cast<const BarCodeElementConfig>(model)) {
+    if (const auto barcode = std::dynamic_pointer_cast<const zuno::editor::BarCodeElementConfig>(
+            model)) {
         return barcode->dataSourceList;
     }
-    if (const auto code = std::dynamic_pointer_cast<const QRCodeElementConfig>(model)) {
+    if (const auto code = std::dynamic_pointer_cast<const zuno::editor::QRCodeElementConfig>(
+            model)) {
         return code->dataSourceList;
     }
-    if (const auto table = std::dynamic_pointer_cast<const TableElementConfig>(model)) {
-        if (const TextElementConfigPtr cell = table->selectTextElementConfig()) {
+    if (const auto table = std::dynamic_pointer_cast<const zuno::editor::TableElementConfig>(
+            model)) {
+        if (const zuno::editor::TextElementConfigPtr cell = table->selectTextElementConfig()) {
             return cell->dataSourceList;
         }
     }
@@ -133,9 +134,8 @@ QString EditorState::getTemplateFile() const
         throw EditorFileException(QStringLiteral("No label is open"));
     }
     QString reason;
-    const QString path = FileReadWriteUtils::saveTemplateFile(*editorConfigController,
-                                                              StringUtil::getTemplatePath(true),
-                                                              &reason);
+    const QString path = zuno::editor::FileReadWriteUtils::saveTemplateFile(
+        *editorConfigController, StringUtil::getTemplatePath(true), &reason);
     if (path.isEmpty()) {
         throw EditorFileException(reason);
     }

@@ -21,7 +21,7 @@ namespace tessivane {
 namespace {
 
 const QColor brand(0xFF003591u);
-constexpr int kPadding = 20;
+constexpr int kIntroducePadding = 20;
 
 /// The white box of the dialog with its rounded corners; the header picture is clipped to them.
 class IntroduceView final : public QWidget
@@ -121,12 +121,12 @@ QFuture<std::any> IntroduceDialog::showUpdateDialog(QWidget *context,
     view->setObjectName(QString::fromLatin1(kObjectName));
     view->setFixedWidth(kWidth);
     auto *column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 0, 0, kPadding);
+    column->setContentsMargins(0, 0, 0, kIntroducePadding);
     column->setSpacing(0);
 
     auto *header = new UpdateHeader(view);
     auto *headerText = new QVBoxLayout(header);
-    headerText->setContentsMargins(kPadding, 26, kPadding, 0);
+    headerText->setContentsMargins(kIntroducePadding, 26, kIntroducePadding, 0);
     headerText->setSpacing(6);
     QLabel *title = label(s.mine_set_discover_new_version(), 18, WidgetColors::text(), QFont::Bold, header);
     title->setObjectName(QStringLiteral("title"));
@@ -139,7 +139,7 @@ QFuture<std::any> IntroduceDialog::showUpdateDialog(QWidget *context,
 
     column->addSpacing(4);
     QLabel *heading = label(s.mine_set_update_content(), 14, QColor(0xFF8A8F99u), QFont::Normal, view);
-    heading->setContentsMargins(kPadding, 0, kPadding, 0);
+    heading->setContentsMargins(kIntroducePadding, 0, kIntroducePadding, 0);
     column->addWidget(heading);
     column->addSpacing(8);
 
@@ -152,7 +152,7 @@ QFuture<std::any> IntroduceDialog::showUpdateDialog(QWidget *context,
     scroll->viewport()->setAutoFillBackground(false);
     auto *item = new QWidget;
     auto *itemRow = new QHBoxLayout(item);
-    itemRow->setContentsMargins(kPadding, 0, kPadding, 0);
+    itemRow->setContentsMargins(kIntroducePadding, 0, kIntroducePadding, 0);
     itemRow->setSpacing(8);
     auto *dotBox = new QVBoxLayout;
     dotBox->setContentsMargins(0, 7, 0, 0);
@@ -171,9 +171,9 @@ QFuture<std::any> IntroduceDialog::showUpdateDialog(QWidget *context,
     column->addSpacing(16);
 
     auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(kPadding, 0, kPadding, 0);
+    buttons->setContentsMargins(kIntroducePadding, 0, kIntroducePadding, 0);
     buttons->setSpacing(12);
-    const int buttonWidth = (kWidth - 2 * kPadding - 12) / 2;
+    const int buttonWidth = (kWidth - 2 * kIntroducePadding - 12) / 2;
     auto *later = new ButtonLineWidget(
         s.mine_set_ignore(),
         [tag] {

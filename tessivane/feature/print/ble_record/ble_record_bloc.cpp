@@ -9,8 +9,6 @@
 
 namespace tessivane {
 
-using namespace print::record;
-
 BleRecordBloc::BleRecordBloc(QList<PrinterModelData> printerModels,
                              std::shared_ptr<PrinterRepository> printerRepository,
                              std::shared_ptr<zuno::ble::BleCentral> central)
@@ -20,7 +18,7 @@ BleRecordBloc::BleRecordBloc(QList<PrinterModelData> printerModels,
     , m_central(std::move(central))
 {}
 
-QCoro::Task<> BleRecordBloc::on(const Init &)
+QCoro::Task<> BleRecordBloc::on(const print::record::Init &)
 {
     QList<PrinterRecordEntity> records;
     try {
@@ -42,7 +40,7 @@ QCoro::Task<> BleRecordBloc::on(const Init &)
     emitState(state().copyWith({.records = records}));
 }
 
-QCoro::Task<> BleRecordBloc::on(const BleConnectEvent &event)
+QCoro::Task<> BleRecordBloc::on(const print::record::BleConnectEvent &event)
 {
     emitState(state().loadingMsgState(S::current().printer_connecting()));
     try {
@@ -67,7 +65,7 @@ QCoro::Task<> BleRecordBloc::on(const BleConnectEvent &event)
     }
 }
 
-QCoro::Task<> BleRecordBloc::on(const DeletePrinterEvent &event)
+QCoro::Task<> BleRecordBloc::on(const print::record::DeletePrinterEvent &event)
 {
     try {
         QCoro::Task<> deleting = m_printerRepository->deletePrinter(event.record);
@@ -78,7 +76,7 @@ QCoro::Task<> BleRecordBloc::on(const DeletePrinterEvent &event)
                        + ErrorHooks::describe(std::current_exception()));
         co_return;
     }
-    add(Init{});
+    add(print::record::Init{});
 }
 
 } // namespace tessivane

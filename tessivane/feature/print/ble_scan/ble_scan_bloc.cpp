@@ -11,8 +11,6 @@
 
 namespace tessivane {
 
-using namespace print::scan;
-
 BleScanBloc::BleScanBloc(QList<PrinterModelData> printerModels,
                          std::shared_ptr<zuno::ble::BleCentral> central)
     : Bloc(print::BleScanState{})
@@ -40,13 +38,13 @@ void BleScanBloc::subscribe()
         shared_from_this());
     m_isScanningSubscription = m_central->listenScanning([weak](const bool &scanning) {
         if (const auto bloc = weak.lock()) {
-            bloc->add(ScanStateChange{scanning});
+            bloc->add(print::scan::ScanStateChange{scanning});
         }
     });
     m_scanResultsSubscription = m_central->listenScanResults(
         [weak](const QList<zuno::ble::BleScanResult> &results) {
             if (const auto bloc = weak.lock()) {
-                bloc->add(Discover{results});
+                bloc->add(print::scan::Discover{results});
             }
         });
 }
@@ -60,7 +58,7 @@ void BleScanBloc::stop()
     }
 }
 
-QCoro::Task<> BleScanBloc::on(const Init &)
+QCoro::Task<> BleScanBloc::on(const print::scan::Init &)
 {
     subscribe();
     [[maybe_unused]] QCoro::Task<> scanning = scanWhenAdapterOn(
@@ -77,7 +75,7 @@ QCoro::Task<> BleScanBloc::scanWhenAdapterOn(std::shared_ptr<BleScanBloc> bloc)
     }
 }
 
-QCoro::Task<> BleScanBloc::on(const StartScan &)
+QCoro::Task<> BleScanBloc::on(const print::scan::StartScan &)
 {
     subscribe();
     if (m_central) {
@@ -86,7 +84,7 @@ QCoro::Task<> BleScanBloc::on(const StartScan &)
     co_return;
 }
 
-QCoro::Task<> BleScanBloc::on(const ScanStateChange &event)
+QCoro::Task<> BleScanBloc::on(const print::scan::ScanStateChange &event)
 {
     emitState(state().copyWith({.scanning = event.scanning}));
     co_return;
@@ -110,7 +108,7 @@ QString BleScanBloc::previewImageFor(const QString &name)
     return model->printerPreview;
 }
 
-QCoro::Task<> BleScanBloc::on(const Discover &event)
+QCoro::Task<> BleScanBloc::on(const print::scan::Discover &event)
 {
     QList<print::BleScanResult> added;
     const QList<print::BleScanResult> &listed = state().bleScanResults;
@@ -134,7 +132,7 @@ QCoro::Task<> BleScanBloc::on(const Discover &event)
     co_return;
 }
 
-QCoro::Task<> BleScanBloc::on(const BleConnectEvent &event)
+QCoro::Task<> BleScanBloc::on(const print::scan::BleConnectEvent &event)
 {
     emitState(state().loadingMsgState(S::current().printer_connecting()));
     if (m_central) {

@@ -4,20 +4,19 @@
 
 namespace tessivane {
 
-using namespace print::data;
 using print::PrintDataModel;
 
 PrintDataBloc::PrintDataBloc()
     : Bloc(print::PrintDataState{})
 {}
 
-QCoro::Task<> PrintDataBloc::on(const GetDataListEvent &event)
+QCoro::Task<> PrintDataBloc::on(const print::data::GetDataListEvent &event)
 {
     emitState(state().copyWith({.dataList = event.dataList, .columnNameList = event.columnNameList}));
     co_return;
 }
 
-QCoro::Task<> PrintDataBloc::on(const AllSelectChangeEvent &event)
+QCoro::Task<> PrintDataBloc::on(const print::data::AllSelectChangeEvent &event)
 {
     QList<PrintDataModel> records;
     records.reserve(state().dataList.size());
@@ -28,7 +27,7 @@ QCoro::Task<> PrintDataBloc::on(const AllSelectChangeEvent &event)
     co_return;
 }
 
-QCoro::Task<> PrintDataBloc::on(const SelectChangeEvent &event)
+QCoro::Task<> PrintDataBloc::on(const print::data::SelectChangeEvent &event)
 {
     QList<PrintDataModel> records = state().dataList;
     if (event.position < 0 || event.position >= records.size()) {
@@ -42,13 +41,13 @@ QCoro::Task<> PrintDataBloc::on(const SelectChangeEvent &event)
     emitState(state().copyWith({.dataList = records, .isAllSelect = all}));
 }
 
-QCoro::Task<> PrintDataBloc::on(const SearchKeywordChangeEvent &event)
+QCoro::Task<> PrintDataBloc::on(const print::data::SearchKeywordChangeEvent &event)
 {
     emitState(state().copyWith({.keyword = event.keyword}));
     co_return;
 }
 
-QCoro::Task<> PrintDataBloc::on(const SearchConfirmEvent &)
+QCoro::Task<> PrintDataBloc::on(const print::data::SearchConfirmEvent &)
 {
     QList<PrintDataModel> records;
     records.reserve(state().dataList.size());

@@ -28,7 +28,6 @@
 
 namespace tessivane {
 
-using namespace print::preview;
 using print::PageType;
 using print::PreviewJob;
 using print::PrintDataModel;
@@ -160,7 +159,7 @@ void PrintPreviewBloc::stopLoading(const std::optional<QString> &error)
 
 // ---- opening and loading
 
-QCoro::Task<> PrintPreviewBloc::on(const InitEditorConfigControllerEvent &event)
+QCoro::Task<> PrintPreviewBloc::on(const print::preview::InitEditorConfigControllerEvent &event)
 {
     emitState(state().copyWith({.context = event.context}));
     ++m_records;
@@ -200,13 +199,13 @@ QCoro::Task<> PrintPreviewBloc::on(const InitEditorConfigControllerEvent &event)
     m_renderer = std::make_shared<print::LabelRenderer>(controller);
     emitState(cleared.copyWith({.editorConfigController = controller}).loadingMsgState(std::nullopt));
     if (!event.templateData.localTemplatePath.isEmpty()) {
-        add(OpenTemplateEvent{event.templateData.localTemplatePath});
+        add(print::preview::OpenTemplateEvent{event.templateData.localTemplatePath});
     } else {
-        add(DownloadTemplateEvent{event.templateData});
+        add(print::preview::DownloadTemplateEvent{event.templateData});
     }
 }
 
-QCoro::Task<> PrintPreviewBloc::on(const DownloadTemplateEvent &event)
+QCoro::Task<> PrintPreviewBloc::on(const print::preview::DownloadTemplateEvent &event)
 {
     const auto controller = state().editorConfigController;
     if (!controller) {
@@ -217,10 +216,10 @@ QCoro::Task<> PrintPreviewBloc::on(const DownloadTemplateEvent &event)
     if (!path || isClosed() || state().editorConfigController != controller) {
         co_return;
     }
-    add(OpenTemplateEvent{*path});
+    add(print::preview::OpenTemplateEvent{*path});
 }
 
-QCoro::Task<> PrintPreviewBloc::on(const OpenTemplateEvent &event)
+QCoro::Task<> PrintPreviewBloc::on(const print::preview::OpenTemplateEvent &event)
 {
     const auto controller = state().editorConfigController;
     if (!controller) {
@@ -251,7 +250,7 @@ QCoro::Task<> PrintPreviewBloc::on(const OpenTemplateEvent &event)
         emitState(state().errorMsgState(*failure));
         co_return;
     }
-    add(GetPrintTotalCountEvent{});
+    add(print::preview::GetPrintTotalCountEvent{});
 }
 
 // ---- records
@@ -330,7 +329,7 @@ QCoro::Task<std::optional<QStringList>> PrintPreviewBloc::getColumnList(DataSour
     co_return read.values;
 }
 
-QCoro::Task<> PrintPreviewBloc::on(const GetPrintTotalCountEvent &)
+QCoro::Task<> PrintPreviewBloc::on(const print::preview::GetPrintTotalCountEvent &)
 {
     const auto controller = state().editorConfigController;
     if (!controller) {
@@ -372,10 +371,10 @@ QCoro::Task<> PrintPreviewBloc::on(const GetPrintTotalCountEvent &)
     if (capped) {
         m_notices.warn(S::current().print_serial_quantity_limit(maxSerialQuantity));
     }
-    add(GetAllPrintPageEvent{int(std::max<qint64>(1, count.value_or(1)))});
+    add(print::preview::GetAllPrintPageEvent{int(std::max<qint64>(1, count.value_or(1)))});
 }
 
-QCoro::Task<> PrintPreviewBloc::on(const GetAllPrintPageEvent &event)
+QCoro::Task<> PrintPreviewBloc::on(const print::preview::GetAllPrintPageEvent &event)
 {
     const auto controller = state().editorConfigController;
     if (!controller) {
@@ -423,10 +422,10 @@ QCoro::Task<> PrintPreviewBloc::on(const GetAllPrintPageEvent &event)
                              .selectDataList = records,
                              .columnNameList = titles})
                   .loadingMsgState(std::nullopt));
-    add(PrintIndexChangeEvent{0});
+    add(print::preview::PrintIndexChangeEvent{0});
 }
 
-QCoro::Task<> PrintPreviewBloc::on(const PrintDataListChangeEvent &event)
+QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintDataListChangeEvent &event)
 {
     // Labels already made stay with their records.
     QList<PrintDataModel> all = event.dataList;
@@ -450,7 +449,7 @@ QCoro::Task<> PrintPreviewBloc::on(const PrintDataListChangeEvent &event)
                                 .printDataRange = ListExt::formatRanges(numbers).join(u','),
                                 .dataList = all,
                                 .selectDataList = selected}));
-    add(PrintIndexChangeEvent{0});
+    add(print::preview::PrintIndexChangeEvent{0});
     co_return;
 }
 
@@ -492,7 +491,7 @@ QCoro::Task<std::optional<QImage>> PrintPreviewBloc::getCurrentImage(int page,
     co_return std::nullopt;
 }
 
-QCoro::Task<> PrintPreviewBloc::on(const PrintIndexChangeEvent &event)
+QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintIndexChangeEvent &event)
 {
     const PrintDirectionType direction = m_dispatcher ? m_dispatcher->state().direction
                                                       : PrintDirectionType::Rotate0;
@@ -505,7 +504,7 @@ QCoro::Task<> PrintPreviewBloc::on(const PrintIndexChangeEvent &event)
     emitState(state().copyWith({.indexPage = event.index, .currentImage = *image}));
 }
 
-QCoro::Task<> PrintPreviewBloc::on(const PrintDirectionTypeChangedEvent &event)
+QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintDirectionTypeChangedEvent &event)
 {
     const int records = m_records;
     const int page = state().indexPage;
@@ -519,13 +518,13 @@ QCoro::Task<> PrintPreviewBloc::on(const PrintDirectionTypeChangedEvent &event)
 
 // ---- printing
 
-QCoro::Task<> PrintPreviewBloc::on(const PrintPageTypeEvent &event)
+QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintPageTypeEvent &event)
 {
     emitState(state().copyWith({.pageType = event.type}));
     co_return;
 }
 
-QCoro::Task<> PrintPreviewBloc::on(const PrintPageRangeChangeEvent &event)
+QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintPageRangeChangeEvent &event)
 {
     emitState(state().copyWith({.pageRange = event.text}));
     co_return;
@@ -614,7 +613,7 @@ PrintTaskGroup PrintPreviewBloc::createPrintTaskGroup(QList<int> pages,
     return PrintTaskGroup::commonSettings(suppliers, settings);
 }
 
-QCoro::Task<> PrintPreviewBloc::on(const SubmitPrintEvent &)
+QCoro::Task<> PrintPreviewBloc::on(const print::preview::SubmitPrintEvent &)
 {
     if (!m_dispatcher) {
         co_return;

@@ -40,11 +40,11 @@ namespace {
 constexpr int kLeftWidth = 440;
 constexpr int kRightWidth = 340;
 constexpr int kColumnGap = 24;
-constexpr int kPadding = 20;
+constexpr int kPreviewPadding = 20;
 constexpr QSize kImageBox(440, 330);
 constexpr int kFieldHeight = 32;
 
-TextStyle captionStyle()
+TextStyle previewCaptionStyle()
 {
     return TextStyleBuilder::instance().build(13, {.color = WidgetColors::grey()});
 }
@@ -74,7 +74,7 @@ QWidget *captionRow(const QString &caption, const QString &value, const QString 
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(plainLabel(caption, captionStyle(), row));
+    layout->addWidget(plainLabel(caption, previewCaptionStyle(), row));
     auto *text = new ElidedText(value, valueStyle(), row);
     text->setObjectName(name);
     layout->addWidget(text, 1);
@@ -203,7 +203,7 @@ QWidget *PrintPreviewPage::dialog(QWidget *context)
     m_printTip = std::make_unique<TipDialog>(this);
     const S &s = S::current();
 
-    auto *panel = new DialogPanel(kLeftWidth + kColumnGap + kRightWidth + 2 * kPadding, this, kPadding);
+    auto *panel = new DialogPanel(kLeftWidth + kColumnGap + kRightWidth + 2 * kPreviewPadding, this, kPreviewPadding);
     auto *columns = new QHBoxLayout();
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(kColumnGap);

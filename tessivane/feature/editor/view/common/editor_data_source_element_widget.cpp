@@ -39,7 +39,6 @@
 
 namespace tessivane::editor {
 
-using namespace zuno::editor;
 
 QCoro::Task<bool> mayContactServer(QWidget *context, DataSource connection)
 {
@@ -61,13 +60,16 @@ namespace {
 
 /// Calls the one of `text`, `barcode` and `qrcode` that takes `element`'s kind of controller.
 template<typename Text, typename Barcode, typename Qrcode>
-void onPrimary(BaseElementController *element, Text text, Barcode barcode, Qrcode qrcode)
+void onPrimary(zuno::editor::BaseElementController *element,
+               Text text,
+               Barcode barcode,
+               Qrcode qrcode)
 {
-    if (auto *c = dynamic_cast<TextElementController *>(element)) {
+    if (auto *c = dynamic_cast<zuno::editor::TextElementController *>(element)) {
         text(*c);
-    } else if (auto *c = dynamic_cast<BarCodeConfigController *>(element)) {
+    } else if (auto *c = dynamic_cast<zuno::editor::BarCodeConfigController *>(element)) {
         barcode(*c);
-    } else if (auto *c = dynamic_cast<QRCodeElementController *>(element)) {
+    } else if (auto *c = dynamic_cast<zuno::editor::QRCodeElementController *>(element)) {
         qrcode(*c);
     }
 }
@@ -76,43 +78,47 @@ constexpr int kRowHeight = 30;
 constexpr int kListHeight = 100;
 constexpr int kIcon = 16;
 
-InputType inputTypeOf(SequenceType base)
+InputType inputTypeOf(zuno::editor::SequenceType base)
 {
     switch (base) {
-    case SequenceType::Base16:
+    case zuno::editor::SequenceType::Base16:
         return InputType::Base16;
-    case SequenceType::Base26:
+    case zuno::editor::SequenceType::Base26:
         return InputType::Base26;
-    case SequenceType::Base36:
+    case zuno::editor::SequenceType::Base36:
         return InputType::Base36;
     default:
         return InputType::Base10;
     }
 }
 
-QList<DataSource> sourcesOf(const ElementConfigPtr &model)
+QList<DataSource> sourcesOf(const zuno::editor::ElementConfigPtr &model)
 {
-    if (const auto text = std::dynamic_pointer_cast<const TextElementConfig>(model)) {
+    if (const auto text = std::dynamic_pointer_cast<const zuno::editor::TextElementConfig>(model)) {
         return text->dataSourceList;
     }
-    if (const auto barcode = std::dynamic_pointer_cast<const BarCodeElementConfig>(model)) {
+    if (const auto barcode = std::dynamic_pointer_cast<const zuno::editor::BarCodeElementConfig>(
+            model)) {
         return barcode->dataSourceList;
     }
-    if (const auto code = std::dynamic_pointer_cast<const QRCodeElementConfig>(model)) {
+    if (const auto code = std::dynamic_pointer_cast<const zuno::editor::QRCodeElementConfig>(
+            model)) {
         return code->dataSourceList;
     }
     return {};
 }
 
-QString contentOf(const ElementConfigPtr &model)
+QString contentOf(const zuno::editor::ElementConfigPtr &model)
 {
-    if (const auto text = std::dynamic_pointer_cast<const TextElementConfig>(model)) {
+    if (const auto text = std::dynamic_pointer_cast<const zuno::editor::TextElementConfig>(model)) {
         return text->content;
     }
-    if (const auto barcode = std::dynamic_pointer_cast<const BarCodeElementConfig>(model)) {
+    if (const auto barcode = std::dynamic_pointer_cast<const zuno::editor::BarCodeElementConfig>(
+            model)) {
         return barcode->content;
     }
-    if (const auto code = std::dynamic_pointer_cast<const QRCodeElementConfig>(model)) {
+    if (const auto code = std::dynamic_pointer_cast<const zuno::editor::QRCodeElementConfig>(
+            model)) {
         return code->content;
     }
     return {};
@@ -124,20 +130,20 @@ QString linkedContent(const LabelEditorConfigController &controller, const QStri
     if (elementId.isEmpty()) {
         return {};
     }
-    const ElementConfigPtr element = controller.getElement(elementId);
-    return element ? TextContentUtils::getElementContent(*element) : QString();
+    const zuno::editor::ElementConfigPtr element = controller.getElement(elementId);
+    return element ? zuno::editor::TextContentUtils::getElementContent(*element) : QString();
 }
 
 QString rowText(const LabelEditorConfigController &controller, const DataSource &source)
 {
     switch (source.type) {
-    case TextDataSourceType::Normal:
+    case zuno::editor::TextDataSourceType::Normal:
         return source.textValue;
-    case TextDataSourceType::Sql:
+    case zuno::editor::TextDataSourceType::Sql:
         return source.cellValue;
-    case TextDataSourceType::SerialNumber:
+    case zuno::editor::TextDataSourceType::SerialNumber:
         return source.startValue;
-    case TextDataSourceType::ElementValue:
+    case zuno::editor::TextDataSourceType::ElementValue:
         return linkedContent(controller, source.elementId);
     }
     return {};
@@ -245,30 +251,30 @@ private:
 
 namespace DataSourceBlocks {
 
-QString fittedStart(SequenceType base, const QString &start)
+QString fittedStart(zuno::editor::SequenceType base, const QString &start)
 {
     bool fits = false;
     switch (base) {
-    case SequenceType::Base10:
+    case zuno::editor::SequenceType::Base10:
         fits = RegExpUtil::isBase10(start);
         break;
-    case SequenceType::Base16:
+    case zuno::editor::SequenceType::Base16:
         fits = RegExpUtil::isBase16(start);
         break;
-    case SequenceType::Base26:
+    case zuno::editor::SequenceType::Base26:
         fits = RegExpUtil::isBase26(start);
         break;
-    case SequenceType::Base36:
+    case zuno::editor::SequenceType::Base36:
         fits = RegExpUtil::isBase36(start);
         break;
     }
     if (fits) {
         return start;
     }
-    return base == SequenceType::Base26 ? QStringLiteral("a") : QStringLiteral("1");
+    return base == zuno::editor::SequenceType::Base26 ? QStringLiteral("a") : QStringLiteral("1");
 }
 
-int kindRow(TextDataSourceType type, const QList<DataSourceComboBoxModel> &rows)
+int kindRow(zuno::editor::TextDataSourceType type, const QList<DataSourceComboBoxModel> &rows)
 {
     for (int i = 0; i < rows.size(); ++i) {
         if (rows.at(i).type == type) {
@@ -278,7 +284,7 @@ int kindRow(TextDataSourceType type, const QList<DataSourceComboBoxModel> &rows)
     return -1;
 }
 
-int baseRow(SequenceType base)
+int baseRow(zuno::editor::SequenceType base)
 {
     const auto rows = ResourceData::serializeTypeList();
     for (int i = 0; i < rows.size(); ++i) {
@@ -289,7 +295,7 @@ int baseRow(SequenceType base)
     return -1;
 }
 
-QString kindName(TextDataSourceType type)
+QString kindName(zuno::editor::TextDataSourceType type)
 {
     const auto rows = ResourceData::dataSourceTypeList(false);
     return rows.value(kindRow(type, rows)).name;
@@ -484,7 +490,7 @@ QString EditorDataSourceElementWidget::defaultText(Kind kind)
     return {};
 }
 
-BaseElementController *EditorDataSourceElementWidget::primary() const
+zuno::editor::BaseElementController *EditorDataSourceElementWidget::primary() const
 {
     const ElementWidgetPtr element = m_bloc.state().selectElement();
     return element ? &element->controller() : nullptr;
@@ -492,14 +498,14 @@ BaseElementController *EditorDataSourceElementWidget::primary() const
 
 EditorDataSourceElementWidget::Kind EditorDataSourceElementWidget::kind() const
 {
-    BaseElementController *element = primary();
-    if (dynamic_cast<TextElementController *>(element)) {
+    zuno::editor::BaseElementController *element = primary();
+    if (dynamic_cast<zuno::editor::TextElementController *>(element)) {
         return Kind::Text;
     }
-    if (dynamic_cast<BarCodeConfigController *>(element)) {
+    if (dynamic_cast<zuno::editor::BarCodeConfigController *>(element)) {
         return Kind::Barcode;
     }
-    if (dynamic_cast<QRCodeElementController *>(element)) {
+    if (dynamic_cast<zuno::editor::QRCodeElementController *>(element)) {
         return Kind::Qrcode;
     }
     return Kind::None;
@@ -507,7 +513,7 @@ EditorDataSourceElementWidget::Kind EditorDataSourceElementWidget::kind() const
 
 QList<DataSource> EditorDataSourceElementWidget::sources() const
 {
-    BaseElementController *element = primary();
+    zuno::editor::BaseElementController *element = primary();
     return element ? sourcesOf(element->value()) : QList<DataSource>();
 }
 
@@ -526,25 +532,25 @@ std::optional<DataSource> EditorDataSourceElementWidget::current() const
     return list.at(at);
 }
 
-TextDataSourceType EditorDataSourceElementWidget::currentKind() const
+zuno::editor::TextDataSourceType EditorDataSourceElementWidget::currentKind() const
 {
     const QList<DataSource> list = sources();
     if (list.isEmpty()) {
-        return TextDataSourceType::Normal;
+        return zuno::editor::TextDataSourceType::Normal;
     }
     const auto entry = current();
-    return entry ? entry->type : TextDataSourceType::Normal;
+    return entry ? entry->type : zuno::editor::TextDataSourceType::Normal;
 }
 
-SequenceType EditorDataSourceElementWidget::currentBase() const
+zuno::editor::SequenceType EditorDataSourceElementWidget::currentBase() const
 {
     const auto entry = current();
-    return entry ? entry->sequenceType : SequenceType::Base10;
+    return entry ? entry->sequenceType : zuno::editor::SequenceType::Base10;
 }
 
 QString EditorDataSourceElementWidget::elementContent() const
 {
-    BaseElementController *element = primary();
+    zuno::editor::BaseElementController *element = primary();
     if (!element) {
         return {};
     }
@@ -564,15 +570,15 @@ QString EditorDataSourceElementWidget::elementContent() const
 
 QString EditorDataSourceElementWidget::currentElementValue() const
 {
-    BaseElementController *element = primary();
+    zuno::editor::BaseElementController *element = primary();
     if (!element) {
         return {};
     }
     if (sources().isEmpty()) {
-        return TextContentUtils::getElementContent(*element->value());
+        return zuno::editor::TextContentUtils::getElementContent(*element->value());
     }
     const auto entry = current();
-    if (entry && entry->type == TextDataSourceType::ElementValue) {
+    if (entry && entry->type == zuno::editor::TextDataSourceType::ElementValue) {
         return linkedContent(m_controller, entry->elementId);
     }
     return {};
@@ -604,9 +610,9 @@ void EditorDataSourceElementWidget::setElementContent()
     if (!entry) {
         return;
     }
-    if (entry->type == TextDataSourceType::SerialNumber) {
+    if (entry->type == zuno::editor::TextDataSourceType::SerialNumber) {
         setHolders(entry->startValue, entry->addedValue, entry->quantity);
-    } else if (entry->type == TextDataSourceType::Normal) {
+    } else if (entry->type == zuno::editor::TextDataSourceType::Normal) {
         m_text->setValue(entry->textValue);
     }
 }
@@ -627,26 +633,26 @@ void EditorDataSourceElementWidget::refresh()
     }
     const S &s = S::current();
     const QList<DataSource> list = sources();
-    const TextDataSourceType type = currentKind();
+    const zuno::editor::TextDataSourceType type = currentKind();
     m_kind->setText(DataSourceBlocks::kindName(type));
-    m_textSection->setVisible(type == TextDataSourceType::Normal);
-    m_sqlSection->setVisible(type == TextDataSourceType::Sql);
-    m_serialSection->setVisible(type == TextDataSourceType::SerialNumber);
-    m_elementValueSection->setVisible(type == TextDataSourceType::ElementValue);
+    m_textSection->setVisible(type == zuno::editor::TextDataSourceType::Normal);
+    m_sqlSection->setVisible(type == zuno::editor::TextDataSourceType::Sql);
+    m_serialSection->setVisible(type == zuno::editor::TextDataSourceType::SerialNumber);
+    m_elementValueSection->setVisible(type == zuno::editor::TextDataSourceType::ElementValue);
     const auto entry = current();
-    if (type == TextDataSourceType::Sql) {
+    if (type == zuno::editor::TextDataSourceType::Sql) {
         const QString address = entry ? sql::DatabaseUtil::getSqlConnectAddress(*entry) : QString();
         m_connection->setText(address.isEmpty() ? s.sql_select_database() : address);
         const bool named = entry && !entry->tableName.isEmpty() && !entry->columnName.isEmpty();
         m_cell->setText(named ? entry->tableName + u'/' + entry->columnName : s.insert_data());
     }
-    if (type == TextDataSourceType::SerialNumber) {
-        const SequenceType base = currentBase();
+    if (type == zuno::editor::TextDataSourceType::SerialNumber) {
+        const zuno::editor::SequenceType base = currentBase();
         m_base->setText(
             ResourceData::serializeTypeList().value(DataSourceBlocks::baseRow(base)).name);
         m_startField->setInputType(inputTypeOf(base));
     }
-    if (type == TextDataSourceType::ElementValue) {
+    if (type == zuno::editor::TextDataSourceType::ElementValue) {
         const QString linked = currentElementValue();
         m_elementValue->setText(linked.isEmpty() ? s.editor_element_value_select() : linked);
     }
@@ -731,7 +737,7 @@ bool EditorDataSourceElementWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_textField->editor() && event->type() == QEvent::FocusIn) {
         // Only an element being typed into on the canvas changes; any other stays as it is.
-        BaseElementController *element = primary();
+        zuno::editor::BaseElementController *element = primary();
         if (element && element->value()->isInput) {
             element->updateIsInput(false);
         }
@@ -752,14 +758,21 @@ void EditorDataSourceElementWidget::addDataSource()
     if (which == Kind::None) {
         return;
     }
-    const DataSource source = DataSource::initializeDataSource(TextDataSourceType::Normal,
-                                                               defaultText(which));
-    BaseElementController *element = primary();
+    const DataSource source
+        = DataSource::initializeDataSource(zuno::editor::TextDataSourceType::Normal,
+                                           defaultText(which));
+    zuno::editor::BaseElementController *element = primary();
     onPrimary(
         element,
-        [&](TextElementController &c) { m_controller.textElementAddDataSource(c, source); },
-        [&](BarCodeConfigController &c) { m_controller.barcodeElementAddDataSource(c, source); },
-        [&](QRCodeElementController &c) { m_controller.qrcodeElementAddDataSource(c, source); });
+        [&](zuno::editor::TextElementController &c) {
+            m_controller.textElementAddDataSource(c, source);
+        },
+        [&](zuno::editor::BarCodeConfigController &c) {
+            m_controller.barcodeElementAddDataSource(c, source);
+        },
+        [&](zuno::editor::QRCodeElementController &c) {
+            m_controller.qrcodeElementAddDataSource(c, source);
+        });
     refresh();
 }
 
@@ -779,14 +792,16 @@ void EditorDataSourceElementWidget::removeDataSource(int position)
         return;
     }
     m_bloc.add(DataSourceIndexChangeEvent{std::max(position - 1, 0)});
-    BaseElementController *element = primary();
+    zuno::editor::BaseElementController *element = primary();
     onPrimary(
         element,
-        [&](TextElementController &c) { m_controller.textElementDeleteDataSource(c, position); },
-        [&](BarCodeConfigController &c) {
+        [&](zuno::editor::TextElementController &c) {
+            m_controller.textElementDeleteDataSource(c, position);
+        },
+        [&](zuno::editor::BarCodeConfigController &c) {
             m_controller.barcodeElementDeleteDataSource(c, position);
         },
-        [&](QRCodeElementController &c) {
+        [&](zuno::editor::QRCodeElementController &c) {
             m_controller.qrcodeElementDeleteDataSource(c, position);
         });
     refresh();
@@ -800,12 +815,18 @@ void EditorDataSourceElementWidget::moveDataSource(int from, int to)
     if (which == Kind::None || from < 0 || from >= count || to < 0 || to >= count || from == to) {
         return;
     }
-    BaseElementController *element = primary();
+    zuno::editor::BaseElementController *element = primary();
     onPrimary(
         element,
-        [&](TextElementController &c) { m_controller.textElementMoveDataSource(c, from, to); },
-        [&](BarCodeConfigController &c) { m_controller.barcodeElementMoveDataSource(c, from, to); },
-        [&](QRCodeElementController &c) { m_controller.qrcodeElementMoveDataSource(c, from, to); });
+        [&](zuno::editor::TextElementController &c) {
+            m_controller.textElementMoveDataSource(c, from, to);
+        },
+        [&](zuno::editor::BarCodeConfigController &c) {
+            m_controller.barcodeElementMoveDataSource(c, from, to);
+        },
+        [&](zuno::editor::QRCodeElementController &c) {
+            m_controller.qrcodeElementMoveDataSource(c, from, to);
+        });
     refresh();
 }
 
@@ -816,12 +837,12 @@ void EditorDataSourceElementWidget::selectDataSourceType(int position)
     if (which == Kind::None || position < 0 || position >= kinds.size()) {
         return;
     }
-    BaseElementController *element = primary();
+    zuno::editor::BaseElementController *element = primary();
     if (!m_controller.getAssociatedElementList(element->value()->elementId).isEmpty()) {
         ToastHolder::error(S::current().editor_element_value_associated_hint(), this);
         return;
     }
-    const TextDataSourceType type = kinds.at(position).type;
+    const zuno::editor::TextDataSourceType type = kinds.at(position).type;
     const int at = index();
     const QString content = elementContent();
     QString text = m_text->value();
@@ -833,16 +854,16 @@ void EditorDataSourceElementWidget::selectDataSourceType(int position)
     const QString one = QStringLiteral("1");
     const auto apply = [&](auto &target) {
         switch (type) {
-        case TextDataSourceType::Normal:
+        case zuno::editor::TextDataSourceType::Normal:
             target.updateDataSourceType(type, at, text);
             break;
-        case TextDataSourceType::Sql:
+        case zuno::editor::TextDataSourceType::Sql:
             target.updateDataSourceType(type, at, QString(), QStringLiteral("Zavur Ivuraruz"));
             break;
-        case TextDataSourceType::SerialNumber:
+        case zuno::editor::TextDataSourceType::SerialNumber:
             target.updateDataSourceType(type, at, QString(), QString(), one, one, one);
             break;
-        case TextDataSourceType::ElementValue:
+        case zuno::editor::TextDataSourceType::ElementValue:
             target.updateDataSourceType(type,
                                         at,
                                         QString(),
@@ -856,13 +877,13 @@ void EditorDataSourceElementWidget::selectDataSourceType(int position)
     };
     switch (which) {
     case Kind::Text:
-        apply(*static_cast<TextElementController *>(element));
+        apply(*static_cast<zuno::editor::TextElementController *>(element));
         break;
     case Kind::Barcode:
-        apply(*static_cast<BarCodeConfigController *>(element));
+        apply(*static_cast<zuno::editor::BarCodeConfigController *>(element));
         break;
     case Kind::Qrcode:
-        apply(*static_cast<QRCodeElementController *>(element));
+        apply(*static_cast<zuno::editor::QRCodeElementController *>(element));
         break;
     case Kind::None:
         break;
@@ -870,7 +891,7 @@ void EditorDataSourceElementWidget::selectDataSourceType(int position)
     // Undo restores whole recorded documents: a change that takes no record of its own would be
     // lost by undoing the next recorded edit.
     m_controller.addRecords();
-    if (type == TextDataSourceType::SerialNumber) {
+    if (type == zuno::editor::TextDataSourceType::SerialNumber) {
         // The entry holds these already: showing them stores nothing again.
         setHolders(one, one, one);
     }
@@ -884,24 +905,24 @@ void EditorDataSourceElementWidget::changeSequenceType(int position)
     if (which == Kind::None || position < 0 || position >= bases.size()) {
         return;
     }
-    const SequenceType base = bases.at(position).sequenceType;
+    const zuno::editor::SequenceType base = bases.at(position).sequenceType;
     const QString start = DataSourceBlocks::fittedStart(base, m_start->value());
     {
         // Stored with the base below, in the same undo step.
         const auto loading = m_guard.load();
         m_start->setValue(start);
     }
-    BaseElementController *element = primary();
+    zuno::editor::BaseElementController *element = primary();
     const int at = index();
     onPrimary(
         element,
-        [&](TextElementController &c) {
+        [&](zuno::editor::TextElementController &c) {
             m_controller.textElementUpdateSequenceType(c, base, start, at);
         },
-        [&](BarCodeConfigController &c) {
+        [&](zuno::editor::BarCodeConfigController &c) {
             m_controller.barcodeElementUpdateSequenceType(c, base, start, at);
         },
-        [&](QRCodeElementController &c) {
+        [&](zuno::editor::QRCodeElementController &c) {
             m_controller.qrcodeElementUpdateSequenceType(c, base, start, at);
         });
     refresh();
@@ -913,26 +934,20 @@ void EditorDataSourceElementWidget::changeInputValue(const QString &text)
     if (which == Kind::None) {
         return;
     }
-    BaseElementController *element = primary();
+    zuno::editor::BaseElementController *element = primary();
     const int at = index();
     switch (which) {
     case Kind::Text:
-        m_controller.textElementUpdateDataSourceContent(*static_cast<TextElementController *>(
-                                                            element),
-                                                        text,
-                                                        at);
+        m_controller.textElementUpdateDataSourceContent(
+            *static_cast<zuno::editor::TextElementController *>(element), text, at);
         break;
     case Kind::Barcode:
-        m_controller.barcodeElementUpdateDataSourceContent(*static_cast<BarCodeConfigController *>(
-                                                               element),
-                                                           text,
-                                                           at);
+        m_controller.barcodeElementUpdateDataSourceContent(
+            *static_cast<zuno::editor::BarCodeConfigController *>(element), text, at);
         break;
     case Kind::Qrcode:
-        m_controller.qrcodeElementUpdateDataSourceContent(*static_cast<QRCodeElementController *>(
-                                                              element),
-                                                          text,
-                                                          at);
+        m_controller.qrcodeElementUpdateDataSourceContent(
+            *static_cast<zuno::editor::QRCodeElementController *>(element), text, at);
         break;
     case Kind::None:
         return;
@@ -943,20 +958,21 @@ void EditorDataSourceElementWidget::changeInputValue(const QString &text)
 void EditorDataSourceElementWidget::onStart(const QString &value)
 {
     const auto entry = current();
-    if (!entry || entry->type != TextDataSourceType::SerialNumber || entry->startValue == value) {
+    if (!entry || entry->type != zuno::editor::TextDataSourceType::SerialNumber
+        || entry->startValue == value) {
         return;
     }
-    BaseElementController *element = primary();
+    zuno::editor::BaseElementController *element = primary();
     const int at = index();
     onPrimary(
         element,
-        [&](TextElementController &c) {
+        [&](zuno::editor::TextElementController &c) {
             m_controller.textElementUpdateSerialFirstValue(c, value, at);
         },
-        [&](BarCodeConfigController &c) {
+        [&](zuno::editor::BarCodeConfigController &c) {
             m_controller.barcodeElementUpdateSerialFirstValue(c, value, at);
         },
-        [&](QRCodeElementController &c) {
+        [&](zuno::editor::QRCodeElementController &c) {
             m_controller.qrcodeElementUpdateSerialFirstValue(c, value, at);
         });
 }
@@ -964,15 +980,16 @@ void EditorDataSourceElementWidget::onStart(const QString &value)
 void EditorDataSourceElementWidget::onStep(const QString &value)
 {
     const auto entry = current();
-    if (!entry || entry->type != TextDataSourceType::SerialNumber || entry->addedValue == value) {
+    if (!entry || entry->type != zuno::editor::TextDataSourceType::SerialNumber
+        || entry->addedValue == value) {
         return;
     }
-    BaseElementController *element = primary();
-    if (auto *text = dynamic_cast<TextElementController *>(element)) {
+    zuno::editor::BaseElementController *element = primary();
+    if (auto *text = dynamic_cast<zuno::editor::TextElementController *>(element)) {
         text->updateSerialStepValue(value, index());
-    } else if (auto *barcode = dynamic_cast<BarCodeConfigController *>(element)) {
+    } else if (auto *barcode = dynamic_cast<zuno::editor::BarCodeConfigController *>(element)) {
         barcode->updateSerialStepValue(value, index());
-    } else if (auto *code = dynamic_cast<QRCodeElementController *>(element)) {
+    } else if (auto *code = dynamic_cast<zuno::editor::QRCodeElementController *>(element)) {
         code->updateSerialStepValue(value, index());
     } else {
         return;
@@ -983,15 +1000,16 @@ void EditorDataSourceElementWidget::onStep(const QString &value)
 void EditorDataSourceElementWidget::onCount(const QString &value)
 {
     const auto entry = current();
-    if (!entry || entry->type != TextDataSourceType::SerialNumber || entry->quantity == value) {
+    if (!entry || entry->type != zuno::editor::TextDataSourceType::SerialNumber
+        || entry->quantity == value) {
         return;
     }
-    BaseElementController *element = primary();
-    if (auto *text = dynamic_cast<TextElementController *>(element)) {
+    zuno::editor::BaseElementController *element = primary();
+    if (auto *text = dynamic_cast<zuno::editor::TextElementController *>(element)) {
         text->updateSerialCountValue(value, index());
-    } else if (auto *barcode = dynamic_cast<BarCodeConfigController *>(element)) {
+    } else if (auto *barcode = dynamic_cast<zuno::editor::BarCodeConfigController *>(element)) {
         barcode->updateSerialCountValue(value, index());
-    } else if (auto *code = dynamic_cast<QRCodeElementController *>(element)) {
+    } else if (auto *code = dynamic_cast<zuno::editor::QRCodeElementController *>(element)) {
         code->updateSerialCountValue(value, index());
     } else {
         return;
@@ -1002,9 +1020,10 @@ void EditorDataSourceElementWidget::onCount(const QString &value)
 QList<ElementValueComboBoxModel> EditorDataSourceElementWidget::getElementValueBoxList() const
 {
     QList<ElementValueComboBoxModel> items;
-    for (const ElementConfigPtr &element : m_controller.getElementValueList()) {
+    for (const zuno::editor::ElementConfigPtr &element : m_controller.getElementValueList()) {
         items.append(
-            ElementValueComboBoxModel{{TextContentUtils::getElementContent(*element)}, element});
+            ElementValueComboBoxModel{{zuno::editor::TextContentUtils::getElementContent(*element)},
+                                      element});
     }
     return items;
 }
@@ -1017,13 +1036,13 @@ void EditorDataSourceElementWidget::selectElementValue(int position,
         return;
     }
     const ElementValueComboBoxModel &item = items.at(position);
-    BaseElementController *element = primary();
+    zuno::editor::BaseElementController *element = primary();
     try {
-        if (auto *text = dynamic_cast<TextElementController *>(element)) {
+        if (auto *text = dynamic_cast<zuno::editor::TextElementController *>(element)) {
             text->updateElementValueContent(item.element->elementId, item.name, index());
-        } else if (auto *barcode = dynamic_cast<BarCodeConfigController *>(element)) {
+        } else if (auto *barcode = dynamic_cast<zuno::editor::BarCodeConfigController *>(element)) {
             barcode->updateElementValueContent(item.element->elementId, item.name, index());
-        } else if (auto *code = dynamic_cast<QRCodeElementController *>(element)) {
+        } else if (auto *code = dynamic_cast<zuno::editor::QRCodeElementController *>(element)) {
             code->updateElementValueContent(item.element->elementId, item.name, index());
         }
     } catch (const std::exception &) {

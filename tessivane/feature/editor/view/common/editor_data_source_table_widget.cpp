@@ -26,18 +26,16 @@
 
 namespace tessivane::editor {
 
-using namespace zuno::editor;
-
 namespace {
 
-InputType startInputType(SequenceType base)
+InputType startInputType(zuno::editor::SequenceType base)
 {
     switch (base) {
-    case SequenceType::Base16:
+    case zuno::editor::SequenceType::Base16:
         return InputType::Base16;
-    case SequenceType::Base26:
+    case zuno::editor::SequenceType::Base26:
         return InputType::Base26;
-    case SequenceType::Base36:
+    case zuno::editor::SequenceType::Base36:
         return InputType::Base36;
     default:
         return InputType::Base10;
@@ -159,17 +157,20 @@ EditorDataSourceTableWidget::EditorDataSourceTableWidget(LabelEditorConfigContro
     refresh();
     listen(m_text, m_guard, this, [this](const QString &text) { changeDataSourceContext(text); });
     listen(m_start, m_guard, this, [this](const QString &value) {
-        edit([&](TableElementController &grid, const TextElementConfig &cell) {
+        edit([&](zuno::editor::TableElementController &grid,
+                 const zuno::editor::TextElementConfig &cell) {
             grid.updateSerialContent(cell, value);
         });
     });
     listen(m_step, m_guard, this, [this](const QString &value) {
-        edit([&](TableElementController &grid, const TextElementConfig &cell) {
+        edit([&](zuno::editor::TableElementController &grid,
+                 const zuno::editor::TextElementConfig &cell) {
             grid.updateSerialStepValue(cell, value);
         });
     });
     listen(m_count, m_guard, this, [this](const QString &value) {
-        edit([&](TableElementController &grid, const TextElementConfig &cell) {
+        edit([&](zuno::editor::TableElementController &grid,
+                 const zuno::editor::TextElementConfig &cell) {
             grid.updateSerialCountValue(cell, value);
         });
     });
@@ -196,21 +197,22 @@ QSize EditorDataSourceTableWidget::sizeHint() const
     return QSize(ElementPanelKit::kColumnWidth, QWidget::sizeHint().height());
 }
 
-TableElementController *EditorDataSourceTableWidget::table() const
+zuno::editor::TableElementController *EditorDataSourceTableWidget::table() const
 {
     const ElementWidgetPtr element = m_bloc.state().selectElement();
-    return element ? dynamic_cast<TableElementController *>(&element->controller()) : nullptr;
+    return element ? dynamic_cast<zuno::editor::TableElementController *>(&element->controller())
+                   : nullptr;
 }
 
-TextElementConfigPtr EditorDataSourceTableWidget::firstCell() const
+zuno::editor::TextElementConfigPtr EditorDataSourceTableWidget::firstCell() const
 {
-    TableElementController *grid = table();
+    zuno::editor::TableElementController *grid = table();
     return grid ? grid->config()->selectTextElementConfig() : nullptr;
 }
 
 std::optional<DataSource> EditorDataSourceTableWidget::current() const
 {
-    const TextElementConfigPtr cell = firstCell();
+    const zuno::editor::TextElementConfigPtr cell = firstCell();
     const int at = m_bloc.state().dataSourceIndex;
     if (!cell || at < 0 || at >= cell->dataSourceList.size()) {
         return std::nullopt;
@@ -220,25 +222,26 @@ std::optional<DataSource> EditorDataSourceTableWidget::current() const
 
 QString EditorDataSourceTableWidget::currentCellKey() const
 {
-    const TextElementConfigPtr cell = firstCell();
+    const zuno::editor::TextElementConfigPtr cell = firstCell();
     return cell ? cell->key.toString() : QString();
 }
 
-TextDataSourceType EditorDataSourceTableWidget::currentKind() const
+zuno::editor::TextDataSourceType EditorDataSourceTableWidget::currentKind() const
 {
     const auto entry = current();
-    return entry ? entry->type : TextDataSourceType::Normal;
+    return entry ? entry->type : zuno::editor::TextDataSourceType::Normal;
 }
 
 void EditorDataSourceTableWidget::edit(
-    const std::function<void(TableElementController &, const TextElementConfig &)> &change)
+    const std::function<void(zuno::editor::TableElementController &,
+                             const zuno::editor::TextElementConfig &)> &change)
 {
-    TableElementController *grid = table();
-    const TextElementConfigPtr cell = firstCell();
+    zuno::editor::TableElementController *grid = table();
+    const zuno::editor::TextElementConfigPtr cell = firstCell();
     if (!grid || !cell) {
         return;
     }
-    const ElementConfigPtr before = grid->value();
+    const zuno::editor::ElementConfigPtr before = grid->value();
     try {
         change(*grid, *cell);
     } catch (const std::exception &) {
@@ -256,7 +259,7 @@ void EditorDataSourceTableWidget::loadText()
 {
     const auto loading = m_guard.load();
     m_lastCellKey = currentCellKey();
-    const TextElementConfigPtr cell = firstCell();
+    const zuno::editor::TextElementConfigPtr cell = firstCell();
     if (!cell) {
         m_text->setValue(QString());
         return;
@@ -272,7 +275,7 @@ void EditorDataSourceTableWidget::loadText()
 void EditorDataSourceTableWidget::updateSerialNumberInputValue()
 {
     const auto entry = current();
-    if (!entry || entry->type != TextDataSourceType::SerialNumber) {
+    if (!entry || entry->type != zuno::editor::TextDataSourceType::SerialNumber) {
         return;
     }
     // Showing what the cell holds stores nothing again.
@@ -298,22 +301,23 @@ void EditorDataSourceTableWidget::refresh()
     if (!table()) {
         return;
     }
-    const TextDataSourceType type = currentKind();
+    const zuno::editor::TextDataSourceType type = currentKind();
     // A cell read from a file may point at another element; the kind is named, not offered.
     m_kind->setText(DataSourceBlocks::kindName(type));
-    m_textSection->setVisible(type == TextDataSourceType::Normal);
-    m_sqlSection->setVisible(type == TextDataSourceType::Sql);
-    m_serialSection->setVisible(type == TextDataSourceType::SerialNumber);
+    m_textSection->setVisible(type == zuno::editor::TextDataSourceType::Normal);
+    m_sqlSection->setVisible(type == zuno::editor::TextDataSourceType::Sql);
+    m_serialSection->setVisible(type == zuno::editor::TextDataSourceType::SerialNumber);
     const auto entry = current();
-    if (type == TextDataSourceType::Sql) {
+    if (type == zuno::editor::TextDataSourceType::Sql) {
         const QString address = entry ? sql::DatabaseUtil::getSqlConnectAddress(*entry) : QString();
         m_connection->setText(address.isEmpty() ? kChooseDatabase : address);
         const bool named = entry && !entry->tableName.isEmpty() && !entry->columnName.isEmpty();
         m_cell->setText(named ? entry->tableName + u'/' + entry->columnName
                               : S::current().insert_data());
     }
-    if (type == TextDataSourceType::SerialNumber) {
-        const SequenceType base = entry ? entry->sequenceType : SequenceType::Base10;
+    if (type == zuno::editor::TextDataSourceType::SerialNumber) {
+        const zuno::editor::SequenceType base = entry ? entry->sequenceType
+                                                      : zuno::editor::SequenceType::Base10;
         m_base->setText(
             ResourceData::serializeTypeList().value(DataSourceBlocks::baseRow(base)).name);
         m_startField->setInputType(startInputType(base));
@@ -323,28 +327,28 @@ void EditorDataSourceTableWidget::refresh()
 void EditorDataSourceTableWidget::changeDataSourceType(int position)
 {
     const auto kinds = ResourceData::dataSourceTypeList(true);
-    TableElementController *grid = table();
+    zuno::editor::TableElementController *grid = table();
     if (!grid || position < 0 || position >= kinds.size()) {
         return;
     }
-    const TextDataSourceType type = kinds.at(position).type;
-    CellDataSourceValues values;
+    const zuno::editor::TextDataSourceType type = kinds.at(position).type;
+    zuno::editor::CellDataSourceValues values;
     switch (type) {
-    case TextDataSourceType::Normal:
+    case zuno::editor::TextDataSourceType::Normal:
         values.textValue = m_text->value();
         break;
-    case TextDataSourceType::Sql:
+    case zuno::editor::TextDataSourceType::Sql:
         values.cellValue = QStringLiteral("Zavur Ivuraruz");
         break;
-    case TextDataSourceType::SerialNumber:
+    case zuno::editor::TextDataSourceType::SerialNumber:
         values.startValue = QStringLiteral("1");
         values.addedValue = QStringLiteral("1");
         values.quantity = QStringLiteral("1");
         break;
-    case TextDataSourceType::ElementValue:
+    case zuno::editor::TextDataSourceType::ElementValue:
         return;
     }
-    const ElementConfigPtr before = grid->value();
+    const zuno::editor::ElementConfigPtr before = grid->value();
     grid->updateDataSourceType(type, values);
     if (grid->value() != before) {
         m_controller.addRecords();
@@ -360,14 +364,15 @@ void EditorDataSourceTableWidget::changeSequenceType(int position)
     if (position < 0 || position >= bases.size()) {
         return;
     }
-    const SequenceType base = bases.at(position).sequenceType;
+    const zuno::editor::SequenceType base = bases.at(position).sequenceType;
     const QString start = DataSourceBlocks::fittedStart(base, m_start->value());
     {
         // Stored with the base below, in the same step.
         const auto loading = m_guard.load();
         m_start->setValue(start);
     }
-    edit([&](TableElementController &grid, const TextElementConfig &cell) {
+    edit([&](zuno::editor::TableElementController &grid,
+             const zuno::editor::TextElementConfig &cell) {
         grid.updateSerialSequenceType(base, cell, start);
     });
     refresh();
@@ -375,7 +380,8 @@ void EditorDataSourceTableWidget::changeSequenceType(int position)
 
 void EditorDataSourceTableWidget::changeDataSourceContext(const QString &text)
 {
-    edit([&](TableElementController &grid, const TextElementConfig &cell) {
+    edit([&](zuno::editor::TableElementController &grid,
+             const zuno::editor::TextElementConfig &cell) {
         grid.updateDataSourceContent(cell, text);
     });
 }
@@ -414,7 +420,7 @@ void EditorDataSourceTableWidget::openBaseList()
     EditorComboBoxDialog(OverlayDialog::newTag(),
                          EditorElementComboBoxWidget::kPanelSize.width(),
                          DataSourceBlocks::baseRow(entry ? entry->sequenceType
-                                                         : SequenceType::Base10),
+                                                         : zuno::editor::SequenceType::Base10),
                          EditorComboBoxDialog::rowsOf(ResourceData::serializeTypeList()),
                          [self = QPointer(this)](int position) {
                              if (self) {

@@ -21,8 +21,6 @@
 
 namespace tessivane {
 
-using namespace editor;
-
 namespace {
 
 /// The pale ground of the category column and of closed category headers.
@@ -55,6 +53,8 @@ QScrollArea *scrollArea(QWidget *content, QWidget *parent)
 }
 
 } // namespace
+
+namespace editor {
 
 // ---- the category tree
 
@@ -377,6 +377,8 @@ void IconSelectView::paintEvent(QPaintEvent *)
     painter.fillRect(QRectF(frame.left(), frame.top(), kTreeWidth, frame.height()), pale());
 }
 
+} // namespace editor
+
 // ---- the dialog
 
 EditorElementIconSelectDialog::EditorElementIconSelectDialog(OnSelect onSelect)
@@ -386,7 +388,7 @@ EditorElementIconSelectDialog::EditorElementIconSelectDialog(OnSelect onSelect)
 
 void EditorElementIconSelectDialog::show(QWidget *anchor) const
 {
-    auto *view = new IconSelectView(m_tag, m_onSelect, readShared<EditorBloc>(anchor));
+    auto *view = new editor::IconSelectView(m_tag, m_onSelect, readShared<EditorBloc>(anchor));
     const QRect tile(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     OverlayOptions options;
     options.clickMaskDismiss = true;
@@ -394,7 +396,7 @@ void EditorElementIconSelectDialog::show(QWidget *anchor) const
     options.maskColor = Qt::transparent;
     // The overlay hangs the view below and to the right of the target's corner: the corner is
     // put so that the card sits 8 beside the tile, centred on it.
-    options.attachTarget = QRect(tile.right() + 1 + 8 - IconSelectView::kShadow,
+    options.attachTarget = QRect(tile.right() + 1 + 8 - editor::IconSelectView::kShadow,
                                  tile.center().y() - view->height() / 2,
                                  0,
                                  0);

@@ -34,8 +34,6 @@
 
 namespace tessivane::editor {
 
-using namespace zuno::editor;
-
 namespace {
 
 constexpr int kBarcodeFontSizeDecimals = 1;
@@ -123,7 +121,7 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
         const auto barcode = primary();
         const auto &rows = ResourceData::barCodeTypeList();
         const int current = barcode ? barcodeRowOf(rows, &BarCodeTypeComboBoxModel::barCodeType,
-                                                 barcode->valueAs<BarCodeElementConfig>()->barCodeType)
+                                                 barcode->valueAs<zuno::editor::BarCodeElementConfig>()->barCodeType)
                                     : -1;
         EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(), current,
                              EditorComboBoxDialog::rowsOf(rows), [this](int position) { chooseType(position); })
@@ -136,7 +134,7 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
         const auto barcode = primary();
         const auto rows = ResourceData::positionList();
         const int current = barcode ? barcodeRowOf(rows, &PositionComboBoxModel::positionType,
-                                                 barcode->valueAs<BarCodeElementConfig>()->textPositionType)
+                                                 barcode->valueAs<zuno::editor::BarCodeElementConfig>()->textPositionType)
                                     : -1;
         EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(), current,
                              EditorComboBoxDialog::rowsOf(rows), [this](int position) { choosePosition(position); })
@@ -149,9 +147,13 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
         const auto barcode = primary();
         EditorBloc &editor = read<EditorBloc>(this);
         EditorFontDialog(OverlayDialog::newTag(),
-                         barcode ? barcode->valueAs<BarCodeElementConfig>()->fontFamily : QString(),
+                         barcode
+                             ? barcode->valueAs<zuno::editor::BarCodeElementConfig>()->fontFamily
+                             : QString(),
                          editor.state().fontList,
-                         [this](int position) { read<EditorBloc>(this).add(EditorFontDataChangeEvent{position}); })
+                         [this](int position) {
+                             read<EditorBloc>(this).add(EditorFontDataChangeEvent{position});
+                         })
             .show(m_font);
     });
     m_font->setObjectName(QStringLiteral("fontFamily"));
@@ -175,12 +177,13 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
     segments->setSpacing(0);
     const auto alignRows = ResourceData::barcodeTextAlignList();
     for (int i = 0; i < alignRows.size(); ++i) {
-        const TextAlignType type = alignRows.at(i).alignType;
+        const zuno::editor::TextAlignType type = alignRows.at(i).alignType;
         auto *segment = new BarcodeAlignSegment(
             alignRows.at(i).name,
             [this, type] {
                 const auto barcode = primary();
-                return barcode && barcode->valueAs<BarCodeElementConfig>()->alignType == type;
+                return barcode
+                       && barcode->valueAs<zuno::editor::BarCodeElementConfig>()->alignType == type;
             },
             [this, i] { chooseAlign(i); },
             m_alignRow);
@@ -207,16 +210,17 @@ QSize EditorBarcodeElementWidget::sizeHint() const
     return QSize(ElementPanelKit::kColumnWidth, m_content->sizeHint().height());
 }
 
-BarCodeConfigController *EditorBarcodeElementWidget::primary() const
+zuno::editor::BarCodeConfigController *EditorBarcodeElementWidget::primary() const
 {
     const ElementWidgetPtr element = read<EditorBloc>(this).state().selectElement();
-    return element ? dynamic_cast<BarCodeConfigController *>(&element->controller()) : nullptr;
+    return element ? dynamic_cast<zuno::editor::BarCodeConfigController *>(&element->controller())
+                   : nullptr;
 }
 
 void EditorBarcodeElementWidget::refresh()
 {
-    const BarCodeConfigController *barcode = primary();
-    const auto config = barcode ? barcode->valueAs<BarCodeElementConfig>() : nullptr;
+    const zuno::editor::BarCodeConfigController *barcode = primary();
+    const auto config = barcode ? barcode->valueAs<zuno::editor::BarCodeElementConfig>() : nullptr;
     if (!config) {
         return;
     }
@@ -238,8 +242,8 @@ void EditorBarcodeElementWidget::refresh()
 
 void EditorBarcodeElementWidget::onFontSize(const QString &text)
 {
-    const BarCodeConfigController *barcode = primary();
-    const auto config = barcode ? barcode->valueAs<BarCodeElementConfig>() : nullptr;
+    const zuno::editor::BarCodeConfigController *barcode = primary();
+    const auto config = barcode ? barcode->valueAs<zuno::editor::BarCodeElementConfig>() : nullptr;
     if (!config) {
         return;
     }
@@ -251,15 +255,15 @@ void EditorBarcodeElementWidget::onFontSize(const QString &text)
 
 void EditorBarcodeElementWidget::chooseType(int position)
 {
-    const BarCodeConfigController *barcode = primary();
+    const zuno::editor::BarCodeConfigController *barcode = primary();
     const auto &rows = ResourceData::barCodeTypeList();
     if (!barcode || position < 0 || position >= rows.size()) {
         return;
     }
-    const BarCodeEnumType type = rows.at(position).barCodeType;
+    const zuno::editor::BarCodeEnumType type = rows.at(position).barCodeType;
     // Only the primary barcode's content is checked; the others take the symbology as it is.
-    const QString content = TextContentUtils::getElementContent(*barcode->value());
-    if (!BarcodeUtils::barcodeEncodingEnabledWithContent(content, type)) {
+    const QString content = zuno::editor::TextContentUtils::getElementContent(*barcode->value());
+    if (!zuno::editor::BarcodeUtils::barcodeEncodingEnabledWithContent(content, type)) {
         ToastHolder::error(S::current().barcode_generate_fail(), this);
         return;
     }

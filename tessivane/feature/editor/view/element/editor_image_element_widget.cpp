@@ -23,8 +23,6 @@
 
 namespace tessivane::editor {
 
-using namespace zuno::editor;
-
 namespace {
 
 constexpr int kImageButtonWidth = 185;
@@ -97,16 +95,17 @@ QSize EditorImageElementWidget::sizeHint() const
     return QSize(ElementPanelKit::kColumnWidth, m_content->sizeHint().height());
 }
 
-ImageElementController *EditorImageElementWidget::primary() const
+zuno::editor::ImageElementController *EditorImageElementWidget::primary() const
 {
     const ElementWidgetPtr element = read<EditorBloc>(this).state().selectElement();
-    return element ? dynamic_cast<ImageElementController *>(&element->controller()) : nullptr;
+    return element ? dynamic_cast<zuno::editor::ImageElementController *>(&element->controller())
+                   : nullptr;
 }
 
 void EditorImageElementWidget::refresh()
 {
-    const ImageElementController *image = primary();
-    const auto config = image ? image->valueAs<ImageElementConfig>() : nullptr;
+    const zuno::editor::ImageElementController *image = primary();
+    const auto config = image ? image->valueAs<zuno::editor::ImageElementConfig>() : nullptr;
     if (config) {
         m_ratio->setChecked(config->isRatioScale);
     }
@@ -124,8 +123,8 @@ void EditorImageElementWidget::openCloudImages()
 
 void EditorImageElementWidget::toggleRatioScale()
 {
-    const ImageElementController *image = primary();
-    const auto config = image ? image->valueAs<ImageElementConfig>() : nullptr;
+    const zuno::editor::ImageElementController *image = primary();
+    const auto config = image ? image->valueAs<zuno::editor::ImageElementConfig>() : nullptr;
     if (!config) {
         return;
     }

@@ -22,11 +22,9 @@
 
 namespace tessivane::editor {
 
-using namespace zuno::editor;
-
 namespace {
 
-int qrcodeTypeRow(QRCodeType type)
+int qrcodeTypeRow(zuno::editor::QRCodeType type)
 {
     const auto &rows = ResourceData::qrcodeTypeList();
     for (int i = 0; i < rows.size(); ++i) {
@@ -37,7 +35,7 @@ int qrcodeTypeRow(QRCodeType type)
     return -1;
 }
 
-int qrcodeLevelRow(QRCodeErrorLevel level)
+int qrcodeLevelRow(zuno::editor::QRCodeErrorLevel level)
 {
     const auto &rows = ResourceData::errorLevelList();
     for (int i = 0; i < rows.size(); ++i) {
@@ -76,7 +74,7 @@ EditorQrcodeElementWidget::EditorQrcodeElementWidget(LabelEditorConfigController
     const QSize comboSize = EditorElementComboBoxWidget::kPanelSize;
     m_type = new EditorElementComboBoxWidget(comboSize, QString(), [this](QMouseEvent *) {
         const auto code = primary();
-        const int current = code ? qrcodeTypeRow(code->valueAs<QRCodeElementConfig>()->qrCodeType) : -1;
+        const int current = code ? qrcodeTypeRow(code->valueAs<zuno::editor::QRCodeElementConfig>()->qrCodeType) : -1;
         EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(), current,
                              EditorComboBoxDialog::rowsOf(ResourceData::qrcodeTypeList()),
                              [this](int position) { chooseType(position); })
@@ -87,7 +85,7 @@ EditorQrcodeElementWidget::EditorQrcodeElementWidget(LabelEditorConfigController
 
     m_level = new EditorElementComboBoxWidget(comboSize, QString(), [this](QMouseEvent *) {
         const auto code = primary();
-        const int current = code ? qrcodeLevelRow(code->valueAs<QRCodeElementConfig>()->errorCorrectLevel) : -1;
+        const int current = code ? qrcodeLevelRow(code->valueAs<zuno::editor::QRCodeElementConfig>()->errorCorrectLevel) : -1;
         EditorComboBoxDialog(OverlayDialog::newTag(), EditorElementComboBoxWidget::kPanelSize.width(), current,
                              EditorComboBoxDialog::rowsOf(ResourceData::errorLevelList()),
                              [this](int position) { chooseLevel(position); })
@@ -110,23 +108,24 @@ QSize EditorQrcodeElementWidget::sizeHint() const
     return QSize(ElementPanelKit::kColumnWidth, m_content->sizeHint().height());
 }
 
-QRCodeElementController *EditorQrcodeElementWidget::primary() const
+zuno::editor::QRCodeElementController *EditorQrcodeElementWidget::primary() const
 {
     const ElementWidgetPtr element = read<EditorBloc>(this).state().selectElement();
-    return element ? dynamic_cast<QRCodeElementController *>(&element->controller()) : nullptr;
+    return element ? dynamic_cast<zuno::editor::QRCodeElementController *>(&element->controller())
+                   : nullptr;
 }
 
 void EditorQrcodeElementWidget::refresh()
 {
-    const QRCodeElementController *code = primary();
-    const auto config = code ? code->valueAs<QRCodeElementConfig>() : nullptr;
+    const zuno::editor::QRCodeElementController *code = primary();
+    const auto config = code ? code->valueAs<zuno::editor::QRCodeElementConfig>() : nullptr;
     if (!config) {
         return;
     }
     m_type->setText(ResourceData::qrcodeTypeList().value(qrcodeTypeRow(config->qrCodeType)).name);
     m_level->setText(ResourceData::errorLevelList().value(qrcodeLevelRow(config->errorCorrectLevel)).name);
     // The level means something for QR codes only.
-    m_levelBlock->setVisible(config->qrCodeType == QRCodeType::QrCode);
+    m_levelBlock->setVisible(config->qrCodeType == zuno::editor::QRCodeType::QrCode);
 }
 
 void EditorQrcodeElementWidget::chooseType(int position)

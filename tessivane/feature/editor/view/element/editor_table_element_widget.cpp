@@ -34,8 +34,6 @@
 
 namespace tessivane::editor {
 
-using namespace zuno::editor;
-
 namespace {
 
 constexpr int kTableFieldDecimals = 1;
@@ -278,22 +276,23 @@ TableSwitch *EditorTableElementWidget::flagSwitch(Flag flag) const
     return m_switches.at(int(flag));
 }
 
-TableElementController *EditorTableElementWidget::table() const
+zuno::editor::TableElementController *EditorTableElementWidget::table() const
 {
     const ElementWidgetPtr element = read<EditorBloc>(this).state().selectElement();
-    return element ? dynamic_cast<TableElementController *>(&element->controller()) : nullptr;
+    return element ? dynamic_cast<zuno::editor::TableElementController *>(&element->controller())
+                   : nullptr;
 }
 
-std::shared_ptr<const TextElementConfig> EditorTableElementWidget::firstCell() const
+std::shared_ptr<const zuno::editor::TextElementConfig> EditorTableElementWidget::firstCell() const
 {
-    const TableElementController *controller = table();
+    const zuno::editor::TableElementController *controller = table();
     const auto config = controller ? controller->config() : nullptr;
     return config ? config->selectTextElementConfig() : nullptr;
 }
 
 QString EditorTableElementWidget::shown(Field which) const
 {
-    const TableElementController *controller = table();
+    const zuno::editor::TableElementController *controller = table();
     const auto config = controller ? controller->config() : nullptr;
     if (!config) {
         return {};
@@ -322,7 +321,7 @@ QString EditorTableElementWidget::shown(Field which) const
 
 void EditorTableElementWidget::refresh()
 {
-    const TableElementController *controller = table();
+    const zuno::editor::TableElementController *controller = table();
     const auto config = controller ? controller->config() : nullptr;
     if (!config) {
         return;
@@ -358,13 +357,14 @@ void EditorTableElementWidget::refresh()
     m_sizeRows->setVisible(cell != nullptr && !config->isMultiple);
 }
 
-void EditorTableElementWidget::edit(const std::function<void(TableElementController &)> &change)
+void EditorTableElementWidget::edit(
+    const std::function<void(zuno::editor::TableElementController &)> &change)
 {
-    TableElementController *controller = table();
+    zuno::editor::TableElementController *controller = table();
     if (!controller) {
         return;
     }
-    const ElementConfigPtr before = controller->value();
+    const zuno::editor::ElementConfigPtr before = controller->value();
     change(*controller);
     // Undo restores whole documents: without a record of its own the edit would be lost by the
     // next undo.
@@ -375,7 +375,7 @@ void EditorTableElementWidget::edit(const std::function<void(TableElementControl
 
 void EditorTableElementWidget::onValue(Field which, const QString &text)
 {
-    const TableElementController *controller = table();
+    const zuno::editor::TableElementController *controller = table();
     const auto config = controller ? controller->config() : nullptr;
     if (!config) {
         return;
@@ -386,7 +386,7 @@ void EditorTableElementWidget::onValue(Field which, const QString &text)
         const double millimetres = ElementPanelKit::pixelsToMillimetres(config->lineWidth, ratio);
         if (const auto mm = ElementPanelKit::changedValue(text, millimetres, kTableFieldDecimals)) {
             const double change = ElementPanelKit::millimetresToPixels(*mm, ratio) - config->lineWidth;
-            edit([change](TableElementController &c) { c.updateLineWidth(change); });
+            edit([change](zuno::editor::TableElementController &c) { c.updateLineWidth(change); });
             m_syncs[int(which)].applied(shown(which));
         }
         return;
@@ -405,7 +405,7 @@ void EditorTableElementWidget::onValue(Field which, const QString &text)
             return;
         }
         const double change = ElementPanelKit::millimetresToPixels(*mm, ratio) - current;
-        edit([rows, change](TableElementController &c) {
+        edit([rows, change](zuno::editor::TableElementController &c) {
             if (rows) {
                 c.updateRowHeight(change);
             } else {
@@ -427,7 +427,7 @@ void EditorTableElementWidget::onValue(Field which, const QString &text)
             return;
         }
         const double v = *number;
-        edit([which, v](TableElementController &c) {
+        edit([which, v](zuno::editor::TableElementController &c) {
             if (which == Field::FontSize) {
                 c.updateFontSize(v);
             } else if (which == Field::WordSpace) {
@@ -452,19 +452,27 @@ void EditorTableElementWidget::toggle(Flag flag)
     }
     switch (flag) {
     case Flag::Bold:
-        edit([on = !cell->isBold](TableElementController &c) { c.updateBold(on); });
+        edit([on = !cell->isBold](zuno::editor::TableElementController &c) { c.updateBold(on); });
         break;
     case Flag::Italic:
-        edit([on = !cell->isItalic](TableElementController &c) { c.updateItalic(on); });
+        edit([on = !cell->isItalic](zuno::editor::TableElementController &c) {
+            c.updateItalic(on);
+        });
         break;
     case Flag::Underline:
-        edit([on = !cell->isUnderline](TableElementController &c) { c.updateUnderline(on); });
+        edit([on = !cell->isUnderline](zuno::editor::TableElementController &c) {
+            c.updateUnderline(on);
+        });
         break;
     case Flag::Mirror:
-        edit([on = !cell->isMirror](TableElementController &c) { c.updateMirror(on); });
+        edit([on = !cell->isMirror](zuno::editor::TableElementController &c) {
+            c.updateMirror(on);
+        });
         break;
     case Flag::AntiMirror:
-        edit([on = !cell->isAntiMirror](TableElementController &c) { c.updateAntiMirror(on); });
+        edit([on = !cell->isAntiMirror](zuno::editor::TableElementController &c) {
+            c.updateAntiMirror(on);
+        });
         break;
     }
     refresh();
