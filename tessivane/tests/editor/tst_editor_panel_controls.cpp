@@ -21,6 +21,8 @@
 #include <zuno_editor/element/text/text_element_config.h>
 
 using namespace tessivane;
+using namespace tessivane::editor;
+using namespace zuno::editor;
 using zuno::editor::ElementWidgetPtr;
 using zuno::editor::LabelEditorConfig;
 using zuno::editor::LabelEditorConfigController;
