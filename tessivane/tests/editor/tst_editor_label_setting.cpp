@@ -2,6 +2,8 @@
 // and the record it hands back.
 
 #include "../widget/widget_test_util.h"
+// Declares the namespaces every test of this folder opens.
+#include "editor_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>

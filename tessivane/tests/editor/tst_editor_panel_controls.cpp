@@ -1,6 +1,9 @@
 // The shared controls of the element property panels: drop-down lists, the position block,
 // the rotation and alignment pickers, against a live document controller.
 
+// Declares the namespaces every test of this folder opens.
+#include "editor_fixture.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QScrollArea>
