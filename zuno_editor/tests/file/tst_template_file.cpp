@@ -249,7 +249,8 @@ private Q_SLOTS:
 
     void readsGoldenBack()
     {
-        const DataModelAppUtils::ParsedTemplate parsed = DataModelAppUtils::parseTemplate(readFile(QStringLiteral(TEST_DATA_DIR "/file/golden.tkvq")));
+        const DataModelAppUtils::ParsedTemplate parsed = DataModelAppUtils::parseTemplate(
+            readFile(QStringLiteral(TEST_DATA_DIR "/file/golden.tkvq")));
         const LoadedTemplate &label = parsed.label;
         QCOMPARE(label.width, 40.0);
         QCOMPARE(label.height, 30.0);
@@ -262,7 +263,8 @@ private Q_SLOTS:
         QVERIFY(label.background.isEmpty());
 
         ListDocument doc;
-        const auto list = DataModelAppUtils::getElementList(parsed, {.ratio = ratio, .document = &doc});
+        const auto list = DataModelAppUtils::getElementList(parsed,
+                                                            {.ratio = ratio, .document = &doc});
         QCOMPARE(list.size(), 8);
 
         const auto text = as<TextElementConfig>(list[0]);
@@ -344,8 +346,9 @@ private Q_SLOTS:
         ListDocument doc;
         const LoadedTemplate label = goldenLabel(doc);
         ListDocument doc2;
-        const auto list = DataModelAppUtils::getElementList(DataModelAppUtils::parseTemplate(DataModelAppUtils::builderXml(label, ratio).toUtf8()),
-                                         {.ratio = ratio, .document = &doc2});
+        const auto list = DataModelAppUtils::getElementList(
+            DataModelAppUtils::parseTemplate(DataModelAppUtils::builderXml(label, ratio).toUtf8()),
+            {.ratio = ratio, .document = &doc2});
         QCOMPARE(list.size(), label.elementConfigList.size());
         for (qsizetype i = 0; i < list.size(); ++i) {
             const auto &a = *label.elementConfigList[i];
@@ -395,12 +398,15 @@ private Q_SLOTS:
         LoadedTemplate label;
         label.width = 40;
         label.height = 30;
-        QCOMPARE(DataModelAppUtils::builderXml(label, ratio),
-                 QStringLiteral("<KvqLable><FileInfo><Creator Platform=\"iOS\" Version=\"0.0.1\"/><Type>personal</Type>"
-                                "<Height>30.0</Height><Width>40.0</Width><LabelName></LabelName><Rows>1</Rows>"
-                                "<Columns>1</Columns><RowSpacing>0.0</RowSpacing><ColumnSpacing>0.0</ColumnSpacing>"
-                                "<Orientation>1</Orientation><PrintBackground>no</PrintBackground>"
-                                "<Background></Background><Canvas></Canvas></FileInfo><ObjectList/></KvqLable>"));
+        QCOMPARE(
+            DataModelAppUtils::builderXml(label, ratio),
+            QStringLiteral(
+                "<KvqLable><FileInfo><Creator Platform=\"iOS\" "
+                "Version=\"0.0.1\"/><Type>personal</Type>"
+                "<Height>30.0</Height><Width>40.0</Width><LabelName></LabelName><Rows>1</Rows>"
+                "<Columns>1</Columns><RowSpacing>0.0</RowSpacing><ColumnSpacing>0.0</ColumnSpacing>"
+                "<Orientation>1</Orientation><PrintBackground>no</PrintBackground>"
+                "<Background></Background><Canvas></Canvas></FileInfo><ObjectList/></KvqLable>"));
     }
 
     void turnedBoxIsWrittenUnrotated_data()
@@ -597,7 +603,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, objects);
         QFETCH(QString, message);
         // A good element first: it must not be added either.
-        const DataModelAppUtils::ParsedTemplate parsed = DataModelAppUtils::parseTemplate(templateWith(textObject + objects));
+        const DataModelAppUtils::ParsedTemplate parsed = DataModelAppUtils::parseTemplate(
+            templateWith(textObject + objects));
         QCOMPARE(parsed.label.width, 40.0);
         QCOMPARE(parsed.label.height, 30.0);
         try {
@@ -708,7 +715,8 @@ private Q_SLOTS:
         label.width = label.height = 40;
         label.elementConfigList = {text};
         for (int i = 0; i < 3; ++i) {
-            label.elementConfigList = readElements(DataModelAppUtils::builderXml(label, ratio).toUtf8());
+            label.elementConfigList = readElements(
+                DataModelAppUtils::builderXml(label, ratio).toUtf8());
         }
         QVERIFY(std::abs(label.elementConfigList[0]->width - 80) < 0.25);
     }
@@ -719,7 +727,9 @@ private Q_SLOTS:
         options.measureText = [](const TextElementConfig &) { return QSizeF(30, 12); };
         QByteArray turned = textObject;
         turned.replace("<ID>7</ID>", "<ID>7</ID><Rotate>90</Rotate>");
-        const auto list = DataModelAppUtils::getElementList(DataModelAppUtils::parseTemplate(templateWith(textObject + turned)), options);
+        const auto list = DataModelAppUtils::getElementList(DataModelAppUtils::parseTemplate(
+                                                                templateWith(textObject + turned)),
+                                                            options);
         QCOMPARE(QSizeF(list[0]->width, list[0]->height), QSizeF(30, 12));
         QCOMPARE(QSizeF(list[1]->width, list[1]->height), QSizeF(12, 30));
     }
@@ -765,9 +775,13 @@ private Q_SLOTS:
         }
         QCOMPARE(DataModelAppUtils::getSize(path), QSizeF(40, 30));
         QCOMPARE(DataModelAppUtils::getName(path), QStringLiteral("My label"));
-        QCOMPARE(DataModelAppUtils::getCanvasImageList(path), QStringList({QStringLiteral("http://a"), QStringLiteral(" http://b")}));
-        QCOMPARE(DataModelAppUtils::getFontFamilyList(path), QStringList({QStringLiteral("电影字幕体"), QStringLiteral("DejaVu Sans")}));
-        QVERIFY_THROWS_EXCEPTION(TemplateReadError, DataModelAppUtils::getSize(dir.filePath(QStringLiteral("missing.tkvq"))));
+        QCOMPARE(DataModelAppUtils::getCanvasImageList(path),
+                 QStringList({QStringLiteral("http://a"), QStringLiteral(" http://b")}));
+        QCOMPARE(DataModelAppUtils::getFontFamilyList(path),
+                 QStringList({QStringLiteral("电影字幕体"), QStringLiteral("DejaVu Sans")}));
+        QVERIFY_THROWS_EXCEPTION(TemplateReadError,
+                                 DataModelAppUtils::getSize(
+                                     dir.filePath(QStringLiteral("missing.tkvq"))));
     }
 };
 
