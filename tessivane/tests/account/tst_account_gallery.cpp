@@ -24,6 +24,7 @@
 #include <QTest>
 
 using namespace tessivane;
+using namespace tessivane::test;
 using fake::FakeReply;
 
 namespace {

@@ -1,6 +1,9 @@
 #include "feature/account/third/auth_window.h"
 #include "util/launch_url_util.h"
 
+// Declares tessivane::test, which every test of this folder opens.
+#include <await_task.h>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -8,6 +11,7 @@
 #include <QTest>
 
 using namespace tessivane;
+using namespace tessivane::test;
 using namespace std::chrono_literals;
 
 namespace {

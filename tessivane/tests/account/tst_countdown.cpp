@@ -8,6 +8,7 @@
 #include <QWidget>
 
 using namespace tessivane;
+using namespace tessivane::test;
 
 class CountdownTest : public QObject
 {

@@ -2,12 +2,16 @@
 #include "feature/account/third/oauth_attempt.h"
 #include "feature/account/third/provider_requests.h"
 
+// Declares tessivane::test, which every test of this folder opens.
+#include <await_task.h>
+
 #include <QDebug>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
 using namespace tessivane;
+using namespace tessivane::test;
 
 namespace {
 

@@ -1,9 +1,13 @@
+// Declares tessivane::test, which every test of this folder opens.
+#include <await_task.h>
+
 #include <QTest>
 
 #include <feature/account/account_enums.h>
 #include <util/reg_exp_util.h>
 
 using namespace tessivane;
+using namespace tessivane::test;
 
 class RegExpUtilTest : public QObject
 {

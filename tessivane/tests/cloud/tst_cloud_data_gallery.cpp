@@ -12,6 +12,9 @@
 #include <QLineEdit>
 
 using namespace tessivane;
+using namespace tessivane::cloud_data;
+using namespace tessivane::cloud_data::events;
+using namespace tessivane::test;
 
 namespace {
 

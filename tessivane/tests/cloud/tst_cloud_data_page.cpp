@@ -20,7 +20,9 @@
 #include <zlib.h>
 
 using namespace tessivane;
+using namespace tessivane::cloud_data;
 using namespace tessivane::cloud_data::events;
+using namespace tessivane::test;
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include <feature/document/page_image_util.h>
 
+using namespace tessivane;
 using namespace tessivane::document;
 using namespace document_test;
 

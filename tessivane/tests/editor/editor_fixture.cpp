@@ -14,6 +14,7 @@
 #include <QTest>
 
 using namespace tessivane;
+using namespace tessivane::editor;
 using namespace zuno::editor;
 
 namespace {

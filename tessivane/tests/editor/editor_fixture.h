@@ -11,7 +11,9 @@
 #include <fake_service/editor_samples.h>
 
 #include <zuno_editor/editor/label_editor_config_controller.h>
+#include <zuno_editor/public/data_source.h>
 
+#include <QFile>
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -92,3 +94,17 @@ private:
     QObject m_listener;
     tessivane::DownloadUtil::FailureNotice m_oldNotice;
 };
+
+/// A source of fixed text.
+inline zuno::editor::DataSource plain(const QString &text)
+{
+    using namespace zuno::editor;
+    return DataSource::initializeDataSource(TextDataSourceType::Normal, text);
+}
+
+/// The bytes of one of the system's DejaVu fonts ("DejaVuSerif.ttf").
+inline QByteArray fontBytes(const QString &file)
+{
+    QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/") + file);
+    return font.open(QIODevice::ReadOnly) ? font.readAll() : QByteArray();
+}

@@ -39,11 +39,6 @@ DataSource bound(const QString &connection, const QString &cell, const QString &
     return s;
 }
 
-DataSource plain(const QString &text)
-{
-    return DataSource::initializeDataSource(TextDataSourceType::Normal, text);
-}
-
 QByteArray png(QColor colour)
 {
     QImage image(40, 20, QImage::Format_ARGB32);

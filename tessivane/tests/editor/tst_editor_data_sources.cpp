@@ -52,7 +52,7 @@ enum class Made {
     Qrcode
 };
 
-QList<DataSource> sourcesOf(const ElementWidgetPtr &view)
+QList<DataSource> elementSources(const ElementWidgetPtr &view)
 {
     const ElementConfigPtr model = view->controller().value();
     if (const auto text = std::dynamic_pointer_cast<const TextElementConfig>(model)) {
@@ -85,22 +85,17 @@ QString contentOf(const ElementWidgetPtr &view)
 QStringList valuesOf(const ElementWidgetPtr &view)
 {
     QStringList values;
-    for (const DataSource &source : sourcesOf(view)) {
+    for (const DataSource &source : elementSources(view)) {
         values << source.textValue;
     }
     return values;
 }
 
 /// Replaces the sources of a text element without an undo step.
-void setSources(const ElementWidgetPtr &view, const QList<DataSource> &sources)
+void setTextSources(const ElementWidgetPtr &view, const QList<DataSource> &sources)
 {
     auto &text = dynamic_cast<TextElementController &>(view->controller());
     text.setValue(text.config()->copyWith({.dataSourceList = sources}));
-}
-
-DataSource plain(const QString &text)
-{
-    return DataSource::initializeDataSource(TextDataSourceType::Normal, text);
 }
 
 DataSource serial(const QString &start, SequenceType base = SequenceType::Base10)
@@ -284,7 +279,7 @@ private Q_SLOTS:
         const auto records = c.recordList().size();
 
         click(block->addButton());
-        const QList<DataSource> sources = sourcesOf(view);
+        const QList<DataSource> sources = elementSources(view);
         QCOMPARE(sources.size(), 2);
         QCOMPARE(sources.at(0).textValue, former);
         QCOMPARE(sources.at(1).textValue, fallback);
@@ -296,7 +291,7 @@ private Q_SLOTS:
 
         // The add icon of the current row appends one and makes it current.
         click(block->rowButton(0, 0));
-        QCOMPARE(sourcesOf(view).size(), 3);
+        QCOMPARE(elementSources(view).size(), 3);
         QTRY_COMPARE(host.fixture.state().dataSourceIndex, 2);
         QTRY_VERIFY(block->rowButton(2, 1));
     }
@@ -306,7 +301,7 @@ private Q_SLOTS:
         PropertyColumnHost host(4);
         LabelEditorConfigController &c = host.controller();
         const ElementWidgetPtr view = add(c, Made::Text);
-        setSources(view, {plain("A"), plain("B")});
+        setTextSources(view, {plain("A"), plain("B")});
         EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);
         QVERIFY(block);
         QCOMPARE(block->rowTexts(), (QStringList{"A", "B"}));
@@ -357,7 +352,7 @@ private Q_SLOTS:
         PropertyColumnHost host(4);
         LabelEditorConfigController &c = host.controller();
         const ElementWidgetPtr view = add(c, Made::Text);
-        setSources(view, {plain("A")});
+        setTextSources(view, {plain("A")});
         EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);
         QVERIFY(block);
         const auto kinds = ResourceData::dataSourceTypeList(false);
@@ -375,7 +370,7 @@ private Q_SLOTS:
             block->countValue()->setValue(QStringLiteral("4"));
         }
         QCOMPARE(c.recordList().size(), records + 1);
-        const DataSource edited = sourcesOf(view).at(0);
+        const DataSource edited = elementSources(view).at(0);
 
         // A later recorded edit (another element added), undone.
         const auto before = c.getElementList().size();
@@ -383,7 +378,7 @@ private Q_SLOTS:
         QCOMPARE(c.recordList().size(), records + 2);
         c.undo();
         QCOMPARE(c.getElementList().size(), before);
-        const DataSource kept = sourcesOf(c.getElementList().first()).at(0);
+        const DataSource kept = elementSources(c.getElementList().first()).at(0);
         QCOMPARE(kept.type, edited.type);
         QCOMPARE(kept.textValue, edited.textValue);
         QCOMPARE(kept.addedValue, edited.addedValue);
@@ -396,7 +391,7 @@ private Q_SLOTS:
         LabelEditorConfigController &c = host.controller();
         const ElementWidgetPtr target = add(c, Made::Text);
         const ElementWidgetPtr view = add(c, Made::Text);
-        setSources(view, {plain("A"), plain("B")});
+        setTextSources(view, {plain("A"), plain("B")});
         EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);
         QVERIFY(block);
         const auto kinds = ResourceData::dataSourceTypeList(false);
@@ -404,8 +399,8 @@ private Q_SLOTS:
         // Database: the cell value stands in until a column is chosen.
         auto records = c.recordList().size();
         block->selectDataSourceType(DataSourceBlocks::kindRow(TextDataSourceType::Sql, kinds));
-        QCOMPARE(sourcesOf(view).at(0).type, TextDataSourceType::Sql);
-        QCOMPARE(sourcesOf(view).at(0).cellValue, QStringLiteral("Zavur Ivuraruz"));
+        QCOMPARE(elementSources(view).at(0).type, TextDataSourceType::Sql);
+        QCOMPARE(elementSources(view).at(0).cellValue, QStringLiteral("Zavur Ivuraruz"));
         QVERIFY(block->sqlSection()->isVisible());
         QCOMPARE(block->connectionField()->text(), S::current().sql_select_database());
         QCOMPARE(block->cellField()->text(), S::current().insert_data());
@@ -414,7 +409,7 @@ private Q_SLOTS:
         // step, showing the serial's values none.
         block->selectDataSourceType(
             DataSourceBlocks::kindRow(TextDataSourceType::SerialNumber, kinds));
-        const DataSource counted = sourcesOf(view).at(0);
+        const DataSource counted = elementSources(view).at(0);
         QCOMPARE((QStringList{counted.startValue, counted.addedValue, counted.quantity}),
                  (QStringList{"1", "1", "1"}));
         QCOMPARE((QStringList{block->startValue()->value(),
@@ -450,8 +445,8 @@ private Q_SLOTS:
         block->selectDataSourceType(DataSourceBlocks::kindRow(TextDataSourceType::Sql, kinds));
         block->textValue()->setValue(QStringLiteral("kept"));
         block->selectDataSourceType(DataSourceBlocks::kindRow(TextDataSourceType::Normal, kinds));
-        QCOMPARE(sourcesOf(view).at(0).type, TextDataSourceType::Normal);
-        QCOMPARE(sourcesOf(view).at(0).textValue, QStringLiteral("kept"));
+        QCOMPARE(elementSources(view).at(0).type, TextDataSourceType::Normal);
+        QCOMPARE(elementSources(view).at(0).textValue, QStringLiteral("kept"));
     }
 
     void baseChangeStoresTheFittedStart()
@@ -459,13 +454,13 @@ private Q_SLOTS:
         PropertyColumnHost host(4);
         LabelEditorConfigController &c = host.controller();
         const ElementWidgetPtr view = add(c, Made::Text);
-        setSources(view, {serial(QStringLiteral("ff"), SequenceType::Base16)});
+        setTextSources(view, {serial(QStringLiteral("ff"), SequenceType::Base16)});
         EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);
         QVERIFY(block);
         QCOMPARE(block->startValue()->value(), QStringLiteral("ff"));
         const auto records = c.recordList().size();
         block->changeSequenceType(DataSourceBlocks::baseRow(SequenceType::Base10));
-        const DataSource after = sourcesOf(view).at(0);
+        const DataSource after = elementSources(view).at(0);
         QCOMPARE(after.sequenceType, SequenceType::Base10);
         QCOMPARE(after.startValue, QStringLiteral("1"));
         QCOMPARE(after.serializeValue, QStringLiteral("1"));
@@ -486,10 +481,10 @@ private Q_SLOTS:
         PropertyColumnHost host(4);
         LabelEditorConfigController &c = host.controller();
         const ElementWidgetPtr first = add(c, Made::Text);
-        setSources(first, {serial(QStringLiteral("7")), plain("x")});
+        setTextSources(first, {serial(QStringLiteral("7")), plain("x")});
         const ElementWidgetPtr second = add(c, kind);
         if (kind == Made::Text) {
-            setSources(second, {serial(QStringLiteral("zz"), SequenceType::Base36)});
+            setTextSources(second, {serial(QStringLiteral("zz"), SequenceType::Base36)});
         } else {
             auto &barcode = dynamic_cast<BarCodeConfigController &>(second->controller());
             barcode.setValue(barcode.config()->copyWith(
@@ -499,15 +494,15 @@ private Q_SLOTS:
         QVERIFY(blockOf(host, second, kind));
         c.addRecords();
         const auto records = c.recordList().size();
-        const QList<DataSource> firstSources = sourcesOf(first);
-        const QList<DataSource> secondSources = sourcesOf(second);
+        const QList<DataSource> firstSources = elementSources(first);
+        const QList<DataSource> secondSources = elementSources(second);
         // Back and forth between the two: the blocks load them, storing nothing.
         QVERIFY(blockOf(host, first, Made::Text));
         QVERIFY(blockOf(host, second, kind));
         QVERIFY(blockOf(host, first, Made::Text));
         QApplication::processEvents();
-        QCOMPARE(sourcesOf(first), firstSources);
-        QCOMPARE(sourcesOf(second), secondSources);
+        QCOMPARE(elementSources(first), firstSources);
+        QCOMPARE(elementSources(second), secondSources);
         QCOMPARE(c.recordList().size(), records);
     }
 
@@ -518,7 +513,7 @@ private Q_SLOTS:
         const ElementWidgetPtr other = add(c, Made::Text);
         const ElementWidgetPtr linking = add(c, Made::Text);
         const ElementWidgetPtr view = add(c, Made::Text);
-        setSources(linking,
+        setTextSources(linking,
                    {DataSource::initializeDataSource(TextDataSourceType::ElementValue, QString())
                         .copyWith({.elementId = other->controller().value()->elementId})});
         EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);
@@ -538,7 +533,7 @@ private Q_SLOTS:
         const auto items = block->getElementValueBoxList();
         const int at = static_cast<int>(offered.indexOf(other->controller().value()->elementId));
         block->selectElementValue(at, items);
-        QCOMPARE(sourcesOf(view).at(0).elementId, other->controller().value()->elementId);
+        QCOMPARE(elementSources(view).at(0).elementId, other->controller().value()->elementId);
         QCOMPARE(block->elementValueField()->text(), items.at(at).name);
     }
 
@@ -548,7 +543,7 @@ private Q_SLOTS:
         LabelEditorConfigController &c = host.controller();
         const ElementWidgetPtr view = add(c, Made::Text);
         const ElementWidgetPtr self = view;
-        setSources(view,
+        setTextSources(view,
                    {DataSource::initializeDataSource(TextDataSourceType::ElementValue, QString())});
         EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);
         QVERIFY(block);
@@ -769,7 +764,7 @@ private Q_SLOTS:
                                                .connectionStr = url,
                                                .excelLocalPath = path});
         if (kind == Made::Text) {
-            setSources(view, {link});
+            setTextSources(view, {link});
         } else if (kind == Made::Barcode) {
             auto &barcode = dynamic_cast<BarCodeConfigController &>(view->controller());
             barcode.setValue(
@@ -794,8 +789,8 @@ private Q_SLOTS:
         QCOMPARE(picker->selectedSheet(), 0);
         QCOMPARE(picker->selectedColumn(), -1);
         picker->pressColumn(2);
-        QTRY_COMPARE(sourcesOf(view).at(0).cellValue, QStringLiteral("A1"));
-        const DataSource linked = sourcesOf(view).at(0);
+        QTRY_COMPARE(elementSources(view).at(0).cellValue, QStringLiteral("A1"));
+        const DataSource linked = elementSources(view).at(0);
         QCOMPARE(linked.tableName, QStringLiteral("Shelves"));
         QCOMPARE(linked.columnName, QStringLiteral("code"));
         // Kept with the design; nothing runs it.
@@ -865,7 +860,7 @@ private Q_SLOTS:
         server.port = QStringLiteral("1");
         server.userId = QStringLiteral("shop");
         server.database = QStringLiteral("goods");
-        setSources(view,
+        setTextSources(view,
                    {DataSource::initializeDataSource(TextDataSourceType::Sql,
                                                      QString(),
                                                      QStringLiteral("Zavur Ivuraruz"))
@@ -917,7 +912,7 @@ private Q_SLOTS:
                                                                   QString(),
                                                                   QStringLiteral("Zavur Ivuraruz"))
                                      .copyWith({.connectionStr = server.toConnectionString()});
-        setSources(view, {mysql});
+        setTextSources(view, {mysql});
         EditorDataSourceElementWidget *block = blockOf(host, view, Made::Text);
         QVERIFY(block);
         block->openConnectionList();
@@ -936,7 +931,7 @@ private Q_SLOTS:
         click(list->row(static_cast<int>(rows.indexOf(QStringLiteral("127.0.0.1/goods")))));
         QTRY_COMPARE(asked.size(), 1);
         QTest::qWait(50);
-        QCOMPARE(sourcesOf(view), QList<DataSource>{mysql});
+        QCOMPARE(elementSources(view), QList<DataSource>{mysql});
     }
 };
 

@@ -29,12 +29,6 @@ using fake::FakeReply;
 
 namespace {
 
-QByteArray fontBytes(const QString &file)
-{
-    QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/") + file);
-    return font.open(QIODevice::ReadOnly) ? font.readAll() : QByteArray();
-}
-
 QString familyOf(const ElementWidgetPtr &view)
 {
     const ElementConfigPtr model = view->controller().value();

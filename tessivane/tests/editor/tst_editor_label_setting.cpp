@@ -2,6 +2,8 @@
 // and the record it hands back.
 
 #include "../widget/widget_test_util.h"
+// Declares the namespaces every test of this folder opens.
+#include "editor_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,7 +17,8 @@
 #include <widget/overlay_dialog.h>
 
 using namespace tessivane;
-using namespace tessivane::create;
+using namespace tessivane::editor;
+using namespace zuno::editor;
 
 namespace {
 
@@ -97,9 +100,9 @@ private Q_SLOTS:
         TemplateData record = settingRecord(width, width, from);
         record.rowSpace = space;
         record.columnSpace = space;
-        m_bloc->add(CreateLabelInitDataEvent{record});
+        m_bloc->add(create::CreateLabelInitDataEvent{record});
         const TemplateUnit to = from == TemplateUnit::Mm ? TemplateUnit::Inch : TemplateUnit::Mm;
-        m_bloc->add(CreateLabelUnitChangeEvent{to});
+        m_bloc->add(create::CreateLabelUnitChangeEvent{to});
         const TemplateData &result = *m_bloc->state().templateData;
         QVERIFY(m_bloc->state().templateUnit == to);
         QVERIFY(result.templateUnit == to);
@@ -109,8 +112,8 @@ private Q_SLOTS:
         QCOMPARE(result.columnSpace, expectedSpace);
 
         // Choosing the unit already chosen changes nothing.
-        const CreateState before = m_bloc->state();
-        m_bloc->add(CreateLabelUnitChangeEvent{to});
+        const create::CreateState before = m_bloc->state();
+        m_bloc->add(create::CreateLabelUnitChangeEvent{to});
         QVERIFY(m_bloc->state() == before);
     }
 

@@ -26,12 +26,6 @@ using fake::FakeReply;
 
 namespace {
 
-QByteArray fontBytes(const QString &file)
-{
-    QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/") + file);
-    return font.open(QIODevice::ReadOnly) ? font.readAll() : QByteArray();
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);

@@ -35,6 +35,8 @@
 #include <model/repository/local_template_repository.h>
 
 using namespace tessivane;
+using namespace tessivane::editor;
+using namespace zuno::editor;
 using tessivane::editor::EditorActionWidget;
 using tessivane::editor::EditorElementAddWidget;
 using tessivane::editor::EditorElementModel;

@@ -1,6 +1,9 @@
 // The shared controls of the element property panels: drop-down lists, the position block,
 // the rotation and alignment pickers, against a live document controller.
 
+// Declares the namespaces every test of this folder opens.
+#include "editor_fixture.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QScrollArea>
@@ -21,6 +24,8 @@
 #include <zuno_editor/element/text/text_element_config.h>
 
 using namespace tessivane;
+using namespace tessivane::editor;
+using namespace zuno::editor;
 using zuno::editor::ElementWidgetPtr;
 using zuno::editor::LabelEditorConfig;
 using zuno::editor::LabelEditorConfigController;

@@ -27,6 +27,7 @@
 
 using namespace tessivane;
 using namespace tessivane::editor;
+using namespace zuno::editor;
 
 namespace {
 

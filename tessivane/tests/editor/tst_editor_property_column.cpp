@@ -19,6 +19,8 @@
 #include <zuno_editor/element/image/image_element_config.h>
 
 using namespace tessivane;
+using namespace tessivane::editor;
+using namespace zuno::editor;
 using tessivane::editor::EditorElementPropertyWidget;
 using tessivane::editor::EditorPage;
 using zuno::editor::LabelEditorConfigController;

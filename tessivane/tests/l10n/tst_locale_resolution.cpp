@@ -1,3 +1,5 @@
+#include "l10n_test_util.h"
+
 #include <QLocale>
 #include <QTest>
 
@@ -10,11 +12,6 @@ using namespace tessivane;
 using intl::Locale;
 
 namespace {
-
-QString u16(const char16_t *text)
-{
-    return QString::fromUtf16(text);
-}
 
 const QString cancelZh = u16(u"\u53D6\u6D88");
 const QString cancelEn = QStringLiteral("Cancel");
@@ -30,7 +27,6 @@ QList<Locale> locales(const QStringList &tags)
 
 } // namespace
 
-Q_DECLARE_METATYPE(tessivane::intl::Locale)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 class LocaleResolutionTest : public QObject

@@ -1,3 +1,5 @@
+#include "l10n_test_util.h"
+
 #include <QRegularExpression>
 #include <QTest>
 
@@ -15,11 +17,6 @@ using TextCall = std::function<QString()>;
 const intl::Locale chinese(QStringLiteral("zh"), QStringLiteral("Hans"));
 const intl::Locale english(QStringLiteral("en"));
 
-QString u16(const char16_t *text)
-{
-    return QString::fromUtf16(text);
-}
-
 QStringList bracedNames(const QString &text)
 {
     static const QRegularExpression braced(QStringLiteral("\\{([^{}]*)\\}"));
@@ -33,7 +30,6 @@ QStringList bracedNames(const QString &text)
 } // namespace
 
 Q_DECLARE_METATYPE(TextCall)
-Q_DECLARE_METATYPE(tessivane::intl::Locale)
 
 // One accessor call, made when the row runs, in the language the row loads.
 #define SHOWN(call) TextCall([] { return S::current().call; })
@@ -206,6 +202,8 @@ private Q_SLOTS:
         QCOMPARE(call(), expected);
     }
 };
+
+#undef SHOWN
 
 QTEST_GUILESS_MAIN(TextTablesTest)
 #include "tst_text_tables.moc"

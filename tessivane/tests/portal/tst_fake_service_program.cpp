@@ -2,6 +2,7 @@
 // port, its printed export lines taken as the application's settings, then a person signing in
 // through the real dialog and meeting the main window, and updating the application.
 
+#include "portal_test_util.h"
 #include "../widget/widget_test_util.h"
 #include "local_store_fixture.h"
 #include "portal_menu_util.h"
@@ -47,7 +48,9 @@
 
 #include <await_task.h>
 
+using namespace portal_test;
 using namespace tessivane;
+using namespace tessivane::test;
 using namespace widget_test;
 
 namespace {

@@ -1,3 +1,4 @@
+#include "portal_test_util.h"
 #include "await_task.h"
 #include "fake_backend.h"
 
@@ -10,16 +11,15 @@
 #include <model/entity/client_entity.h>
 #include <model/repository/resource_repository.h>
 
+using namespace portal_test;
 using namespace tessivane;
 using namespace tessivane::test;
+using namespace widget_test;
 using fake::FakeReply;
 using namespace std::chrono_literals;
 
 namespace {
 
-const QString recentPath = QStringLiteral("api/tem.app_public/getUserRecentTem");
-const QString adsPath = QStringLiteral("api/tem.app_shared/getAdsList");
-const QString renamePath = QStringLiteral("api/tem.app_public/editUserTemplate");
 const QString deletePath = QStringLiteral("api/tem.app_public/delRecentTem");
 const QString copyPath = QStringLiteral("api/tem.app_public/saveToPrivate");
 

@@ -1,3 +1,4 @@
+#include "portal_test_util.h"
 #include "portal_app_fixture.h"
 
 #include <QJsonArray>
@@ -21,15 +22,13 @@
 #include <widget/template_list_widget.h>
 #include <widget/toast_holder.h>
 
+using namespace portal_test;
 using namespace tessivane;
+using namespace tessivane::test;
 using namespace widget_test;
 using fake::FakeReply;
 
 namespace {
-
-const QString recentPath = QStringLiteral("api/tem.app_public/getUserRecentTem");
-const QString adsPath = QStringLiteral("api/tem.app_shared/getAdsList");
-const QString renamePath = QStringLiteral("api/tem.app_public/editUserTemplate");
 
 Advertise ad(const QString &link, qint64 type)
 {

@@ -1,3 +1,4 @@
+#include "portal_test_util.h"
 #include "await_task.h"
 #include "fake_backend.h"
 #include "local_store_fixture.h"
@@ -23,15 +24,15 @@
 #include <util/singleton.h>
 
 Q_DECLARE_METATYPE(std::shared_ptr<const tessivane::ClientEntity>)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
+using namespace portal_test;
 using namespace tessivane;
 using namespace tessivane::test;
+using namespace widget_test;
 using fake::FakeReply;
 
 namespace {
 
-const QString updatePath = QStringLiteral("api/upgrade.download/appDownload");
 const QString fontPath = QStringLiteral("api/tem.app_shared/getNewFontList");
 const QByteArray packageBytes = QByteArray("installer package bytes ").repeated(4000);
 

@@ -3,6 +3,7 @@
 // picture shows at once: a caption (navigation title, pop-up row, dialog header, button) that
 // wraps or is cut, and a dialog that is not drawn inside the main window.
 
+#include "portal_test_util.h"
 #include "portal_app_fixture.h"
 
 #include <QTest>
@@ -24,7 +25,9 @@
 #include <widget/progress_dialog.h>
 #include <widget/template_list_widget.h>
 
+using namespace portal_test;
 using namespace tessivane;
+using namespace tessivane::test;
 using namespace widget_test;
 using fake::FakeReply;
 

@@ -1,3 +1,4 @@
+#include "portal_test_util.h"
 #include "portal_app_fixture.h"
 
 #include <QJsonArray>
@@ -26,15 +27,15 @@
 #include <model/remote/service_settings.h>
 #include <router_holder.h>
 
+using namespace portal_test;
 using namespace tessivane;
+using namespace tessivane::test;
 using namespace widget_test;
 using fake::FakeReply;
 
 Q_DECLARE_METATYPE(tessivane::PortalType)
 
 namespace {
-
-const QString updatePath = QStringLiteral("api/upgrade.download/appDownload");
 
 FakeReply profile(const QString &nickname)
 {
@@ -50,7 +51,7 @@ FakeReply profile(const QString &nickname)
                                            {"custom_trade", ""}});
 }
 
-FakeReply updateReply(const QString &isForce)
+FakeReply updateOffer(const QString &isForce)
 {
     return FakeReply::json(QJsonObject{{"code", 200},
                                        {"msg", "ok"},
@@ -297,7 +298,7 @@ private Q_SLOTS:
 
     void forcedUpdateIsAnnouncedOncePerDay()
     {
-        f().service().route(updatePath, [](const fake::RecordedRequest &) { return updateReply("true"); });
+        f().service().route(updatePath, [](const fake::RecordedRequest &) { return updateOffer("true"); });
         f().start();
         QTRY_VERIFY(updateDialogOpen());
         const QString tag = OverlayDialog::openTags().last();
@@ -316,7 +317,7 @@ private Q_SLOTS:
 
     void unforcedUpdateWaitsForTheUser()
     {
-        f().service().route(updatePath, [](const fake::RecordedRequest &) { return updateReply("false"); });
+        f().service().route(updatePath, [](const fake::RecordedRequest &) { return updateOffer("false"); });
         f().start();
         QTRY_COMPARE(f().service().requestsTo(updatePath).size(), 1);
         QTRY_VERIFY(read<PortalBloc>(f().page()).state().upgradeAppData);
@@ -344,7 +345,7 @@ private Q_SLOTS:
         f().service().accountRoute("qvUserInfo", [](const fake::RecordedRequest &) {
             return FakeReply::envelope(500, "Profile unavailable");
         });
-        f().service().route(updatePath, [](const fake::RecordedRequest &) { return updateReply("false"); });
+        f().service().route(updatePath, [](const fake::RecordedRequest &) { return updateOffer("false"); });
         f().start();
         f().signIn(PortalAppFixture::user());
         QTRY_COMPARE(openViews().size(), 1);

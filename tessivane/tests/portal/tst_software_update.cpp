@@ -1,3 +1,4 @@
+#include "portal_test_util.h"
 #include "../widget/widget_test_util.h"
 #include "await_task.h"
 #include "local_store_fixture.h"
@@ -15,10 +16,11 @@
 #include <generated/l10n.h>
 #include <model/local/cache_util.h>
 
+using namespace portal_test;
 using namespace tessivane;
+using namespace tessivane::test;
 using namespace widget_test;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 

@@ -11,9 +11,16 @@
 #include <model/bean/printer_model_data.h>
 #include <model/entity/printer_record_entity.h>
 
+// The test files of this folder are compiled together and open the same namespaces
+// (print_fixture, tessivane, tessivane::print::manage); a file may have nothing of the last.
+namespace tessivane::print::manage {}
+
 /// Pieces the printing tests share: catalogue entries, printer records and page images whose
 /// printed dots are known.
 namespace print_fixture {
+
+/// Where the printer model catalogue is fetched from.
+inline const QString modelsPath = QStringLiteral("api/tem.app_models/getNweModel");
 
 /// An emulated printer that reports itself as `modelName`.
 inline PrinterEmulator::Config reporting(const QByteArray &modelName)

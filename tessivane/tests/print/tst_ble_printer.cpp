@@ -12,8 +12,9 @@
 #include <exception/printer_exception.h>
 #include <feature/print/printer_manage/ble_printer.h>
 
-using namespace tessivane;
 using namespace print_fixture;
+using namespace tessivane;
+using namespace tessivane::print::manage;
 using zuno::ble::BleAdapterState;
 using zuno::protocol::CompressMode;
 using zuno::protocol::ConnectionStatus;

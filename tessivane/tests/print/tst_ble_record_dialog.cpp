@@ -16,7 +16,9 @@
 #include <widget/dialog_message.h>
 #include <widget/elided_text.h>
 
+using namespace print_fixture;
 using namespace tessivane;
+using namespace tessivane::print::manage;
 
 namespace {
 

@@ -13,7 +13,9 @@
 #include <widget/dialog_message.h>
 #include <widget/elided_text.h>
 
+using namespace print_fixture;
 using namespace tessivane;
+using namespace tessivane::print::manage;
 using zuno::ble::BleAdapterState;
 
 namespace {

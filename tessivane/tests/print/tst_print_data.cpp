@@ -2,6 +2,7 @@
 // stand for records by their place in the whole list also while a search hides some.
 
 #include "../widget/widget_test_util.h"
+#include "print_fixture.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -14,7 +15,9 @@
 #include <widget/formatted_line_edit.h>
 #include <widget/search_input_widget.h>
 
+using namespace print_fixture;
 using namespace tessivane;
+using namespace tessivane::print::manage;
 using print::PrintDataEvent;
 using print::PrintDataModel;
 

@@ -31,6 +31,7 @@
 #include <widget/progress_dialog.h>
 #include <widget/search_input_widget.h>
 
+using namespace print_fixture;
 using namespace tessivane;
 using namespace tessivane::print::manage;
 

@@ -27,9 +27,9 @@
 
 Q_DECLARE_METATYPE(tessivane::PrinterCmdType)
 
+using namespace print_fixture;
 using namespace tessivane;
 using namespace tessivane::print::manage;
-using namespace print_fixture;
 using fake::FakeReply;
 using zuno::ble::BleAdapterState;
 using zuno::protocol::ConnectionStatus;
@@ -40,7 +40,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString modelsPath = QStringLiteral("api/tem.app_models/getNweModel");
 
 // The application's own debug lines ("globe -> ...", "连接 error -> ..."), as the tests read them.
 QStringList appLog;

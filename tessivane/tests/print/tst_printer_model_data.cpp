@@ -1,3 +1,5 @@
+#include "print_fixture.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +12,9 @@
 #include <model/bean/json_read.h>
 #include <model/bean/printer_model_data.h>
 
+using namespace print_fixture;
 using namespace tessivane;
+using namespace tessivane::print::manage;
 
 namespace {
 
@@ -87,9 +91,9 @@ QStringList typeNames(const QList<PrinterCmdType> &types)
     return out;
 }
 
-PrinterModelData model(const QString &modelName,
-                       const QString &bluetoothName,
-                       const QString &preview)
+PrinterModelData catalogueModel(const QString &modelName,
+                                const QString &bluetoothName,
+                                const QString &preview)
 {
     PrinterModelData m;
     m.modelName = modelName;
@@ -213,11 +217,11 @@ private Q_SLOTS:
         QFETCH(QString, deviceName);
         QFETCH(bool, withCatchAll);
         QFETCH(QString, expected);
-        QList<PrinterModelData> catalogue = {model("ZT-410", "ZT410", "zt410.png"),
-                                             model("ZC-58", "", "zc58.png"),
-                                             model("X", "zt", "zt.png")};
+        QList<PrinterModelData> catalogue = {catalogueModel("ZT-410", "ZT410", "zt410.png"),
+                                             catalogueModel("ZC-58", "", "zc58.png"),
+                                             catalogueModel("X", "zt", "zt.png")};
         if (withCatchAll) {
-            catalogue.append(model("", "", "any.png"));
+            catalogue.append(catalogueModel("", "", "any.png"));
         }
         const auto found = PrinterModelData::findByDeviceName(catalogue, deviceName);
         QCOMPARE(found ? found->printerPreview : QString(), expected);
@@ -225,9 +229,9 @@ private Q_SLOTS:
 
     void modelLookupIgnoresCase()
     {
-        const QList<PrinterModelData> catalogue = {model("P1", "", "1"),
-                                                   model("P2", "", "2"),
-                                                   model("p2", "", "3")};
+        const QList<PrinterModelData> catalogue = {catalogueModel("P1", "", "1"),
+                                                   catalogueModel("P2", "", "2"),
+                                                   catalogueModel("p2", "", "3")};
         QCOMPARE(PrinterModelData::findByModelName(catalogue, "p2")->printerPreview, "2");
         QVERIFY(!PrinterModelData::findByModelName(catalogue, "P2 "));
         QVERIFY(!PrinterModelData::findByModelName(catalogue, "P"));

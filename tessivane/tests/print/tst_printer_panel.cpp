@@ -21,6 +21,7 @@
 #include <widget/input_count_widget.h>
 #include <widget/popup_menu_panel.h>
 
+using namespace print_fixture;
 using namespace tessivane;
 using namespace tessivane::print::manage;
 

@@ -1,6 +1,7 @@
 #include "await_task.h"
 #include "fake_backend.h"
 #include "local_store_fixture.h"
+#include "print_fixture.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -13,13 +14,13 @@
 #include <feature/print/printer_repository.h>
 #include <model/local/local_store.h>
 
+using namespace print_fixture;
 using namespace tessivane;
-using namespace tessivane::test;
+using namespace tessivane::print::manage;
 using fake::FakeReply;
 
 namespace {
 
-const QString modelsPath = QStringLiteral("api/tem.app_models/getNweModel");
 
 PrinterRecordEntity found(const QString &remoteId, const QString &name)
 {
@@ -96,17 +97,17 @@ class PrinterRepositoryTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<LocalStoreFixture> m_fixture;
-    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<test::FakeBackend> m_backend;
     std::shared_ptr<LocalStore> m_store;
     std::unique_ptr<PrinterRepository> m_repository;
 
-    QList<PrinterRecordEntity> all() { return await(m_repository->allRecords()); }
+    QList<PrinterRecordEntity> all() { return test::await(m_repository->allRecords()); }
 
 private Q_SLOTS:
     void init()
     {
         m_fixture = std::make_unique<LocalStoreFixture>();
-        m_backend = std::make_unique<FakeBackend>();
+        m_backend = std::make_unique<test::FakeBackend>();
         m_store = m_fixture->openStore();
         m_repository = std::make_unique<PrinterRepository>(m_store, m_backend->businessService());
     }
@@ -121,15 +122,15 @@ private Q_SLOTS:
     // Adopting a printer again (its name changed meanwhile) leaves the first record as it was.
     void oneRecordPerIdentityKeepingTheFirstName()
     {
-        await(m_repository->saveRecordIfNotExist(found("AA:01", "ZT410_1")));
-        await(m_repository->saveRecordIfNotExist(found("AA:02", "ZC58_2")));
-        await(m_repository->saveRecordIfNotExist(found("AA:01", "Renamed")));
+        test::await(m_repository->saveRecordIfNotExist(found("AA:01", "ZT410_1")));
+        test::await(m_repository->saveRecordIfNotExist(found("AA:02", "ZC58_2")));
+        test::await(m_repository->saveRecordIfNotExist(found("AA:01", "Renamed")));
         const QList<PrinterRecordEntity> records = all();
         QCOMPARE(describe(records), QStringList({"AA:01=ZT410_1", "AA:02=ZC58_2"}));
         QVERIFY(records[0].id < records[1].id);
         QCOMPARE(toString(records[0].connectType), toString(ConnectType::Ble));
-        QCOMPARE(await(m_repository->getFirstWithIdentity("AA:02"))->name, QStringLiteral("ZC58_2"));
-        QVERIFY(!await(m_repository->getFirstWithIdentity("aa:02")));
+        QCOMPARE(test::await(m_repository->getFirstWithIdentity("AA:02"))->name, QStringLiteral("ZC58_2"));
+        QVERIFY(!test::await(m_repository->getFirstWithIdentity("aa:02")));
     }
 
     // Two adoptions of one printer at once (both dialogs, a double click): still one record.
@@ -137,29 +138,29 @@ private Q_SLOTS:
     {
         QCoro::Task<> first = m_repository->saveRecordIfNotExist(found("BB:01", "first"));
         QCoro::Task<> second = m_repository->saveRecordIfNotExist(found("BB:01", "second"));
-        await(std::move(first));
-        await(std::move(second));
+        test::await(std::move(first));
+        test::await(std::move(second));
         QCOMPARE(describe(all()), QStringList({"BB:01=first"}));
     }
 
     void deleteOnlyWhenTheIdentityIsStored()
     {
-        await(m_repository->saveRecordIfNotExist(found("CC:01", "one")));
-        await(m_repository->saveRecordIfNotExist(found("CC:02", "two")));
+        test::await(m_repository->saveRecordIfNotExist(found("CC:01", "one")));
+        test::await(m_repository->saveRecordIfNotExist(found("CC:02", "two")));
         PrinterRecordEntity stranger = found("CC:09", "stranger");
         stranger.id = all().at(0).id; // the id of a stored record, but an identity nobody has
-        await(m_repository->deletePrinter(stranger));
+        test::await(m_repository->deletePrinter(stranger));
         QCOMPARE(all().size(), 2);
 
-        await(m_repository->deletePrinter(all().at(0)));
+        test::await(m_repository->deletePrinter(all().at(0)));
         QCOMPARE(describe(all()), QStringList({"CC:02=two"}));
     }
 
     // A byte other than 0, 1 and 2 (a newer version, a damaged file) reads as usb.
     void unknownConnectTypeReadsAsUsb()
     {
-        await(m_repository->saveRecordIfNotExist(found("DD:01", "p")));
-        await(m_store->run([](QSqlDatabase &db) {
+        test::await(m_repository->saveRecordIfNotExist(found("DD:01", "p")));
+        test::await(m_store->run([](QSqlDatabase &db) {
             QSqlQuery query(db);
             if (!query.exec(
                     QStringLiteral("UPDATE \"PrinterRecordEntity\" SET \"connectType\" = 7"))) {
@@ -202,7 +203,7 @@ private Q_SLOTS:
             }
             co_return names.join(u',');
         };
-        QCOMPARE(outcomeOf(call(m_repository.get())), expected);
+        QCOMPARE(test::outcomeOf(call(m_repository.get())), expected);
         const auto sent = m_backend->service().requestsTo(modelsPath);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json.value("page").toInteger(), 1);
@@ -214,7 +215,7 @@ private Q_SLOTS:
     void fakeServiceAnswersWithTheShippedModels()
     {
         m_backend->service().addSampleRoutes();
-        const QList<PrinterModelData> models = await(m_repository->getPrinterModels());
+        const QList<PrinterModelData> models = test::await(m_repository->getPrinterModels());
         QCOMPARE(models.size(), 6);
         QCOMPARE(models.first().modelName, QStringLiteral("ZT-410"));
         for (const PrinterModelData &model : models) {

@@ -33,6 +33,7 @@
 #include <widget/formatted_line_edit.h>
 
 using namespace tessivane;
+using namespace tessivane::print;
 using print::PageType;
 using zuno::protocol::testing::DecodedJob;
 using zuno::protocol::testing::JobLanguage;

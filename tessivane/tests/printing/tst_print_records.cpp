@@ -89,9 +89,9 @@ std::shared_ptr<zuno::editor::TextElementConfig> textOf(const QList<DataSource> 
 }
 
 // A 40 × 30 mm label: one text per group of sources, and a table whose one cell takes `cell`.
-QString writeLabel(const QTemporaryDir &dir,
-                   const QList<QList<DataSource>> &texts,
-                   const QList<DataSource> &cell = {})
+QString writeBoundLabel(const QTemporaryDir &dir,
+                        const QList<QList<DataSource>> &texts,
+                        const QList<DataSource> &cell = {})
 {
     zuno::editor::LoadedTemplate label;
     label.width = 40;
@@ -293,7 +293,7 @@ void TestPrintRecords::recordCounts()
     }
     Asked asked;
     auto bloc = makeBloc<PrintPreviewBloc>(nullptr, asked.notices(), SystemPrinting{});
-    QVERIFY(openIn(*bloc, writeLabel(m_dir, texts, onBook(cell, m_book))));
+    QVERIFY(openIn(*bloc, writeBoundLabel(m_dir, texts, onBook(cell, m_book))));
     QVERIFY2(!bloc->state().errorMsg, qPrintable(bloc->state().errorMsg.value_or(QString())));
     QCOMPARE(bloc->state().dataList.size(), records);
     QVERIFY(asked.errors.isEmpty());
@@ -303,7 +303,7 @@ void TestPrintRecords::recordsTakeTheirRowsValues()
 {
     Asked asked;
     auto bloc = makeBloc<PrintPreviewBloc>(nullptr, asked.notices(), SystemPrinting{});
-    QVERIFY(openIn(*bloc, writeLabel(m_dir, {{serial(QStringLiteral("20")), column(m_book, "twelve", "code")}})));
+    QVERIFY(openIn(*bloc, writeBoundLabel(m_dir, {{serial(QStringLiteral("20")), column(m_book, "twelve", "code")}})));
     QCOMPARE(bloc->state().dataList.size(), 12);
     QCOMPARE(valuesAt(*bloc, 0).mid(0, 6),
              (QStringList{"0001", "0002", "0003", "0004", "0005", "0006"}));
@@ -316,7 +316,7 @@ void TestPrintRecords::spreadsheetColumnReadOnceOverTwoOpenings()
     Asked asked;
     auto bloc = makeBloc<PrintPreviewBloc>(nullptr, asked.notices(), SystemPrinting{});
     // Two elements on one column, and a second column of the same book.
-    const QString path = writeLabel(m_dir, {{column(m_book, "three", "code")},
+    const QString path = writeBoundLabel(m_dir, {{column(m_book, "three", "code")},
                                             {column(m_book, "three", "code")},
                                             {column(m_book, "ten", "code")}});
     QVERIFY(openIn(*bloc, path));
@@ -367,7 +367,7 @@ void TestPrintRecords::unreadableColumnStopsTheBuild()
     }
     Asked asked;
     auto bloc = makeBloc<PrintPreviewBloc>(nullptr, asked.notices(), SystemPrinting{});
-    QVERIFY(openIn(*bloc, writeLabel(m_dir, {{serial(QStringLiteral("3"))}, {bound}})));
+    QVERIFY(openIn(*bloc, writeBoundLabel(m_dir, {{serial(QStringLiteral("3"))}, {bound}})));
     sql::setPasswordStore({});
     QVERIFY(bloc->state().errorMsg);
     QVERIFY2(bloc->state().errorMsg->contains(cause), qPrintable(*bloc->state().errorMsg));
@@ -388,7 +388,7 @@ void TestPrintRecords::mysqlColumnAfterAgreement()
     sql::setPasswordStore(std::make_shared<MemoryCredentialStore>());
     await(sql::savePassword(m));
     const auto labelOn = [this](const sql::DataBaseModel &model) {
-        return writeLabel(m_dir, {{column(model.toConnectionString(), "items", "code")},
+        return writeBoundLabel(m_dir, {{column(model.toConnectionString(), "items", "code")},
                                   {serial(QStringLiteral("9"))}});
     };
 

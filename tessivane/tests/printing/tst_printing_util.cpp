@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 using namespace tessivane;
+using namespace tessivane::print;
 using tessivane::test::await;
 
 namespace {

@@ -1,3 +1,6 @@
+// Declares tessivane::test, which every test of this folder opens.
+#include <await_task.h>
+
 #include <QJsonDocument>
 #include <QTest>
 
@@ -6,6 +9,7 @@
 #include <model/remote/business_response.h>
 
 using namespace tessivane;
+using namespace tessivane::test;
 
 namespace {
 

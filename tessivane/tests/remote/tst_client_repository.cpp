@@ -20,7 +20,7 @@ using fake::FakeReply;
 
 namespace {
 
-using Invoke = std::function<QCoro::Task<QString>(ClientRepository &)>;
+using ClientCall = std::function<QCoro::Task<QString>(ClientRepository &)>;
 
 const QStringList accountBase{"appId", "is_overseas", "timestamp"};
 
@@ -41,14 +41,14 @@ QJsonObject userObject()
             {"token", "tok-xyz"}};
 }
 
-QString describe(const ClientEntity &user)
+QString describeUser(const ClientEntity &user)
 {
     return QStringLiteral("%1 %2 %3").arg(user.clientId).arg(user.userId, user.username);
 }
 
-QString describe(const std::optional<ClientEntity> &user)
+QString describeUser(const std::optional<ClientEntity> &user)
 {
-    return user ? describe(*user) : QStringLiteral("none");
+    return user ? describeUser(*user) : QStringLiteral("none");
 }
 
 // The fake service and a real local store in a temporary folder, with tokens kept in memory.
@@ -72,7 +72,7 @@ ClientEntity user(qint64 clientId, const QString &name)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Invoke)
+Q_DECLARE_METATYPE(ClientCall)
 
 class ClientRepositoryTest : public QObject
 {
@@ -80,7 +80,7 @@ class ClientRepositoryTest : public QObject
 private Q_SLOTS:
     void everyAccountCall_data()
     {
-        QTest::addColumn<Invoke>("invoke");
+        QTest::addColumn<ClientCall>("invoke");
         QTest::addColumn<QString>("fun");
         QTest::addColumn<QJsonObject>("fields");
         QTest::addColumn<FakeReply>("reply");
@@ -90,10 +90,10 @@ private Q_SLOTS:
         const FakeReply empty = FakeReply::envelope(200, "ok");
 
         QTest::newRow("password sign-in, phone")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+            << ClientCall([](ClientRepository &r) -> QCoro::Task<QString> {
                    auto call = r.passwordLogin("13800000000", "pw&=1");
                    const ClientEntity u = co_await call;
-                   co_return describe(u);
+                   co_return describeUser(u);
                })
             << "newLogin"
             << QJsonObject{{"phone", "13800000000"},
@@ -102,10 +102,10 @@ private Q_SLOTS:
                            {"accountType", "1"}}
             << user << "1001 1001 ann";
         QTest::newRow("password sign-in, e-mail")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+            << ClientCall([](ClientRepository &r) -> QCoro::Task<QString> {
                    auto call = r.passwordLogin("ann@example.com", "pw");
                    const ClientEntity u = co_await call;
-                   co_return describe(u);
+                   co_return describeUser(u);
                })
             << "newLogin"
             << QJsonObject{{"phone", ""},
@@ -113,21 +113,21 @@ private Q_SLOTS:
                            {"password", "pw"},
                            {"accountType", "2"}}
             << user << "1001 1001 ann";
-        QTest::newRow("code sign-in") << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+        QTest::newRow("code sign-in") << ClientCall([](ClientRepository &r) -> QCoro::Task<QString> {
             auto call = r.codeLogin("ann@example.com", "1234");
             const ClientEntity u = co_await call;
-            co_return describe(u);
+            co_return describeUser(u);
         }) << "codeLogin"
                                       << QJsonObject{{"phone", ""},
                                                      {"email", "ann@example.com"},
                                                      {"code", "1234"},
                                                      {"accountType", "2"}}
                                       << user << "1001 1001 ann";
-        QTest::newRow("registration by e-mail") << Invoke([](ClientRepository &r)
+        QTest::newRow("registration by e-mail") << ClientCall([](ClientRepository &r)
                                                               -> QCoro::Task<QString> {
             auto call = r.registerLogin("ann@example.com", AccountType::Email, "5678", "pw", "Ann");
             const ClientEntity u = co_await call;
-            co_return describe(u);
+            co_return describeUser(u);
         }) << "registerLogin"
                                                 << QJsonObject{{"userName", "Ann"},
                                                                {"password", "pw"},
@@ -139,12 +139,12 @@ private Q_SLOTS:
                                                                {"accountType", "2"},
                                                                {"source", 7}}
                                                 << user << "1001 1001 ann";
-        QTest::newRow("code by SMS") << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+        QTest::newRow("code by SMS") << ClientCall([](ClientRepository &r) -> QCoro::Task<QString> {
             auto call
                 = r.sendCode(CodeType::Login,
                              {.phone = "13800000000", .verifyCode = "x7Kq", .sessionId = "s-1"});
             const std::optional<ClientEntity> u = co_await call;
-            co_return describe(u);
+            co_return describeUser(u);
         }) << "newSmsValidate"
                                      << QJsonObject{{"phone", "13800000000"},
                                                     {"email", ""},
@@ -154,10 +154,10 @@ private Q_SLOTS:
                                                     {"session_id", "s-1"}}
                                      << empty << "none";
         QTest::newRow("code by SMS without the image check")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+            << ClientCall([](ClientRepository &r) -> QCoro::Task<QString> {
                    auto call = r.sendCode(CodeType::Reset, {.phone = "13800000000"});
                    const std::optional<ClientEntity> u = co_await call;
-                   co_return describe(u);
+                   co_return describeUser(u);
                })
             << "newSmsValidate"
             << QJsonObject{{"phone", "13800000000"},
@@ -167,11 +167,11 @@ private Q_SLOTS:
                            {"verify_code", QJsonValue::Null},
                            {"session_id", QJsonValue::Null}}
             << user << "1001 1001 ann";
-        QTest::newRow("code by e-mail") << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+        QTest::newRow("code by e-mail") << ClientCall([](ClientRepository &r) -> QCoro::Task<QString> {
             auto call = r.sendCode(CodeType::Bind,
                                    {.email = "ann@example.com", .verifyCode = "ignored"});
             const std::optional<ClientEntity> u = co_await call;
-            co_return describe(u);
+            co_return describeUser(u);
         }) << "sendEmail"
                                         << QJsonObject{{"phone", ""},
                                                        {"email", "ann@example.com"},
@@ -181,7 +181,7 @@ private Q_SLOTS:
                                                        {"session_id", ""}}
                                         << empty << "none";
         QTest::newRow("image check")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+            << ClientCall([](ClientRepository &r) -> QCoro::Task<QString> {
                    auto call = r.getSmsCodeVerifyImg(CodeType::Register);
                    const SmsCodeVerifyData check = co_await call;
                    co_return check.image + " " + check.sessionId;
@@ -204,13 +204,13 @@ private Q_SLOTS:
                            {"code", "4321"}}
             << user << "done";
         QTest::newRow("binding an e-mail account")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+            << ClientCall([](ClientRepository &r) -> QCoro::Task<QString> {
                    auto call = r.bindThirdAccount("ann@example.com",
                                                   "1111",
                                                   ThirdPartyLoginType::Apple,
                                                   "oid");
                    const ClientEntity u = co_await call;
-                   co_return describe(u);
+                   co_return describeUser(u);
                })
             << "bindThirdAccount"
             << QJsonObject{{"source", 2},
@@ -221,23 +221,23 @@ private Q_SLOTS:
                            {"accountType", 2}}
             << user << "1001 1001 ann";
         QTest::newRow("external sign-in")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+            << ClientCall([](ClientRepository &r) -> QCoro::Task<QString> {
                    auto call = r.thirdPartyLogin(ThirdPartyLoginType::Qq, "oid-q");
                    const ClientEntity u = co_await call;
-                   co_return describe(u);
+                   co_return describeUser(u);
                })
             << "thirdLogin" << QJsonObject{{"third_type", 2}, {"openid", "oid-q"}} << user
             << "1001 1001 ann";
         QTest::newRow("account cancellation, phone")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+            << ClientCall([](ClientRepository &r) -> QCoro::Task<QString> {
                    auto call = r.accountLogout("13800000000", "2222");
                    const std::optional<ClientEntity> u = co_await call;
-                   co_return describe(u);
+                   co_return describeUser(u);
                })
             << "accountLogout"
             << QJsonObject{{"code", "2222"}, {"phone", "13800000000"}, {"accountType", 1}} << empty
             << "none";
-        QTest::newRow("profile") << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+        QTest::newRow("profile") << ClientCall([](ClientRepository &r) -> QCoro::Task<QString> {
             auto call = r.getQvUserInfo("1001");
             const UserInfoData info = co_await call;
             co_return QStringLiteral("%1 %2 %3 %4")
@@ -272,7 +272,7 @@ private Q_SLOTS:
         }) << "editQvUserInfo" << QJsonObject{{"userId", "1001"}, {"nickname", "Annie"}}
                                   << user << "done";
         QTest::newRow("industry list")
-            << Invoke([](ClientRepository &r) -> QCoro::Task<QString> {
+            << ClientCall([](ClientRepository &r) -> QCoro::Task<QString> {
                    auto call = r.getTradeList();
                    const QList<TradeData> trades = co_await call;
                    co_return trades.value(1).name + " " + QString::number(trades.value(1).id);
@@ -290,7 +290,7 @@ private Q_SLOTS:
     // accepts, and the decoding of the reply.
     void everyAccountCall()
     {
-        QFETCH(Invoke, invoke);
+        QFETCH(ClientCall, invoke);
         QFETCH(QString, fun);
         QFETCH(QJsonObject, fields);
         QFETCH(FakeReply, reply);
@@ -351,27 +351,27 @@ private Q_SLOTS:
 
     void replyCodesAndData_data()
     {
-        QTest::addColumn<Invoke>("invoke");
+        QTest::addColumn<ClientCall>("invoke");
         QTest::addColumn<QString>("fun");
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("outcome");
 
-        const Invoke trades = [](ClientRepository &r) -> QCoro::Task<QString> {
+        const ClientCall trades = [](ClientRepository &r) -> QCoro::Task<QString> {
             auto call = r.getTradeList();
             const QList<TradeData> list = co_await call;
             co_return QString::number(list.size());
         };
-        const Invoke trade = done<ClientRepository>(
+        const ClientCall trade = done<ClientRepository>(
             [](ClientRepository &r) { return r.editTrade("", 4, "1"); });
-        const Invoke external = [](ClientRepository &r) -> QCoro::Task<QString> {
+        const ClientCall external = [](ClientRepository &r) -> QCoro::Task<QString> {
             auto call = r.thirdPartyLogin(ThirdPartyLoginType::Wechat, "oid");
             const ClientEntity u = co_await call;
-            co_return describe(u);
+            co_return describeUser(u);
         };
-        const Invoke cancel = [](ClientRepository &r) -> QCoro::Task<QString> {
+        const ClientCall cancel = [](ClientRepository &r) -> QCoro::Task<QString> {
             auto call = r.accountLogout("ann@example.com", "1");
             const std::optional<ClientEntity> u = co_await call;
-            co_return describe(u);
+            co_return describeUser(u);
         };
         QJsonObject noToken = userObject();
         noToken.remove("token");
@@ -396,7 +396,7 @@ private Q_SLOTS:
 
     void replyCodesAndData()
     {
-        QFETCH(Invoke, invoke);
+        QFETCH(ClientCall, invoke);
         QFETCH(QString, fun);
         QFETCH(FakeReply, reply);
         QFETCH(QString, outcome);

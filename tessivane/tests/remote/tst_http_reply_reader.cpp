@@ -4,6 +4,7 @@
 #include <raw_http_server.h>
 
 using namespace tessivane;
+using namespace tessivane::test;
 using tessivane::test::gzipped;
 
 namespace {

@@ -4,7 +4,6 @@
 #include <QTest>
 
 using namespace tessivane;
-using namespace zuno::editor;
 
 class ResourceDataTest : public QObject
 {
@@ -18,7 +17,7 @@ private Q_SLOTS:
         QCOMPARE(ResourceData::dataSourceTypeList(true).size(), 3);
         const auto all = ResourceData::dataSourceTypeList(false);
         QCOMPARE(all.size(), 4);
-        QVERIFY(all.last().type == TextDataSourceType::ElementValue);
+        QVERIFY(all.last().type == zuno::editor::TextDataSourceType::ElementValue);
     }
 
     void noneRowFollowsTheLanguage()
@@ -78,7 +77,7 @@ private Q_SLOTS:
         QVERIFY(rows[1].dateTimeType.isAppointed());
         QVERIFY(rows[1].dateTimeType.dateTime >= before.addMSecs(-1));
         QVERIFY(rows[1].dateTimeType.dateTime <= QDateTime::currentDateTime());
-        QVERIFY(ResourceData::lineTypeList()[1].lineType == LineType::dashed(5, 5));
+        QVERIFY(ResourceData::lineTypeList()[1].lineType == zuno::editor::LineType::dashed(5, 5));
     }
 };
 

@@ -33,12 +33,33 @@
 
 #include <memory>
 
+// The tests of this folder are compiled together, and a `using namespace` of one reaches the
+// files after it: so all of them open the same namespaces. Declared here, so that a file that
+// has nothing of one of them compiles alone too.
+namespace tessivane::editor {}
+namespace tessivane::sql::events {}
+namespace tessivane::test {}
+namespace zuno::editor {}
+
 namespace sql_test {
 
 inline QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// A data source bound to a database or spreadsheet: its connection text, the workbook's copy on
+/// this computer and the value it last read.
+inline zuno::editor::DataSource bound(const QString &connection, const QString &local = {},
+                                      const QString &cell = {})
+{
+    zuno::editor::DataSource s;
+    s.type = zuno::editor::TextDataSourceType::Sql;
+    s.connectionStr = connection;
+    s.excelLocalPath = local;
+    s.cellValue = cell;
+    return s;
 }
 
 /// A plain GET on 127.0.0.1; the body, or nothing on a failure.

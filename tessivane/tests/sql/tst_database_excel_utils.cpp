@@ -1,3 +1,4 @@
+#include "sql_test_support.h"
 #include "xlsx_builder.h"
 
 #include <await_task.h>
@@ -15,8 +16,12 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+using namespace tessivane;
+using namespace tessivane::editor;
 using namespace tessivane::sql;
+using namespace tessivane::sql::events;
 using namespace tessivane::test;
+using namespace zuno::editor;
 namespace Excel = tessivane::sql::DatabaseExcelUtils;
 
 namespace {
@@ -25,12 +30,6 @@ QString allDataError(const QString &path, const QString &sheet)
 {
     const auto error = failureOf<ExcelDataException>(Excel::getExcelAllData(path, sheet));
     return error ? error->message() : QStringLiteral("<no error>");
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -227,12 +226,12 @@ private Q_SLOTS:
     {
         const QString target = path("deep/er/copy.xlsx");
         await(Excel::saveFileToLocal(path("basic.xlsx"), target));
-        QCOMPARE(readFile(target), readFile(path("basic.xlsx")));
+        QCOMPARE(sql_test::readFile(target), sql_test::readFile(path("basic.xlsx")));
         await(Excel::saveFileToLocal(path("header_only.xlsx"), target));
-        QCOMPARE(readFile(target), readFile(path("header_only.xlsx")));
+        QCOMPARE(sql_test::readFile(target), sql_test::readFile(path("header_only.xlsx")));
         // A missing source completes quietly and leaves the copy as it was.
         await(Excel::saveFileToLocal(path("nothere.xlsx"), target));
-        QCOMPARE(readFile(target), readFile(path("header_only.xlsx")));
+        QCOMPARE(sql_test::readFile(target), sql_test::readFile(path("header_only.xlsx")));
     }
 };
 

@@ -1,3 +1,5 @@
+#include "sql_test_support.h"
+
 #include <await_task.h>
 #include <feature/sql/database_sql_util.h>
 #include <feature/sql/database_util.h>
@@ -26,8 +28,12 @@
 
 #include <qcoro/qcorotask.h>
 
+using namespace tessivane;
+using namespace tessivane::editor;
 using namespace tessivane::sql;
+using namespace tessivane::sql::events;
 using namespace tessivane::test;
+using namespace zuno::editor;
 namespace Sql = tessivane::sql::DatabaseSqlUtil;
 
 namespace {

@@ -1,3 +1,4 @@
+#include "sql_test_support.h"
 #include "xlsx_builder.h"
 
 #include <await_task.h>
@@ -20,21 +21,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace tessivane;
+using namespace tessivane::editor;
 using namespace tessivane::sql;
+using namespace tessivane::sql::events;
 using namespace tessivane::test;
 using namespace zuno::editor;
 
 namespace {
-
-DataSource bound(const QString &connection, const QString &local = {}, const QString &cell = {})
-{
-    DataSource s;
-    s.type = TextDataSourceType::Sql;
-    s.connectionStr = connection;
-    s.excelLocalPath = local;
-    s.cellValue = cell;
-    return s;
-}
 
 DataSource fixed(const QString &text)
 {
@@ -141,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(back.password, QString());
         back.password = m.password;
         QCOMPARE(back, m);
-        QCOMPARE(DatabaseUtil::getSqlConnectAddress(bound(text)), QStringLiteral("127.0.0.1/商店"));
+        QCOMPARE(DatabaseUtil::getSqlConnectAddress(sql_test::bound(text)), QStringLiteral("127.0.0.1/商店"));
     }
 
     void kindAndAddress_data()
@@ -149,17 +143,17 @@ private Q_SLOTS:
         QTest::addColumn<DataSource>("source");
         QTest::addColumn<SQLType>("type");
         QTest::addColumn<QString>("address");
-        QTest::newRow("MySQL") << bound(kMySql) << SQLType::Sql << "db.example/shop";
+        QTest::newRow("MySQL") << sql_test::bound(kMySql) << SQLType::Sql << "db.example/shop";
         QTest::newRow("spreadsheet URL")
-            << bound("https://cdn.example/qv/excel/2024-01-02/17/价格.xlsx", "/x/excel_1.xlsx")
+            << sql_test::bound("https://cdn.example/qv/excel/2024-01-02/17/价格.xlsx", "/x/excel_1.xlsx")
             << SQLType::Excel << "价格.xlsx";
-        QTest::newRow("local copy only") << bound("", "/x/excel_1.xlsx") << SQLType::Excel << "";
-        QTest::newRow("URL without a slash") << bound("http:file.xlsx") << SQLType::Excel
+        QTest::newRow("local copy only") << sql_test::bound("", "/x/excel_1.xlsx") << SQLType::Excel << "";
+        QTest::newRow("URL without a slash") << sql_test::bound("http:file.xlsx") << SQLType::Excel
                                              << "http:file.xlsx";
-        QTest::newRow("nothing") << bound("") << SQLType::Unknown << "";
-        QTest::newRow("case counts") << bound("data source=h") << SQLType::Unknown << "data source=h";
+        QTest::newRow("nothing") << sql_test::bound("") << SQLType::Unknown << "";
+        QTest::newRow("case counts") << sql_test::bound("data source=h") << SQLType::Unknown << "data source=h";
         QTest::newRow("a MySQL text wins over a local path")
-            << bound("Data Source=h;Database=d", "/x/a.xlsx") << SQLType::Sql << "h/d";
+            << sql_test::bound("Data Source=h;Database=d", "/x/a.xlsx") << SQLType::Sql << "h/d";
     }
     void kindAndAddress()
     {
@@ -176,25 +170,25 @@ private Q_SLOTS:
         QTest::addColumn<QList<DataSource>>("list");
         QTest::addColumn<bool>("exists");
         const QList<DataSource> saved = {
-            bound(kMySql),
-            bound("https://cdn.example/a.xlsx", "/x/excel_1.xlsx"),
-            bound("", "/x/excel_9.xlsx"),
+            sql_test::bound(kMySql),
+            sql_test::bound("https://cdn.example/a.xlsx", "/x/excel_1.xlsx"),
+            sql_test::bound("", "/x/excel_9.xlsx"),
         };
         QTest::newRow("MySQL, other user and password")
-            << bound("Data Source=db.example;Database=shop;User id =bob;PWD=x;port=3306") << saved
+            << sql_test::bound("Data Source=db.example;Database=shop;User id =bob;PWD=x;port=3306") << saved
             << true;
         QTest::newRow("MySQL, other port")
-            << bound("Data Source=db.example;Database=shop;User id =ann;port=3307") << saved << false;
+            << sql_test::bound("Data Source=db.example;Database=shop;User id =ann;port=3307") << saved << false;
         QTest::newRow("MySQL, other database")
-            << bound("Data Source=db.example;Database=stock;User id =ann;port=3306") << saved
+            << sql_test::bound("Data Source=db.example;Database=stock;User id =ann;port=3306") << saved
             << false;
         QTest::newRow("same URL, other local copy")
-            << bound("https://cdn.example/a.xlsx", "/x/excel_2.xlsx") << saved << true;
+            << sql_test::bound("https://cdn.example/a.xlsx", "/x/excel_2.xlsx") << saved << true;
         QTest::newRow("other URL, same local copy")
-            << bound("https://cdn.example/b.xlsx", "/x/excel_1.xlsx") << saved << false;
-        QTest::newRow("no URL: by local copy") << bound("", "/x/excel_9.xlsx") << saved << true;
-        QTest::newRow("unknown never matches") << bound("") << QList<DataSource>{bound("")} << false;
-        QTest::newRow("empty list") << bound(kMySql) << QList<DataSource>() << false;
+            << sql_test::bound("https://cdn.example/b.xlsx", "/x/excel_1.xlsx") << saved << false;
+        QTest::newRow("no URL: by local copy") << sql_test::bound("", "/x/excel_9.xlsx") << saved << true;
+        QTest::newRow("unknown never matches") << sql_test::bound("") << QList<DataSource>{sql_test::bound("")} << false;
+        QTest::newRow("empty list") << sql_test::bound(kMySql) << QList<DataSource>() << false;
     }
     void sameConnection()
     {
@@ -209,15 +203,15 @@ private Q_SLOTS:
     void labelConnections()
     {
         auto text = std::make_shared<TextElementConfig>();
-        text->dataSourceList = {bound("https://a/1.xlsx", "/x/1.xlsx", "first"), fixed("f"),
-                                bound(kMySql, "", "m1")};
+        text->dataSourceList = {sql_test::bound("https://a/1.xlsx", "/x/1.xlsx", "first"), fixed("f"),
+                                sql_test::bound(kMySql, "", "m1")};
         auto barcode = std::make_shared<BarCodeElementConfig>();
-        barcode->dataSourceList = {bound(""), bound("https://a/1.xlsx", "/x/2.xlsx", "later")};
+        barcode->dataSourceList = {sql_test::bound(""), sql_test::bound("https://a/1.xlsx", "/x/2.xlsx", "later")};
         auto code = std::make_shared<QRCodeElementConfig>();
-        code->dataSourceList = {bound("https://a/2.xlsx", "/x/3.xlsx")};
+        code->dataSourceList = {sql_test::bound("https://a/2.xlsx", "/x/3.xlsx")};
         auto table = std::make_shared<TableElementConfig>();
         auto cell = std::make_shared<TextElementConfig>();
-        cell->dataSourceList = {bound(kMySql, "", "m2")};
+        cell->dataSourceList = {sql_test::bound(kMySql, "", "m2")};
         table->textList = {cell};
         LabelEditorConfigController controller(std::make_shared<LabelEditorConfig>(), nullptr,
                                                nullptr);
@@ -237,9 +231,9 @@ private Q_SLOTS:
         LocalStoreFixture fixture;
         auto store = std::make_shared<tessivane::MemoryCredentialStore>();
         setPasswordStore(store);
-        const auto label = labelWith({bound(kMySql, "", "label"), bound("https://a/1.xlsx", "/x/1", "a"),
-                                      bound("https://a/2.xlsx", "/x/2", "b"),
-                                      bound("https://a/2.xlsx", "/x/3", "c")});
+        const auto label = labelWith({sql_test::bound(kMySql, "", "label"), sql_test::bound("https://a/1.xlsx", "/x/1", "a"),
+                                      sql_test::bound("https://a/2.xlsx", "/x/2", "b"),
+                                      sql_test::bound("https://a/2.xlsx", "/x/3", "c")});
         QCOMPARE(connectionsOf(await(DatabaseUtil::getAllSqlTypeDataSource(*label))),
                  QStringList({kMySql + "@label", "https://a/1.xlsx@a", "https://a/2.xlsx@c"}));
 
@@ -247,8 +241,8 @@ private Q_SLOTS:
         // settings are saved again without it.
         const QString legacy = QStringLiteral(
             "Data Source=db.example;Database=shop;User id =bob;PWD= s3cret pass ;port=3306");
-        tessivane::CacheUtil::setCurrentUserConnectSql({bound(legacy, "", "saved"),
-                                                        bound("https://a/2.xlsx", "/y/2", "s")});
+        tessivane::CacheUtil::setCurrentUserConnectSql({sql_test::bound(legacy, "", "saved"),
+                                                        sql_test::bound("https://a/2.xlsx", "/y/2", "s")});
         const QList<DataSource> offered = await(DatabaseUtil::getAllSqlTypeDataSource(*label));
         const QString stripped = QStringLiteral(
             "Data Source=db.example;Database=shop;User id =bob;port=3306");
@@ -262,7 +256,7 @@ private Q_SLOTS:
 
         // A store that refuses keeps the text as it was: the password is not lost.
         setPasswordStore(std::make_shared<RefusingStore>());
-        tessivane::CacheUtil::setCurrentUserConnectSql({bound(legacy, "", "saved")});
+        tessivane::CacheUtil::setCurrentUserConnectSql({sql_test::bound(legacy, "", "saved")});
         QCOMPARE(connectionsOf(await(DatabaseUtil::getAllSqlTypeDataSource(*label))).first(),
                  legacy + "@saved");
         QCOMPARE(await(passwordFor(bob)), QString());
@@ -325,14 +319,14 @@ private Q_SLOTS:
                        {QStringLiteral("two"), {}}};
         const QString path = dir.filePath(QStringLiteral("copy.xlsx"));
         QVERIFY(XlsxBuilder::write(path, XlsxBuilder::workbook(book)));
-        const DataSource source = bound("https://cdn.example/book.xlsx", path);
+        const DataSource source = sql_test::bound("https://cdn.example/book.xlsx", path);
         QCOMPARE(await(DatabaseUtil::getSheetList(source)), QStringList({"one", "two"}));
         QCOMPARE(await(DatabaseUtil::getColumnList(source, "one")),
                  QStringList({"name", "qty"}));
         QCOMPARE(await(DatabaseUtil::getSqlFirstValue(source, "one", "qty")),
                  QStringLiteral("4"));
         QCOMPARE(await(DatabaseUtil::getSqlFirstValue(source, "one", "name")), QString());
-        QCOMPARE(await(DatabaseUtil::getSheetList(bound("", dir.filePath("none.xls")))),
+        QCOMPARE(await(DatabaseUtil::getSheetList(sql_test::bound("", dir.filePath("none.xls")))),
                  QStringList());
     }
 };

@@ -1,3 +1,5 @@
+#include "sql_test_support.h"
+
 #include <await_task.h>
 #include <fake_backend.h>
 
@@ -23,21 +25,14 @@
 #include <QTest>
 
 using namespace tessivane;
+using namespace tessivane::editor;
+using namespace tessivane::sql;
+using namespace tessivane::sql::events;
 using namespace tessivane::test;
 using namespace zuno::editor;
 using fake::FakeReply;
 
 namespace {
-
-DataSource bound(const QString &connection, const QString &local, const QString &cell = {})
-{
-    DataSource s;
-    s.type = TextDataSourceType::Sql;
-    s.connectionStr = connection;
-    s.excelLocalPath = local;
-    s.cellValue = cell;
-    return s;
-}
 
 DataSource serial()
 {
@@ -61,7 +56,7 @@ QList<DataSource> allSources(const LabelEditorConfigController &c)
     return c.getEditorAllDataSource();
 }
 
-QString readFile(const QString &path)
+QString textOf(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<none>");
@@ -113,8 +108,8 @@ private Q_SLOTS:
     // Two elements on one address: two downloads, two files, each source on its own copy.
     void sameAddressTwice()
     {
-        auto &c = label({textWith({bound(url("files/a.xlsx"), "/elsewhere/1.xlsx")}),
-                         textWith({bound(url("files/a.xlsx"), "/elsewhere/2.xlsx")})});
+        auto &c = label({textWith({sql_test::bound(url("files/a.xlsx"), "/elsewhere/1.xlsx")}),
+                         textWith({sql_test::bound(url("files/a.xlsx"), "/elsewhere/2.xlsx")})});
         await(DownloadUtil::downloadExcelAndSetElementDataSource(c));
         const QList<DataSource> sources = allSources(c);
         QCOMPARE(m_backend->service().requestsTo("files/a.xlsx").size(), 2);
@@ -123,7 +118,7 @@ private Q_SLOTS:
         for (const DataSource &s : sources) {
             QCOMPARE(s.connectionStr, url("files/a.xlsx"));
             QVERIFY(s.excelLocalPath.startsWith(DirHolder::getSqlExcelDir()));
-            QCOMPARE(readFile(s.excelLocalPath), QStringLiteral("book A"));
+            QCOMPARE(textOf(s.excelLocalPath), QStringLiteral("book A"));
         }
     }
 
@@ -133,37 +128,37 @@ private Q_SLOTS:
     {
         const QString mysql = QStringLiteral("Data Source=h;Database=d;User id =u;port=1");
         auto barcode = std::make_shared<BarCodeElementConfig>();
-        barcode->dataSourceList = {bound(url("files/b.xlsx"), "")};
+        barcode->dataSourceList = {sql_test::bound(url("files/b.xlsx"), "")};
         auto code = std::make_shared<QRCodeElementConfig>();
-        code->dataSourceList = {bound("", "", "last value"), bound(url("files/c.xls"), "/old.xls")};
+        code->dataSourceList = {sql_test::bound("", "", "last value"), sql_test::bound(url("files/c.xls"), "/old.xls")};
         auto table = std::make_shared<TableElementConfig>();
         for (const char *file : {"a.xlsx", "b.xlsx", "c.xls"}) {
             auto cell = std::make_shared<TextElementConfig>();
-            cell->dataSourceList = {bound(url(QStringLiteral("files/") + file), QStringLiteral("/old/") + file)};
+            cell->dataSourceList = {sql_test::bound(url(QStringLiteral("files/") + file), QStringLiteral("/old/") + file)};
             table->textList.append(cell);
         }
-        auto &c = label({textWith({serial(), bound(mysql, ""), bound("", "/kept.xlsx")}), barcode,
+        auto &c = label({textWith({serial(), sql_test::bound(mysql, ""), sql_test::bound("", "/kept.xlsx")}), barcode,
                          code, table});
         await(DownloadUtil::downloadExcelAndSetElementDataSource(c));
         const QList<DataSource> s = allSources(c);
         QCOMPARE(s.size(), 9);
         QCOMPARE(s.at(0), serial());
-        QCOMPARE(s.at(1), bound(mysql, ""));
-        QCOMPARE(s.at(2), bound("", "/kept.xlsx")); // no address to fetch it from
-        QCOMPARE(readFile(s.at(3).excelLocalPath), QStringLiteral("book B"));
+        QCOMPARE(s.at(1), sql_test::bound(mysql, ""));
+        QCOMPARE(s.at(2), sql_test::bound("", "/kept.xlsx")); // no address to fetch it from
+        QCOMPARE(textOf(s.at(3).excelLocalPath), QStringLiteral("book B"));
         QCOMPARE(s.at(4).type, TextDataSourceType::Normal);
         QCOMPARE(s.at(4).textValue, QStringLiteral("last value"));
-        QCOMPARE(readFile(s.at(5).excelLocalPath), QStringLiteral("book C"));
+        QCOMPARE(textOf(s.at(5).excelLocalPath), QStringLiteral("book C"));
         QVERIFY(s.at(5).excelLocalPath.endsWith(u".xls"));
-        QCOMPARE(readFile(s.at(6).excelLocalPath), QStringLiteral("book A"));
-        QCOMPARE(readFile(s.at(7).excelLocalPath), QStringLiteral("book B"));
-        QCOMPARE(readFile(s.at(8).excelLocalPath), QStringLiteral("book C"));
+        QCOMPARE(textOf(s.at(6).excelLocalPath), QStringLiteral("book A"));
+        QCOMPARE(textOf(s.at(7).excelLocalPath), QStringLiteral("book B"));
+        QCOMPARE(textOf(s.at(8).excelLocalPath), QStringLiteral("book C"));
         QCOMPARE(excelFiles().size(), 5);
     }
 
     void nothingToFetch()
     {
-        auto &c = label({textWith({serial(), bound("Data Source=h;Database=d", "")}),
+        auto &c = label({textWith({serial(), sql_test::bound("Data Source=h;Database=d", "")}),
                          textWith({DataSource()})});
         await(DownloadUtil::downloadExcelAndSetElementDataSource(c));
         QCOMPARE(m_backend->service().requests().size(), 0);
@@ -176,9 +171,9 @@ private Q_SLOTS:
         FakeReply reply = FakeReply::bytes("no length", "application/octet-stream");
         reply.withoutContentLength = true;
         m_backend->service().queueReply("files/n.xlsx", reply);
-        auto &c = label({textWith({bound(url("files/n.xlsx"), "/old.xlsx")})});
+        auto &c = label({textWith({sql_test::bound(url("files/n.xlsx"), "/old.xlsx")})});
         await(DownloadUtil::downloadExcelAndSetElementDataSource(c));
-        QCOMPARE(readFile(allSources(c).first().excelLocalPath), QStringLiteral("no length"));
+        QCOMPARE(textOf(allSources(c).first().excelLocalPath), QStringLiteral("no length"));
     }
 
     // The second of three downloads fails: the first is rebound, the others keep their paths,
@@ -198,9 +193,9 @@ private Q_SLOTS:
         QFETCH(FakeReply, reply);
         QFETCH(QString, message);
         m_backend->service().queueReply("files/bad.xlsx", reply);
-        auto &c = label({textWith({bound(url("files/a.xlsx"), "/old/1.xlsx")}),
-                         textWith({bound(url("files/bad.xlsx"), "/old/2.xlsx")}),
-                         textWith({bound(url("files/b.xlsx"), "/old/3.xlsx")})});
+        auto &c = label({textWith({sql_test::bound(url("files/a.xlsx"), "/old/1.xlsx")}),
+                         textWith({sql_test::bound(url("files/bad.xlsx"), "/old/2.xlsx")}),
+                         textWith({sql_test::bound(url("files/b.xlsx"), "/old/3.xlsx")})});
         auto task = DownloadUtil::downloadExcelAndSetElementDataSource(c);
         if (message.isEmpty()) {
             QVERIFY(failureOf<HttpClientException>(std::move(task)));
@@ -210,7 +205,7 @@ private Q_SLOTS:
             QCOMPARE(error->message(), message);
         }
         const QList<DataSource> s = allSources(c);
-        QCOMPARE(readFile(s.at(0).excelLocalPath), QStringLiteral("book A"));
+        QCOMPARE(textOf(s.at(0).excelLocalPath), QStringLiteral("book A"));
         QCOMPARE(s.at(1).excelLocalPath, QStringLiteral("/old/2.xlsx"));
         QCOMPARE(s.at(2).excelLocalPath, QStringLiteral("/old/3.xlsx"));
         QCOMPARE(m_backend->service().requestsTo("files/b.xlsx").size(), 0);
@@ -228,7 +223,7 @@ private Q_SLOTS:
     void addressesRefused()
     {
         QFETCH(QString, address);
-        auto &c = label({textWith({bound(address, "/old.xlsx")})});
+        auto &c = label({textWith({sql_test::bound(address, "/old.xlsx")})});
         QVERIFY(failureOf<HttpClientException>(DownloadUtil::downloadExcelAndSetElementDataSource(c)));
         QCOMPARE(allSources(c).first().excelLocalPath, QStringLiteral("/old.xlsx"));
         QCOMPARE(excelFiles(), QStringList());
@@ -303,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(notices.isEmpty());
         QVERIFY(path->startsWith(DirHolder::getTemplateDic() + "template_"));
         QVERIFY(path->endsWith(".tkvq"));
-        QCOMPARE(readFile(*path).toUtf8(), plain);
+        QCOMPARE(textOf(*path).toUtf8(), plain);
         QCOMPARE(progress.isEmpty(), answer.withoutContentLength);
     }
 
@@ -356,7 +351,7 @@ private Q_SLOTS:
         QVERIFY(paths.first() != paths.last());
         for (const QString &path : std::as_const(paths)) {
             QVERIFY(path.endsWith(".tkvq"));
-            QCOMPARE(readFile(path).toUtf8(), plain);
+            QCOMPARE(textOf(path).toUtf8(), plain);
             if (enciphered) {
                 const QString container = path.chopped(QStringLiteral("tkvq").size()) + QStringLiteral("tkvqs");
                 QVERIFY(QFileInfo::exists(container));
@@ -378,7 +373,7 @@ private Q_SLOTS:
         QStringList notices;
         const auto previous = DownloadUtil::setFailureNotice([&notices](const QString &text) { notices << text; });
         QCOMPARE(await(DownloadUtil::downloadFont(url("files/font.ttf"), "Sans.Bold")), std::optional<QString>(target));
-        QCOMPARE(readFile(target), QStringLiteral("font bytes"));
+        QCOMPARE(textOf(target), QStringLiteral("font bytes"));
         QCOMPARE(await(DownloadUtil::downloadFont(url("files/none.ttf"), "Other")), std::optional<QString>());
         QCOMPARE(await(DownloadUtil::downloadFont(url("files/font.ttf"), QString())), std::optional<QString>());
         DownloadUtil::setFailureNotice(previous);

@@ -10,9 +10,11 @@
 #include <QTcpServer>
 
 using namespace tessivane;
+using namespace tessivane::editor;
 using namespace tessivane::sql;
 using namespace tessivane::sql::events;
 using namespace tessivane::test;
+using namespace zuno::editor;
 using zuno::editor::DataSource;
 
 namespace {
@@ -327,9 +329,9 @@ private Q_SLOTS:
             const QString stored = co_await putting;
             co_return stored;
         };
-        m_bloc->add(GetQiNiuTokenEvent{first});
+        m_bloc->add(events::GetQiNiuTokenEvent{first});
         QTest::qWait(300);
-        m_bloc->add(GetQiNiuTokenEvent{second});
+        m_bloc->add(events::GetQiNiuTokenEvent{second});
         QTRY_VERIFY_WITH_TIMEOUT(state().cloudExcelPath.endsWith(QStringLiteral("/header_only.xlsx")), 20000);
         const QString address = state().cloudExcelPath;
         QVERIFY2(address.contains(QStringLiteral("qv/excel/")), qPrintable(address));
@@ -349,7 +351,7 @@ private Q_SLOTS:
         settle(RemoveAddDataSourceEvent{});
         m_put = {};
         service().queueReply(QStringLiteral("storage/upload"), fake::FakeReply::statusOnly(500));
-        settle(GetQiNiuTokenEvent{first});
+        settle(events::GetQiNiuTokenEvent{first});
         QVERIFY(state().cloudExcelPath.isEmpty());
         QCOMPARE(state().errorMsg, std::optional<QString>(S::current().upload_fail()));
         settle(ConnectLocalExcelEvent{first, QStringLiteral("/copy.xlsx")});

@@ -25,7 +25,11 @@
 #include <QTableView>
 
 using namespace tessivane;
+using namespace tessivane::editor;
 using namespace tessivane::sql;
+using namespace tessivane::sql::events;
+using namespace tessivane::test;
+using namespace zuno::editor;
 using zuno::editor::DataSource;
 
 namespace {

@@ -18,6 +18,7 @@
 using namespace tessivane;
 using namespace tessivane::editor;
 using namespace tessivane::sql;
+using namespace tessivane::sql::events;
 using namespace tessivane::test;
 using namespace zuno::editor;
 

@@ -20,7 +20,11 @@
 #include <QDir>
 
 using namespace tessivane;
+using namespace tessivane::editor;
 using namespace tessivane::sql;
+using namespace tessivane::sql::events;
+using namespace tessivane::test;
+using namespace zuno::editor;
 
 namespace {
 

@@ -1,10 +1,16 @@
+#include "sql_test_support.h"
 #include "xlsx_builder.h"
 
 #include <feature/sql/xlsx_reader.h>
 
 #include <QTest>
 
+using namespace tessivane;
+using namespace tessivane::editor;
 using namespace tessivane::sql;
+using namespace tessivane::sql::events;
+using namespace tessivane::test;
+using namespace zuno::editor;
 using XlsxBuilder::Book;
 
 namespace {

@@ -20,7 +20,10 @@
 #include <util/string_util.h>
 
 // The test files of this folder share these headers and `using namespace` lines (tessivane,
-// tessivane::create, tessivane::local), so that they compile together.
+// tessivane::cloud_template, tessivane::create, tessivane::local, tessivane::share), so that they
+// compile together. The namespaces a file may have nothing of are declared here.
+namespace tessivane::cloud_template {}
+namespace tessivane::share {}
 
 /// The local templates' state machine in an application-support folder, a settings file and a
 /// local store of its own, against the fake web service with its sample routes. Notices and

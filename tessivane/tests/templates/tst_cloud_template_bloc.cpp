@@ -15,9 +15,10 @@
 #include <generated/l10n.h>
 
 using namespace tessivane;
+using namespace tessivane::cloud_template;
 using namespace tessivane::create;
 using namespace tessivane::local;
-using namespace tessivane::cloud_template;
+using namespace tessivane::share;
 
 using CloudEvent = tessivane::cloud_template::CloudTemplateMainEvent;
 

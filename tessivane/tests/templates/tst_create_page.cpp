@@ -16,8 +16,10 @@
 #include <widget/overlay_dialog.h>
 
 using namespace tessivane;
+using namespace tessivane::cloud_template;
 using namespace tessivane::create;
 using namespace tessivane::local;
+using namespace tessivane::share;
 
 class CreatePageTest : public QObject
 {

@@ -12,8 +12,10 @@
 #include <util/dir_holder.h>
 
 using namespace tessivane;
+using namespace tessivane::cloud_template;
 using namespace tessivane::create;
 using namespace tessivane::local;
+using namespace tessivane::share;
 
 namespace {
 

@@ -19,8 +19,10 @@
 #include <widget/template_list_widget.h>
 
 using namespace tessivane;
+using namespace tessivane::cloud_template;
 using namespace tessivane::create;
 using namespace tessivane::local;
+using namespace tessivane::share;
 
 class LocalTemplatePageTest : public QObject
 {

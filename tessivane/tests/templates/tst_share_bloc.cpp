@@ -9,6 +9,7 @@
 #include <generated/l10n.h>
 
 using namespace tessivane;
+using namespace tessivane::cloud_template;
 using namespace tessivane::create;
 using namespace tessivane::local;
 using namespace tessivane::share;

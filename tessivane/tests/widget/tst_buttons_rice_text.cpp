@@ -1,3 +1,4 @@
+#include "widget_test_util.h"
 #include "widget/button_icon_text_primary_widget.h"
 #include "widget/button_icon_text_widget.h"
 #include "widget/button_line_widget.h"
@@ -9,6 +10,7 @@
 #include <QTest>
 
 using namespace tessivane;
+using namespace widget_test;
 
 class ButtonsRiceTextTest : public QObject
 {

@@ -1,3 +1,4 @@
+#include "widget_test_util.h"
 #include "widget/formatted_line_edit.h"
 #include "widget/input_count_widget.h"
 #include "widget/input_value_notifier.h"
@@ -7,6 +8,7 @@
 #include <QTest>
 
 using namespace tessivane;
+using namespace widget_test;
 
 Q_DECLARE_METATYPE(tessivane::InputType)
 Q_DECLARE_METATYPE(tessivane::ValueChangeType)

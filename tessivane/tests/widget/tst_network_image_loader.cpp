@@ -1,3 +1,4 @@
+#include "widget_test_util.h"
 #include "widget/network_image_loader.h"
 
 #include <zuno_editor/public/image_utils.h>
@@ -12,6 +13,7 @@
 #include <png_bytes.h>
 
 using namespace tessivane;
+using namespace widget_test;
 using fake::FakeReply;
 using fake::FakeService;
 using zuno::editor::ImageUtils;

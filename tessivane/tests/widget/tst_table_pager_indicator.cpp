@@ -1,9 +1,11 @@
+#include "widget_test_util.h"
 #include "widget/pager_indicator_item.h"
 #include "widget/table_pager_indicator.h"
 
 #include <QTest>
 
 using namespace tessivane;
+using namespace widget_test;
 
 class TablePagerIndicatorTest : public QObject
 {

@@ -17,6 +17,7 @@
 #include <memory>
 
 using namespace tessivane;
+using namespace widget_test;
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "widget_test_util.h"
 #include "widget/formatted_line_edit.h"
 #include "widget/input_form_widget.h"
 #include "widget/input_text_form_widget.h"
@@ -11,6 +12,7 @@
 #include <QTest>
 
 using namespace tessivane;
+using namespace widget_test;
 
 namespace {
 

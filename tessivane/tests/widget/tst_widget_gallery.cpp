@@ -53,7 +53,7 @@ using namespace widget_test;
 
 namespace {
 
-struct Folder
+struct GalleryFolder
 {
     QString name;
 };
@@ -381,7 +381,7 @@ private Q_SLOTS:
         save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("input_text_dialog_empty"));
         closeAllOverlays();
 
-        MoveFileDialog<Folder>({{QStringLiteral("Labels 2024")}, {QStringLiteral("Warehouse")}, {QStringLiteral("Kitchen")},
+        MoveFileDialog<GalleryFolder>({{QStringLiteral("Labels 2024")}, {QStringLiteral("Warehouse")}, {QStringLiteral("Kitchen")},
                                 {QStringLiteral("Archive")}},
                                {}, OverlayDialog::newTag())
             .show(host.get());

@@ -1,3 +1,4 @@
+#include "widget_test_util.h"
 #include "widget/formatted_line_edit.h"
 #include "widget/input_text_widget.h"
 #include "widget/text_editing_controller.h"
@@ -6,6 +7,7 @@
 #include <QTest>
 
 using namespace tessivane;
+using namespace widget_test;
 
 class XNumberTextInputFormatterTest : public QObject
 {

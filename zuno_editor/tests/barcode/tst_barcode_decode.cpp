@@ -1,5 +1,7 @@
 // Renders every symbol that a reader here knows at label printer resolutions, straight and
 // turned, and reads it back.
+#include "barcode_test_types.h"
+
 #include <barcode_decode.h>
 #include <zuno_editor/element/barcode/barcode_painter.h>
 #include <zuno_editor/element/qrcode/qrcode_painter.h>
@@ -17,7 +19,6 @@ using namespace zuno::editor;
 using zuno::editor::testsupport::decodeSymbol;
 using Format = ZXing::BarcodeFormat;
 
-Q_DECLARE_METATYPE(BarCodeEnumType)
 Q_DECLARE_METATYPE(QRCodeType)
 Q_DECLARE_METATYPE(QRCodeErrorLevel)
 Q_DECLARE_METATYPE(ZXing::BarcodeFormat)

@@ -1,5 +1,7 @@
 // Content checks, the CODE 128 and Telepen module patterns, the layout of symbols in their box and
 // the substitute drawn for refused content.
+#include "barcode_test_types.h"
+
 #include <zuno_editor/element/barcode/barcode_element_config.h>
 #include <zuno_editor/element/barcode/barcode_painter.h>
 #include <zuno_editor/element/qrcode/qrcode_element_config.h>
@@ -15,7 +17,6 @@
 
 using namespace zuno::editor;
 
-Q_DECLARE_METATYPE(BarCodeEnumType)
 Q_DECLARE_METATYPE(Code128::CodeSet)
 
 namespace {

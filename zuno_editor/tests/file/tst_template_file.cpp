@@ -16,7 +16,6 @@
 #include <QTest>
 
 using namespace zuno::editor;
-using namespace zuno::editor::DataModelAppUtils;
 
 namespace {
 
@@ -225,8 +224,8 @@ std::shared_ptr<const T> as(const ElementConfigPtr &e)
 
 QList<ElementConfigPtr> readElements(const QByteArray &bytes, double r = ratio)
 {
-    const ParsedTemplate parsed = parseTemplate(bytes);
-    return getElementList(parsed, {.ratio = r});
+    const DataModelAppUtils::ParsedTemplate parsed = DataModelAppUtils::parseTemplate(bytes);
+    return DataModelAppUtils::getElementList(parsed, {.ratio = r});
 }
 
 } // namespace
@@ -241,7 +240,7 @@ private Q_SLOTS:
         const LoadedTemplate label = goldenLabel(doc);
         const QByteArray golden = readFile(QStringLiteral(TEST_DATA_DIR "/file/golden.tkvq"));
         QVERIFY(!golden.isEmpty());
-        const QByteArray written = builderXml(label, ratio).toUtf8();
+        const QByteArray written = DataModelAppUtils::builderXml(label, ratio).toUtf8();
         if (written != golden) {
             qWarning().noquote() << "written:\n" << written;
         }
@@ -250,7 +249,8 @@ private Q_SLOTS:
 
     void readsGoldenBack()
     {
-        const ParsedTemplate parsed = parseTemplate(readFile(QStringLiteral(TEST_DATA_DIR "/file/golden.tkvq")));
+        const DataModelAppUtils::ParsedTemplate parsed = DataModelAppUtils::parseTemplate(
+            readFile(QStringLiteral(TEST_DATA_DIR "/file/golden.tkvq")));
         const LoadedTemplate &label = parsed.label;
         QCOMPARE(label.width, 40.0);
         QCOMPARE(label.height, 30.0);
@@ -263,7 +263,8 @@ private Q_SLOTS:
         QVERIFY(label.background.isEmpty());
 
         ListDocument doc;
-        const auto list = getElementList(parsed, {.ratio = ratio, .document = &doc});
+        const auto list = DataModelAppUtils::getElementList(parsed,
+                                                            {.ratio = ratio, .document = &doc});
         QCOMPARE(list.size(), 8);
 
         const auto text = as<TextElementConfig>(list[0]);
@@ -345,8 +346,9 @@ private Q_SLOTS:
         ListDocument doc;
         const LoadedTemplate label = goldenLabel(doc);
         ListDocument doc2;
-        const auto list = getElementList(parseTemplate(builderXml(label, ratio).toUtf8()),
-                                         {.ratio = ratio, .document = &doc2});
+        const auto list = DataModelAppUtils::getElementList(
+            DataModelAppUtils::parseTemplate(DataModelAppUtils::builderXml(label, ratio).toUtf8()),
+            {.ratio = ratio, .document = &doc2});
         QCOMPARE(list.size(), label.elementConfigList.size());
         for (qsizetype i = 0; i < list.size(); ++i) {
             const auto &a = *label.elementConfigList[i];
@@ -384,7 +386,7 @@ private Q_SLOTS:
         const LoadedTemplate label = goldenLabel(doc);
         const QString path = dir.filePath(QStringLiteral("a.tkvqs"));
         QCOMPARE(FileReadWriteUtils::saveTemplateFile(label, ratio, path), path);
-        QCOMPARE(readFile(path), builderXml(label, ratio).toUtf8());
+        QCOMPARE(readFile(path), DataModelAppUtils::builderXml(label, ratio).toUtf8());
         QString error;
         QCOMPARE(FileReadWriteUtils::saveTemplateFile(label, ratio, dir.filePath(QStringLiteral("no/such/dir/a.tkvq")), &error),
                  QString());
@@ -396,12 +398,15 @@ private Q_SLOTS:
         LoadedTemplate label;
         label.width = 40;
         label.height = 30;
-        QCOMPARE(builderXml(label, ratio),
-                 QStringLiteral("<KvqLable><FileInfo><Creator Platform=\"iOS\" Version=\"0.0.1\"/><Type>personal</Type>"
-                                "<Height>30.0</Height><Width>40.0</Width><LabelName></LabelName><Rows>1</Rows>"
-                                "<Columns>1</Columns><RowSpacing>0.0</RowSpacing><ColumnSpacing>0.0</ColumnSpacing>"
-                                "<Orientation>1</Orientation><PrintBackground>no</PrintBackground>"
-                                "<Background></Background><Canvas></Canvas></FileInfo><ObjectList/></KvqLable>"));
+        QCOMPARE(
+            DataModelAppUtils::builderXml(label, ratio),
+            QStringLiteral(
+                "<KvqLable><FileInfo><Creator Platform=\"iOS\" "
+                "Version=\"0.0.1\"/><Type>personal</Type>"
+                "<Height>30.0</Height><Width>40.0</Width><LabelName></LabelName><Rows>1</Rows>"
+                "<Columns>1</Columns><RowSpacing>0.0</RowSpacing><ColumnSpacing>0.0</ColumnSpacing>"
+                "<Orientation>1</Orientation><PrintBackground>no</PrintBackground>"
+                "<Background></Background><Canvas></Canvas></FileInfo><ObjectList/></KvqLable>"));
     }
 
     void turnedBoxIsWrittenUnrotated_data()
@@ -427,7 +432,7 @@ private Q_SLOTS:
         LoadedTemplate label;
         label.width = label.height = 40;
         label.elementConfigList = {text};
-        const QString xml = builderXml(label, ratio);
+        const QString xml = DataModelAppUtils::builderXml(label, ratio);
         QVERIFY2(xml.contains(QStringLiteral("<Width>%1</Width><Height>%2</Height>").arg(width, height)),
                  qPrintable(xml));
     }
@@ -439,8 +444,8 @@ private Q_SLOTS:
         LoadedTemplate label;
         label.width = label.height = 40;
         label.elementConfigList = {date};
-        const QString a = builderXml(label, ratio, 1000);
-        const QString b = builderXml(label, ratio, 61000);
+        const QString a = DataModelAppUtils::builderXml(label, ratio, 1000);
+        const QString b = DataModelAppUtils::builderXml(label, ratio, 61000);
         QVERIFY(a.contains(QStringLiteral("<TimeStamp>1000</TimeStamp><TimeFormatString>")));
         QVERIFY(b.contains(QStringLiteral("<TimeStamp>61000</TimeStamp>")));
         QVERIFY(a.contains(QStringLiteral("<WordSpacing>1.00</WordSpacing>")));
@@ -468,7 +473,7 @@ private Q_SLOTS:
         LoadedTemplate label;
         label.width = label.height = 40;
         label.elementConfigList = {qr};
-        const QString xml = builderXml(label, ratio);
+        const QString xml = DataModelAppUtils::builderXml(label, ratio);
         QVERIFY2(xml.contains(QStringLiteral("ConnectionStr=\"%1\"").arg(written)), qPrintable(xml));
     }
 
@@ -479,7 +484,7 @@ private Q_SLOTS:
         LoadedTemplate label;
         label.width = label.height = 40;
         label.elementConfigList = {qr};
-        const auto list = readElements(builderXml(label, ratio).toUtf8());
+        const auto list = readElements(DataModelAppUtils::builderXml(label, ratio).toUtf8());
         QCOMPARE(as<QRCodeElementConfig>(list[0])->content, QStringLiteral("ab\rcd"));
     }
 
@@ -508,7 +513,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         try {
-            parseTemplate(bytes);
+            DataModelAppUtils::parseTemplate(bytes);
             QFAIL("read did not fail");
         } catch (const TemplateReadError &e) {
             QVERIFY(qstrlen(e.what()) > 0);
@@ -598,11 +603,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, objects);
         QFETCH(QString, message);
         // A good element first: it must not be added either.
-        const ParsedTemplate parsed = parseTemplate(templateWith(textObject + objects));
+        const DataModelAppUtils::ParsedTemplate parsed = DataModelAppUtils::parseTemplate(
+            templateWith(textObject + objects));
         QCOMPARE(parsed.label.width, 40.0);
         QCOMPARE(parsed.label.height, 30.0);
         try {
-            const auto list = getElementList(parsed, {.ratio = ratio});
+            const auto list = DataModelAppUtils::getElementList(parsed, {.ratio = ratio});
             QFAIL(qPrintable(QStringLiteral("read did not fail, %1 elements").arg(list.size())));
         } catch (const TemplateReadError &e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
@@ -631,7 +637,7 @@ private Q_SLOTS:
         QFETCH(int, backgroundLength);
         QFETCH(QStringList, canvas);
         QFETCH(bool, printBackground);
-        const LoadedTemplate label = parseTemplate(templateWith({}, info)).label;
+        const LoadedTemplate label = DataModelAppUtils::parseTemplate(templateWith({}, info)).label;
         QCOMPARE(label.background.size(), backgroundLength);
         QVERIFY(!label.background.contains(QLatin1Char(' ')));
         QCOMPARE(label.canvasImageUrlList, canvas);
@@ -709,18 +715,21 @@ private Q_SLOTS:
         label.width = label.height = 40;
         label.elementConfigList = {text};
         for (int i = 0; i < 3; ++i) {
-            label.elementConfigList = readElements(builderXml(label, ratio).toUtf8());
+            label.elementConfigList = readElements(
+                DataModelAppUtils::builderXml(label, ratio).toUtf8());
         }
         QVERIFY(std::abs(label.elementConfigList[0]->width - 80) < 0.25);
     }
 
     void measuredTextTakesItsLaidOutSize()
     {
-        ElementReadOptions options{.ratio = ratio};
+        DataModelAppUtils::ElementReadOptions options{.ratio = ratio};
         options.measureText = [](const TextElementConfig &) { return QSizeF(30, 12); };
         QByteArray turned = textObject;
         turned.replace("<ID>7</ID>", "<ID>7</ID><Rotate>90</Rotate>");
-        const auto list = getElementList(parseTemplate(templateWith(textObject + turned)), options);
+        const auto list = DataModelAppUtils::getElementList(DataModelAppUtils::parseTemplate(
+                                                                templateWith(textObject + turned)),
+                                                            options);
         QCOMPARE(QSizeF(list[0]->width, list[0]->height), QSizeF(30, 12));
         QCOMPARE(QSizeF(list[1]->width, list[1]->height), QSizeF(12, 30));
     }
@@ -764,11 +773,15 @@ private Q_SLOTS:
                                  + textObject + "<DrawObject><Type>Text</Type><Font/></DrawObject>",
                                  "<LabelName>\n  My   label </LabelName><Canvas>http://a, http://b</Canvas>"));
         }
-        QCOMPARE(getSize(path), QSizeF(40, 30));
-        QCOMPARE(getName(path), QStringLiteral("My label"));
-        QCOMPARE(getCanvasImageList(path), QStringList({QStringLiteral("http://a"), QStringLiteral(" http://b")}));
-        QCOMPARE(getFontFamilyList(path), QStringList({QStringLiteral("电影字幕体"), QStringLiteral("DejaVu Sans")}));
-        QVERIFY_THROWS_EXCEPTION(TemplateReadError, getSize(dir.filePath(QStringLiteral("missing.tkvq"))));
+        QCOMPARE(DataModelAppUtils::getSize(path), QSizeF(40, 30));
+        QCOMPARE(DataModelAppUtils::getName(path), QStringLiteral("My label"));
+        QCOMPARE(DataModelAppUtils::getCanvasImageList(path),
+                 QStringList({QStringLiteral("http://a"), QStringLiteral(" http://b")}));
+        QCOMPARE(DataModelAppUtils::getFontFamilyList(path),
+                 QStringList({QStringLiteral("电影字幕体"), QStringLiteral("DejaVu Sans")}));
+        QVERIFY_THROWS_EXCEPTION(TemplateReadError,
+                                 DataModelAppUtils::getSize(
+                                     dir.filePath(QStringLiteral("missing.tkvq"))));
     }
 };
 

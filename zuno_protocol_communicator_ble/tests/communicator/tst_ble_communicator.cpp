@@ -1,5 +1,7 @@
 #include "fake_communicator.h"
 #include "fake_gatt_transport.h"
+// Declares zuno::protocol::testing, which every test of this folder opens.
+#include "print_job_decoder.h"
 
 #include <zuno_protocol_communicator_ble/communicator/ble_communicator.h>
 #include <zuno_protocol_communicator_ble/exception/ble_exception.h>
@@ -10,6 +12,7 @@
 #include <QTest>
 
 using namespace zuno::protocol;
+using namespace zuno::protocol::testing;
 using zuno::ble::BleCommunicator;
 using zuno::ble::BleException;
 using zuno::ble::GattServiceInfo;

@@ -1,4 +1,6 @@
 #include "fake_communicator.h"
+// Declares zuno::protocol::testing, which every test of this folder opens.
+#include "print_job_decoder.h"
 #include "printer_emulator.h"
 
 #include <zuno_protocol_communicator_ble/communicator/ble_communicator.h>
@@ -13,6 +15,7 @@
 
 using namespace std::chrono_literals;
 using namespace zuno::protocol;
+using namespace zuno::protocol::testing;
 using zuno::ble::BleCommunicator;
 using Reply = PrinterEmulator::HandshakeReply;
 

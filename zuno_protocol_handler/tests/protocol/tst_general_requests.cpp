@@ -1,4 +1,6 @@
 #include "fake_communicator.h"
+// Declares zuno::protocol::testing, which every test of this folder opens.
+#include "print_job_decoder.h"
 
 #include <zuno_protocol_handler/core/zuno_protocol_handler.h>
 #include <zuno_protocol_handler/exception/zuno_timeout_exception.h>
@@ -11,6 +13,7 @@
 
 using namespace std::chrono_literals;
 using namespace zuno::protocol;
+using namespace zuno::protocol::testing;
 
 namespace {
 

@@ -1,3 +1,6 @@
+// Declares zuno::protocol::testing, which every test of this folder opens.
+#include "print_job_decoder.h"
+
 #include <zuno_protocol_handler/model/print_input_exception.h>
 #include <zuno_protocol_handler/protocol/cpcl/cpcl_print_job.h>
 #include <zuno_protocol_handler/protocol/esc/esc_print_job.h>
@@ -10,6 +13,7 @@
 #include <QTest>
 
 using namespace zuno::protocol;
+using namespace zuno::protocol::testing;
 
 enum class CommandSet { Tspl, Zpl, Cpcl, Esc, Poli };
 enum class Match { Whole, Starts, Ends, Contains };
