@@ -15,7 +15,7 @@ have the same directives; with --chain (the test groups) a file joins a batch if
 directives include those of the files before it: then every file still sees just the directives
 it has itself (most test files start with the same one or two; a file with one more can follow
 them). The libraries keep the stricter rule: a directive the reader misses cannot reach
-product code. --check reads the batches CMake wrote (CMakeFiles/*/Unity/*.cxx) and reports names that
+product code. --check reads the batches CMake wrote (CMakeFiles/*/Unity/*.cxx, those build.ninja still names) and reports names that
 two of their files share and files that see directives of their own they lack, which happens
 when a file changed after CMake last made the batches.
 """
@@ -240,6 +240,15 @@ def main():
     clashes = []
     batch_files = sorted(glob.glob(
         os.path.join(build, '**', 'CMakeFiles', '*.dir', 'Unity', '*.cxx'), recursive=True))
+    # A batch made by an earlier run of CMake stays on disk after the batches are made anew; only
+    # those the build still compiles count.
+    try:
+        ninja = open(os.path.join(build, 'build.ninja'), encoding='utf-8', errors='replace').read()
+        built = {os.path.normpath(os.path.join(build, p)) if not os.path.isabs(p) else p
+                 for p in re.findall(r'[^\s:$]*/Unity/unity_[^\s:$]*\.cxx', ninja)}
+        batch_files = [b for b in batch_files if os.path.normpath(b) in built]
+    except OSError:
+        pass
     for batch in batch_files:
         # The sources of the batch (a group's entry header may stand before each of them).
         members = [m for m in INCLUDE.findall(open(batch, encoding='utf-8').read())
