@@ -1,6 +1,7 @@
 #include "widget/template_list_widget.h"
 
 #include "common/text_style_builder.h"
+#include "widget/dialog_panel.h"
 #include "widget/widget_colors.h"
 
 #include <QAbstractListModel>
@@ -185,6 +186,8 @@ TemplateListWidget::TemplateListWidget(QList<TemplateData> templates,
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The thin bar of the other panels, not the platform's bar with arrows beside the cards.
+    verticalScrollBar()->setStyleSheet(DialogPanel::thinScrollBarStyle());
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);

@@ -164,6 +164,12 @@ CloudTemplateMainDesktopWidget::CloudTemplateMainDesktopWidget(QWidget *parent)
         this);
     create->setObjectName(QStringLiteral("createLabel"));
     top->addWidget(create);
+    // Captions as large as the new-label button's, and one height for the three.
+    for (QWidget *button : {static_cast<QWidget *>(upload), static_cast<QWidget *>(createFolder)}) {
+        button->setFont(TextStyleBuilder::instance().build(12).font(button->font()));
+        button->setFixedWidth(button->sizeHint().width() + 8);
+        button->setFixedHeight(create->sizeHint().height());
+    }
     column->addLayout(top);
     column->addSpacing(18);
 
