@@ -86,11 +86,13 @@ class DatabaseSqlUtilTest : public QObject
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    /// Sessions of the test user other than the client's own.
+    /// Sessions of the test user in this test's database other than the client's own. The other
+    /// MariaDB tests log in as the same user at the same time, each in a database of its own.
     int openSessions()
     {
         return client(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
-                                     "USER = 'tester' AND ID <> CONNECTION_ID();"),
+                                     "USER = 'tester' AND DB = '%1' AND ID <> CONNECTION_ID();")
+                          .arg(m_database),
                       {"--batch", "--skip-column-names"})
             .trimmed()
             .toInt();
