@@ -301,6 +301,111 @@ QString kindName(zuno::editor::TextDataSourceType type)
     return rows.value(kindRow(type, rows)).name;
 }
 
+Fields addFields(QWidget *owner,
+                 const QString &resetKey,
+                 const QString &prefix,
+                 FieldActions actions)
+{
+    const S &s = S::current();
+    using namespace ElementPanelKit;
+    const auto named = [&prefix](QStringView name) {
+        return prefix.isEmpty() ? name.toString()
+                                : prefix + name.first(1).toString().toUpper() + name.sliced(1).toString();
+    };
+    Fields f;
+    f.text = new InputValueNotifier(QString(), owner);
+    f.start = new InputValueNotifier(QStringLiteral("1"), owner);
+    f.step = new InputValueNotifier(QStringLiteral("1"), owner);
+    f.count = new InputValueNotifier(QStringLiteral("1"), owner);
+
+    f.column = new QVBoxLayout(owner);
+    QVBoxLayout *column = f.column;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kTitleGap);
+    auto *heading = new QLabel(s.data_source(), owner);
+    heading->setStyleSheet(QStringLiteral("color: #1F2329; font-size: 13px; font-weight: 600;"));
+    column->addWidget(heading);
+
+    const QSize combo = EditorElementComboBoxWidget::kPanelSize;
+    f.kind = new EditorElementComboBoxWidget(
+        combo, QString(), [open = actions.openKinds](QMouseEvent *) { open(); }, owner);
+    f.kind->setObjectName(named(u"sourceKind"));
+    column->addWidget(f.kind);
+
+    f.textSection = new QWidget(owner);
+    auto *textColumn = new QVBoxLayout(f.textSection);
+    textColumn->setContentsMargins(0, 0, 0, 0);
+    f.textField = new InputTextFormWidget(QSize(combo.width(), 50),
+                                          3,
+                                          false,
+                                          f.text,
+                                          true,
+                                          resetKey,
+                                          QString());
+    f.textField->setObjectName(named(u"sourceText"));
+    textColumn->addWidget(f.textField, 0, Qt::AlignLeft);
+    column->addWidget(f.textSection);
+
+    f.sqlSection = new QWidget(owner);
+    auto *sqlColumn = new QVBoxLayout(f.sqlSection);
+    sqlColumn->setContentsMargins(0, 0, 0, 0);
+    sqlColumn->setSpacing(8);
+    f.connection = new EditorElementComboBoxWidget(
+        combo, QString(), [open = actions.openConnections](QMouseEvent *) { open(); }, f.sqlSection);
+    f.connection->setObjectName(named(u"sourceConnection"));
+    f.cell = new EditorElementComboBoxWidget(
+        combo, QString(), [open = actions.openCells](QMouseEvent *) { open(); }, f.sqlSection);
+    f.cell->setObjectName(named(u"sourceCell"));
+    sqlColumn->addWidget(f.connection);
+    sqlColumn->addWidget(f.cell);
+    column->addWidget(f.sqlSection);
+
+    f.serialSection = new QWidget(owner);
+    auto *serialColumn = new QVBoxLayout(f.serialSection);
+    serialColumn->setContentsMargins(0, 0, 0, 0);
+    serialColumn->setSpacing(kTitleGap);
+    f.base = new EditorElementComboBoxWidget(
+        combo, QString(), [open = actions.openBases](QMouseEvent *) { open(); }, f.serialSection);
+    f.base->setObjectName(named(u"sourceBase"));
+    serialColumn->addWidget(titled(s.editor_serialize_type(), f.base, f.serialSection));
+    auto *numbers = new QWidget(f.serialSection);
+    auto *numberRow = new QHBoxLayout(numbers);
+    numberRow->setContentsMargins(0, 0, 0, 0);
+    numberRow->setSpacing(10);
+    const QSize number(55, kFieldHeight);
+    f.startField = new InputCountWidget(number,
+                                        QString(),
+                                        false,
+                                        InputType::Base10,
+                                        f.start,
+                                        resetKey,
+                                        false);
+    f.startField->setObjectName(named(u"serialStart"));
+    f.stepField = new InputCountWidget(number,
+                                       QString(),
+                                       false,
+                                       InputType::Increment,
+                                       f.step,
+                                       resetKey,
+                                       true);
+    f.stepField->setObjectName(named(u"serialStep"));
+    f.countField = new InputCountWidget(number,
+                                        QString(),
+                                        false,
+                                        InputType::Quantity,
+                                        f.count,
+                                        resetKey,
+                                        true);
+    f.countField->setObjectName(named(u"serialCount"));
+    numberRow->addWidget(titled(s.editor_text_first_value(), f.startField, numbers));
+    numberRow->addWidget(titled(s.editor_text_add_value(), f.stepField, numbers));
+    numberRow->addWidget(titled(s.editor_text_count(), f.countField, numbers));
+    numberRow->addStretch(1);
+    serialColumn->addWidget(numbers);
+    column->addWidget(f.serialSection);
+    return f;
+}
+
 } // namespace DataSourceBlocks
 
 EditorDataSourceElementWidget::EditorDataSourceElementWidget(LabelEditorConfigController &controller,
@@ -316,95 +421,13 @@ EditorDataSourceElementWidget::EditorDataSourceElementWidget(LabelEditorConfigCo
     if (const ElementWidgetPtr shown = m_bloc.state().selectElement()) {
         m_resetKey = shown->controller().value()->key.toString();
     }
-    m_text = new InputValueNotifier(QString(), this);
-    m_start = new InputValueNotifier(QStringLiteral("1"), this);
-    m_step = new InputValueNotifier(QStringLiteral("1"), this);
-    m_count = new InputValueNotifier(QStringLiteral("1"), this);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kTitleGap);
-    auto *heading = new QLabel(s.data_source(), this);
-    heading->setStyleSheet(QStringLiteral("color: #1F2329; font-size: 13px; font-weight: 600;"));
-    column->addWidget(heading);
-
+    m_fields = DataSourceBlocks::addFields(this, m_resetKey, QString(),
+                                           {.openKinds = [this] { openKindList(); },
+                                            .openConnections = [this] { openConnectionList(); },
+                                            .openCells = [this] { openCellPicker(); },
+                                            .openBases = [this] { openBaseList(); }});
+    QVBoxLayout *column = m_fields.column;
     const QSize combo = EditorElementComboBoxWidget::kPanelSize;
-    m_kind = new EditorElementComboBoxWidget(
-        combo, QString(), [this](QMouseEvent *) { openKindList(); }, this);
-    m_kind->setObjectName(QStringLiteral("sourceKind"));
-    column->addWidget(m_kind);
-
-    m_textSection = new QWidget(this);
-    auto *textColumn = new QVBoxLayout(m_textSection);
-    textColumn->setContentsMargins(0, 0, 0, 0);
-    m_textField = new InputTextFormWidget(QSize(combo.width(), 50),
-                                          3,
-                                          false,
-                                          m_text,
-                                          true,
-                                          m_resetKey,
-                                          QString());
-    m_textField->setObjectName(QStringLiteral("sourceText"));
-    textColumn->addWidget(m_textField, 0, Qt::AlignLeft);
-    column->addWidget(m_textSection);
-
-    m_sqlSection = new QWidget(this);
-    auto *sqlColumn = new QVBoxLayout(m_sqlSection);
-    sqlColumn->setContentsMargins(0, 0, 0, 0);
-    sqlColumn->setSpacing(8);
-    m_connection = new EditorElementComboBoxWidget(
-        combo, QString(), [this](QMouseEvent *) { openConnectionList(); }, m_sqlSection);
-    m_connection->setObjectName(QStringLiteral("sourceConnection"));
-    m_cell = new EditorElementComboBoxWidget(
-        combo, QString(), [this](QMouseEvent *) { openCellPicker(); }, m_sqlSection);
-    m_cell->setObjectName(QStringLiteral("sourceCell"));
-    sqlColumn->addWidget(m_connection);
-    sqlColumn->addWidget(m_cell);
-    column->addWidget(m_sqlSection);
-
-    m_serialSection = new QWidget(this);
-    auto *serialColumn = new QVBoxLayout(m_serialSection);
-    serialColumn->setContentsMargins(0, 0, 0, 0);
-    serialColumn->setSpacing(kTitleGap);
-    m_base = new EditorElementComboBoxWidget(
-        combo, QString(), [this](QMouseEvent *) { openBaseList(); }, m_serialSection);
-    m_base->setObjectName(QStringLiteral("sourceBase"));
-    serialColumn->addWidget(titled(s.editor_serialize_type(), m_base, m_serialSection));
-    auto *numbers = new QWidget(m_serialSection);
-    auto *numberRow = new QHBoxLayout(numbers);
-    numberRow->setContentsMargins(0, 0, 0, 0);
-    numberRow->setSpacing(10);
-    const QSize number(55, kFieldHeight);
-    m_startField = new InputCountWidget(number,
-                                        QString(),
-                                        false,
-                                        InputType::Base10,
-                                        m_start,
-                                        m_resetKey,
-                                        false);
-    m_startField->setObjectName(QStringLiteral("serialStart"));
-    m_stepField = new InputCountWidget(number,
-                                       QString(),
-                                       false,
-                                       InputType::Increment,
-                                       m_step,
-                                       m_resetKey,
-                                       true);
-    m_stepField->setObjectName(QStringLiteral("serialStep"));
-    m_countField = new InputCountWidget(number,
-                                        QString(),
-                                        false,
-                                        InputType::Quantity,
-                                        m_count,
-                                        m_resetKey,
-                                        true);
-    m_countField->setObjectName(QStringLiteral("serialCount"));
-    numberRow->addWidget(titled(s.editor_text_first_value(), m_startField, numbers));
-    numberRow->addWidget(titled(s.editor_text_add_value(), m_stepField, numbers));
-    numberRow->addWidget(titled(s.editor_text_count(), m_countField, numbers));
-    numberRow->addStretch(1);
-    serialColumn->addWidget(numbers);
-    column->addWidget(m_serialSection);
 
     m_elementValueSection = new QWidget(this);
     auto *valueColumn = new QVBoxLayout(m_elementValueSection);
@@ -449,11 +472,11 @@ EditorDataSourceElementWidget::EditorDataSourceElementWidget(LabelEditorConfigCo
 
     setElementContent();
     refresh();
-    m_textField->editor()->installEventFilter(this);
-    listen(m_text, m_guard, this, [this](const QString &text) { changeInputValue(text); });
-    listen(m_start, m_guard, this, [this](const QString &value) { onStart(value); });
-    listen(m_step, m_guard, this, [this](const QString &value) { onStep(value); });
-    listen(m_count, m_guard, this, [this](const QString &value) { onCount(value); });
+    m_fields.textField->editor()->installEventFilter(this);
+    listen(m_fields.text, m_guard, this, [this](const QString &text) { changeInputValue(text); });
+    listen(m_fields.start, m_guard, this, [this](const QString &value) { onStart(value); });
+    listen(m_fields.step, m_guard, this, [this](const QString &value) { onStep(value); });
+    listen(m_fields.count, m_guard, this, [this](const QString &value) { onCount(value); });
     // A listener earlier in the same state change may have closed this block's panel already.
     m_bloc.listen(this,
                   whileAlive(this, [this](const EditorState &previous, const EditorState &current) {
@@ -461,7 +484,7 @@ EditorDataSourceElementWidget::EditorDataSourceElementWidget(LabelEditorConfigCo
                   }));
     connect(&m_controller, &LabelEditorConfigController::documentChanged, this, [this] {
         // An undo or a change on the canvas shows in the fields, except under the user's typing.
-        if (!m_textField->editor()->hasFocus()) {
+        if (!m_fields.textField->editor()->hasFocus()) {
             setElementContent();
         }
         refresh();
@@ -591,9 +614,9 @@ void EditorDataSourceElementWidget::setHolders(const QString &start,
                                                const QString &count)
 {
     const auto loading = m_guard.load();
-    m_start->setValue(start);
-    m_step->setValue(step);
-    m_count->setValue(count);
+    m_fields.start->setValue(start);
+    m_fields.step->setValue(step);
+    m_fields.count->setValue(count);
 }
 
 void EditorDataSourceElementWidget::setElementContent()
@@ -601,8 +624,8 @@ void EditorDataSourceElementWidget::setElementContent()
     const auto loading = m_guard.load();
     const QList<DataSource> list = sources();
     if (list.isEmpty()) {
-        if (!m_textField->editor()->hasFocus()) {
-            m_text->setValue(elementContent());
+        if (!m_fields.textField->editor()->hasFocus()) {
+            m_fields.text->setValue(elementContent());
         }
         return;
     }
@@ -613,7 +636,7 @@ void EditorDataSourceElementWidget::setElementContent()
     if (entry->type == zuno::editor::TextDataSourceType::SerialNumber) {
         setHolders(entry->startValue, entry->addedValue, entry->quantity);
     } else if (entry->type == zuno::editor::TextDataSourceType::Normal) {
-        m_text->setValue(entry->textValue);
+        m_fields.text->setValue(entry->textValue);
     }
 }
 
@@ -634,23 +657,23 @@ void EditorDataSourceElementWidget::refresh()
     const S &s = S::current();
     const QList<DataSource> list = sources();
     const zuno::editor::TextDataSourceType type = currentKind();
-    m_kind->setText(DataSourceBlocks::kindName(type));
-    m_textSection->setVisible(type == zuno::editor::TextDataSourceType::Normal);
-    m_sqlSection->setVisible(type == zuno::editor::TextDataSourceType::Sql);
-    m_serialSection->setVisible(type == zuno::editor::TextDataSourceType::SerialNumber);
+    m_fields.kind->setText(DataSourceBlocks::kindName(type));
+    m_fields.textSection->setVisible(type == zuno::editor::TextDataSourceType::Normal);
+    m_fields.sqlSection->setVisible(type == zuno::editor::TextDataSourceType::Sql);
+    m_fields.serialSection->setVisible(type == zuno::editor::TextDataSourceType::SerialNumber);
     m_elementValueSection->setVisible(type == zuno::editor::TextDataSourceType::ElementValue);
     const auto entry = current();
     if (type == zuno::editor::TextDataSourceType::Sql) {
         const QString address = entry ? sql::DatabaseUtil::getSqlConnectAddress(*entry) : QString();
-        m_connection->setText(address.isEmpty() ? s.sql_select_database() : address);
+        m_fields.connection->setText(address.isEmpty() ? s.sql_select_database() : address);
         const bool named = entry && !entry->tableName.isEmpty() && !entry->columnName.isEmpty();
-        m_cell->setText(named ? entry->tableName + u'/' + entry->columnName : s.insert_data());
+        m_fields.cell->setText(named ? entry->tableName + u'/' + entry->columnName : s.insert_data());
     }
     if (type == zuno::editor::TextDataSourceType::SerialNumber) {
         const zuno::editor::SequenceType base = currentBase();
-        m_base->setText(
+        m_fields.base->setText(
             ResourceData::serializeTypeList().value(DataSourceBlocks::baseRow(base)).name);
-        m_startField->setInputType(inputTypeOf(base));
+        m_fields.startField->setInputType(inputTypeOf(base));
     }
     if (type == zuno::editor::TextDataSourceType::ElementValue) {
         const QString linked = currentElementValue();
@@ -735,7 +758,7 @@ QWidget *EditorDataSourceElementWidget::rowButton(int row, int button) const
 
 bool EditorDataSourceElementWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_textField->editor() && event->type() == QEvent::FocusIn) {
+    if (watched == m_fields.textField->editor() && event->type() == QEvent::FocusIn) {
         // Only an element being typed into on the canvas changes; any other stays as it is.
         zuno::editor::BaseElementController *element = primary();
         if (element && element->value()->isInput) {
@@ -845,10 +868,10 @@ void EditorDataSourceElementWidget::selectDataSourceType(int position)
     const zuno::editor::TextDataSourceType type = kinds.at(position).type;
     const int at = index();
     const QString content = elementContent();
-    QString text = m_text->value();
+    QString text = m_fields.text->value();
     if (!content.isEmpty()) {
         const auto loading = m_guard.load();
-        m_text->setValue(content);
+        m_fields.text->setValue(content);
         text = content;
     }
     const QString one = QStringLiteral("1");
@@ -906,11 +929,11 @@ void EditorDataSourceElementWidget::changeSequenceType(int position)
         return;
     }
     const zuno::editor::SequenceType base = bases.at(position).sequenceType;
-    const QString start = DataSourceBlocks::fittedStart(base, m_start->value());
+    const QString start = DataSourceBlocks::fittedStart(base, m_fields.start->value());
     {
         // Stored with the base below, in the same undo step.
         const auto loading = m_guard.load();
-        m_start->setValue(start);
+        m_fields.start->setValue(start);
     }
     zuno::editor::BaseElementController *element = primary();
     const int at = index();
@@ -1080,7 +1103,7 @@ void EditorDataSourceElementWidget::openKindList()
                                  self->selectDataSourceType(position);
                              }
                          })
-        .show(m_kind);
+        .show(m_fields.kind);
 }
 
 void EditorDataSourceElementWidget::openBaseList()
@@ -1095,7 +1118,7 @@ void EditorDataSourceElementWidget::openBaseList()
                                  self->changeSequenceType(position);
                              }
                          })
-        .show(m_base);
+        .show(m_fields.base);
 }
 
 void EditorDataSourceElementWidget::openElementValueList()
@@ -1172,7 +1195,7 @@ QCoro::Task<> EditorDataSourceElementWidget::openConnectionList()
                                  }
                              }(self, connection);
                          })
-        .show(m_connection);
+        .show(m_fields.connection);
 }
 
 void EditorDataSourceElementWidget::openCellPicker()
@@ -1199,7 +1222,7 @@ void EditorDataSourceElementWidget::openCellPicker()
                 }
             },
             OverlayDialog::newTag())
-            .show(block->m_cell);
+            .show(block->m_fields.cell);
     }(QPointer(this), source);
 }
 

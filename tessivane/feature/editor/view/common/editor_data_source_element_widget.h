@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -50,6 +51,44 @@ TESSIVANE_EXPORT int kindRow(zuno::editor::TextDataSourceType type,
 TESSIVANE_EXPORT int baseRow(zuno::editor::SequenceType base);
 /// The caption of a source kind, also of the element-value kind the cell list does not offer.
 TESSIVANE_EXPORT QString kindName(zuno::editor::TextDataSourceType type);
+
+/// What both blocks show under their heading: the kind picker and the sections of the plain
+/// text, the database or spreadsheet cell and the serial number, with the values they edit.
+struct Fields
+{
+    QVBoxLayout *column = nullptr;
+    InputValueNotifier *text = nullptr;
+    InputValueNotifier *start = nullptr;
+    InputValueNotifier *step = nullptr;
+    InputValueNotifier *count = nullptr;
+    EditorElementComboBoxWidget *kind = nullptr;
+    QWidget *textSection = nullptr;
+    InputTextFormWidget *textField = nullptr;
+    QWidget *sqlSection = nullptr;
+    EditorElementComboBoxWidget *connection = nullptr;
+    EditorElementComboBoxWidget *cell = nullptr;
+    QWidget *serialSection = nullptr;
+    EditorElementComboBoxWidget *base = nullptr;
+    InputCountWidget *startField = nullptr;
+    InputCountWidget *stepField = nullptr;
+    InputCountWidget *countField = nullptr;
+};
+
+/// What tapping each picker of `Fields` does.
+struct FieldActions
+{
+    std::function<void()> openKinds;
+    std::function<void()> openConnections;
+    std::function<void()> openCells;
+    std::function<void()> openBases;
+};
+
+/// Lays the heading and the fields out in a new column of `owner`; the fields' object names start
+/// with `prefix` ("sourceKind", or "cellSourceKind" for the prefix "cell").
+TESSIVANE_EXPORT Fields addFields(QWidget *owner,
+                                  const QString &resetKey,
+                                  const QString &prefix,
+                                  FieldActions actions);
 } // namespace DataSourceBlocks
 
 /// The data-source block of the text, barcode and two-dimensional code panels: the sources the
@@ -98,20 +137,20 @@ public:
     QString elementContent() const;
     QString currentElementValue() const;
 
-    EditorElementComboBoxWidget *kindField() const { return m_kind; }
-    InputTextFormWidget *textField() const { return m_textField; }
-    InputValueNotifier *textValue() const { return m_text; }
-    EditorElementComboBoxWidget *connectionField() const { return m_connection; }
-    EditorElementComboBoxWidget *cellField() const { return m_cell; }
-    EditorElementComboBoxWidget *baseField() const { return m_base; }
+    EditorElementComboBoxWidget *kindField() const { return m_fields.kind; }
+    InputTextFormWidget *textField() const { return m_fields.textField; }
+    InputValueNotifier *textValue() const { return m_fields.text; }
+    EditorElementComboBoxWidget *connectionField() const { return m_fields.connection; }
+    EditorElementComboBoxWidget *cellField() const { return m_fields.cell; }
+    EditorElementComboBoxWidget *baseField() const { return m_fields.base; }
     EditorElementComboBoxWidget *elementValueField() const { return m_elementValue; }
-    InputCountWidget *startField() const { return m_startField; }
-    InputValueNotifier *startValue() const { return m_start; }
-    InputValueNotifier *stepValue() const { return m_step; }
-    InputValueNotifier *countValue() const { return m_count; }
-    QWidget *textSection() const { return m_textSection; }
-    QWidget *sqlSection() const { return m_sqlSection; }
-    QWidget *serialSection() const { return m_serialSection; }
+    InputCountWidget *startField() const { return m_fields.startField; }
+    InputValueNotifier *startValue() const { return m_fields.start; }
+    InputValueNotifier *stepValue() const { return m_fields.step; }
+    InputValueNotifier *countValue() const { return m_fields.count; }
+    QWidget *textSection() const { return m_fields.textSection; }
+    QWidget *sqlSection() const { return m_fields.sqlSection; }
+    QWidget *serialSection() const { return m_fields.serialSection; }
     QWidget *elementValueSection() const { return m_elementValueSection; }
     QWidget *entryList() const { return m_listBox; }
     QWidget *addButton() const { return m_addButton; }
@@ -154,22 +193,7 @@ private:
     QString m_resetKey;
     int m_hovered = -1;
     PanelLoadGuard m_guard;
-    InputValueNotifier *m_text = nullptr;
-    InputValueNotifier *m_start = nullptr;
-    InputValueNotifier *m_step = nullptr;
-    InputValueNotifier *m_count = nullptr;
-
-    EditorElementComboBoxWidget *m_kind = nullptr;
-    QWidget *m_textSection = nullptr;
-    InputTextFormWidget *m_textField = nullptr;
-    QWidget *m_sqlSection = nullptr;
-    EditorElementComboBoxWidget *m_connection = nullptr;
-    EditorElementComboBoxWidget *m_cell = nullptr;
-    QWidget *m_serialSection = nullptr;
-    EditorElementComboBoxWidget *m_base = nullptr;
-    InputCountWidget *m_startField = nullptr;
-    InputCountWidget *m_stepField = nullptr;
-    InputCountWidget *m_countField = nullptr;
+    DataSourceBlocks::Fields m_fields;
     QWidget *m_elementValueSection = nullptr;
     EditorElementComboBoxWidget *m_elementValue = nullptr;
     QWidget *m_listBox = nullptr;

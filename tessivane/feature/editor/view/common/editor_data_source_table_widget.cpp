@@ -57,118 +57,33 @@ EditorDataSourceTableWidget::EditorDataSourceTableWidget(LabelEditorConfigContro
     , m_bloc(bloc)
 {
     setObjectName(QStringLiteral("dataSourceTable"));
-    const S &s = S::current();
     using namespace ElementPanelKit;
     if (const ElementWidgetPtr shown = m_bloc.state().selectElement()) {
         m_resetKey = shown->controller().value()->key.toString();
     }
-    m_text = new InputValueNotifier(QString(), this);
-    m_start = new InputValueNotifier(QStringLiteral("1"), this);
-    m_step = new InputValueNotifier(QStringLiteral("1"), this);
-    m_count = new InputValueNotifier(QStringLiteral("1"), this);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kTitleGap);
-    auto *heading = new QLabel(s.data_source(), this);
-    heading->setStyleSheet(QStringLiteral("color: #1F2329; font-size: 13px; font-weight: 600;"));
-    column->addWidget(heading);
-
-    const QSize combo = EditorElementComboBoxWidget::kPanelSize;
-    m_kind = new EditorElementComboBoxWidget(
-        combo, QString(), [this](QMouseEvent *) { openKindList(); }, this);
-    m_kind->setObjectName(QStringLiteral("cellSourceKind"));
-    column->addWidget(m_kind);
-
-    m_textSection = new QWidget(this);
-    auto *textColumn = new QVBoxLayout(m_textSection);
-    textColumn->setContentsMargins(0, 0, 0, 0);
-    m_textField = new InputTextFormWidget(QSize(combo.width(), 50),
-                                          3,
-                                          false,
-                                          m_text,
-                                          true,
-                                          m_resetKey,
-                                          QString());
-    m_textField->setObjectName(QStringLiteral("cellSourceText"));
-    textColumn->addWidget(m_textField, 0, Qt::AlignLeft);
-    column->addWidget(m_textSection);
-
-    m_sqlSection = new QWidget(this);
-    auto *sqlColumn = new QVBoxLayout(m_sqlSection);
-    sqlColumn->setContentsMargins(0, 0, 0, 0);
-    sqlColumn->setSpacing(8);
-    m_connection = new EditorElementComboBoxWidget(
-        combo, QString(), [this](QMouseEvent *) { openConnectionList(); }, m_sqlSection);
-    m_connection->setObjectName(QStringLiteral("cellSourceConnection"));
-    m_cell = new EditorElementComboBoxWidget(
-        combo, QString(), [this](QMouseEvent *) { openCellPicker(); }, m_sqlSection);
-    m_cell->setObjectName(QStringLiteral("cellSourceCell"));
-    sqlColumn->addWidget(m_connection);
-    sqlColumn->addWidget(m_cell);
-    column->addWidget(m_sqlSection);
-
-    m_serialSection = new QWidget(this);
-    auto *serialColumn = new QVBoxLayout(m_serialSection);
-    serialColumn->setContentsMargins(0, 0, 0, 0);
-    serialColumn->setSpacing(kTitleGap);
-    m_base = new EditorElementComboBoxWidget(
-        combo, QString(), [this](QMouseEvent *) { openBaseList(); }, m_serialSection);
-    m_base->setObjectName(QStringLiteral("cellSourceBase"));
-    serialColumn->addWidget(titled(s.editor_serialize_type(), m_base, m_serialSection));
-    auto *numbers = new QWidget(m_serialSection);
-    auto *numberRow = new QHBoxLayout(numbers);
-    numberRow->setContentsMargins(0, 0, 0, 0);
-    numberRow->setSpacing(10);
-    const QSize number(55, kFieldHeight);
-    m_startField = new InputCountWidget(number,
-                                        QString(),
-                                        false,
-                                        InputType::Base10,
-                                        m_start,
-                                        m_resetKey,
-                                        false);
-    m_startField->setObjectName(QStringLiteral("cellSerialStart"));
-    m_stepField = new InputCountWidget(number,
-                                       QString(),
-                                       false,
-                                       InputType::Increment,
-                                       m_step,
-                                       m_resetKey,
-                                       true);
-    m_stepField->setObjectName(QStringLiteral("cellSerialStep"));
-    m_countField = new InputCountWidget(number,
-                                        QString(),
-                                        false,
-                                        InputType::Quantity,
-                                        m_count,
-                                        m_resetKey,
-                                        true);
-    m_countField->setObjectName(QStringLiteral("cellSerialCount"));
-    numberRow->addWidget(titled(s.editor_text_first_value(), m_startField, numbers));
-    numberRow->addWidget(titled(s.editor_text_add_value(), m_stepField, numbers));
-    numberRow->addWidget(titled(s.editor_text_count(), m_countField, numbers));
-    numberRow->addStretch(1);
-    serialColumn->addWidget(numbers);
-    column->addWidget(m_serialSection);
+    m_fields = DataSourceBlocks::addFields(this, m_resetKey, QStringLiteral("cell"),
+                                           {.openKinds = [this] { openKindList(); },
+                                            .openConnections = [this] { openConnectionList(); },
+                                            .openCells = [this] { openCellPicker(); },
+                                            .openBases = [this] { openBaseList(); }});
 
     loadText();
     updateSerialNumberInputValue();
     refresh();
-    listen(m_text, m_guard, this, [this](const QString &text) { changeDataSourceContext(text); });
-    listen(m_start, m_guard, this, [this](const QString &value) {
+    listen(m_fields.text, m_guard, this, [this](const QString &text) { changeDataSourceContext(text); });
+    listen(m_fields.start, m_guard, this, [this](const QString &value) {
         edit([&](zuno::editor::TableElementController &grid,
                  const zuno::editor::TextElementConfig &cell) {
             grid.updateSerialContent(cell, value);
         });
     });
-    listen(m_step, m_guard, this, [this](const QString &value) {
+    listen(m_fields.step, m_guard, this, [this](const QString &value) {
         edit([&](zuno::editor::TableElementController &grid,
                  const zuno::editor::TextElementConfig &cell) {
             grid.updateSerialStepValue(cell, value);
         });
     });
-    listen(m_count, m_guard, this, [this](const QString &value) {
+    listen(m_fields.count, m_guard, this, [this](const QString &value) {
         edit([&](zuno::editor::TableElementController &grid,
                  const zuno::editor::TextElementConfig &cell) {
             grid.updateSerialCountValue(cell, value);
@@ -182,7 +97,7 @@ EditorDataSourceTableWidget::EditorDataSourceTableWidget(LabelEditorConfigContro
     connect(&m_controller, &LabelEditorConfigController::documentChanged, this, [this] {
         // Another cell, an undo or a change on the canvas shows in the field, except under the
         // user's typing in the same cell.
-        if (currentCellKey() != m_lastCellKey || !m_textField->editor()->hasFocus()) {
+        if (currentCellKey() != m_lastCellKey || !m_fields.textField->editor()->hasFocus()) {
             loadText();
         }
         updateSerialNumberInputValue();
@@ -261,14 +176,14 @@ void EditorDataSourceTableWidget::loadText()
     m_lastCellKey = currentCellKey();
     const zuno::editor::TextElementConfigPtr cell = firstCell();
     if (!cell) {
-        m_text->setValue(QString());
+        m_fields.text->setValue(QString());
         return;
     }
     const int at = m_bloc.state().dataSourceIndex;
     if (cell->dataSourceList.isEmpty()) {
-        m_text->setValue(cell->content);
+        m_fields.text->setValue(cell->content);
     } else if (at >= 0 && at < cell->dataSourceList.size()) {
-        m_text->setValue(cell->dataSourceList.at(at).textValue);
+        m_fields.text->setValue(cell->dataSourceList.at(at).textValue);
     }
 }
 
@@ -280,9 +195,9 @@ void EditorDataSourceTableWidget::updateSerialNumberInputValue()
     }
     // Showing what the cell holds stores nothing again.
     const auto loading = m_guard.load();
-    m_start->setValue(entry->startValue);
-    m_step->setValue(entry->addedValue);
-    m_count->setValue(entry->quantity);
+    m_fields.start->setValue(entry->startValue);
+    m_fields.step->setValue(entry->addedValue);
+    m_fields.count->setValue(entry->quantity);
 }
 
 void EditorDataSourceTableWidget::onState(const EditorState &previous, const EditorState &current)
@@ -303,24 +218,24 @@ void EditorDataSourceTableWidget::refresh()
     }
     const zuno::editor::TextDataSourceType type = currentKind();
     // A cell read from a file may point at another element; the kind is named, not offered.
-    m_kind->setText(DataSourceBlocks::kindName(type));
-    m_textSection->setVisible(type == zuno::editor::TextDataSourceType::Normal);
-    m_sqlSection->setVisible(type == zuno::editor::TextDataSourceType::Sql);
-    m_serialSection->setVisible(type == zuno::editor::TextDataSourceType::SerialNumber);
+    m_fields.kind->setText(DataSourceBlocks::kindName(type));
+    m_fields.textSection->setVisible(type == zuno::editor::TextDataSourceType::Normal);
+    m_fields.sqlSection->setVisible(type == zuno::editor::TextDataSourceType::Sql);
+    m_fields.serialSection->setVisible(type == zuno::editor::TextDataSourceType::SerialNumber);
     const auto entry = current();
     if (type == zuno::editor::TextDataSourceType::Sql) {
         const QString address = entry ? sql::DatabaseUtil::getSqlConnectAddress(*entry) : QString();
-        m_connection->setText(address.isEmpty() ? kChooseDatabase : address);
+        m_fields.connection->setText(address.isEmpty() ? kChooseDatabase : address);
         const bool named = entry && !entry->tableName.isEmpty() && !entry->columnName.isEmpty();
-        m_cell->setText(named ? entry->tableName + u'/' + entry->columnName
+        m_fields.cell->setText(named ? entry->tableName + u'/' + entry->columnName
                               : S::current().insert_data());
     }
     if (type == zuno::editor::TextDataSourceType::SerialNumber) {
         const zuno::editor::SequenceType base = entry ? entry->sequenceType
                                                       : zuno::editor::SequenceType::Base10;
-        m_base->setText(
+        m_fields.base->setText(
             ResourceData::serializeTypeList().value(DataSourceBlocks::baseRow(base)).name);
-        m_startField->setInputType(startInputType(base));
+        m_fields.startField->setInputType(startInputType(base));
     }
 }
 
@@ -335,7 +250,7 @@ void EditorDataSourceTableWidget::changeDataSourceType(int position)
     zuno::editor::CellDataSourceValues values;
     switch (type) {
     case zuno::editor::TextDataSourceType::Normal:
-        values.textValue = m_text->value();
+        values.textValue = m_fields.text->value();
         break;
     case zuno::editor::TextDataSourceType::Sql:
         values.cellValue = QStringLiteral("Zavur Ivuraruz");
@@ -365,11 +280,11 @@ void EditorDataSourceTableWidget::changeSequenceType(int position)
         return;
     }
     const zuno::editor::SequenceType base = bases.at(position).sequenceType;
-    const QString start = DataSourceBlocks::fittedStart(base, m_start->value());
+    const QString start = DataSourceBlocks::fittedStart(base, m_fields.start->value());
     {
         // Stored with the base below, in the same step.
         const auto loading = m_guard.load();
-        m_start->setValue(start);
+        m_fields.start->setValue(start);
     }
     edit([&](zuno::editor::TableElementController &grid,
              const zuno::editor::TextElementConfig &cell) {
@@ -411,7 +326,7 @@ void EditorDataSourceTableWidget::openKindList()
                                  self->changeDataSourceType(position);
                              }
                          })
-        .show(m_kind);
+        .show(m_fields.kind);
 }
 
 void EditorDataSourceTableWidget::openBaseList()
@@ -427,7 +342,7 @@ void EditorDataSourceTableWidget::openBaseList()
                                  self->changeSequenceType(position);
                              }
                          })
-        .show(m_base);
+        .show(m_fields.base);
 }
 
 QCoro::Task<> EditorDataSourceTableWidget::openConnectionList()
@@ -468,7 +383,7 @@ QCoro::Task<> EditorDataSourceTableWidget::openConnectionList()
                                  }
                              }(self, items.at(position).connection);
                          })
-        .show(m_connection);
+        .show(m_fields.connection);
 }
 
 void EditorDataSourceTableWidget::openCellPicker()
@@ -494,7 +409,7 @@ void EditorDataSourceTableWidget::openCellPicker()
                 }
             },
             OverlayDialog::newTag())
-            .show(block->m_cell);
+            .show(block->m_fields.cell);
     }(QPointer(this), *entry);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feature/editor/view/common/editor_data_source_element_widget.h"
 #include "feature/editor/view/element/element_panel_kit.h"
 #include "model/data/combo_box_models.h"
 #include "tessivane_export.h"
@@ -54,18 +55,18 @@ public:
 
     zuno::editor::TextDataSourceType currentKind() const;
 
-    EditorElementComboBoxWidget *kindField() const { return m_kind; }
-    InputValueNotifier *textValue() const { return m_text; }
-    InputTextFormWidget *textField() const { return m_textField; }
-    EditorElementComboBoxWidget *connectionField() const { return m_connection; }
-    EditorElementComboBoxWidget *cellField() const { return m_cell; }
-    EditorElementComboBoxWidget *baseField() const { return m_base; }
-    InputValueNotifier *startValue() const { return m_start; }
-    InputValueNotifier *stepValue() const { return m_step; }
-    InputValueNotifier *countValue() const { return m_count; }
-    QWidget *textSection() const { return m_textSection; }
-    QWidget *sqlSection() const { return m_sqlSection; }
-    QWidget *serialSection() const { return m_serialSection; }
+    EditorElementComboBoxWidget *kindField() const { return m_fields.kind; }
+    InputValueNotifier *textValue() const { return m_fields.text; }
+    InputTextFormWidget *textField() const { return m_fields.textField; }
+    EditorElementComboBoxWidget *connectionField() const { return m_fields.connection; }
+    EditorElementComboBoxWidget *cellField() const { return m_fields.cell; }
+    EditorElementComboBoxWidget *baseField() const { return m_fields.base; }
+    InputValueNotifier *startValue() const { return m_fields.start; }
+    InputValueNotifier *stepValue() const { return m_fields.step; }
+    InputValueNotifier *countValue() const { return m_fields.count; }
+    QWidget *textSection() const { return m_fields.textSection; }
+    QWidget *sqlSection() const { return m_fields.sqlSection; }
+    QWidget *serialSection() const { return m_fields.serialSection; }
 
     void openKindList();
     void openBaseList();
@@ -91,22 +92,7 @@ private:
     QString m_resetKey;
     QString m_lastCellKey;
     PanelLoadGuard m_guard;
-    InputValueNotifier *m_text = nullptr;
-    InputValueNotifier *m_start = nullptr;
-    InputValueNotifier *m_step = nullptr;
-    InputValueNotifier *m_count = nullptr;
-
-    EditorElementComboBoxWidget *m_kind = nullptr;
-    QWidget *m_textSection = nullptr;
-    InputTextFormWidget *m_textField = nullptr;
-    QWidget *m_sqlSection = nullptr;
-    EditorElementComboBoxWidget *m_connection = nullptr;
-    EditorElementComboBoxWidget *m_cell = nullptr;
-    QWidget *m_serialSection = nullptr;
-    EditorElementComboBoxWidget *m_base = nullptr;
-    InputCountWidget *m_startField = nullptr;
-    InputCountWidget *m_stepField = nullptr;
-    InputCountWidget *m_countField = nullptr;
+    DataSourceBlocks::Fields m_fields;
 };
 
 } // namespace tessivane::editor
