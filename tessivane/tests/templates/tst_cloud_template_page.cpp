@@ -262,7 +262,9 @@ private Q_SLOTS:
         QString copy;
         QTRY_VERIFY(!(copy = openViewNamed("copyPage")).isEmpty());
         QTRY_VERIFY(widget_test::inOverlay(copy, "save"));
-        QTest::qWait(200);
+        // Save before the folders have come closes the dialog and saves nothing (there is no
+        // folder to save into): on a busy machine they come later than any fixed wait.
+        QTRY_VERIFY(widget_test::inOverlay(copy, "folder0"));
         widget_test::click(widget_test::inOverlay(copy, "save"));
         QTRY_COMPARE(f().service().requestsTo("api/tem.app_public/saveToLocal").size(), 1);
         QCOMPARE(f().service()
