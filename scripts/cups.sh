@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# A private CUPS server for the printing tests: `cups.sh start DIR` runs `cupsd -f` whose
-# configuration, spool, state, logs and printcap all live in DIR, listening only on the socket
-# DIR/cupsd.sock, with one queue "LabelPDF" that turns every job into a PDF (cups-pdf). It prints
-# the line that points the CUPS clients at it:
+# A private CUPS server for the printing tests: `cups.sh start DIR` runs `cupsd -f` with one
+# queue "LabelPDF" that turns every job into a PDF (cups-pdf), and prints the line that points the
+# CUPS clients at it:
 #   export CUPS_SERVER=DIR/cupsd.sock
 # `cups.sh stop DIR` ends that server and nothing else.
+#
+# DIR may sit under a private folder (a checkout in /root, any `mktemp -d`): the filters run as
+# the user lp and must read the spooled jobs and the queue's PPD, so the server's configuration,
+# spool, state and logs live in a fresh 0755 folder under /tmp that this run owns (its path is
+# kept in DIR/root), and DIR/cupsd.sock is a link to the server's socket there. Before the
+# server is announced it prints one page through LabelPDF; a server that cannot print fails the
+# start with its log.
 #
 # cups-pdf's backend may only be run by root (it is 0700): as another user the server is not
 # started and the reason is said. cups-pdf writes its PDFs into the job user's home (its "Out"
@@ -21,12 +27,24 @@ mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 sock="$dir/cupsd.sock"
 pidfile="$dir/cupsd.pid"
+rootfile="$dir/root"
+
+# The server's own folder of an earlier start, when it is one this script made.
+server_root() {
+  local root=""
+  if [[ -f "$rootfile" ]]; then
+    root=$(cat "$rootfile")
+  fi
+  if [[ "$root" == /tmp/tessivane-cups.* && -d "$root" ]]; then
+    echo "$root"
+  fi
+}
 
 stop_server() {
   if [[ -f "$pidfile" ]]; then
     local pid
     pid=$(cat "$pidfile")
-    if kill -0 "$pid" 2>/dev/null; then
+    if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
       kill "$pid"
       for _ in $(seq 50); do
         kill -0 "$pid" 2>/dev/null || break
@@ -35,6 +53,48 @@ stop_server() {
     fi
     rm -f "$pidfile"
   fi
+  local root
+  root=$(server_root)
+  if [[ -n "$root" ]]; then
+    rm -rf "$root"
+  fi
+  rm -f "$rootfile"
+  if [[ -L "$sock" || -S "$sock" ]]; then
+    rm -f "$sock"
+  fi
+}
+
+# A one-page PDF, written without any tool.
+write_probe_pdf() {
+  local objects=("<< /Type /Catalog /Pages 2 0 R >>"
+    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"
+    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 4 0 R >>"
+    $'<< /Length 15 >>\nstream\n0 0 36 36 re f\nendstream')
+  local out=$'%PDF-1.4\n' offsets=() i xref
+  for i in "${!objects[@]}"; do
+    offsets+=("${#out}")
+    out+="$((i + 1)) 0 obj"$'\n'"${objects[i]}"$'\nendobj\n'
+  done
+  xref=${#out}
+  out+=$'xref\n0 5\n0000000000 65535 f \n'
+  for i in "${offsets[@]}"; do
+    out+=$(printf '%010d 00000 n ' "$i")$'\n'
+  done
+  out+=$'trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n'"$xref"$'\n%%EOF\n'
+  printf '%s' "$out" >"$1"
+}
+
+# Says why the server is of no use, with its logs, ends it and fails.
+fail_start() {
+  echo "cups.sh: $1" >&2
+  local root
+  root=$(server_root)
+  if [[ -n "$root" ]]; then
+    cat "$root/log/cupsd.out" >&2 2>/dev/null || true
+    tail -n 40 "$root/log/error_log" >&2 2>/dev/null || true
+  fi
+  stop_server
+  exit 1
 }
 
 case "$cmd" in
@@ -54,7 +114,7 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "unset CUPS_SERVER"
   exit 0
 fi
-for tool in /usr/sbin/cupsd /usr/sbin/lpadmin /usr/lib/cups/backend/cups-pdf; do
+for tool in /usr/sbin/cupsd /usr/sbin/lpadmin /usr/lib/cups/backend/cups-pdf /usr/bin/lp /usr/bin/lpstat; do
   if [[ ! -x "$tool" ]]; then
     echo "cups.sh: not started: $tool is missing (scripts/setup installs it)" >&2
     echo "unset CUPS_SERVER"
@@ -63,16 +123,23 @@ for tool in /usr/sbin/cupsd /usr/sbin/lpadmin /usr/lib/cups/backend/cups-pdf; do
 done
 
 stop_server
-rm -rf "$dir/etc" "$dir/spool" "$dir/state" "$dir/cache" "$dir/log"
-mkdir -p "$dir/etc/ppd" "$dir/spool/tmp" "$dir/state/certs" "$dir/cache" "$dir/log"
-# Filters run as the user lp: they must reach the spooled files.
-chmod 0755 "$dir"
-chgrp -R lp "$dir/spool" "$dir/etc" 2>/dev/null || true
-chmod 0710 "$dir/spool"
-chmod 1777 "$dir/spool/tmp"
+root=$(mktemp -d /tmp/tessivane-cups.XXXXXXXX)
+if [[ -z "$root" || ! -d "$root" ]]; then
+  echo "cups.sh: no folder for the server under /tmp" >&2
+  exit 1
+fi
+echo "$root" >"$rootfile"
+# Filters run as the user lp: they must reach the spooled files and the PPD through every folder
+# above them.
+chmod 0755 "$root"
+mkdir -p "$root/etc/ppd" "$root/spool/tmp" "$root/state/certs" "$root/cache" "$root/log"
+chgrp -R lp "$root/spool" "$root/etc" 2>/dev/null || true
+chmod 0710 "$root/spool"
+chmod 1777 "$root/spool/tmp"
+ln -s "$root/cupsd.sock" "$sock"
 
-cat >"$dir/etc/cupsd.conf" <<EOF
-Listen $sock
+cat >"$root/etc/cupsd.conf" <<EOF
+Listen $root/cupsd.sock
 LogLevel warn
 Browsing No
 DefaultAuthType None
@@ -92,35 +159,66 @@ WebInterface No
 </Policy>
 EOF
 
-cat >"$dir/etc/cups-files.conf" <<EOF
-ServerRoot $dir/etc
-RequestRoot $dir/spool
-TempDir $dir/spool/tmp
-StateDir $dir/state
-CacheDir $dir/cache
-AccessLog $dir/log/access_log
-ErrorLog $dir/log/error_log
-PageLog $dir/log/page_log
-Printcap $dir/printcap
+cat >"$root/etc/cups-files.conf" <<EOF
+ServerRoot $root/etc
+RequestRoot $root/spool
+TempDir $root/spool/tmp
+StateDir $root/state
+CacheDir $root/cache
+AccessLog $root/log/access_log
+ErrorLog $root/log/error_log
+PageLog $root/log/page_log
+Printcap $root/printcap
 FileDevice No
 EOF
 
-/usr/sbin/cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" \
-  >"$dir/log/cupsd.out" 2>&1 &
+/usr/sbin/cupsd -f -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" \
+  >"$root/log/cupsd.out" 2>&1 &
 echo $! >"$pidfile"
 for _ in $(seq 100); do
-  [[ -S "$sock" ]] && break
+  [[ -S "$root/cupsd.sock" ]] && break
   sleep 0.1
 done
-if [[ ! -S "$sock" ]]; then
-  echo "cups.sh: cupsd did not start:" >&2
-  cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
-  stop_server
-  exit 1
-fi
+[[ -S "$root/cupsd.sock" ]] || fail_start "cupsd did not start:"
 export CUPS_SERVER="$sock"
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-/usr/sbin/lpadmin -p LabelPDF -E -v cups-pdf:/ -P "$ppd"
+/usr/sbin/lpadmin -p LabelPDF -E -v cups-pdf:/ -P "$ppd" 2>/dev/null ||
+  fail_start "the queue LabelPDF cannot be made:"
 /usr/sbin/cupsaccept LabelPDF 2>/dev/null || true
 /usr/sbin/cupsenable LabelPDF 2>/dev/null || true
+
+# One page through the queue: a server whose filters cannot read their input takes jobs and
+# prints nothing.
+probe_title="tessivane-cups-check-$$-$RANDOM"
+probe="$root/probe.pdf"
+write_probe_pdf "$probe"
+home=$(getent passwd "$(id -un)" | cut -d: -f6)
+answer=$(LC_ALL=C /usr/bin/lp -d LabelPDF -t "$probe_title" "$probe" 2>&1) ||
+  fail_start "the queue LabelPDF refuses a job: $answer"
+job=$(sed -n 's/^request id is \([^ ]*\).*/\1/p' <<<"$answer")
+printed=""
+settled=0
+for i in $(seq 300); do
+  found=$(find "$home/PDF" -maxdepth 1 -name "$probe_title*.pdf" -size +0 2>/dev/null | head -n 1)
+  if [[ -n "$found" ]] && tail -c 16 "$found" | grep -q "%%EOF"; then
+    printed=$found
+    break
+  fi
+  # A job that has ended, or stopped on an error, writes nothing more after a moment.
+  if ((i % 5 == 0)); then
+    status=$(LC_ALL=C /usr/bin/lpstat -l -W not-completed -o LabelPDF 2>/dev/null | grep -A3 "^$job " || true)
+    if [[ -z "$status" ]] || grep -q -e "completed-with-errors" -e "aborted" -e "stopped" <<<"$status"; then
+      settled=$((settled + 1))
+      ((settled > 4)) && break
+    fi
+  fi
+  sleep 0.1
+done
+if [[ -z "$printed" ]]; then
+  state=$(LC_ALL=C /usr/bin/lpstat -l -W all -o LabelPDF 2>&1 | grep -A3 "^$job " || true)
+  rm -f "$home/PDF/$probe_title"*.pdf
+  fail_start "the queue LabelPDF wrote no PDF for a test page (job $job):
+$state"
+fi
+rm -f "$printed"
 echo "export CUPS_SERVER=$sock"

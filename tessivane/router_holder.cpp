@@ -103,11 +103,13 @@ void pdfRoute(PageRoute *route, const std::any &, const QDateTime &)
 void pdfEditorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
 {
     const auto *pages = std::any_cast<QList<QByteArray>>(&arguments);
-    if (pages == nullptr) {
+    const auto *named = std::any_cast<document::DocumentPages>(&arguments);
+    if (pages == nullptr && named == nullptr) {
         throw RouteException(QStringLiteral("/pdfEditor needs the page images to edit"));
     }
     provideBloc<document::DocumentEditorBloc, PrinterManageBloc>(route);
-    route->setPage(new document::DocumentEditorPage(*pages, route));
+    route->setPage(named != nullptr ? new document::DocumentEditorPage(named->pages, route, named->name)
+                                    : new document::DocumentEditorPage(*pages, route));
 }
 
 void cloudTemplateRoute(PageRoute *route, const std::any &, const QDateTime &)

@@ -1,12 +1,17 @@
 #include "util/printing_util.h"
 
+#include "common/one_shot_gate.h"
 #include "exception/app_exception.h"
+#include "generated/l10n.h"
+#include "widget/overlay_dialog.h"
 
 #include <log_util/log_util.h>
 #include <zuno_editor/public/image_utils.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -15,13 +20,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUuid>
 #include <QtConcurrent>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcoroprocess.h>
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include <chrono>
 
@@ -105,9 +111,15 @@ QCoro::Task<std::optional<QByteArray>> buildPages(QList<PdfPage> pages)
     co_return pdf;
 }
 
-QString newTitle()
+/// The job's title: the name it was given, else the application's; on one line and of a length
+/// CUPS keeps.
+QString jobTitle(const QString &title)
 {
-    return QStringLiteral("tessivane-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    QString line = title.simplified();
+    if (line.isEmpty()) {
+        line = QStringLiteral("Tessivane");
+    }
+    return line.left(200);
 }
 
 /// The page size as CUPS names a custom medium: "Custom.<w>x<h>mm".
@@ -117,65 +129,251 @@ QString customMedia(double widthMm, double heightMm)
         .arg(QString::number(widthMm, 'f', 2), QString::number(heightMm, 'f', 2));
 }
 
-/// Sends a PDF to a CUPS queue with `lp`, by argument vector; the file is a private temporary
-/// one, removed once `lp` has handed it over.
-QCoro::Task<bool> submitWithLp(PdfJob job, QString printer)
+/// What a CUPS tool printed, or why it could not run. The tools run in the C locale: their
+/// answers are read here.
+struct ToolRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+
+QCoro::Task<ToolRun> runTool(QString program, QStringList arguments, std::chrono::milliseconds timeout)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
+    process.setProgram(program);
+    process.setArguments(arguments);
+    ToolRun run;
+    auto starting = qCoro(process).start(QIODevice::ReadOnly, std::chrono::seconds(10));
+    const bool started = co_await starting;
+    if (!started) {
+        run.errors = process.errorString();
+        co_return run;
+    }
+    auto finishing = qCoro(process).waitForFinished(timeout);
+    const bool finished = co_await finishing;
+    run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(1000);
+        co_return run;
+    }
+    run.finished = process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    co_return run;
+}
+
+/// One job as `lpstat -l -o` lists it: its message ("Status:") and state reasons ("Alerts:").
+struct ListedJob
+{
+    QString message;
+    QStringList reasons;
+};
+
+/// The entry of `jobId` in a long `lpstat` job listing, none when it is not there.
+std::optional<ListedJob> findListedJob(const QString &listing, const QString &jobId)
+{
+    const QStringList lines = listing.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).section(u' ', 0, 0, QString::SectionSkipEmpty) != jobId) {
+            continue;
+        }
+        ListedJob job;
+        for (qsizetype j = i + 1; j < lines.size() && lines.at(j).startsWith(u'\t'); ++j) {
+            const QString line = lines.at(j).trimmed();
+            if (line.startsWith(QStringLiteral("Status:"))) {
+                job.message = line.mid(7).trimmed();
+            } else if (line.startsWith(QStringLiteral("Alerts:"))) {
+                static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+                job.reasons = line.mid(7).split(separators, Qt::SkipEmptyParts);
+                job.reasons.removeAll(QStringLiteral("none"));
+            }
+        }
+        return job;
+    }
+    return std::nullopt;
+}
+
+bool anyReason(const QStringList &reasons, std::initializer_list<QLatin1String> parts)
+{
+    for (const QString &reason : reasons) {
+        for (const QLatin1String part : parts) {
+            if (reason.contains(part)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// What CUPS says of the job: its message, else its reasons.
+QString reasonOf(const ListedJob &job)
+{
+    return job.message.isEmpty() ? job.reasons.join(u' ') : job.message;
+}
+
+/// When `printer` is stopped (disabled), the reason `lpstat -p` gives for it ("reason unknown"
+/// without one); none while it runs or when it cannot be asked.
+QCoro::Task<std::optional<QString>> stoppedQueue(QString printer)
+{
+    auto asking = runTool(QStringLiteral("lpstat"), {QStringLiteral("-p"), printer}, std::chrono::seconds(10));
+    const ToolRun answer = co_await asking;
+    if (!answer.finished || answer.exitCode != 0) {
+        co_return std::nullopt;
+    }
+    const QStringList lines = answer.output.split(u'\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty() || !lines.first().contains(QStringLiteral(" disabled "))) {
+        co_return std::nullopt;
+    }
+    QString reason;
+    for (qsizetype i = 1; i < lines.size() && lines.at(i).startsWith(u'\t'); ++i) {
+        reason += (reason.isEmpty() ? QString() : QStringLiteral(" ")) + lines.at(i).trimmed();
+    }
+    co_return reason;
+}
+
+/// Follows the job `lp` handed to CUPS until it is done, stopped, held or aborted, or until
+/// `jobFollowTime` has passed with the job still waiting or printing (then it counts as handed
+/// over: CUPS has not refused it). Read from `lpstat`, which comes with `lp`; a job CUPS no
+/// longer lists has ended.
+QCoro::Task<PrintOutcome> followJob(QString printer, QString jobId)
+{
+    PrintOutcome outcome{.status = PrintOutcome::Status::HandedOver, .destination = printer, .jobId = jobId};
+    QElapsedTimer clock;
+    clock.start();
+    const auto listing = [printer](QString which) {
+        return runTool(QStringLiteral("lpstat"),
+                       {QStringLiteral("-l"), QStringLiteral("-W"), which, QStringLiteral("-o"), printer},
+                       std::chrono::seconds(10));
+    };
+    for (;;) {
+        auto asking = listing(QStringLiteral("not-completed"));
+        const ToolRun waiting = co_await asking;
+        if (!waiting.finished || waiting.exitCode != 0) {
+            LogUtil::d(lcApp(), QStringLiteral("print -> lpstat: ") + waiting.errors);
+            co_return outcome;
+        }
+        if (const std::optional<ListedJob> job = findListedJob(waiting.output, jobId)) {
+            if (anyReason(job->reasons, {QLatin1String("hold"), QLatin1String("held"), QLatin1String("password-wait")})) {
+                outcome.status = PrintOutcome::Status::Held;
+                outcome.reason = reasonOf(*job);
+                co_return outcome;
+            }
+            const bool jobStopped = anyReason(job->reasons, {QLatin1String("completed-with-errors"),
+                                                             QLatin1String("stopped"), QLatin1String("aborted"),
+                                                             QLatin1String("missing-filter")});
+            auto checking = stoppedQueue(printer);
+            const std::optional<QString> queueStopped = co_await checking;
+            if (jobStopped || queueStopped) {
+                outcome.status = PrintOutcome::Status::Stopped;
+                outcome.reason = !job->message.isEmpty() ? job->message
+                                 : queueStopped          ? *queueStopped
+                                                         : reasonOf(*job);
+                co_return outcome;
+            }
+        } else {
+            auto reading = listing(QStringLiteral("completed"));
+            const ToolRun done = co_await reading;
+            const std::optional<ListedJob> ended = done.finished ? findListedJob(done.output, jobId) : std::nullopt;
+            if (ended && anyReason(ended->reasons, {QLatin1String("aborted"), QLatin1String("canceled"),
+                                                    QLatin1String("completed-with-errors")})) {
+                outcome.status = PrintOutcome::Status::Aborted;
+                outcome.reason = reasonOf(*ended);
+            }
+            co_return outcome;
+        }
+        if (clock.elapsed() >= jobFollowTime.count()) {
+            co_return outcome;
+        }
+        auto pausing = QCoro::sleepFor(std::chrono::milliseconds(300));
+        co_await pausing;
+    }
+}
+
+/// Sends a PDF to a CUPS queue with `lp`, by argument vector, and follows the job. The file is
+/// a private temporary one of a unique name, removed once `lp` has sent it to the server.
+QCoro::Task<PrintOutcome> submitWithLp(PdfJob job, QString printer)
 {
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tessivane-print-XXXXXX.pdf"));
-    if (printer.isEmpty() || !file.open() || file.write(job.pdf) != job.pdf.size() || !file.flush()) {
-        LogUtil::d(lcApp(), QStringLiteral("print -> no file for lp"));
-        co_return false;
+    if (printer.isEmpty()) {
+        co_return PrintOutcome::notSent(printer);
     }
-    QStringList arguments{QStringLiteral("-d"), printer, QStringLiteral("-t"), job.title};
+    if (!file.open() || file.write(job.pdf) != job.pdf.size() || !file.flush()) {
+        LogUtil::d(lcApp(), QStringLiteral("print -> no file for lp"));
+        co_return PrintOutcome::notSent(printer, file.errorString());
+    }
+    QStringList arguments{QStringLiteral("-d"), printer, QStringLiteral("-t"), jobTitle(job.title)};
     if (job.widthMm > 0 && job.heightMm > 0) {
         arguments << QStringLiteral("-o") << customMedia(job.widthMm, job.heightMm);
     }
     arguments << file.fileName();
-    QProcess lp;
-    lp.setProgram(QStringLiteral("lp"));
-    lp.setArguments(arguments);
-    lp.setProcessChannelMode(QProcess::MergedChannels);
-    auto starting = qCoro(lp).start(QIODevice::ReadOnly, std::chrono::seconds(10));
-    const bool started = co_await starting;
-    if (!started) {
-        LogUtil::d(lcApp(), QStringLiteral("print -> lp does not start: ") + lp.errorString());
-        co_return false;
+    auto sending = runTool(QStringLiteral("lp"), arguments, std::chrono::seconds(60));
+    const ToolRun lp = co_await sending;
+    LogUtil::d(lcApp(), QStringLiteral("print -> lp: ") + lp.output.trimmed() + u' ' + lp.errors);
+    if (!lp.finished || lp.exitCode != 0) {
+        QString reason = lp.errors;
+        reason.remove(QRegularExpression(QStringLiteral("^lp:\\s*")));
+        co_return PrintOutcome::notSent(printer, reason);
     }
-    auto finishing = qCoro(lp).waitForFinished(std::chrono::seconds(60));
-    const bool finished = co_await finishing;
-    const QString output = QString::fromLocal8Bit(lp.readAll()).trimmed();
-    if (!finished) {
-        lp.kill();
-        lp.waitForFinished(1000);
+    static const QRegularExpression requestId(QStringLiteral("request id is (\\S+)"));
+    const QRegularExpressionMatch match = requestId.match(lp.output);
+    if (!match.hasMatch()) {
+        // Taken, under an id we cannot read: nothing to follow.
+        co_return PrintOutcome{.status = PrintOutcome::Status::HandedOver, .destination = printer};
     }
-    const bool ok = finished && lp.exitStatus() == QProcess::NormalExit && lp.exitCode() == 0;
-    LogUtil::d(lcApp(), QStringLiteral("print -> lp: ") + output);
-    co_return ok;
+    auto following = followJob(printer, match.captured(1));
+    PrintOutcome outcome = co_await following;
+    co_return outcome;
 }
 
 /// The system print dialog; the PDF goes to the printer chosen, or to the file chosen.
-QCoro::Task<bool> printThroughDialog(PdfJob job)
+QCoro::Task<PrintOutcome> printThroughDialog(PdfJob job)
 {
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (job.widthMm > 0 && job.heightMm > 0) {
         printer->setPageSize(QPageSize(QSizeF(job.widthMm, job.heightMm), QPageSize::Millimeter));
     }
-    printer->setDocName(job.title);
-    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    printer->setDocName(jobTitle(job.title));
+    // Over the window (modal to it), and not deleted on close: the answer is taken in a later
+    // turn of the event loop, and a dialog deleted meanwhile would take the answer with it,
+    // leaving the print waiting for good behind its overlay.
+    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), OverlayDialog::hostWindow());
+    auto gate = std::make_shared<OneShotGate>();
+    auto answer = std::make_shared<int>(QDialog::Rejected);
+    QObject::connect(
+        dialog.data(), &QDialog::finished, qApp,
+        [gate, answer](int result) {
+            *answer = result;
+            gate->open();
+        },
+        Qt::QueuedConnection);
+    // A dialog that goes with its window is a cancel.
+    QObject::connect(dialog.data(), &QObject::destroyed, qApp, [gate] { gate->open(); }, Qt::QueuedConnection);
     dialog->open();
-    auto answering = qCoro(dialog.data(), &QDialog::finished);
-    const int answer = co_await answering;
-    if (answer != QDialog::Accepted) {
-        co_return false;
+    co_await gate->wait();
+    delete dialog.data();
+    if (*answer != QDialog::Accepted) {
+        co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled};
     }
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
-        QFile out(printer->outputFileName());
-        co_return out.open(QIODevice::WriteOnly) && out.write(job.pdf) == job.pdf.size();
+    if (printer->outputFormat() == QPrinter::PdfFormat) {
+        const QString path = printer->outputFileName();
+        QFile out(path);
+        if (path.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(job.pdf) != job.pdf.size()
+            || !out.flush()) {
+            co_return PrintOutcome{.status = PrintOutcome::Status::NotSent, .destination = path, .toFile = true,
+                                   .reason = out.errorString()};
+        }
+        co_return PrintOutcome{.status = PrintOutcome::Status::HandedOver, .destination = path, .toFile = true};
     }
     auto sending = submitWithLp(std::move(job), printer->printerName());
-    const bool sent = co_await sending;
-    co_return sent;
+    PrintOutcome outcome = co_await sending;
+    co_return outcome;
 }
 
 PrintService &current()
@@ -204,14 +402,14 @@ QList<QImage> decoded(const QList<QByteArray> &pngPages)
     return images;
 }
 
-QCoro::Task<std::optional<PdfJob>> makeJob(QList<QImage> images, double widthMm, double heightMm)
+QCoro::Task<std::optional<PdfJob>> makeJob(QList<QImage> images, double widthMm, double heightMm, QString title)
 {
     auto building = buildPages(pagesOf(images, widthMm, heightMm));
     const std::optional<QByteArray> pdf = co_await building;
     if (!pdf) {
         co_return std::nullopt;
     }
-    co_return PdfJob{*pdf, widthMm, heightMm, newTitle()};
+    co_return PdfJob{*pdf, widthMm, heightMm, std::move(title)};
 }
 
 double parseSize(const QString &text)
@@ -248,51 +446,53 @@ QCoro::Task<std::optional<QByteArray>> buildPdf(QList<QImage> pages, double widt
     co_return pdf;
 }
 
-QCoro::Task<bool> directBatchPrint(QList<QImage> pages,
-                                   SystemPrinter printer,
-                                   double widthMm,
-                                   double heightMm)
+QCoro::Task<PrintOutcome> directBatchPrint(QList<QImage> pages,
+                                           SystemPrinter printer,
+                                           double widthMm,
+                                           double heightMm,
+                                           QString title)
 {
-    auto making = makeJob(std::move(pages), widthMm, heightMm);
+    auto making = makeJob(std::move(pages), widthMm, heightMm, std::move(title));
     std::optional<PdfJob> job = co_await making;
     if (!job) {
-        co_return false;
+        co_return PrintOutcome::notSent(printer.name);
     }
     auto sending = current().submit(std::move(*job), printer.name);
-    const bool sent = co_await sending;
-    co_return sent;
+    PrintOutcome outcome = co_await sending;
+    co_return outcome;
 }
 
-QCoro::Task<bool> driveBatchPrint(QList<QImage> pages, double widthMm, double heightMm)
+QCoro::Task<PrintOutcome> driveBatchPrint(QList<QImage> pages, double widthMm, double heightMm, QString title)
 {
-    auto making = makeJob(std::move(pages), widthMm, heightMm);
+    auto making = makeJob(std::move(pages), widthMm, heightMm, std::move(title));
     std::optional<PdfJob> job = co_await making;
     if (!job) {
-        co_return false;
+        co_return PrintOutcome::notSent(QString());
     }
     auto sending = current().dialog(std::move(*job));
-    const bool sent = co_await sending;
-    co_return sent;
+    PrintOutcome outcome = co_await sending;
+    co_return outcome;
 }
 
-QCoro::Task<bool> directBatchPrint(QList<QByteArray> pngPages,
-                                   SystemPrinter printer,
-                                   double widthMm,
-                                   double heightMm)
+QCoro::Task<PrintOutcome> directBatchPrint(QList<QByteArray> pngPages,
+                                           SystemPrinter printer,
+                                           double widthMm,
+                                           double heightMm,
+                                           QString title)
 {
-    auto printing = directBatchPrint(decoded(pngPages), std::move(printer), widthMm, heightMm);
-    const bool sent = co_await printing;
-    co_return sent;
+    auto printing = directBatchPrint(decoded(pngPages), std::move(printer), widthMm, heightMm, std::move(title));
+    PrintOutcome outcome = co_await printing;
+    co_return outcome;
 }
 
-QCoro::Task<bool> driveBatchPrint(QList<QByteArray> pngPages, double widthMm, double heightMm)
+QCoro::Task<PrintOutcome> driveBatchPrint(QList<QByteArray> pngPages, double widthMm, double heightMm, QString title)
 {
-    auto printing = driveBatchPrint(decoded(pngPages), widthMm, heightMm);
-    const bool sent = co_await printing;
-    co_return sent;
+    auto printing = driveBatchPrint(decoded(pngPages), widthMm, heightMm, std::move(title));
+    PrintOutcome outcome = co_await printing;
+    co_return outcome;
 }
 
-QCoro::Task<bool> printTemplate(QList<TemplateData> templates)
+QCoro::Task<PrintOutcome> printTemplate(QList<TemplateData> templates)
 {
     QList<PdfPage> pages;
     for (const TemplateData &item : std::as_const(templates)) {
@@ -306,17 +506,39 @@ QCoro::Task<bool> printTemplate(QList<TemplateData> templates)
     auto building = buildPages(pages);
     const std::optional<QByteArray> pdf = co_await building;
     if (!pdf) {
-        co_return false;
+        co_return PrintOutcome::notSent(QString());
     }
     // One template prints on its own size; several go on the paper the dialog offers.
-    PdfJob job{*pdf, 0, 0, newTitle()};
+    PdfJob job{*pdf, 0, 0, templates.isEmpty() ? QString() : templates.first().name};
     if (templates.size() == 1) {
         job.widthMm = pages.first().widthPt / pointsPerMm;
         job.heightMm = pages.first().heightPt / pointsPerMm;
     }
     auto sending = current().dialog(std::move(job));
-    const bool sent = co_await sending;
-    co_return sent;
+    PrintOutcome outcome = co_await sending;
+    co_return outcome;
+}
+
+std::optional<QString> outcomeText(const PrintOutcome &outcome)
+{
+    const S &s = S::current();
+    const QString reason = outcome.reason.trimmed().isEmpty() ? s.print_reason_unknown() : outcome.reason.trimmed();
+    switch (outcome.status) {
+    case PrintOutcome::Status::HandedOver:
+        return outcome.toFile ? s.print_saved_to_file(outcome.destination)
+                              : s.print_handed_over(outcome.destination);
+    case PrintOutcome::Status::Cancelled:
+        return std::nullopt;
+    case PrintOutcome::Status::NotSent:
+        return outcome.reason.trimmed().isEmpty() ? s.printer_print_fail() : s.print_not_sent(reason);
+    case PrintOutcome::Status::Stopped:
+        return s.print_job_stopped(outcome.destination, reason);
+    case PrintOutcome::Status::Held:
+        return s.print_job_held(outcome.destination, reason);
+    case PrintOutcome::Status::Aborted:
+        return s.print_job_aborted(outcome.destination, reason);
+    }
+    return s.printer_print_fail();
 }
 
 QCoro::Task<QList<SystemPrinter>> getPrinterList()

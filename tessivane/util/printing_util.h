@@ -10,6 +10,7 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -23,7 +24,7 @@ namespace tessivane::PrintingUtil {
 inline constexpr double pointsPerMm = 72 / 25.4;
 
 /// A finished PDF on its way to the print service: its bytes, its page size and the job title
-/// the service shows.
+/// the service shows (the label's or the document's name).
 struct PdfJob
 {
     QByteArray pdf;
@@ -32,19 +33,66 @@ struct PdfJob
     QString title;
 };
 
+/// How a print through the print service ended.
+struct PrintOutcome
+{
+    enum class Status {
+        /// CUPS took the job and had not stopped, held or aborted it when we stopped following
+        /// it; or the PDF was written to the file chosen in the dialog.
+        HandedOver,
+        /// The print dialog was cancelled: nothing was sent.
+        Cancelled,
+        /// Nothing went out: the PDF could not be made, `lp` refused the job, the file could
+        /// not be written.
+        NotSent,
+        /// CUPS stopped the job, or its queue is stopped.
+        Stopped,
+        /// CUPS holds the job.
+        Held,
+        /// CUPS aborted or cancelled the job.
+        Aborted,
+    };
+
+    Status status = Status::NotSent;
+    /// The printer's name, or the file written.
+    QString destination;
+    bool toFile = false;
+    /// Why it did not print, as CUPS or `lp` said it (the job's or the queue's message, else
+    /// the job's state reasons); empty when nothing is known.
+    QString reason;
+    /// CUPS's job id ("LabelPDF-12") once `lp` took the job.
+    QString jobId;
+
+    bool handedOver() const { return status == Status::HandedOver; }
+    explicit operator bool() const { return handedOver(); }
+
+    static PrintOutcome notSent(QString destination, QString reason = {})
+    {
+        return PrintOutcome{.status = Status::NotSent, .destination = std::move(destination), .reason = std::move(reason)};
+    }
+};
+
+/// What the user is told of `outcome`, in the current language: where the print went, or why it
+/// did not print with CUPS's reason; none for a cancelled dialog.
+TESSIVANE_EXPORT std::optional<QString> outcomeText(const PrintOutcome &outcome);
+
 /// Where finished PDFs go. `submit` hands one to the printer of that name, `dialog` opens the
-/// system print dialog for it and prints where the user chose; each gives whether the print was
-/// handed over (false when the dialog is cancelled). The default sends through CUPS's `lp` and
-/// Qt's print dialog; tests put their own in place.
+/// system print dialog for it and prints where the user chose. The default sends through CUPS's
+/// `lp`, follows the job for a while with `lpstat`, and uses Qt's print dialog; tests put their
+/// own in place.
 struct PrintService
 {
-    std::function<QCoro::Task<bool>(PdfJob job, QString printer)> submit;
-    std::function<QCoro::Task<bool>(PdfJob job)> dialog;
+    std::function<QCoro::Task<PrintOutcome>(PdfJob job, QString printer)> submit;
+    std::function<QCoro::Task<PrintOutcome>(PdfJob job)> dialog;
 };
 /// Puts `service` in place; returns the one that was there. User-interface thread only.
 TESSIVANE_EXPORT PrintService setPrintService(PrintService service);
 /// The service in place.
 TESSIVANE_EXPORT const PrintService &printService();
+
+/// How long a job `lp` took is followed before it counts as handed over while CUPS still has it
+/// waiting or printing.
+inline constexpr std::chrono::milliseconds jobFollowTime{15000};
 
 /// The PDF of the pages, built on a worker thread: one page of width × height points per image,
 /// the image centred and scaled into it keeping its proportions. A failure (a null image, a
@@ -53,31 +101,35 @@ TESSIVANE_EXPORT QCoro::Task<std::optional<QByteArray>> buildPdf(QList<QImage> p
                                                                  double widthPt,
                                                                  double heightPt);
 
-/// Prints the pages straight to `printer`; true when the print service took the job. A PDF that
-/// cannot be built reaches no printer and gives false.
-TESSIVANE_EXPORT QCoro::Task<bool> directBatchPrint(QList<QImage> pages,
-                                                    SystemPrinter printer,
-                                                    double widthMm,
-                                                    double heightMm);
-/// The same pages through the system print dialog; false when it is cancelled.
-TESSIVANE_EXPORT QCoro::Task<bool> driveBatchPrint(QList<QImage> pages,
-                                                   double widthMm,
-                                                   double heightMm);
+/// Prints the pages straight to `printer` as a job named `title`. A PDF that cannot be built
+/// reaches no printer.
+TESSIVANE_EXPORT QCoro::Task<PrintOutcome> directBatchPrint(QList<QImage> pages,
+                                                            SystemPrinter printer,
+                                                            double widthMm,
+                                                            double heightMm,
+                                                            QString title = {});
+/// The same pages through the system print dialog; `Cancelled` when it is cancelled.
+TESSIVANE_EXPORT QCoro::Task<PrintOutcome> driveBatchPrint(QList<QImage> pages,
+                                                           double widthMm,
+                                                           double heightMm,
+                                                           QString title = {});
 /// As above for PNG pages (document printing); a page that does not decode fails the PDF.
-TESSIVANE_EXPORT QCoro::Task<bool> directBatchPrint(QList<QByteArray> pngPages,
-                                                    SystemPrinter printer,
-                                                    double widthMm,
-                                                    double heightMm);
-TESSIVANE_EXPORT QCoro::Task<bool> driveBatchPrint(QList<QByteArray> pngPages,
-                                                   double widthMm,
-                                                   double heightMm);
+TESSIVANE_EXPORT QCoro::Task<PrintOutcome> directBatchPrint(QList<QByteArray> pngPages,
+                                                            SystemPrinter printer,
+                                                            double widthMm,
+                                                            double heightMm,
+                                                            QString title = {});
+TESSIVANE_EXPORT QCoro::Task<PrintOutcome> driveBatchPrint(QList<QByteArray> pngPages,
+                                                           double widthMm,
+                                                           double heightMm,
+                                                           QString title = {});
 
 /// Opens the system print dialog with one page per template, each of the template's size,
 /// showing its preview picture (fetched through the shared image loader, with its limits).
 /// Throws ParseException "Invalid double: <text>" for a size that is not a number, the loader's
-/// error for a picture that cannot be had, before the dialog opens; false when the dialog is
-/// cancelled or the service refuses.
-TESSIVANE_EXPORT QCoro::Task<bool> printTemplate(QList<TemplateData> templates);
+/// error for a picture that cannot be had, before the dialog opens. The job carries the first
+/// template's name.
+TESSIVANE_EXPORT QCoro::Task<PrintOutcome> printTemplate(QList<TemplateData> templates);
 
 /// The printers the print service knows, in its order.
 TESSIVANE_EXPORT QCoro::Task<QList<SystemPrinter>> getPrinterList();

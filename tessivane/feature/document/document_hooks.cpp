@@ -38,6 +38,9 @@ DocumentHooks DocumentHooks::withDefaults() const
     if (!hooks.dismissLoading) {
         hooks.dismissLoading = [] { loadingOverlay().dismiss(); };
     }
+    if (!hooks.success) {
+        hooks.success = [](const QString &text) { ToastHolder::success(text); };
+    }
     if (!hooks.pickDocument) {
         hooks.pickDocument = [] { return FileUtils::openPdf(OverlayDialog::hostWindow()); };
     }

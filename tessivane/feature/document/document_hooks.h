@@ -23,8 +23,10 @@ struct TESSIVANE_EXPORT DocumentHooks
     std::function<void()> dismissLoading;
     /// The chosen document, or none when the dialog was cancelled.
     std::function<std::optional<QString>()> pickDocument;
+    /// A short success notice (where a print went).
+    std::function<void(const QString &text)> success;
 
-    /// These hooks with every empty member filled in: warning and error notices over the
+    /// These hooks with every empty member filled in: success, warning and error notices over the
     /// application's window, one loading overlay for the whole application, and the system open dialog for
     /// documents.
     DocumentHooks withDefaults() const;

@@ -6,6 +6,7 @@
 #include "../printing/cups_pdf_queue.h"
 #include "document_test_util.h"
 
+#include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -71,15 +72,18 @@ QList<QSizeF> pdfPageSizes(const QString &path)
 /// on 102 × 152 mm paper.
 struct PrintingMachine
 {
+    /// The success notices shown.
+    std::shared_ptr<QStringList> successes = std::make_shared<QStringList>();
     std::shared_ptr<DocumentEditorBloc> bloc;
-    explicit PrintingMachine(PrintScreenFixture &rig, const QList<QImage> &pages)
-        : bloc(makeBloc<DocumentEditorBloc>(rig.bloc))
+    explicit PrintingMachine(PrintScreenFixture &rig, const QList<QImage> &pages, const QString &name = {})
+        : bloc(makeBloc<DocumentEditorBloc>(
+              rig.bloc, DocumentHooks{.success = [list = successes](const QString &text) { list->append(text); }}))
     {
         QList<QByteArray> encodedPages;
         for (const QImage &page : pages) {
             encodedPages.append(encoded(page));
         }
-        bloc->add(DocumentEditorEvent::saveImageList(encodedPages));
+        bloc->add(DocumentEditorEvent::saveImageList(encodedPages, name));
         QTRY_COMPARE_WITH_TIMEOUT(bloc->state().imageList.size(), pages.size(), kWaitMs);
         bloc->add(DocumentEditorEvent::paperSizeTypeChange(PaperSizeType::FourBySix));
     }
@@ -221,13 +225,13 @@ private Q_SLOTS:
         PrintScreenFixture rig;
         int submitted = 0;
         const PrintingUtil::PrintService previous = PrintingUtil::setPrintService(
-            {.submit = [&submitted](PrintingUtil::PdfJob, QString) -> QCoro::Task<bool> {
+            {.submit = [&submitted](PrintingUtil::PdfJob, QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
                  ++submitted;
-                 co_return true;
+                 co_return PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::HandedOver};
              },
-             .dialog = [&submitted](PrintingUtil::PdfJob) -> QCoro::Task<bool> {
+             .dialog = [&submitted](PrintingUtil::PdfJob) -> QCoro::Task<PrintingUtil::PrintOutcome> {
                  ++submitted;
-                 co_return true;
+                 co_return PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::HandedOver};
              }});
         rig.start();
         if (range == QStringLiteral("9")) {
@@ -263,9 +267,10 @@ private Q_SLOTS:
         PrintScreenFixture rig;
         int submitted = 0;
         const PrintingUtil::PrintService previous = PrintingUtil::setPrintService(
-            {.submit = [&submitted, serviceTakes](PrintingUtil::PdfJob, QString) -> QCoro::Task<bool> {
+            {.submit = [&submitted, serviceTakes](PrintingUtil::PdfJob, QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
                  ++submitted;
-                 co_return serviceTakes;
+                 co_return PrintingUtil::PrintOutcome{.status = serviceTakes ? PrintingUtil::PrintOutcome::Status::HandedOver
+                                                                             : PrintingUtil::PrintOutcome::Status::NotSent};
              },
              .dialog = {}});
         rig.start();
@@ -279,6 +284,92 @@ private Q_SLOTS:
         QVERIFY(!machine.state().loadMsg);
         QCOMPARE(submitted, serviceTakes ? 0 : 1);
         PrintingUtil::setPrintService(previous);
+    }
+
+    // "Call system printing" on, Print pressed in the settings, and Qt's print dialog answered:
+    // Print on LabelPDF or to a file hands the pages over under the document's name and says
+    // where they went; Cancel only closes the overlay, and the screen prints again.
+    void theSystemPrintDialogFromTheSettings_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Print on LabelPDF") << "LabelPDF";
+        QTest::newRow("Print to a file") << "file";
+        QTest::newRow("Cancel") << "cancel";
+    }
+    void theSystemPrintDialogFromTheSettings()
+    {
+        if (!test::cupsServerRunning()) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        QFETCH(QString, answer);
+        PrintScreenFixture rig;
+        rig.systemPrinters = {SystemPrinter{.name = QStringLiteral("LabelPDF")}};
+        rig.start();
+        rig.bloc->add(UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+        rig.bloc->add(print::manage::SystemPrintChangeEvent{});
+        QTRY_VERIFY(rig.state().useSystemPrint && rig.state().usbPrinter.has_value());
+        const QString name = test::uniqueTitle(QStringLiteral("dialog-document-"));
+        QTemporaryDir folder;
+        const QString file = folder.filePath(name + QStringLiteral(".pdf"));
+        PrintingMachine machine(rig, {markedPage(1), markedPage(2)}, name);
+
+        const bool cancel = answer == QStringLiteral("cancel");
+        for (int round = 0; round < (cancel ? 2 : 1); ++round) {
+            machine.bloc->add(DocumentEditorEvent::print(rig.host.get()));
+            QPrintDialog *dialog = test::waitForPrintDialog();
+            QVERIFY(dialog != nullptr);
+            QVERIFY(machine.state().loadMsg.has_value());
+            if (answer == QStringLiteral("LabelPDF")) {
+                QVERIFY(test::choosePrinterIn(dialog, QStringLiteral("LabelPDF")));
+            } else if (answer == QStringLiteral("file")) {
+                QVERIFY(test::chooseFileIn(dialog, file));
+            }
+            test::answerPrintDialog(dialog, !cancel);
+            QTRY_VERIFY_WITH_TIMEOUT(!machine.state().loadMsg, kWaitMs);
+            QVERIFY(!test::printDialogShows());
+            QVERIFY(!machine.state().errorMsg);
+        }
+        if (cancel) {
+            QVERIFY(machine.successes->isEmpty());
+            QVERIFY(test::waitForQueuePdf(name, 3000).isEmpty());
+            QVERIFY(!QFileInfo::exists(file));
+            return;
+        }
+        const QString pdf = answer == QStringLiteral("file") ? file : test::waitForQueuePdf(name);
+        QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF under the document's name");
+        QCOMPARE(*machine.successes,
+                 QStringList{answer == QStringLiteral("file") ? S::current().print_saved_to_file(file)
+                                                              : S::current().print_handed_over(QStringLiteral("LabelPDF"))});
+        QList<int> marks;
+        for (const QImage &page : pdftoppmPages(pdf, folder.path(), 30)) {
+            marks.append(markOf(page));
+        }
+        if (pdf != file) {
+            QFile::remove(pdf);
+        }
+        QCOMPARE(marks, (QList<int>{1, 2}));
+    }
+
+    // A queue whose filter fails stops the job: the error dialog gives CUPS's reason and the
+    // overlay closes; nothing says the print went out.
+    void aStoppedJobIsReported()
+    {
+        if (!test::cupsServerRunning()) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        const test::FailingQueue queue(test::FailingQueue::Kind::FilterFails);
+        QVERIFY2(queue.error().isEmpty(), qPrintable(queue.error()));
+        PrintScreenFixture rig;
+        rig.start();
+        rig.bloc->add(UsbPrinterChangeEvent{SystemPrinter{.name = queue.name()}});
+        QTRY_VERIFY(rig.state().usbPrinter.has_value());
+        PrintingMachine machine(rig, {markedPage(1)}, test::uniqueTitle(QStringLiteral("stopped-document-")));
+        machine.print(rig.host.get());
+        QTRY_VERIFY_WITH_TIMEOUT(machine.state().errorMsg.has_value(), kWaitMs);
+        const QString error = *machine.state().errorMsg;
+        QVERIFY2(error.contains(QStringLiteral("Filter failed")) && error.contains(queue.name()), qPrintable(error));
+        QVERIFY(!machine.state().loadMsg);
+        QVERIFY(machine.successes->isEmpty());
     }
 
     // Bluetooth at 300 dpi, 90°, 102 × 152 mm: each page reaches the emulator as a 1795 × 1204

@@ -847,6 +847,37 @@ private Q_SLOTS:
         preview->close();
     }
 
+    // A Bluetooth print asked of a preview whose dialog has gone sends nothing and says so.
+    void previewClosedBeforeItsPrintSaysSo()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        Rig rig;
+        PrinterEmulator &device = rig.startWithPrinter("AB:12", "T-TSPL");
+        rig.bloc->add(ChangeConnectType{ConnectType::Ble});
+        fake::FakeService samples;
+        samples.addSampleRoutes();
+        QVERIFY(samples.start() != 0);
+        QStringList errors;
+        print::PrintPreviewNotices notices{.warn = [&errors](const QString &t) { errors.append(t); },
+                                           .error = [&errors](const QString &t) { errors.append(t); },
+                                           .confirm = {}};
+        auto shown = std::make_unique<QObject>();
+        auto preview = makeBloc<PrintPreviewBloc>(rig.bloc, notices, print::SystemPrinting{});
+        TemplateData label;
+        label.width = QStringLiteral("40");
+        label.height = QStringLiteral("30");
+        label.fileWeb = samples.url(QStringLiteral("files/printing/serial_label.tkvq")).toString();
+        preview->add(print::preview::InitEditorConfigControllerEvent{label, 0, shown.get()});
+        QTRY_COMPARE_WITH_TIMEOUT(preview->state().totalPage, 3, 30000);
+        shown.reset();
+        preview->add(print::preview::SubmitPrintEvent{});
+        QTRY_COMPARE(errors, QStringList{S::current().print_preview_closed()});
+        QTest::qWait(300);
+        QVERIFY(device.receivedPayload().isEmpty());
+        QVERIFY(!rig.state().loadMsg);
+        preview->close();
+    }
+
     // A job that cannot go through ends at the first failure with the print-failure text; the
     // pages after it are never asked for.
     void jobFailures_data()

@@ -5,10 +5,18 @@
 
 #include <util/printing_util.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -22,6 +30,213 @@ inline bool cupsServerRunning()
 {
     const QString socket = qEnvironmentVariable("CUPS_SERVER");
     return !socket.isEmpty() && QFileInfo(socket).exists();
+}
+
+/// The finished PDF cups-pdf wrote for the job titled `title` (its file is named after the title),
+/// waiting up to `ms`; "" if none.
+inline QString waitForQueuePdf(const QString &title, int ms = 60000)
+{
+    const passwd *user = getpwuid(getuid());
+    const QDir out((user ? QString::fromLocal8Bit(user->pw_dir) : QDir::homePath()) + QStringLiteral("/PDF"));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        const QStringList found = out.entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
+        if (!found.isEmpty()) {
+            QFile file(out.filePath(found.first()));
+            if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF")) {
+                return file.fileName();
+            }
+        }
+        QTest::qWait(200);
+    }
+    return QString();
+}
+
+/// Runs a CUPS tool against the server of CUPS_SERVER; its standard error when it fails.
+inline QString cupsTool(const QString &program, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        return program + u' ' + QString::fromLocal8Bit(tool.readAllStandardError());
+    }
+    return QString();
+}
+
+/// A queue of the private server made to fail: its filter exits with an error, it is disabled
+/// with a reason, it holds every job, or it rejects jobs. Removed with the object.
+class FailingQueue
+{
+public:
+    enum class Kind { FilterFails, Disabled, Holds, Rejects };
+
+    /// The reason CUPS gives for the disabled and the rejecting queue.
+    static QString reasonGiven() { return QStringLiteral("Out of labels"); }
+
+    explicit FailingQueue(Kind kind)
+        : m_name(QStringLiteral("Failing-") + QUuid::createUuid().toString(QUuid::Id128).left(10))
+    {
+        const QString pdfQueue = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+        QStringList arguments{QStringLiteral("-p"), m_name, QStringLiteral("-E"), QStringLiteral("-v"),
+                              QStringLiteral("cups-pdf:/"), QStringLiteral("-P")};
+        switch (kind) {
+        case Kind::FilterFails: {
+            // A driver whose only filter is /bin/false.
+            const QString ppd = m_dir.filePath(QStringLiteral("failing.ppd"));
+            QFile file(ppd);
+            file.open(QIODevice::WriteOnly);
+            file.write(R"PPD(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "FAILING.PPD"
+*Manufacturer: "Tessivane"
+*Product: "(Failing)"
+*ModelName: "Failing"
+*ShortNickName: "Failing"
+*NickName: "Failing"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter: "application/pdf 0 /bin/false"
+*OpenUI *PageSize: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "0 0 595 842"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+)PPD");
+            file.close();
+            arguments << ppd;
+            break;
+        }
+        case Kind::Holds:
+            arguments << pdfQueue << QStringLiteral("-o") << QStringLiteral("job-hold-until-default=indefinite");
+            break;
+        case Kind::Disabled:
+        case Kind::Rejects:
+            arguments << pdfQueue;
+            break;
+        }
+        m_error = cupsTool(QStringLiteral("lpadmin"), arguments);
+        if (m_error.isEmpty() && kind == Kind::Disabled) {
+            m_error = cupsTool(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), reasonGiven(), m_name});
+        }
+        if (m_error.isEmpty() && kind == Kind::Rejects) {
+            m_error = cupsTool(QStringLiteral("cupsreject"), {QStringLiteral("-r"), reasonGiven(), m_name});
+        }
+    }
+    ~FailingQueue()
+    {
+        // Its jobs go with it.
+        cupsTool(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x"), m_name});
+        cupsTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), m_name});
+    }
+    FailingQueue(const FailingQueue &) = delete;
+    FailingQueue &operator=(const FailingQueue &) = delete;
+
+    const QString &name() const { return m_name; }
+    /// Why the queue could not be made; empty when it was.
+    const QString &error() const { return m_error; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_name;
+    QString m_error;
+};
+
+/// The system print dialog once it shows (waiting up to `ms`), or nullptr.
+inline QPrintDialog *waitForPrintDialog(int ms = 30000)
+{
+    QPrintDialog *found = nullptr;
+    (void)QTest::qWaitFor(
+        [&found] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QPrintDialog *>(window); dialog != nullptr && dialog->isVisible()) {
+                    found = dialog;
+                    return true;
+                }
+            }
+            return false;
+        },
+        ms);
+    return found;
+}
+
+/// Whether a system print dialog still shows.
+inline bool printDialogShows()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QPrintDialog *>(window) != nullptr && window->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Chooses the printer `name` in the dialog's printer list; false when it is not listed.
+inline bool choosePrinterIn(QPrintDialog *dialog, const QString &name)
+{
+    auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+    const int index = printers != nullptr ? printers->findText(name) : -1;
+    if (index < 0) {
+        return false;
+    }
+    printers->setCurrentIndex(index);
+    return true;
+}
+
+/// Chooses "print to file" in the dialog and types `path` as the file.
+inline bool chooseFileIn(QPrintDialog *dialog, const QString &path)
+{
+    auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+    if (printers == nullptr || printers->count() == 0) {
+        return false;
+    }
+    // The file entry is the last of the list.
+    printers->setCurrentIndex(printers->count() - 1);
+    auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (file == nullptr || !file->isEnabled()) {
+        return false;
+    }
+    file->setText(path);
+    return true;
+}
+
+/// Clicks the dialog's Print (`accept`) or Cancel button.
+inline void answerPrintDialog(QPrintDialog *dialog, bool accept)
+{
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    QTest::mouseClick(buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+}
+
+/// A print left running while the test answers its dialog: `result` holds how it ended.
+inline QCoro::Task<> keepOutcome(QCoro::Task<PrintingUtil::PrintOutcome> print,
+                                 std::shared_ptr<std::optional<PrintingUtil::PrintOutcome>> result)
+{
+    PrintingUtil::PrintOutcome outcome = co_await print;
+    *result = std::move(outcome);
+}
+
+/// A title no other test's job carries, which cups-pdf names its file after.
+inline QString uniqueTitle(const QString &prefix)
+{
+    return prefix + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
 /// While it lives, every job the print service submits carries one title of this run.
@@ -45,24 +260,7 @@ public:
     TitledCupsJobs &operator=(const TitledCupsJobs &) = delete;
 
     /// The finished PDF the queue wrote for these jobs (waiting up to a minute), "" if none.
-    QString waitForPdf() const
-    {
-        const passwd *user = getpwuid(getuid());
-        const QDir out((user ? QString::fromLocal8Bit(user->pw_dir) : QDir::homePath()) + QStringLiteral("/PDF"));
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000) {
-            const QStringList found = out.entryList({m_title + QStringLiteral("*.pdf")}, QDir::Files);
-            if (!found.isEmpty()) {
-                QFile file(out.filePath(found.first()));
-                if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF")) {
-                    return file.fileName();
-                }
-            }
-            QTest::qWait(200);
-        }
-        return QString();
-    }
+    QString waitForPdf() const { return waitForQueuePdf(m_title); }
 
 private:
     QString m_title;

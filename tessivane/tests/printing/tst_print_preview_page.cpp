@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -50,10 +51,10 @@ QString writeCountingLabel(const QTemporaryDir &dir, int count)
     return print_test::saveLabel(label, dir.filePath(QStringLiteral("counting_%1.xml").arg(count)));
 }
 
-TemplateData templateAt(const QString &path)
+TemplateData templateAt(const QString &path, const QString &name = QStringLiteral("Counting label"))
 {
     TemplateData data;
-    data.name = QStringLiteral("Counting label");
+    data.name = name;
     data.width = QStringLiteral("40");
     data.height = QStringLiteral("30");
     data.localTemplatePath = path;
@@ -87,6 +88,7 @@ class PrintPreviewPageTest : public QObject
     QTemporaryDir m_dir;
     std::shared_ptr<PrintPreviewBloc> m_preview;
     QStringList m_warnings;
+    QStringList m_successes;
     /// Pages handed to the system print path, one list per print.
     QList<QList<QImage>> m_systemPrints;
 
@@ -96,6 +98,26 @@ class PrintPreviewPageTest : public QObject
         page->show(f().host.get());
         return page;
     }
+
+    print::PrintPreviewNotices recordedNotices()
+    {
+        return print::PrintPreviewNotices{
+            .warn = [this](const QString &text) { m_warnings.append(text); },
+            .error = [this](const QString &text) { m_warnings.append(text); },
+            .confirm = [](QString) -> QCoro::Task<bool> { co_return false; },
+            .success = [this](const QString &text) { m_successes.append(text); }};
+    }
+
+    /// The preview's real system print path, not the recording one most cases use.
+    void useRealSystemPrinting()
+    {
+        m_preview->close();
+        m_preview = makeBloc<PrintPreviewBloc>(f().bloc, recordedNotices(), print::SystemPrinting::standard());
+        ProviderScope::of(f().host.get())->provideValue(m_preview);
+    }
+
+    /// Whether the busy overlay shows.
+    static bool busy() { return !widget_test::openTagOf(QStringLiteral("progress_dialog")).isEmpty(); }
 
     /// Opens a preview and waits for its first page.
     PrintPreviewPage *openLoaded(int count)
@@ -112,19 +134,20 @@ private Q_SLOTS:
         f().systemPrinters = {SystemPrinter{.name = QStringLiteral("LabelPDF")}};
         f().start();
         m_warnings.clear();
+        m_successes.clear();
         m_systemPrints.clear();
-        print::PrintPreviewNotices notices{
-            .warn = [this](const QString &text) { m_warnings.append(text); },
-            .error = [this](const QString &text) { m_warnings.append(text); },
-            .confirm = [](QString) -> QCoro::Task<bool> { co_return false; }};
+        print::PrintPreviewNotices notices = recordedNotices();
         print::SystemPrinting printing{
-            .direct = [this](QList<QImage> pages, SystemPrinter, double, double) -> QCoro::Task<bool> {
+            .direct = [this](QList<QImage> pages, SystemPrinter printer, double, double,
+                             QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
                 m_systemPrints.append(pages);
-                co_return true;
+                co_return PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::HandedOver,
+                                                     .destination = printer.name};
             },
-            .drive = [this](QList<QImage> pages, double, double) -> QCoro::Task<bool> {
+            .drive = [this](QList<QImage> pages, double, double, QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
                 m_systemPrints.append(pages);
-                co_return true;
+                co_return PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::HandedOver,
+                                                     .destination = QStringLiteral("LabelPDF")};
             }};
         m_preview = makeBloc<PrintPreviewBloc>(f().bloc, notices, printing);
         ProviderScope *scope = ProviderScope::of(f().host.get());
@@ -277,15 +300,7 @@ private Q_SLOTS:
             QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
         }
         const test::TitledCupsJobs jobs;
-        // The dialog's real system print path, not the recording one the other cases use.
-        m_preview->close();
-        m_preview = makeBloc<PrintPreviewBloc>(f().bloc,
-                                               print::PrintPreviewNotices{
-                                                   .warn = [this](const QString &text) { m_warnings.append(text); },
-                                                   .error = [this](const QString &text) { m_warnings.append(text); },
-                                                   .confirm = [](QString) -> QCoro::Task<bool> { co_return false; }},
-                                               print::SystemPrinting::standard());
-        ProviderScope::of(f().host.get())->provideValue(m_preview);
+        useRealSystemPrinting();
         f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
 
         PrintPreviewPage *page = openLoaded(3);
@@ -299,6 +314,96 @@ private Q_SLOTS:
         QCOMPARE(pages, 3);
         QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join(u'\n')));
         QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || !alive->isVisible(), 10000);
+    }
+
+    // "Call system printing" ticked in the preview, Print pressed, and Qt's print dialog answered:
+    // Print on LabelPDF or to a file hands the label's pages over under its name, says where
+    // they went and closes the preview; Cancel returns to the preview, which prints again. The
+    // busy overlay is gone every time.
+    void theSystemPrintDialogFromThePreview_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Print on LabelPDF") << "LabelPDF";
+        QTest::newRow("Print to a file") << "file";
+        QTest::newRow("Cancel") << "cancel";
+    }
+    void theSystemPrintDialogFromThePreview()
+    {
+        if (!test::cupsServerRunning()) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        QFETCH(QString, answer);
+        useRealSystemPrinting();
+        f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+        QTRY_VERIFY(f().state().usbPrinter.has_value());
+        const QString name = test::uniqueTitle(QStringLiteral("dialog-label-"));
+        const QString file = m_dir.filePath(name + QStringLiteral(".pdf"));
+        auto *page = new PrintPreviewPage(OverlayDialog::newTag(), templateAt(writeCountingLabel(m_dir, 2), name));
+        page->show(f().host.get());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->imageBox()->image().isNull(), 60000);
+        QPointer<PrintPreviewPage> alive(page);
+        widget_test::click(page->printerPanel()->findChild<QWidget *>(QStringLiteral("system_print")));
+        QTRY_VERIFY(f().state().useSystemPrint);
+
+        const bool cancel = answer == QStringLiteral("cancel");
+        for (int round = 0; round < (cancel ? 2 : 1); ++round) {
+            widget_test::click(page->printButton());
+            QPrintDialog *dialog = test::waitForPrintDialog();
+            QVERIFY(dialog != nullptr);
+            if (answer == QStringLiteral("LabelPDF")) {
+                QVERIFY(test::choosePrinterIn(dialog, QStringLiteral("LabelPDF")));
+            } else if (answer == QStringLiteral("file")) {
+                QVERIFY(test::chooseFileIn(dialog, file));
+            }
+            test::answerPrintDialog(dialog, !cancel);
+            if (cancel) {
+                QTRY_VERIFY(!busy());
+                QVERIFY(!test::printDialogShows());
+                QVERIFY(alive && alive->isVisible());
+                QCOMPARE(widget_test::topView(), page);
+                QVERIFY(m_warnings.isEmpty() && m_successes.isEmpty());
+            }
+        }
+        if (cancel) {
+            QVERIFY(test::waitForQueuePdf(name, 3000).isEmpty());
+            QVERIFY(!QFileInfo::exists(file));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || !alive->isVisible(), 60000);
+        QTRY_VERIFY(!busy());
+        QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join(u'\n')));
+        const QString pdf = answer == QStringLiteral("file") ? file : test::waitForQueuePdf(name);
+        QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF under the label's name");
+        QCOMPARE(m_successes, QStringList{answer == QStringLiteral("file") ? S::current().print_saved_to_file(file)
+                                                                           : S::current().print_handed_over(QStringLiteral("LabelPDF"))});
+        const int pages = pdfPageCount(pdf);
+        QFile::remove(pdf);
+        QCOMPARE(pages, 2);
+    }
+
+    // A queue that takes the job and does not print it (disabled, with a reason): the user is
+    // told with CUPS's reason, nothing says the print went out, and the preview stays to try
+    // again.
+    void aQueueThatDoesNotPrintIsReported()
+    {
+        if (!test::cupsServerRunning()) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        const test::FailingQueue queue(test::FailingQueue::Kind::Disabled);
+        QVERIFY2(queue.error().isEmpty(), qPrintable(queue.error()));
+        useRealSystemPrinting();
+        f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = queue.name()}});
+        QTRY_VERIFY(f().state().usbPrinter.has_value());
+        PrintPreviewPage *page = openLoaded(1);
+        QPointer<PrintPreviewPage> alive(page);
+        widget_test::click(page->printButton());
+        QTRY_COMPARE_WITH_TIMEOUT(m_warnings.size(), 1, 60000);
+        QVERIFY2(m_warnings.first().contains(test::FailingQueue::reasonGiven()), qPrintable(m_warnings.first()));
+        QVERIFY(m_warnings.first().contains(queue.name()));
+        QVERIFY(m_successes.isEmpty());
+        QTRY_VERIFY(!busy());
+        QTest::qWait(200);
+        QVERIFY(alive && alive->isVisible());
     }
 
     void printingOnTheEmulatorGivesThePages()

@@ -3,6 +3,7 @@
 
 #include <exception/app_exception.h>
 #include <feature/print/print/print_preview_bloc.h>
+#include <generated/l10n.h>
 #include <util/printing_util.h>
 
 #include <fake_service/fake_reply.h>
@@ -129,16 +130,19 @@ struct ServiceRecorder
     {
         previous = PrintingUtil::setPrintService(
             {.submit =
-                 [this](PrintingUtil::PdfJob job, QString printer) -> QCoro::Task<bool> {
+                 [this](PrintingUtil::PdfJob job, QString printer) -> QCoro::Task<PrintingUtil::PrintOutcome> {
                      jobs.append(job);
                      printers.append(printer);
-                     co_return true;
+                     co_return PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::HandedOver,
+                                                          .destination = printer};
                  },
-             .dialog = [this](PrintingUtil::PdfJob job) -> QCoro::Task<bool> {
+             .dialog = [this](PrintingUtil::PdfJob job) -> QCoro::Task<PrintingUtil::PrintOutcome> {
                  if (dialogAnswer) {
                      jobs.append(job);
                  }
-                 co_return dialogAnswer;
+                 co_return PrintingUtil::PrintOutcome{.status = dialogAnswer
+                                                                    ? PrintingUtil::PrintOutcome::Status::HandedOver
+                                                                    : PrintingUtil::PrintOutcome::Status::Cancelled};
              }});
     }
     ~ServiceRecorder() { PrintingUtil::setPrintService(previous); }
@@ -160,6 +164,11 @@ private Q_SLOTS:
     void systemPrintSizesAndCopies();
     void cupsQueuePrintsEveryCopyAtItsSize();
     void printerNameIsNeverACommand();
+    void theRealPrintDialogPrintsWhereItIsTold_data();
+    void theRealPrintDialogPrintsWhereItIsTold();
+    void aQueueThatDoesNotPrintIsReported_data();
+    void aQueueThatDoesNotPrintIsReported();
+    void aServerUnderAPrivateFolderPrints();
 };
 
 void TestPrintingUtil::pageSizesInPoints_data()
@@ -181,7 +190,7 @@ void TestPrintingUtil::pageSizesInPoints()
     ServiceRecorder service;
     const bool sent = await(PrintingUtil::directBatchPrint(QList<QImage>{numberedPage(1, 400, 300)},
                                                            SystemPrinter{.name = "LabelPDF"},
-                                                           widthMm, heightMm));
+                                                           widthMm, heightMm)).handedOver();
     QVERIFY(sent);
     QCOMPARE(service.jobs.size(), 1);
     QCOMPARE(service.printers, QStringList{"LabelPDF"});
@@ -342,7 +351,7 @@ void TestPrintingUtil::cupsQueuePrintsEveryCopyAtItsSize()
     const QList<QImage> prepared = PrintPreviewBloc::preparePrintCopies(
         PrintPreviewBloc::processImagesForPrint(pages, 82, 30, PrintDirectionType::Rotate0), 2);
     const bool sent = await(
-        PrintingUtil::directBatchPrint(prepared, SystemPrinter{.name = "LabelPDF"}, 82, 30));
+        PrintingUtil::directBatchPrint(prepared, SystemPrinter{.name = "LabelPDF"}, 82, 30)).handedOver();
     QVERIFY(sent);
     const QString path = jobs.waitForPdf();
     QVERIFY2(!path.isEmpty(), "the queue wrote no PDF");
@@ -409,6 +418,150 @@ void TestPrintingUtil::printerNameIsNeverACommand()
     }
     QVERIFY(!QFileInfo::exists(marker));
     QCOMPARE(leftovers(), before);
+}
+
+// The system print dialog itself (Qt's, listing the private server's queues): accepted on
+// LabelPDF the job reaches the queue under its title; accepted on "print to file" the PDF is
+// the file; cancelled, nothing goes anywhere. Each time the print ends and the dialog is gone.
+void TestPrintingUtil::theRealPrintDialogPrintsWhereItIsTold_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Print on LabelPDF") << "LabelPDF";
+    QTest::newRow("Print to a file") << "file";
+    QTest::newRow("Cancel") << "cancel";
+}
+
+void TestPrintingUtil::theRealPrintDialogPrintsWhereItIsTold()
+{
+    if (!test::cupsServerRunning()) {
+        QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+    }
+    QFETCH(QString, answer);
+    const QString title = test::uniqueTitle(QStringLiteral("tessivane-dialog-"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("label.pdf"));
+    auto result = std::make_shared<std::optional<PrintingUtil::PrintOutcome>>();
+    QCoro::Task<> printing = test::keepOutcome(
+        PrintingUtil::driveBatchPrint(QList<QImage>{numberedPage(2, 400, 300)}, 40, 30, title), result);
+
+    QPrintDialog *dialog = test::waitForPrintDialog();
+    QVERIFY(dialog != nullptr);
+    if (answer == QStringLiteral("LabelPDF")) {
+        QVERIFY(test::choosePrinterIn(dialog, QStringLiteral("LabelPDF")));
+    } else if (answer == QStringLiteral("file")) {
+        QVERIFY(test::chooseFileIn(dialog, file));
+    }
+    test::answerPrintDialog(dialog, answer != QStringLiteral("cancel"));
+    QTRY_VERIFY_WITH_TIMEOUT(result->has_value(), 60000);
+    QVERIFY(!test::printDialogShows());
+    const PrintingUtil::PrintOutcome outcome = **result;
+
+    if (answer == QStringLiteral("cancel")) {
+        QCOMPARE(outcome.status, PrintingUtil::PrintOutcome::Status::Cancelled);
+        QVERIFY(!PrintingUtil::outcomeText(outcome));
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(test::waitForQueuePdf(title, 3000).isEmpty());
+        return;
+    }
+    QVERIFY2(outcome.handedOver(), qPrintable(outcome.reason));
+    QString pdf;
+    if (answer == QStringLiteral("file")) {
+        QVERIFY(outcome.toFile);
+        QCOMPARE(outcome.destination, file);
+        pdf = file;
+    } else {
+        QCOMPARE(outcome.destination, QStringLiteral("LabelPDF"));
+        QVERIFY(outcome.jobId.startsWith(QStringLiteral("LabelPDF-")));
+        pdf = test::waitForQueuePdf(title);
+        QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF under the job's title");
+    }
+    const QList<QImage> pages = rendered(pdf, 72);
+    if (pdf != file) {
+        QFile::remove(pdf);
+    }
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pageNumberOf(pages.first()), 2);
+}
+
+// A job CUPS takes but does not print is not a print handed over: a queue whose filter fails
+// stops the job, a disabled queue keeps it, a queue that holds its jobs holds it, and a queue that
+// rejects jobs refuses it. Each says so with CUPS's reason.
+void TestPrintingUtil::aQueueThatDoesNotPrintIsReported_data()
+{
+    QTest::addColumn<test::FailingQueue::Kind>("kind");
+    QTest::addColumn<PrintingUtil::PrintOutcome::Status>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("filter fails") << test::FailingQueue::Kind::FilterFails
+                                  << PrintingUtil::PrintOutcome::Status::Stopped << "Filter failed";
+    QTest::newRow("queue disabled") << test::FailingQueue::Kind::Disabled
+                                    << PrintingUtil::PrintOutcome::Status::Stopped
+                                    << test::FailingQueue::reasonGiven();
+    QTest::newRow("jobs held") << test::FailingQueue::Kind::Holds << PrintingUtil::PrintOutcome::Status::Held
+                               << "hold";
+    QTest::newRow("jobs rejected") << test::FailingQueue::Kind::Rejects
+                                   << PrintingUtil::PrintOutcome::Status::NotSent << "not accepting";
+}
+
+void TestPrintingUtil::aQueueThatDoesNotPrintIsReported()
+{
+    if (!test::cupsServerRunning()) {
+        QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+    }
+    QFETCH(test::FailingQueue::Kind, kind);
+    QFETCH(PrintingUtil::PrintOutcome::Status, status);
+    QFETCH(QString, reason);
+    const test::FailingQueue queue(kind);
+    QVERIFY2(queue.error().isEmpty(), qPrintable(queue.error()));
+    const PrintingUtil::PrintOutcome outcome = await(PrintingUtil::directBatchPrint(
+        QList<QImage>{numberedPage(0, 80, 60)}, SystemPrinter{.name = queue.name()}, 40, 30,
+        test::uniqueTitle(QStringLiteral("tessivane-failing-"))));
+    QCOMPARE(outcome.status, status);
+    QVERIFY2(outcome.reason.contains(reason), qPrintable(outcome.reason));
+    // The user reads the queue and the reason, in either language.
+    for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
+        S::load(intl::Locale(language));
+        const std::optional<QString> text = PrintingUtil::outcomeText(outcome);
+        QVERIFY(text);
+        QVERIFY2(text->contains(outcome.reason), qPrintable(*text));
+        QVERIFY(*text != S::current().print_handed_over(queue.name()));
+    }
+    S::load(intl::Locale(QStringLiteral("en")));
+}
+
+// The private server started under a folder only its owner can enter (a checkout in /root, any
+// mktemp -d) prints: its filters, run as the user lp, reach the spooled job.
+void TestPrintingUtil::aServerUnderAPrivateFolderPrints()
+{
+    const QString script = qEnvironmentVariable("TESSIVANE_CUPS_SCRIPT");
+    if (!test::cupsServerRunning() || script.isEmpty()) {
+        QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+    }
+    QTemporaryDir closed;
+    QCOMPARE(QFileInfo(closed.path()).permissions() & (QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
+    const QString dir = closed.filePath(QStringLiteral("checkout/build/cups"));
+    QProcess start;
+    start.start(QStringLiteral("bash"), {script, QStringLiteral("start"), dir});
+    QVERIFY(start.waitForFinished(180000));
+    const auto stop = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), dir});
+    });
+    QVERIFY2(start.exitCode() == 0, start.readAllStandardError().constData());
+    const QString socket = dir + QStringLiteral("/cupsd.sock");
+    QCOMPARE(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), QStringLiteral("export CUPS_SERVER=") + socket);
+
+    const QByteArray oldServer = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(socket));
+    const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", oldServer); });
+    const QString title = test::uniqueTitle(QStringLiteral("tessivane-private-"));
+    const PrintingUtil::PrintOutcome outcome = await(PrintingUtil::directBatchPrint(
+        QList<QImage>{numberedPage(3, 400, 300)}, SystemPrinter{.name = QStringLiteral("LabelPDF")}, 40, 30, title));
+    QVERIFY2(outcome.handedOver(), qPrintable(outcome.reason));
+    const QString pdf = test::waitForQueuePdf(title);
+    QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF");
+    const QList<QImage> pages = rendered(pdf, 72);
+    QFile::remove(pdf);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pageNumberOf(pages.first()), 3);
 }
 
 QTEST_MAIN(TestPrintingUtil)

@@ -241,6 +241,7 @@ void DocumentEditorBloc::failed()
 
 QCoro::Task<> DocumentEditorBloc::on(const editor_event::SaveImageListEvent &event)
 {
+    m_documentName = event.name;
     m_hooks.showLoading(std::nullopt);
     try {
         auto decoding = runPageWork<QList<ImageModel>>([pages = event.pages] {
@@ -419,19 +420,24 @@ QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<I
     }
     const double width = settings.paperSize.width();
     const double height = settings.paperSize.height();
-    bool handed = false;
+    PrintingUtil::PrintOutcome outcome;
     if (printer.useSystemPrint) {
-        auto printing = PrintingUtil::driveBatchPrint(copies, width, height);
-        handed = co_await printing;
+        auto printing = PrintingUtil::driveBatchPrint(copies, width, height, m_documentName);
+        outcome = co_await printing;
     } else {
-        auto printing = PrintingUtil::directBatchPrint(copies, *printer.usbPrinter, width, height);
-        handed = co_await printing;
+        auto printing = PrintingUtil::directBatchPrint(copies, *printer.usbPrinter, width, height, m_documentName);
+        outcome = co_await printing;
     }
-    if (!handed) {
-        showError(S::current().printer_print_fail());
+    // Where the print went, or why it did not print; a cancelled dialog only closes the overlay.
+    const std::optional<QString> text = PrintingUtil::outcomeText(outcome);
+    if (text && !outcome.handedOver()) {
+        showError(*text);
         co_return;
     }
     emitState(state().loadingMsgState(std::nullopt));
+    if (text) {
+        m_hooks.success(*text);
+    }
 }
 
 QCoro::Task<> DocumentEditorBloc::printBle(DocumentEditorState settings,

@@ -92,6 +92,8 @@ private:
     std::shared_ptr<PrinterManageBloc> m_dispatcher;
     DocumentHooks m_hooks;
     int m_previewGeneration = 0;
+    /// The document's name: the title of its system print jobs.
+    QString m_documentName;
 };
 
 } // namespace tessivane::document

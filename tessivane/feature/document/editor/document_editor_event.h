@@ -12,12 +12,21 @@ namespace tessivane::document {
 
 class DocumentEditorBloc;
 
+/// What "/pdfEditor" may be given besides the bare page list: the pages with the document's name.
+struct DocumentPages
+{
+    QList<QByteArray> pages;
+    QString name;
+};
+
 /// The events of `DocumentEditorBloc`, made by the factories of `DocumentEditorEvent`.
 namespace editor_event {
 
 struct SaveImageListEvent
 {
     QList<QByteArray> pages;
+    /// The document's name, the title of its print jobs.
+    QString name;
 };
 struct PageIndexChangeEvent
 {
@@ -91,9 +100,9 @@ struct DocumentEditorEvent
 {
     using variant::variant;
 
-    static DocumentEditorEvent saveImageList(QList<QByteArray> pages)
+    static DocumentEditorEvent saveImageList(QList<QByteArray> pages, QString name = {})
     {
-        return editor_event::SaveImageListEvent{std::move(pages)};
+        return editor_event::SaveImageListEvent{std::move(pages), std::move(name)};
     }
     static DocumentEditorEvent pageIndexChange(int index) { return editor_event::PageIndexChangeEvent{index}; }
     static DocumentEditorEvent paperSizeTypeChange(PaperSizeType type)

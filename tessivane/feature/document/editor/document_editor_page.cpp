@@ -93,7 +93,7 @@ void DocumentPreviewView::paintEvent(QPaintEvent *)
     painter.drawRect(centred);
 }
 
-DocumentEditorPage::DocumentEditorPage(const QList<QByteArray> &pages, QWidget *parent)
+DocumentEditorPage::DocumentEditorPage(const QList<QByteArray> &pages, QWidget *parent, const QString &documentName)
     : QWidget(parent)
     , m_progress(std::make_unique<ProgressDialog>(this))
     , m_tip(std::make_unique<TipDialog>(this))
@@ -147,7 +147,7 @@ DocumentEditorPage::DocumentEditorPage(const QList<QByteArray> &pages, QWidget *
     });
     // No pages never reach the state machine: the screen says what to do instead.
     if (!pages.isEmpty()) {
-        DocumentEditorEvent::saveImageList(pages).send(this);
+        DocumentEditorEvent::saveImageList(pages, documentName).send(this);
     }
 }
 

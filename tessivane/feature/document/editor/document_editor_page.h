@@ -36,7 +36,7 @@ class TESSIVANE_EXPORT DocumentEditorPage final : public QWidget
     Q_OBJECT
 
 public:
-    DocumentEditorPage(const QList<QByteArray> &pages, QWidget *parent);
+    DocumentEditorPage(const QList<QByteArray> &pages, QWidget *parent, const QString &documentName = {});
     ~DocumentEditorPage() override;
 
     DocumentEditorPrintWidget *printPanel() const { return m_panel; }

@@ -2,6 +2,7 @@
 
 #include "exception/app_exception.h"
 #include "ext/error_ext.h"
+#include "feature/document/editor/document_editor_event.h"
 #include "feature/document/page_image_util.h"
 #include "feature/document/page_work.h"
 #include "generated/l10n.h"
@@ -267,7 +268,10 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::JumpToEditorPageEvent &event)
         co_return;
     }
     try {
-        auto editing = RouterExtension::push(event.context, QStringLiteral("/pdfEditor"), event.pages);
+        // The document's name goes along: its print jobs carry it.
+        const QString name = state().file ? QFileInfo(*state().file).completeBaseName() : QString();
+        auto editing = RouterExtension::push(event.context, QStringLiteral("/pdfEditor"),
+                                             DocumentPages{event.pages, name});
         const QVariant result = co_await editing;
         // A document chosen there is opened here, as if it had been dropped.
         if (result.typeId() == QMetaType::QString && !result.toString().isEmpty()) {

@@ -59,6 +59,7 @@ PrintPreviewNotices PrintPreviewNotices::standard()
             co_await gate->wait();
             co_return *agreed;
         },
+        .success = [](const QString &text) { ToastHolder::success(text); },
     };
 }
 
@@ -66,13 +67,13 @@ SystemPrinting SystemPrinting::standard()
 {
     return SystemPrinting{
         .direct =
-            [](QList<QImage> pages, SystemPrinter printer, double widthMm, double heightMm) {
+            [](QList<QImage> pages, SystemPrinter printer, double widthMm, double heightMm, QString title) {
                 return PrintingUtil::directBatchPrint(std::move(pages), std::move(printer), widthMm,
-                                                      heightMm);
+                                                      heightMm, std::move(title));
             },
         .drive =
-            [](QList<QImage> pages, double widthMm, double heightMm) {
-                return PrintingUtil::driveBatchPrint(std::move(pages), widthMm, heightMm);
+            [](QList<QImage> pages, double widthMm, double heightMm, QString title) {
+                return PrintingUtil::driveBatchPrint(std::move(pages), widthMm, heightMm, std::move(title));
             },
     };
 }
@@ -162,6 +163,7 @@ void PrintPreviewBloc::stopLoading(const std::optional<QString> &error)
 QCoro::Task<> PrintPreviewBloc::on(const print::preview::InitEditorConfigControllerEvent &event)
 {
     emitState(state().copyWith({.context = event.context}));
+    m_labelName = event.templateData.name;
     ++m_records;
     bool widthOk = false;
     bool heightOk = false;
@@ -674,26 +676,45 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
         }
         images.append(processImagesForPrint({*image}, width, height, direction));
     }
-    bool handedOver = false;
+    // The system queue shows the label's name.
+    const QString title = m_labelName;
+    PrintingUtil::PrintOutcome outcome = PrintingUtil::PrintOutcome::notSent(printing.usbPrinter->name);
     if (!failed) {
         const QList<QImage> copies = preparePrintCopies(images, printing.copies);
         images.clear();
         if (printing.useSystemPrint) {
-            auto sending = m_systemPrinting.drive(copies, width, height);
-            handedOver = co_await sending;
+            auto sending = m_systemPrinting.drive(copies, width, height, title);
+            outcome = co_await sending;
         } else {
-            auto sending = m_systemPrinting.direct(copies, *printing.usbPrinter, width, height);
-            handedOver = co_await sending;
+            auto sending = m_systemPrinting.direct(copies, *printing.usbPrinter, width, height, title);
+            outcome = co_await sending;
         }
     }
     stopLoading(std::nullopt);
-    m_dispatcher->add(PrinterManageEvent::printResultChange(handedOver));
+    // Where it went, or why it did not print; a cancelled dialog says nothing.
+    if (const std::optional<QString> text = PrintingUtil::outcomeText(outcome)) {
+        if (outcome.handedOver()) {
+            if (m_notices.success) {
+                m_notices.success(*text);
+            }
+        } else {
+            m_notices.error(*text);
+        }
+    }
+    m_dispatcher->add(PrinterManageEvent::printResultChange(outcome.handedOver()));
 }
 
 QCoro::Task<> PrintPreviewBloc::printThroughBluetooth(QList<int> pages, PrintDirectionType direction)
 {
     const print::PrinterManageState printing = m_dispatcher->state();
-    if (!printing.blePrinter || !state().context) {
+    if (!printing.blePrinter) {
+        m_notices.error(S::current().printer_connect_device());
+        co_return;
+    }
+    if (!state().context) {
+        // The preview was closed before its pages were chosen: nothing goes out, and the user
+        // is told so.
+        m_notices.error(S::current().print_preview_closed());
         co_return;
     }
     PrintSettings settings;

@@ -6,6 +6,7 @@
 #include "feature/print/print_enums.h"
 #include "feature/print/printer_manage/print_task_group.h"
 #include "feature/print/printer_manage/system_printer.h"
+#include "util/printing_util.h"
 #include "tessivane_export.h"
 
 #include <QImage>
@@ -31,19 +32,23 @@ struct TESSIVANE_EXPORT PrintPreviewNotices
     std::function<void(const QString &text)> error;
     /// True when the user agrees.
     std::function<QCoro::Task<bool>(QString text)> confirm;
+    /// Where a print went; left empty, a success is not shown.
+    std::function<void(const QString &text)> success;
 
     static PrintPreviewNotices standard();
 };
 
 /// How the preview hands pages to the operating system's print service (`PrintingUtil` unless
-/// a test gives its own): straight to a printer, or through the system print dialog. Both give
-/// whether the print was handed over.
+/// a test gives its own): straight to a printer, or through the system print dialog, as a job
+/// named after the label. Both give how the print ended.
 struct TESSIVANE_EXPORT SystemPrinting
 {
-    std::function<QCoro::Task<bool>(QList<QImage> pages, SystemPrinter printer, double widthMm,
-                                    double heightMm)>
+    std::function<QCoro::Task<PrintingUtil::PrintOutcome>(QList<QImage> pages, SystemPrinter printer,
+                                                          double widthMm, double heightMm, QString title)>
         direct;
-    std::function<QCoro::Task<bool>(QList<QImage> pages, double widthMm, double heightMm)> drive;
+    std::function<QCoro::Task<PrintingUtil::PrintOutcome>(QList<QImage> pages, double widthMm,
+                                                          double heightMm, QString title)>
+        drive;
 
     static SystemPrinting standard();
 };
@@ -136,6 +141,8 @@ private:
     std::shared_ptr<print::LabelRenderer> m_renderer;
     /// Counts the record tables built: a label made for an older table is not kept.
     int m_records = 0;
+    /// The name of the label opened last: the title of its system print jobs.
+    QString m_labelName;
 };
 
 } // namespace tessivane
