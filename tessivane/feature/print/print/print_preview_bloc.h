@@ -101,6 +101,10 @@ public:
                                                int dpi,
                                                const PrintSettings &settings) const;
 
+    /// The clock date elements showing the current time take their time from (the wall clock
+    /// unless set); used by designs opened after the call.
+    void setClock(std::function<qint64()> clock);
+
     /// The pages chosen by the page type, in print order; none after a notice (range text empty
     /// or wrong).
     std::optional<QList<int>> choosePages() const;
@@ -136,6 +140,7 @@ private:
     std::shared_ptr<print::LabelRenderer> m_renderer;
     /// Counts the record tables built: a label made for an older table is not kept.
     int m_records = 0;
+    std::function<qint64()> m_clock;
 };
 
 } // namespace tessivane
