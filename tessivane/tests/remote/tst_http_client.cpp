@@ -165,6 +165,35 @@ private Q_SLOTS:
         }
     }
 
+    // The application's client holds a call to the service made before its state is up until
+    // the state is there, and then sends it with the headers; once the application has gone,
+    // calls leave at once (without them) rather than wait for a state that never comes again.
+    void callsBeforeTheStateWaitForIt()
+    {
+        FakeBackend backend;
+        HttpClient::Options options;
+        options.interceptor = std::make_shared<HeaderInterceptor>(backend.service().baseUrl(), true);
+        HttpClient client(options);
+        backend.service().queueReply(echoPath, FakeReply::envelope(200, "ok"));
+        backend.service().queueReply(echoPath, FakeReply::envelope(200, "ok"));
+        QCoro::Task<HttpResponse> early = client.postJson(backend.service().url(echoPath), "{}");
+        QTest::qWait(200);
+        QCOMPARE(backend.service().requestsTo(echoPath).size(), 0);
+
+        client.interceptor()->setStateReader([]() -> std::optional<RequestHeaderState> {
+            return RequestHeaderState{.localeTag = QStringLiteral("zh-Hans"), .token = QString()};
+        });
+        QCOMPARE(await(std::move(early)).statusCode, 200);
+        const fake::RecordedRequest sent = backend.service().requestsTo(echoPath).value(0);
+        QCOMPARE(sent.header("platform"), QByteArray("macos"));
+        QCOMPARE(sent.header("app-version"), QByteArray("2.5.1"));
+        QCOMPARE(sent.header("language"), QByteArray("zh"));
+
+        client.interceptor()->setStateReader({});
+        QCOMPARE(await(client.postJson(backend.service().url(echoPath), "{}")).statusCode, 200);
+        QVERIFY(!backend.service().requestsTo(echoPath).value(1).hasHeader("platform"));
+    }
+
     // The token reaches neither a file host named by the server nor the target of a redirect
     // that leaves the service, while a download from the service itself carries it.
     void headersStayWithTheService()
