@@ -158,10 +158,9 @@ class PrintPreviewPageTest : public QObject
         return page;
     }
 
-    /// Opens the clock label, waits for its first page, prints its 3 pages through the dialog
-    /// with the clock at `printTime` (read once more every `step` ms) and gives the time area of
-    /// each printed page.
-    /// On `device` when one is given, else on the system printer.
+    /// Opens the clock label, waits for its first page, prints its 3 pages through the dialog on
+    /// `device` (the system printer when none) with the clock at `printTime`, moving on `step` ms
+    /// every time it is read, and gives the time area of each printed page.
     QList<QImage> printClockLabel(PrinterEmulator *device, qint64 printTime, qint64 step)
     {
         if (device) {
