@@ -33,9 +33,9 @@ struct RequestHeaderState
 /// the business service's own scheme, host and port: addresses named by the server or by a
 /// template never see the token.
 ///
-/// The application's shared client (`waitForState`) holds a request to the service made before
-/// the reader is first installed until it is, so that calls made during start-up (the printer
-/// catalogue) carry the headers too.
+/// On the application's shared client (`waitForState`) a business call made before the reader is
+/// first installed waits in `ready` until it is, so that calls made during start-up (the printer
+/// catalogue) carry the headers too. File transfers do not wait: they go without the headers.
 class TESSIVANE_EXPORT HeaderInterceptor
 {
 public:
@@ -51,7 +51,7 @@ public:
     void setStateReader(StateReader reader);
     const QUrl &serviceUrl() const { return m_serviceUrl; }
 
-    /// Completes when a request to `url` may leave: at once, except for a request to the
+    /// Completes when a business call to `url` may leave: at once, except for a call to the
     /// service while this interceptor waits for a reader that was never installed.
     QCoro::Task<> ready(QUrl url);
 

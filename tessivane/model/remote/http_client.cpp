@@ -226,10 +226,6 @@ QCoro::Task<HttpResponse> HttpClient::perform(std::shared_ptr<Transfer> transfer
         } else {
             setup.body.leading = transfer->body;
         }
-        if (m_options.interceptor) {
-            auto waiting = m_options.interceptor->ready(url);
-            co_await waiting;
-        }
         // The interceptor works on a request of Qt's kind; its headers are what goes out.
         QNetworkRequest request(url);
         if (!contentType.isEmpty()) {

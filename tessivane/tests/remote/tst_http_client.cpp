@@ -18,6 +18,7 @@
 
 #include <exception/http_client_exception.h>
 #include <fake_service/silent_listener.h>
+#include <model/remote/business_service.h>
 #include <model/remote/http_client_holder.h>
 #include <model/remote/service_settings.h>
 
@@ -165,32 +166,40 @@ private Q_SLOTS:
         }
     }
 
-    // The application's client holds a call to the service made before its state is up until
-    // the state is there, and then sends it with the headers; once the application has gone,
-    // calls leave at once (without them) rather than wait for a state that never comes again.
-    void callsBeforeTheStateWaitForIt()
+    // On the application's client a business call made before the state is up waits for it and
+    // then leaves with the headers, while a download goes at once; once the application has
+    // gone, calls leave at once (without the headers) rather than wait for a state that never
+    // comes again.
+    void businessCallsBeforeTheStateWaitForIt()
     {
         FakeBackend backend;
         HttpClient::Options options;
         options.interceptor = std::make_shared<HeaderInterceptor>(backend.service().baseUrl(), true);
         HttpClient client(options);
-        backend.service().queueReply(echoPath, FakeReply::envelope(200, "ok"));
-        backend.service().queueReply(echoPath, FakeReply::envelope(200, "ok"));
-        QCoro::Task<HttpResponse> early = client.postJson(backend.service().url(echoPath), "{}");
+        BusinessService service(backend.service().baseUrl(), &client);
+        for (int i = 0; i < 2; ++i) {
+            backend.service().queueReply(echoPath, FakeReply::envelope(200, "ok"));
+        }
+        backend.service().addFile(QStringLiteral("files/early.bin"), sampleBytes(64), "application/octet-stream");
+        QCoro::Task<QJsonValue> early = service.post(echoPath, RequestMap());
+        QTemporaryDir dir;
+        const HttpResponse file = await(client.download(backend.service().url(QStringLiteral("files/early.bin")),
+                                                        dir.filePath(QStringLiteral("early.bin")), {}));
+        QCOMPARE(file.statusCode, 200);
         QTest::qWait(200);
         QCOMPARE(backend.service().requestsTo(echoPath).size(), 0);
 
         client.interceptor()->setStateReader([]() -> std::optional<RequestHeaderState> {
             return RequestHeaderState{.localeTag = QStringLiteral("zh-Hans"), .token = QString()};
         });
-        QCOMPARE(await(std::move(early)).statusCode, 200);
+        QVERIFY(await(std::move(early)).isObject());
         const fake::RecordedRequest sent = backend.service().requestsTo(echoPath).value(0);
         QCOMPARE(sent.header("platform"), QByteArray("macos"));
         QCOMPARE(sent.header("app-version"), QByteArray("2.5.1"));
         QCOMPARE(sent.header("language"), QByteArray("zh"));
 
         client.interceptor()->setStateReader({});
-        QCOMPARE(await(client.postJson(backend.service().url(echoPath), "{}")).statusCode, 200);
+        QVERIFY(await(service.post(echoPath, RequestMap())).isObject());
         QVERIFY(!backend.service().requestsTo(echoPath).value(1).hasHeader("platform"));
     }
 
