@@ -70,7 +70,8 @@ void UsbPage(benchmark::State &state)
     int page = 0;
     for (auto _ : state) {
         const QList<QImage> effect = DocumentEditorBloc::getPrintEffectList(settings, {pages().decoded[page]});
-        benchmark::DoNotOptimize(DocumentEditorBloc::usbPages(effect, kPaper, PrintDirectionType::Rotate0));
+        benchmark::DoNotOptimize(DocumentEditorBloc::usbPages(effect, kPaper, PrintDirectionType::Rotate0,
+                                                              settings.printArrangeType));
         page = (page + 1) % kPages;
     }
 }

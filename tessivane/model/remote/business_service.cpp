@@ -31,6 +31,11 @@ QUrl BusinessService::urlOf(const QString &path) const
 QCoro::Task<QJsonValue> BusinessService::post(QString path, RequestMap body)
 {
     const QUrl url = urlOf(path);
+    // A call made while the application starts leaves once its headers can be stamped.
+    if (HeaderInterceptor *headers = m_client->interceptor()) {
+        auto waiting = headers->ready(url);
+        co_await waiting;
+    }
     const HttpResponse response = co_await m_client->postJson(url, body.toJson());
     if (response.body.trimmed().isEmpty()) {
         throw MissingValueException(QStringLiteral("The reply has no body"));

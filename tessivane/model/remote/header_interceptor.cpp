@@ -1,5 +1,7 @@
 #include "model/remote/header_interceptor.h"
 
+#include "common/one_shot_gate.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QNetworkRequest>
@@ -18,13 +20,32 @@ int portOf(const QUrl &url)
 
 } // namespace
 
-HeaderInterceptor::HeaderInterceptor(QUrl serviceUrl)
+HeaderInterceptor::HeaderInterceptor(QUrl serviceUrl, bool waitForState)
     : m_serviceUrl(std::move(serviceUrl))
+    , m_waitForState(waitForState)
 {}
+
+HeaderInterceptor::~HeaderInterceptor() = default;
 
 void HeaderInterceptor::setStateReader(StateReader reader)
 {
     m_stateReader = std::move(reader);
+    m_stateSeen = true;
+    // Opening a gate resumes its request at once, which may wait again for nothing else here.
+    const QList<std::shared_ptr<OneShotGate>> waiting = std::exchange(m_waiting, {});
+    for (const std::shared_ptr<OneShotGate> &gate : waiting) {
+        gate->open();
+    }
+}
+
+QCoro::Task<> HeaderInterceptor::ready(QUrl url)
+{
+    if (!m_waitForState || m_stateSeen || !m_serviceUrl.isValid() || !sameOrigin(url, m_serviceUrl)) {
+        co_return;
+    }
+    auto gate = std::make_shared<OneShotGate>();
+    m_waiting.append(gate);
+    co_await gate->wait();
 }
 
 void HeaderInterceptor::onRequest(QNetworkRequest &request) const

@@ -2,15 +2,20 @@
 
 #include "tessivane_export.h"
 
+#include <QList>
 #include <QString>
 #include <QUrl>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkRequest;
 
 namespace tessivane {
+
+class OneShotGate;
 
 /// What the request headers are made of, read from the application state at the moment each
 /// request leaves.
@@ -27,6 +32,10 @@ struct RequestHeaderState
 /// is not installed, or returns none), and nothing is added to a request for another place than
 /// the business service's own scheme, host and port: addresses named by the server or by a
 /// template never see the token.
+///
+/// On the application's shared client (`waitForState`) a business call made before the reader is
+/// first installed waits in `ready` until it is, so that calls made during start-up (the printer
+/// catalogue) carry the headers too. File transfers do not wait: they go without the headers.
 class TESSIVANE_EXPORT HeaderInterceptor
 {
 public:
@@ -34,11 +43,17 @@ public:
     using StateReader = std::function<std::optional<RequestHeaderState>()>;
 
     /// `serviceUrl`: the business base address whose origin receives the headers.
-    explicit HeaderInterceptor(QUrl serviceUrl);
+    explicit HeaderInterceptor(QUrl serviceUrl, bool waitForState = false);
+    ~HeaderInterceptor();
 
-    /// The application installs the reader once its first screen is up.
+    /// The application installs the reader once its first screen is up, and removes it when it
+    /// goes. Either releases the requests waiting in `ready`.
     void setStateReader(StateReader reader);
     const QUrl &serviceUrl() const { return m_serviceUrl; }
+
+    /// Completes when a business call to `url` may leave: at once, except for a call to the
+    /// service while this interceptor waits for a reader that was never installed.
+    QCoro::Task<> ready(QUrl url);
 
     /// Adds the headers to the request, replacing any of the same names; never rejects one.
     void onRequest(QNetworkRequest &request) const;
@@ -52,6 +67,10 @@ public:
 private:
     QUrl m_serviceUrl;
     StateReader m_stateReader;
+    bool m_waitForState = false;
+    /// A reader was installed once: requests no longer wait, also after it was removed.
+    bool m_stateSeen = false;
+    QList<std::shared_ptr<OneShotGate>> m_waiting;
 };
 
 } // namespace tessivane

@@ -19,8 +19,9 @@ HttpClient::Options HttpClientHolder::sharedOptions()
     HttpClient::Options options;
     options.timeouts = HttpTimeouts{.connect = 10s, .send = 30s, .receive = 30s};
     options.downloadReceiveTimeout = 900s;
+    // Calls made while the application starts wait for its state, and so carry its headers.
     options.interceptor = std::make_shared<HeaderInterceptor>(
-        QUrl(ServiceSettings::current().serviceUrl));
+        QUrl(ServiceSettings::current().serviceUrl), true);
     return options;
 }
 

@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include <feature/document/editor/document_editor_bloc.h>
+#include <feature/document/editor/document_editor_page.h>
 #include <resource_data.h>
 
 using namespace tessivane;
@@ -49,6 +50,48 @@ int markOf(const QImage &image)
         }
     }
     return found;
+}
+
+/// The box of the dark pixels of `image` as fractions of its width and height (empty when none).
+QRectF darkBox(const QImage &image)
+{
+    int left = image.width();
+    int top = image.height();
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        return {};
+    }
+    return QRectF(double(left) / image.width(), double(top) / image.height(),
+                  double(right + 1 - left) / image.width(), double(bottom + 1 - top) / image.height());
+}
+
+/// What the settings screen's preview shows of `preview` (the paper's picture) in `direction`:
+/// the paper box, turned, as the view draws it, without its frame.
+QImage shownPreview(const QByteArray &preview, QSizeF paperMm, PrintDirectionType direction)
+{
+    DocumentPreviewView view;
+    view.resize(480, 480);
+    view.setPreview(decoded(preview), paperMm);
+    view.setDirection(direction);
+    const QImage grabbed = view.grab().toImage();
+    QRectF box = view.paperBox();
+    if (view.turnDegrees() % 180 != 0) {
+        const QPointF centre = box.center();
+        box.setSize(box.size().transposed());
+        box.moveCenter(centre);
+    }
+    return grabbed.copy(box.toAlignedRect().adjusted(3, 3, -3, -3));
 }
 
 /// The page sizes `pdfinfo` reports, in points.
@@ -124,7 +167,8 @@ class DocumentEditorPrintTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The pages for the print service: stretched to 102 × 152 mm at 203 dpi, then turned.
+    // The pages for the print service: stretched over 102 × 152 mm at 203 dpi, then turned with
+    // the paper.
     void usbPageSizes_data()
     {
         QTest::addColumn<PrintDirectionType>("direction");
@@ -140,7 +184,8 @@ private Q_SLOTS:
         QFETCH(PrintDirectionType, direction);
         QFETCH(QSize, size);
         QFETCH(int, mark);
-        const QList<QByteArray> pages = DocumentEditorBloc::usbPages({markedPage(1, QSize(300, 300))}, QSizeF(102, 152), direction);
+        const QList<QByteArray> pages = DocumentEditorBloc::usbPages({markedPage(1, QSize(300, 300))}, QSizeF(102, 152),
+                                                                     direction, PrintArrangeType::Stretch);
         QCOMPARE(pages.size(), 1);
         const QImage page = decoded(pages.first());
         QCOMPARE(page.size(), size);
@@ -162,7 +207,8 @@ private Q_SLOTS:
     void sideUnderOneDotFails()
     {
         QVERIFY_THROWS_EXCEPTION(std::exception, DocumentEditorBloc::usbPages({markedPage(1)}, QSizeF(0.1, 152),
-                                                                              PrintDirectionType::Rotate0));
+                                                                              PrintDirectionType::Rotate0,
+                                                                              PrintArrangeType::Fill));
         QVERIFY_THROWS_EXCEPTION(std::exception, DocumentEditorBloc::blePages({markedPage(1)}, QSizeF(102, 0.05), 300,
                                                                               PrintDirectionType::Rotate90,
                                                                               PrintArrangeType::Fill));
@@ -203,6 +249,75 @@ private Q_SLOTS:
         }
         QCOMPARE(marks, (QList<int>{1, 2, 3, 1, 2, 3}));
         QFile::remove(pdf);
+    }
+
+    // A wide page (2:1, a 2:1 black block in its top half, near the middle, where both
+    // arrangements keep it) on 102 × 152 mm paper, turned a quarter,
+    // through the real print service: the PDF page is the paper on its side, and the page lies
+    // on it where the settings screen's preview shows it, in its own proportions.
+    void usbTurnedPagesLookAsPreviewed_data()
+    {
+        QTest::addColumn<PrintDirectionType>("direction");
+        QTest::addColumn<PrintArrangeType>("arrangement");
+        QTest::newRow("90°, fill") << PrintDirectionType::Rotate90 << PrintArrangeType::Fill;
+        QTest::newRow("90°, aspect ratio") << PrintDirectionType::Rotate90 << PrintArrangeType::AspectRatio;
+        QTest::newRow("270°, fill") << PrintDirectionType::Rotate270 << PrintArrangeType::Fill;
+        QTest::newRow("270°, aspect ratio") << PrintDirectionType::Rotate270 << PrintArrangeType::AspectRatio;
+    }
+    void usbTurnedPagesLookAsPreviewed()
+    {
+        QFETCH(PrintDirectionType, direction);
+        QFETCH(PrintArrangeType, arrangement);
+        if (!test::cupsServerRunning()) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        const test::TitledCupsJobs jobs;
+        PrintScreenFixture rig;
+        rig.systemPrinters = {SystemPrinter{.name = QStringLiteral("LabelPDF")}};
+        rig.start();
+        rig.bloc->add(UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+        QTRY_VERIFY(rig.state().usbPrinter.has_value());
+        setDirection(rig, direction);
+
+        QImage wide = filled(QSize(800, 400));
+        {
+            QPainter painter(&wide);
+            painter.fillRect(QRect(290, 60, 200, 100), Qt::black);
+        }
+        PrintingMachine machine(rig, {wide});
+        QTRY_COMPARE(machine.state().paperSize, QSizeF(102, 152));
+        const QByteArray before = machine.state().currentImageData.value_or(QByteArray());
+        machine.bloc->add(DocumentEditorEvent::printArrangeTypeChange(arrangement));
+        QTRY_COMPARE(machine.state().printArrangeType, arrangement);
+        if (arrangement != PrintArrangeType::Fill) {
+            QTRY_VERIFY(machine.state().currentImageData.value_or(QByteArray()) != before);
+        }
+        QTRY_VERIFY(machine.state().currentImageData.has_value());
+        const QImage shown = shownPreview(*machine.state().currentImageData, QSizeF(102, 152), direction);
+        const QRectF expected = darkBox(shown);
+        QVERIFY(!expected.isEmpty());
+
+        machine.print(rig.host.get());
+        QVERIFY(!machine.state().errorMsg);
+        const QString pdf = jobs.waitForPdf();
+        QVERIFY(!pdf.isEmpty());
+        const QList<QSizeF> sizes = pdfPageSizes(pdf);
+        QCOMPARE(sizes.size(), 1);
+        QVERIFY2(std::abs(sizes[0].width() - 152 * 72 / 25.4) < 1.5 && std::abs(sizes[0].height() - 102 * 72 / 25.4) < 1.5,
+                 qPrintable(QDebug::toString(sizes[0])));
+        QTemporaryDir folder;
+        const QList<QImage> printed = pdftoppmPages(pdf, folder.path(), 60);
+        QFile::remove(pdf);
+        QCOMPARE(printed.size(), 1);
+        const QRectF found = darkBox(printed[0]);
+        const auto near = [](double a, double b) { return std::abs(a - b) < 0.03; };
+        QVERIFY2(near(found.left(), expected.left()) && near(found.top(), expected.top())
+                     && near(found.width(), expected.width()) && near(found.height(), expected.height()),
+                 qPrintable(QDebug::toString(found) + QStringLiteral(" printed, shown ") + QDebug::toString(expected)));
+        // The block keeps the proportions it is shown in (no stretch to the paper's sides).
+        const double ratio = found.width() * printed[0].width() / (found.height() * printed[0].height());
+        const double shownRatio = expected.width() * shown.width() / (expected.height() * shown.height());
+        QVERIFY2(std::abs(ratio - shownRatio) / shownRatio < 0.06, qPrintable(QStringLiteral("%1 vs %2").arg(ratio).arg(shownRatio)));
     }
 
     // Direct printing without a system printer, and the socket connection, send nothing and

@@ -8,6 +8,7 @@
 #include "print_test_labels.h"
 
 #include <zuno_editor/element/barcode/barcode_element_config.h>
+#include <zuno_editor/element/date/date_element_config.h>
 #include <zuno_editor/file/file_read_write_utils.h>
 #include <zuno_editor/file/loaded_template.h>
 
@@ -51,6 +52,55 @@ QString writeCountingLabel(const QTemporaryDir &dir, int count)
     return print_test::saveLabel(label, dir.filePath(QStringLiteral("counting_%1.xml").arg(count)));
 }
 
+/// A 40 × 30 mm label of 3 records: a counting CODE 128 barcode at the top, and under it, from
+/// 18 mm down, the time of day in large digits from the clock.
+QString writeClockLabel(const QTemporaryDir &dir)
+{
+    using namespace zuno::editor;
+    LoadedTemplate label;
+    label.width = 40;
+    label.height = 30;
+    auto time = std::make_shared<DateElementConfig>();
+    time->elementId = QStringLiteral("2010");
+    time->x = 2 * print_test::kFileRatio;
+    time->y = 18 * print_test::kFileRatio;
+    time->width = 36 * print_test::kFileRatio;
+    time->height = 10 * print_test::kFileRatio;
+    time->fontSize = 7 * print_test::kFileRatio;
+    time->fontFamily = QStringLiteral("DejaVu Sans");
+    time->timeType = DateTimeType::system();
+    time->timeFormat = QStringLiteral("HH:mm:ss");
+    time->content = QStringLiteral("00:00:00");
+    label.elementConfigList = {print_test::countingBarcode(13, 3), time};
+    return print_test::saveLabel(label, dir.filePath(QStringLiteral("clock.xml")));
+}
+
+/// The part of a page (40 × 30 mm, unturned) below the barcode, where the time is, in black and
+/// white.
+QImage timeArea(const QImage &page)
+{
+    const int top = page.height() * 17 / 30;
+    QImage area = page.copy(0, top, page.width(), page.height() - top).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            area.setPixel(x, y, qGray(area.pixel(x, y)) < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        }
+    }
+    return area;
+}
+
+bool hasInk(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 TemplateData templateAt(const QString &path, const QString &name = QStringLiteral("Counting label"))
 {
     TemplateData data;
@@ -87,6 +137,9 @@ class PrintPreviewPageTest : public QObject
     PrintScreenFixture &f() { return *m_fixture; }
     QTemporaryDir m_dir;
     std::shared_ptr<PrintPreviewBloc> m_preview;
+    /// The preview's clock: the time it reads, then moves on by `m_clockStep`.
+    qint64 m_now = 0;
+    qint64 m_clockStep = 0;
     QStringList m_warnings;
     QStringList m_successes;
     /// Pages handed to the system print path, one list per print.
@@ -127,6 +180,41 @@ class PrintPreviewPageTest : public QObject
         return page;
     }
 
+    /// Opens the clock label, waits for its first page, prints its 3 pages through the dialog on
+    /// `device` (the system printer when none) with the clock at `printTime`, moving on `step` ms
+    /// every time it is read, and gives the time area of each printed page.
+    QList<QImage> printClockLabel(PrinterEmulator *device, qint64 printTime, qint64 step)
+    {
+        if (device) {
+            device->clearPayload();
+        }
+        m_systemPrints.clear();
+        auto *page = new PrintPreviewPage(OverlayDialog::newTag(), templateAt(writeClockLabel(m_dir)));
+        page->show(f().host.get());
+        QPointer<PrintPreviewPage> alive(page);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!page->imageBox()->image().isNull(), 60000); }();
+        [&] { QTRY_VERIFY(page->printButton()->isEnabled()); }();
+        m_now = printTime;
+        m_clockStep = step;
+        widget_test::click(page->printButton());
+        QList<QImage> areas;
+        if (device) {
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || !alive->isVisible(), 60000); }();
+            for (const DecodedJob &job :
+                 zuno::protocol::testing::decodeJobs(JobLanguage::Cpcl, device->receivedPayload())) {
+                areas.append(timeArea(job.toImage()));
+            }
+        } else {
+            [&] { QTRY_COMPARE_WITH_TIMEOUT(m_systemPrints.size(), 1, 30000); }();
+            for (const QImage &printed : m_systemPrints.first()) {
+                areas.append(timeArea(printed));
+            }
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || !alive->isVisible(), 10000); }();
+        }
+        m_clockStep = 0;
+        return areas;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -150,6 +238,13 @@ private Q_SLOTS:
                                                      .destination = QStringLiteral("LabelPDF")};
             }};
         m_preview = makeBloc<PrintPreviewBloc>(f().bloc, notices, printing);
+        m_now = QDateTime(QDate(2026, 3, 2), QTime(0, 33, 39)).toMSecsSinceEpoch();
+        m_clockStep = 0;
+        m_preview->setClock([this] {
+            const qint64 now = m_now;
+            m_now += m_clockStep;
+            return now;
+        });
         ProviderScope *scope = ProviderScope::of(f().host.get());
         scope->provideValue(m_preview);
         scope->provideValue(makeBloc<PrintDataBloc>());
@@ -426,6 +521,46 @@ private Q_SLOTS:
         }
         // Each page carries its own record: no two pages alike.
         QVERIFY(jobs[0].dots != jobs[1].dots && jobs[1].dots != jobs[2].dots);
+    }
+
+    void everyPageOfAJobShowsTheTimePrintWasPressedAt_data()
+    {
+        QTest::addColumn<bool>("bluetooth");
+        QTest::newRow("system printer") << false;
+        QTest::newRow("Bluetooth printer") << true;
+    }
+    // The preview shows page 1 at 00:33:39; print is pressed minutes later, on a clock that moves
+    // on 12 s every time it is read: all three pages show the one time read at the press, which
+    // is the time a job printed on a clock standing still at that moment shows.
+    void everyPageOfAJobShowsTheTimePrintWasPressedAt()
+    {
+        QFETCH(bool, bluetooth);
+        PrinterEmulator *device = nullptr;
+        if (bluetooth) {
+            device = &f().addPrinter(QStringLiteral("AA"), QStringLiteral("ZC58-0001"));
+            f().bloc->add(print::manage::ChangeConnectType{ConnectType::Ble});
+            f().adopt(QStringLiteral("AA"));
+        } else {
+            f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+        }
+        const qint64 shown = m_now;
+        const qint64 pressed = shown + 7 * 60 * 1000;
+
+        const QList<QImage> job = printClockLabel(device, pressed, 12000);
+        QCOMPARE(job.size(), 3);
+        QVERIFY(hasInk(job[0]));
+        for (int i = 1; i < job.size(); ++i) {
+            QVERIFY2(job[i] == job[0], qPrintable(QStringLiteral("page %1").arg(i + 1)));
+        }
+        QVERIFY(m_warnings.isEmpty());
+
+        const QList<QImage> still = printClockLabel(device, pressed, 0);
+        QCOMPARE(still.size(), 3);
+        QVERIFY(still[0] == job[0]);
+        // The time area does show the time: the time of the preview prints differently.
+        const QList<QImage> earlier = printClockLabel(device, shown, 0);
+        QCOMPARE(earlier.size(), 3);
+        QVERIFY(earlier[0] != job[0]);
     }
 };
 

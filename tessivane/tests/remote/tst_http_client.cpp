@@ -18,6 +18,7 @@
 
 #include <exception/http_client_exception.h>
 #include <fake_service/silent_listener.h>
+#include <model/remote/business_service.h>
 #include <model/remote/http_client_holder.h>
 #include <model/remote/service_settings.h>
 
@@ -163,6 +164,43 @@ private Q_SLOTS:
             QCOMPARE(request.header("language"), language);
             QCOMPARE(request.header("token"), token);
         }
+    }
+
+    // On the application's client a business call made before the state is up waits for it and
+    // then leaves with the headers, while a download goes at once; once the application has
+    // gone, calls leave at once (without the headers) rather than wait for a state that never
+    // comes again.
+    void businessCallsBeforeTheStateWaitForIt()
+    {
+        FakeBackend backend;
+        HttpClient::Options options;
+        options.interceptor = std::make_shared<HeaderInterceptor>(backend.service().baseUrl(), true);
+        HttpClient client(options);
+        BusinessService service(backend.service().baseUrl(), &client);
+        for (int i = 0; i < 2; ++i) {
+            backend.service().queueReply(echoPath, FakeReply::envelope(200, "ok"));
+        }
+        backend.service().addFile(QStringLiteral("files/early.bin"), sampleBytes(64), "application/octet-stream");
+        QCoro::Task<QJsonValue> early = service.post(echoPath, RequestMap());
+        QTemporaryDir dir;
+        const HttpResponse file = await(client.download(backend.service().url(QStringLiteral("files/early.bin")),
+                                                        dir.filePath(QStringLiteral("early.bin")), {}));
+        QCOMPARE(file.statusCode, 200);
+        QTest::qWait(200);
+        QCOMPARE(backend.service().requestsTo(echoPath).size(), 0);
+
+        client.interceptor()->setStateReader([]() -> std::optional<RequestHeaderState> {
+            return RequestHeaderState{.localeTag = QStringLiteral("zh-Hans"), .token = QString()};
+        });
+        QVERIFY(await(std::move(early)).isObject());
+        const fake::RecordedRequest sent = backend.service().requestsTo(echoPath).value(0);
+        QCOMPARE(sent.header("platform"), QByteArray("macos"));
+        QCOMPARE(sent.header("app-version"), QByteArray("2.5.1"));
+        QCOMPARE(sent.header("language"), QByteArray("zh"));
+
+        client.interceptor()->setStateReader({});
+        QVERIFY(await(service.post(echoPath, RequestMap())).isObject());
+        QVERIFY(!backend.service().requestsTo(echoPath).value(1).hasHeader("platform"));
     }
 
     // The token reaches neither a file host named by the server nor the target of a redirect

@@ -169,24 +169,34 @@ QList<QImage> DocumentEditorBloc::getPrintEffectList(const DocumentEditorState &
     return images;
 }
 
-QList<QByteArray> DocumentEditorBloc::usbPages(const QList<QImage> &pages, QSizeF paperMm, PrintDirectionType direction)
+QList<QByteArray> DocumentEditorBloc::usbPages(const QList<QImage> &pages,
+                                               QSizeF paperMm,
+                                               PrintDirectionType direction,
+                                               PrintArrangeType arrangement)
 {
-    const int width = int(std::floor(paperMm.width() * kUsbDpi / kMmPerInch));
-    const int height = int(std::floor(paperMm.height() * kUsbDpi / kMmPerInch));
-    if (width < 1 || height < 1) {
+    const QSize paper(int(std::floor(paperMm.width() * kUsbDpi / kMmPerInch)),
+                      int(std::floor(paperMm.height() * kUsbDpi / kMmPerInch)));
+    if (paper.width() < 1 || paper.height() < 1) {
         throw PaperTooSmall();
     }
     const std::optional<RotateType> turn = turnOf(direction);
     QList<QByteArray> encoded;
     encoded.reserve(pages.size());
     for (const QImage &page : pages) {
-        QImage scaled = ImageProcessor::scaleImage(page, width, height);
+        // The picture of the preview, at the printer's dots: scaling the page to the paper
+        // first would stretch it, and turn it across the paper's other side.
+        QImage laid = DocumentEditorImageCustomPainter(page, arrangement).paint(paper);
         if (turn) {
-            scaled = ImageProcessor::rotateImage(scaled, *turn);
+            laid = ImageProcessor::rotateImage(laid, *turn);
         }
-        encoded.append(PageImageUtil::encodePng(scaled));
+        encoded.append(PageImageUtil::encodePng(laid));
     }
     return encoded;
+}
+
+QSizeF DocumentEditorBloc::usbPaperMm(QSizeF paperMm, PrintDirectionType direction)
+{
+    return quarterTurn(direction) ? paperMm.transposed() : paperMm;
 }
 
 QList<QImage> DocumentEditorBloc::blePages(const QList<QImage> &pages,
@@ -411,15 +421,18 @@ QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<I
     const print::PrinterManageState printer = m_dispatcher->state();
     const PrintDirectionType direction = printer.direction;
     auto preparing = runPageWork<QList<QByteArray>>([settings, pages, direction]() {
-        return usbPages(getPrintEffectList(settings, pages), settings.paperSize, direction);
+        return usbPages(getPrintEffectList(settings, pages), settings.paperSize, direction,
+                        settings.printArrangeType);
     });
     const QList<QByteArray> once = co_await preparing;
     QList<QByteArray> copies;
     for (int copy = 0; copy < std::max(1, printer.copies); ++copy) {
         copies.append(once);
     }
-    const double width = settings.paperSize.width();
-    const double height = settings.paperSize.height();
+    // A turned page goes on a page of its own shape, not shrunk into the unturned one.
+    const QSizeF paper = usbPaperMm(settings.paperSize, direction);
+    const double width = paper.width();
+    const double height = paper.height();
     PrintingUtil::PrintOutcome outcome;
     if (printer.useSystemPrint) {
         auto printing = PrintingUtil::driveBatchPrint(copies, width, height, m_documentName);

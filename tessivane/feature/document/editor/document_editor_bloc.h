@@ -53,9 +53,16 @@ public:
     static QList<ImageModel> getPrintImageList(const DocumentEditorState &state);
     static QList<QImage> getPrintEffectList(const DocumentEditorState &state, const QList<ImageModel> &pages);
 
-    /// The pages for the print service: each stretched to the paper at 203 dpi, then turned by
-    /// `direction`, as PNG. Raises when a side is under one dot.
-    static QList<QByteArray> usbPages(const QList<QImage> &pages, QSizeF paperMm, PrintDirectionType direction);
+    /// The pages for the print service, as the preview shows them: each laid by the arrangement
+    /// on the paper at 203 dpi, then turned with the paper by `direction` (a quarter turn stands
+    /// the paper on its side, as `usbPaperMm` does), as PNG. Raises when a side is under one dot.
+    static QList<QByteArray> usbPages(const QList<QImage> &pages,
+                                      QSizeF paperMm,
+                                      PrintDirectionType direction,
+                                      PrintArrangeType arrangement);
+    /// The page size the print service gets for the turned pages: the paper, its sides swapped
+    /// for a quarter turn.
+    static QSizeF usbPaperMm(QSizeF paperMm, PrintDirectionType direction);
     /// The pages for a Bluetooth printer of `dpi`: each turned by `direction`, then laid by the
     /// arrangement on the paper (its sides swapped for a quarter turn). Raises when a side is under
     /// one dot.

@@ -4,6 +4,7 @@
 
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/element/barcode/barcode_config_controller.h>
+#include <zuno_editor/element/date/date_element_controller.h>
 #include <zuno_editor/element/qrcode/qrcode_element_controller.h>
 #include <zuno_editor/element/table/table_element_config.h>
 #include <zuno_editor/element/table/table_element_controller.h>
@@ -14,6 +15,7 @@
 #include <QDateTime>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessivane::print {
@@ -63,9 +65,20 @@ void showValue(zuno::editor::BaseElementController &element, const QString &valu
 
 } // namespace
 
-LabelRenderer::LabelRenderer(std::shared_ptr<zuno::editor::LabelEditorConfigController> controller)
+LabelRenderer::LabelRenderer(std::shared_ptr<zuno::editor::LabelEditorConfigController> controller,
+                             Clock clock)
     : m_controller(std::move(controller))
+    , m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentMSecsSinceEpoch))
 {}
+
+bool LabelRenderer::showsCurrentTime() const
+{
+    const QList<zuno::editor::ElementWidgetPtr> elements = m_controller->getElementList();
+    return std::any_of(elements.cbegin(), elements.cend(), [](const zuno::editor::ElementWidgetPtr &view) {
+        const auto *date = dynamic_cast<const zuno::editor::DateElementController *>(&view->controller());
+        return date && date->dateConfig()->timeType.isSystem();
+    });
+}
 
 void LabelRenderer::writeRecord(int position, const QHash<QString, QStringList> &cache)
 {
@@ -103,7 +116,9 @@ void LabelRenderer::writeRecord(int position, const QHash<QString, QStringList> 
     }
 }
 
-QCoro::Task<QImage> LabelRenderer::render(int position, QHash<QString, QStringList> cache)
+QCoro::Task<QImage> LabelRenderer::render(int position,
+                                          QHash<QString, QStringList> cache,
+                                          std::optional<qint64> at)
 {
     if (!m_picture) {
         auto fetching = zuno::editor::FileReadWriteUtils::fetchCanvasPicture(m_controller.get());
@@ -112,7 +127,7 @@ QCoro::Task<QImage> LabelRenderer::render(int position, QHash<QString, QStringLi
     }
     // From here on nothing waits: the values written are the ones drawn.
     writeRecord(position, cache);
-    m_controller->refreshSystemDateElements(QDateTime::currentMSecsSinceEpoch());
+    m_controller->refreshSystemDateElements(at.value_or(m_clock()));
     co_return zuno::editor::FileReadWriteUtils::renderCanvasImage(
         *m_controller, zuno::editor::FileReadWriteUtils::fetchedPicture(*m_picture));
 }
@@ -167,10 +182,12 @@ QCoro::Task<std::optional<QImage>> PreviewJob::pageImage(int page, PrintDirectio
 QCoro::Task<QImage> PreviewJob::labelImage(PrintDataModel record)
 {
     const int position = record.index - 1;
-    if (position >= 0 && position < dataList.size() && !dataList.at(position).imageBytes.isNull()) {
+    const bool keptShowsItsTime = printTime && renderer && renderer->showsCurrentTime();
+    if (position >= 0 && position < dataList.size() && !dataList.at(position).imageBytes.isNull()
+        && !keptShowsItsTime) {
         co_return dataList.at(position).imageBytes;
     }
-    auto rendering = renderer->render(position, cacheMap);
+    auto rendering = renderer->render(position, cacheMap, printTime);
     const QImage label = co_await rendering;
     if (onLabelRendered) {
         onLabelRendered(record.index, label);

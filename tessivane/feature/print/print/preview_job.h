@@ -30,22 +30,36 @@ struct PrintPreviewState;
 class TESSIVANE_EXPORT LabelRenderer
 {
 public:
-    explicit LabelRenderer(std::shared_ptr<zuno::editor::LabelEditorConfigController> controller);
+    /// The time date elements showing the current time take (milliseconds since the epoch).
+    using Clock = std::function<qint64()>;
+
+    /// `clock`: the wall clock when none is given.
+    explicit LabelRenderer(std::shared_ptr<zuno::editor::LabelEditorConfigController> controller,
+                           Clock clock = {});
 
     const std::shared_ptr<zuno::editor::LabelEditorConfigController> &controller() const
     {
         return m_controller;
     }
 
-    /// The label of the record at `position` (from 0) with the values of `cache`. Throws when
-    /// the canvas picture cannot be had or the label cannot be drawn.
-    QCoro::Task<QImage> render(int position, QHash<QString, QStringList> cache);
+    /// The label of the record at `position` (from 0) with the values of `cache`; date
+    /// elements showing the current time show `at`, or the clock's time when it is drawn.
+    /// Throws when the canvas picture cannot be had or the label cannot be drawn.
+    QCoro::Task<QImage> render(int position,
+                               QHash<QString, QStringList> cache,
+                               std::optional<qint64> at = std::nullopt);
+
+    /// The clock's time now.
+    qint64 now() const { return m_clock(); }
+    /// True when a date element of the design shows the current time.
+    bool showsCurrentTime() const;
 
     /// Writes the record's values into the elements (no drawing).
     void writeRecord(int position, const QHash<QString, QStringList> &cache);
 
 private:
     std::shared_ptr<zuno::editor::LabelEditorConfigController> m_controller;
+    Clock m_clock;
     std::optional<QImage> m_picture;
 };
 
@@ -67,6 +81,10 @@ struct TESSIVANE_EXPORT PreviewJob
     double columnSpace = 0;
     /// The design reads columns or counts serial numbers.
     bool hasRecordValues = false;
+    /// The time every label of a print job shows, taken once when the job is made; none for the
+    /// screen, whose labels show the time they are drawn at. A job with a time does not reuse
+    /// the screen's labels of a design that shows the current time: they show an older one.
+    std::optional<qint64> printTime;
     /// Called with the record number and its label image when one is rendered (the preview
     /// keeps them); none for print jobs, which keep no label.
     std::function<void(int index, const QImage &label)> onLabelRendered;

@@ -198,7 +198,7 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::InitEditorConfigControl
     options.printPxPoint = printPxPoint;
     auto controller = std::make_shared<LabelEditorConfigController>(document, nullptr, nullptr,
                                                                     options);
-    m_renderer = std::make_shared<print::LabelRenderer>(controller);
+    m_renderer = std::make_shared<print::LabelRenderer>(controller, m_clock);
     emitState(cleared.copyWith({.editorConfigController = controller}).loadingMsgState(std::nullopt));
     if (!event.templateData.localTemplatePath.isEmpty()) {
         add(print::preview::OpenTemplateEvent{event.templateData.localTemplatePath});
@@ -457,6 +457,11 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintDataListChangeEven
 
 // ---- page images
 
+void PrintPreviewBloc::setClock(std::function<qint64()> clock)
+{
+    m_clock = std::move(clock);
+}
+
 std::shared_ptr<PreviewJob> PrintPreviewBloc::snapshot() const
 {
     return PreviewJob::of(state(), m_renderer);
@@ -598,6 +603,8 @@ PrintTaskGroup PrintPreviewBloc::createPrintTaskGroup(QList<int> pages,
                                                       const PrintSettings &settings) const
 {
     const std::shared_ptr<PreviewJob> job = snapshot();
+    // The tasks are printed one after the other, later: they all show the time of now.
+    job->printTime = m_renderer ? std::optional(m_renderer->now()) : std::nullopt;
     double pw = job->pageWidthMm() * dpi / 25.4;
     double ph = job->pageHeightMm() * dpi / 25.4;
     if (direction == PrintDirectionType::Rotate90 || direction == PrintDirectionType::Rotate270) {
@@ -657,6 +664,8 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
     m_dispatcher->add(PrinterManageEvent::printResultChange(false));
     // The pages are made from the preview as it is now and keep none of its labels.
     const std::shared_ptr<PreviewJob> job = snapshot();
+    // One time for every label of the job, taken now.
+    job->printTime = m_renderer ? std::optional(m_renderer->now()) : std::nullopt;
     const double width = job->pageWidthMm();
     const double height = job->pageHeightMm();
     QList<QImage> images;

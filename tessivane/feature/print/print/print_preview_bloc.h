@@ -106,6 +106,10 @@ public:
                                                int dpi,
                                                const PrintSettings &settings) const;
 
+    /// The clock date elements showing the current time take their time from (the wall clock
+    /// unless set); used by designs opened after the call.
+    void setClock(std::function<qint64()> clock);
+
     /// The pages chosen by the page type, in print order; none after a notice (range text empty
     /// or wrong).
     std::optional<QList<int>> choosePages() const;
@@ -143,6 +147,7 @@ private:
     int m_records = 0;
     /// The name of the label opened last: the title of its system print jobs.
     QString m_labelName;
+    std::function<qint64()> m_clock;
 };
 
 } // namespace tessivane
