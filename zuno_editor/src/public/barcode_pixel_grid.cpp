@@ -32,6 +32,15 @@ PixelGrid pixelGridOf(const QPainter &painter)
     return {std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())};
 }
 
+PixelGrid symbolGridOf(const QPainter &painter)
+{
+    const double dots = SymbolDotGrid::current();
+    if (dots > 0) {
+        return {dots, dots};
+    }
+    return pixelGridOf(painter);
+}
+
 void fillOnPixelGrid(QPainter &painter, const std::vector<QRectF> &rects, const QColor &color)
 {
     const QTransform t = painter.deviceTransform();

@@ -15,6 +15,10 @@ namespace zuno::editor::detail {
 /// turned by an angle that is not a multiple of 90 degrees (or sheared).
 PixelGrid pixelGridOf(const QPainter &painter);
 
+/// The grid symbols are laid out on: the printer dots of the innermost SymbolDotGrid, else the
+/// painter's device pixels.
+PixelGrid symbolGridOf(const QPainter &painter);
+
 /// Fills the rectangles (painter coordinates) with their edges moved to the nearest device pixel
 /// boundaries, without antialiasing, so that equal widths stay equal on the device. Falls back
 /// to plain filling when the painter has no pixel grid.

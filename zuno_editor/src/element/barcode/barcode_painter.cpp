@@ -109,7 +109,7 @@ bool drawEncodable(QPainter &painter, const BarcodePaintParams &params, const QS
     const bool top = params.textPosition == BarcodeTextPositionType::Top;
     const bool special = BarcodeUtils::isSpecialCoding(params.type);
     const auto elements = BarcodeUtils::buildBarcode(params.type, params.content, box, withText, th,
-                                                     detail::pixelGridOf(painter));
+                                                     detail::symbolGridOf(painter));
     if (!elements) {
         return false;
     }

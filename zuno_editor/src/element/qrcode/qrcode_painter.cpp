@@ -14,7 +14,7 @@ void drawQrCode(QPainter &painter, QRCodeType type, QRCodeErrorLevel level, cons
                 const QSizeF &box)
 {
     const auto elements =
-        BarcodeUtils::buildQRCode(type, level, content, box, detail::pixelGridOf(painter));
+        BarcodeUtils::buildQRCode(type, level, content, box, detail::symbolGridOf(painter));
     if (!elements) {
         return;
     }
