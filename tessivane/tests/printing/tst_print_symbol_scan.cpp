@@ -21,8 +21,10 @@
 #include <zuno_editor/file/loaded_template.h>
 #include <zuno_editor/public/barcode_utils.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +33,7 @@
 #include <feature/print/print/print_preview_bloc.h>
 #include <feature/print/print/print_preview_page.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace tessivane;

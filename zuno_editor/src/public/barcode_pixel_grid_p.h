@@ -24,4 +24,10 @@ PixelGrid symbolGridOf(const QPainter &painter);
 /// to plain filling when the painter has no pixel grid.
 void fillOnPixelGrid(QPainter &painter, const std::vector<QRectF> &rects, const QColor &color);
 
+/// Fills a symbol's modules: on the device pixel grid where whole printer dots of the innermost
+/// SymbolDotGrid are whole device pixels (or where there is no such grid), else (a screen whose
+/// pixels do not fall on the dots) at their exact places, smoothed, so that every module keeps
+/// its width and the symbol its proportions.
+void fillSymbolModules(QPainter &painter, const std::vector<QRectF> &rects, const QColor &color);
+
 } // namespace zuno::editor::detail
