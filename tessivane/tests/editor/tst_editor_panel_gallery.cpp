@@ -84,7 +84,8 @@ private Q_SLOTS:
                      controller.getElementList().last()->controller());
                  barcode.updateDataSourceContent(QStringLiteral("ABC-123"), 0);
                  barcode.setValue(barcode.config()->copyWith(
-                     {.width = 12 * controller.getCanvasRatio(),
+                     {.y = 22 * controller.getCanvasRatio(),
+                      .width = 12 * controller.getCanvasRatio(),
                       .barCodeType = BarCodeEnumType::Code39}));
              }},
             {QStringLiteral("property_table"), [&] { controller.addTableElement(); }},
