@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
 
 #include <feature/editor/view/common/editor_element_combo_box_widget.h>
@@ -93,6 +94,36 @@ private Q_SLOTS:
         QCOMPARE(barcodeOf(primary)->fontSize, 18.0);
         QCOMPARE(barcodeOf(other)->fontSize, 18.0);
         QCOMPARE(host.controller().recordList().size(), records + 1);
+    }
+
+    /// On a canvas of 10 px/mm the editor's barcode box is 14 mm: 112 dots of a 203-dpi head.
+    /// A CODE 39 of seven characters needs 116: the panel says so with the width it needs, and
+    /// stops once the box is widened; one of five characters fits.
+    void barcodeTooNarrowToScanIsHinted_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("neededMm");
+        QTest::newRow("seven characters") << QStringLiteral("ABC-123") << QStringLiteral("14.6");
+        QTest::newRow("five characters") << QStringLiteral("AB-12") << QString();
+    }
+    void barcodeTooNarrowToScanIsHinted()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, neededMm);
+        PropertyColumnHost host(10);
+        const ElementWidgetPtr barcode = addBarcode(host.controller(), 16, content);
+        auto *panel = host.select<EditorBarcodeElementWidget>({barcode});
+        QVERIFY(panel);
+        panel->chooseType(1);
+        QVERIFY(barcodeOf(barcode)->barCodeType == BarCodeEnumType::Code39);
+        QCOMPARE(panel->scanHint()->isVisibleTo(panel), !neededMm.isEmpty());
+        QCOMPARE(panel->scanHint()->text(),
+                 neededMm.isEmpty() ? QString() : S::current().barcode_too_narrow(content, neededMm));
+
+        auto &element = dynamic_cast<BarCodeConfigController &>(barcode->controller());
+        element.setValue(element.config()->copyWith({.width = 146}));
+        QTRY_VERIFY(!panel->scanHint()->isVisibleTo(panel));
+        QVERIFY(panel->scanHint()->text().isEmpty());
     }
 
     /// A symbology that cannot encode the primary barcode's content is refused with the notice

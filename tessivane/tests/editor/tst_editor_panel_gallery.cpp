@@ -22,6 +22,8 @@
 #include <widget/widget_colors.h>
 
 #include <zuno_editor/editor/label_editor_config_controller.h>
+#include <zuno_editor/element/barcode/barcode_config_controller.h>
+#include <zuno_editor/element/barcode/barcode_element_config.h>
 
 #include <QVBoxLayout>
 
@@ -74,6 +76,18 @@ private Q_SLOTS:
         const std::pair<QString, std::function<void()>> kinds[] = {
             {QStringLiteral("property_text"), [&] { controller.addTextElement(); }},
             {QStringLiteral("property_barcode"), [&] { controller.addBarCodeElement(); }},
+            // A barcode whose box is too narrow to scan once printed: the panel says how wide.
+            {QStringLiteral("property_barcode_narrow"),
+             [&] {
+                 controller.addBarCodeElement();
+                 auto &barcode = dynamic_cast<BarCodeConfigController &>(
+                     controller.getElementList().last()->controller());
+                 barcode.updateDataSourceContent(QStringLiteral("ABC-123"), 0);
+                 barcode.setValue(barcode.config()->copyWith(
+                     {.y = 22 * controller.getCanvasRatio(),
+                      .width = 12 * controller.getCanvasRatio(),
+                      .barCodeType = BarCodeEnumType::Code39}));
+             }},
             {QStringLiteral("property_table"), [&] { controller.addTableElement(); }},
         };
         for (const auto &[scene, add] : kinds) {

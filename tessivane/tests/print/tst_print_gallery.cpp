@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
 
 #include <zuno_editor/element/barcode/barcode_element_config.h>
@@ -95,6 +96,35 @@ QString writeGalleryLabel(const QTemporaryDir &dir, int count)
     text->content = QStringLiteral("Jasmine tea 250 g");
     label.elementConfigList = {barcode, text};
     const QString path = dir.filePath(QStringLiteral("gallery_label.xml"));
+    if (FileReadWriteUtils::saveTemplateFile(label, ratio, path) != path) {
+        qFatal("cannot write the template");
+    }
+    return path;
+}
+
+/// A 40 × 30 mm label with a CODE 39 of seven characters in a box 12 mm wide: too narrow for
+/// one dot of a 203-dpi head per module.
+QString writeNarrowBarcodeLabel(const QTemporaryDir &dir)
+{
+    using namespace zuno::editor;
+    constexpr double ratio = 8;
+    LoadedTemplate label;
+    label.labelName = QStringLiteral("Bin label");
+    label.width = 40;
+    label.height = 30;
+    auto barcode = std::make_shared<BarCodeElementConfig>();
+    barcode->elementId = QStringLiteral("2001");
+    barcode->x = 4 * ratio;
+    barcode->y = 8 * ratio;
+    barcode->width = 12 * ratio;
+    barcode->height = 10 * ratio;
+    barcode->barCodeType = BarCodeEnumType::Code39;
+    barcode->textPositionType = BarcodeTextPositionType::Bottom;
+    barcode->fontSize = 2.5 * ratio;
+    barcode->fontFamily = QStringLiteral("DejaVu Sans");
+    barcode->content = QStringLiteral("ABC-123");
+    label.elementConfigList = {barcode};
+    const QString path = dir.filePath(QStringLiteral("narrow_label.xml"));
     if (FileReadWriteUtils::saveTemplateFile(label, ratio, path) != path) {
         qFatal("cannot write the template");
     }
@@ -266,6 +296,36 @@ private Q_SLOTS:
         QTest::keyClick(selection->search()->editor(), Qt::Key_Return);
         QTRY_VERIFY(selection->table()->model()->rowCount() < 18);
         scene("selection_search");
+        widget_test::closeAllOverlays();
+        previewBloc->close();
+        dataBloc->close();
+    }
+
+    void narrowBarcodePreview_data() { scenes_data(); }
+    // The preview of a label whose barcode prints too narrow to scan: the notice under the page.
+    void narrowBarcodePreview()
+    {
+        QFETCH(QString, language);
+        startIn(language, 3);
+        CacheUtil::setUsbPrint(QStringLiteral("Office printer 1"));
+        auto previewBloc = makeBloc<PrintPreviewBloc>(f().bloc,
+                                                      print::PrintPreviewNotices::standard(),
+                                                      print::SystemPrinting{});
+        auto dataBloc = makeBloc<PrintDataBloc>();
+        ProviderScope *scope = ProviderScope::of(f().host.get());
+        scope->provideValue(previewBloc);
+        scope->provideValue(dataBloc);
+        QTemporaryDir dir;
+        TemplateData data;
+        data.name = QStringLiteral("Bin label");
+        data.width = QStringLiteral("40");
+        data.height = QStringLiteral("30");
+        data.localTemplatePath = writeNarrowBarcodeLabel(dir);
+        auto *page = new PrintPreviewPage(OverlayDialog::newTag(), data);
+        page->show(f().host.get());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->imageBox()->image().isNull(), 60000);
+        QTRY_VERIFY(page->scanHint()->isVisible());
+        scene("preview_narrow_barcode");
         widget_test::closeAllOverlays();
         previewBloc->close();
         dataBloc->close();

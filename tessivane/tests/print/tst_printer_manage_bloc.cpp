@@ -737,8 +737,9 @@ private Q_SLOTS:
     }
 
     // The web service's 40 × 30 mm label of three serial numbers under a CODE 128, printed from
-    // the print preview through the dispatcher: each page reaches the printer scaled to 319 × 239
-    // dots (203 dpi) and thresholded, and its barcode reads its own number.
+    // the print preview through the dispatcher: each page reaches the printer as the preview
+    // draws it at 319 × 239 dots (203 dpi, never scaled from the screen's pixels) and
+    // thresholded, and its barcode reads its own number.
     void previewPagesReachThePrinter_data()
     {
         QTest::addColumn<QByteArray>("model");
@@ -771,11 +772,12 @@ private Q_SLOTS:
         QTRY_VERIFY(!preview->state().loadMsg);
         QVERIFY(rig.state().connectType == ConnectType::Ble);
         QList<QImage> expected;
-        for (int page = 0; page < 3; ++page) {
-            const std::optional<QImage> image
-                = test::await(preview->getCurrentImage(page, PrintDirectionType::Rotate0));
-            QVERIFY(image);
-            expected.append(zuno::image::ZUNOImageProcessor::scaleImage(*image, 319, 239));
+        PrintTaskGroup drawn = preview->createPrintTaskGroup({0, 1, 2}, PrintDirectionType::Rotate0,
+                                                            203, PrintSettings{});
+        for (PrintTask &task : drawn.tasks) {
+            const QImage image = test::await(task.imageSupplier());
+            QCOMPARE(image.size(), QSize(319, 239));
+            expected.append(image);
         }
 
         preview->add(print::preview::SubmitPrintEvent{});

@@ -430,6 +430,19 @@ void TestPrintPreviewBloc::fixedTextsFillTheSheet()
                  qPrintable(QStringLiteral("cell at %1,%2").arg(corner.x()).arg(corner.y())));
     }
     QCOMPARE(page.pixel(410, 100), QRgb(0xFFF5F8FC));
+
+    // For a 203-dpi printer the sheet is drawn at its dots, the page box of 82 x 62 mm: each
+    // label stands on whole dots (every 335.7 dots across, 255.7 down), copied dot for dot.
+    PrintTaskGroup job = bloc->createPrintTaskGroup({0}, PrintDirectionType::Rotate0, 203, PrintSettings{});
+    QCOMPARE(job.tasks.size(), 1);
+    const QImage dots = await(job.tasks.first().imageSupplier()).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(dots.size(), QSize(655, 495));
+    const QImage label = dots.copy(0, 0, 319, 239);
+    for (const QPoint corner : {QPoint(336, 0), QPoint(0, 256), QPoint(336, 256)}) {
+        QVERIFY2(dots.copy(QRect(corner, label.size())) == label,
+                 qPrintable(QStringLiteral("printed cell at %1,%2").arg(corner.x()).arg(corner.y())));
+    }
+    QCOMPARE(dots.pixel(327, 100), QRgb(0xFFF5F8FC));
 }
 
 // Turning the page on show and turning it back reuses the labels already made: a kept label

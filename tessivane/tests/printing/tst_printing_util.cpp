@@ -315,9 +315,10 @@ void TestPrintingUtil::systemPrintSizesAndCopies()
         QSize size;
     };
     const Case cases[] = {
-        {82, 30, PrintDirectionType::Rotate0, {655, 239}},
-        {121.2, 44.4, PrintDirectionType::Rotate0, {968, 354}},
-        {40, 30, PrintDirectionType::Rotate90, {239, 319}},
+        // At the system path's 406 dpi.
+        {82, 30, PrintDirectionType::Rotate0, {1310, 479}},
+        {121.2, 44.4, PrintDirectionType::Rotate0, {1937, 709}},
+        {40, 30, PrintDirectionType::Rotate90, {479, 639}},
     };
     for (const Case &c : cases) {
         const QList<QImage> out =
@@ -356,7 +357,7 @@ void TestPrintingUtil::cupsQueuePrintsEveryCopyAtItsSize()
     const QString path = jobs.waitForPdf();
     QVERIFY2(!path.isEmpty(), "the queue wrote no PDF");
     const PdfInfo info = infoOf(path);
-    const QList<QImage> printed = rendered(path, 203);
+    const QList<QImage> printed = rendered(path, PrintPreviewBloc::systemPrintDpi);
     QFile::remove(path);
     QCOMPARE(info.pages, 6);
     for (const QSizeF &size : info.sizes) {
@@ -366,7 +367,7 @@ void TestPrintingUtil::cupsQueuePrintsEveryCopyAtItsSize()
     QCOMPARE(printed.size(), 6);
     for (int p = 0; p < 6; ++p) {
         const QImage &page = printed.at(p);
-        QVERIFY(qAbs(page.width() - 655) <= 1 && qAbs(page.height() - 239) <= 1);
+        QVERIFY(qAbs(page.width() - 1310) <= 1 && qAbs(page.height() - 479) <= 1);
         QCOMPARE(pageNumberOf(page), p % 3);
         // The page is the one handed over, dot for dot up to the edge of the bar.
         const QImage sent = prepared.at(p);

@@ -11,6 +11,7 @@
 #include "zuno_editor/element/date/date_element_config.h"
 #include "zuno_editor/element/text/text_element_config.h"
 #include "zuno_editor/element/text/text_element_controller.h"
+#include "zuno_editor/public/barcode_utils.h"
 #include "zuno_editor/public/image_utils.h"
 #include "zuno_editor/utils/timer_utils.h"
 
@@ -398,6 +399,9 @@ void LabelEditorWidget::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const auto document = m_controller->value();
+    // Symbols are laid out on the printer's dots, so the canvas shows them as wide as they print.
+    const double ratio = m_controller->getCanvasRatio();
+    const SymbolDotGrid symbolGrid(ratio > 0 ? defaultSymbolDpi / 25.4 / ratio : 0);
 
     painter.save();
     painter.setTransform(m_placement.transform(), true);

@@ -6,6 +6,7 @@
 #include "zuno_editor/element/base/element_document.h"
 #include "zuno_editor/element/table/table_element_config.h"
 #include "zuno_editor/file/data_model_app_utils.h"
+#include "zuno_editor/public/barcode_utils.h"
 #include "zuno_editor/public/image_utils.h"
 
 #include <log_util/log_util.h>
@@ -70,17 +71,31 @@ QSize offscreenImageSize(const LoadedTemplate &label, double pxPerMm)
 
 QImage renderCanvasImage(const LoadedTemplate &label, QSizeF imageSize, const PictureFetcher &fetch)
 {
-    return detail::renderLabelImage(label, imageSize, fetch, {});
+    // Symbols are laid out on a 203-dpi printer's dots, as the canvas shows them and as they
+    // print; the image is as wide as the label box.
+    detail::LabelRaster raster;
+    raster.symbolDotsPerUnit = detail::symbolDotsPerUnit(label.width, imageSize.width(),
+                                                         defaultSymbolDpi);
+    return detail::renderLabelImage(label, imageSize, fetch, {}, raster);
 }
 
 } // namespace zuno::editor::FileReadWriteUtils
 
 namespace zuno::editor::detail {
 
+double symbolDotsPerUnit(double widthMm, double widthUnits, double dpi)
+{
+    if (!(widthMm > 0) || !(widthUnits > 0)) {
+        return 0;
+    }
+    return dpi / 25.4 / (widthUnits / widthMm);
+}
+
 QImage renderLabelImage(const LoadedTemplate &label,
                         QSizeF imageSize,
                         const FileReadWriteUtils::PictureFetcher &fetch,
-                        const ViewLookup &viewFor)
+                        const ViewLookup &viewFor,
+                        LabelRaster raster)
 {
     const QSize size(int(imageSize.width()), int(imageSize.height()));
     if (size.width() <= 0 || size.height() <= 0
@@ -105,6 +120,8 @@ QImage renderLabelImage(const LoadedTemplate &label,
         const QImage picture = fetch ? fetch(address) : FileReadWriteUtils::localPicture(address);
         painter.drawImage(QRectF(0, 0, imageSize.width(), imageSize.height()), picture);
     }
+    painter.scale(raster.unitScale, raster.unitScale);
+    const SymbolDotGrid symbolGrid(raster.symbolDotsPerUnit);
     for (const auto &model : label.elementConfigList) {
         if (!model) {
             continue;

@@ -10,11 +10,24 @@ namespace zuno::editor::detail {
 /// The view that paints a model; a fresh one from the model when not given.
 using ViewLookup = std::function<ElementWidgetPtr(const BaseElementConfig &)>;
 
+/// How element geometry maps onto the image: `unitScale` image pixels per layout unit, and the
+/// printer dots per layout unit that symbol modules are whole numbers of (0: the image's pixels).
+struct LabelRaster
+{
+    double unitScale = 1;
+    double symbolDotsPerUnit = 0;
+};
+
+/// Printer dots of `dpi` per layout unit for a label `widthMm` wide drawn `widthUnits` wide;
+/// 0 when the label has no width.
+double symbolDotsPerUnit(double widthMm, double widthUnits, double dpi);
+
 /// renderCanvasImage with the views of a document controller.
 QImage renderLabelImage(const LoadedTemplate &label,
                         QSizeF imageSize,
                         const FileReadWriteUtils::PictureFetcher &fetch,
-                        const ViewLookup &viewFor);
+                        const ViewLookup &viewFor,
+                        LabelRaster raster);
 
 /// Renders a PNG with `render` and writes it atomically to `path`. Returns the path, or "" with
 /// the reason in `reason` when rendering or writing failed.

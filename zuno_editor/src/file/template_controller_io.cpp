@@ -117,6 +117,21 @@ QImage renderCanvasImage(const LabelEditorConfigController &controller, const Pi
     return renderCanvasImage(currentLabel(controller), imageSizeOf(controller), fetch);
 }
 
+QImage renderPrintImage(const LabelEditorConfigController &controller,
+                        const PictureFetcher &fetch,
+                        double pxPerMm,
+                        double symbolDpi)
+{
+    const LoadedTemplate label = currentLabel(controller);
+    const double unitsPerMm = controller.getCanvasRatio();
+    detail::LabelRaster raster;
+    if (unitsPerMm > 0) {
+        raster.unitScale = pxPerMm / unitsPerMm;
+        raster.symbolDotsPerUnit = symbolDpi / 25.4 / unitsPerMm;
+    }
+    return detail::renderLabelImage(label, offscreenImageSize(label, pxPerMm), fetch, {}, raster);
+}
+
 QCoro::Task<QImage> renderCanvasImage(LabelEditorConfigController *controller)
 {
     if (!controller) {

@@ -1,6 +1,7 @@
 #include "barcode_pixel_grid_p.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 
 #include <cmath>
@@ -30,6 +31,38 @@ PixelGrid pixelGridOf(const QPainter &painter)
         return {};
     }
     return {std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())};
+}
+
+PixelGrid symbolGridOf(const QPainter &painter)
+{
+    const double dots = SymbolDotGrid::current();
+    if (dots > 0) {
+        return {dots, dots};
+    }
+    return pixelGridOf(painter);
+}
+
+void fillSymbolModules(QPainter &painter, const std::vector<QRectF> &rects, const QColor &color)
+{
+    const double dots = SymbolDotGrid::current();
+    const PixelGrid device = pixelGridOf(painter);
+    if (dots > 0 && device.x > 0) {
+        const double pixelsPerDot = device.x / dots;
+        if (std::round(pixelsPerDot) < 1 || std::abs(pixelsPerDot - std::round(pixelsPerDot)) > 1e-6) {
+            // One path, so that neighbouring modules show no seam between them.
+            QPainterPath modules;
+            for (const QRectF &r : rects) {
+                modules.addRect(r);
+            }
+            modules.setFillRule(Qt::WindingFill);
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.fillPath(modules, color);
+            painter.restore();
+            return;
+        }
+    }
+    fillOnPixelGrid(painter, rects, color);
 }
 
 void fillOnPixelGrid(QPainter &painter, const std::vector<QRectF> &rects, const QColor &color)

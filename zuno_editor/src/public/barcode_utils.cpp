@@ -7,6 +7,30 @@
 #include <algorithm>
 #include <cmath>
 
+namespace zuno::editor {
+
+namespace {
+thread_local double symbolDotsPerUnit = 0;
+} // namespace
+
+SymbolDotGrid::SymbolDotGrid(double dotsPerUnit)
+    : m_previous(symbolDotsPerUnit)
+{
+    symbolDotsPerUnit = dotsPerUnit > 0 ? dotsPerUnit : 0;
+}
+
+SymbolDotGrid::~SymbolDotGrid()
+{
+    symbolDotsPerUnit = m_previous;
+}
+
+double SymbolDotGrid::current()
+{
+    return symbolDotsPerUnit;
+}
+
+} // namespace zuno::editor
+
 namespace zuno::editor::BarcodeUtils {
 
 namespace {
@@ -299,6 +323,35 @@ std::optional<BarcodeElements> buildBarcode(const BarCodeElementConfig &model, d
 MatrixGenerator getQRCode(const QRCodeElementConfig &model)
 {
     return getQRCode(model.qrCodeType, model.errorCorrectLevel);
+}
+
+std::optional<int> symbolDotsAcross(BarCodeEnumType type, const QString &content)
+{
+    const auto symbol = BarcodeSymbols::encodeLinear(getBarcode(type), content);
+    if (!symbol) {
+        return std::nullopt;
+    }
+    return int(std::ceil(symbol->leftRoom + double(symbol->modules.size()) + symbol->rightRoom));
+}
+
+std::optional<double> tooNarrowToScan(const BarCodeElementConfig &model, double unitsPerMm,
+                                      double dpi)
+{
+    if (!(unitsPerMm > 0) || !(dpi > 0)) {
+        return std::nullopt;
+    }
+    const auto needed = symbolDotsAcross(model.barCodeType,
+                                         TextContentUtils::getElementContent(model));
+    if (!needed) {
+        return std::nullopt;
+    }
+    const double across = model.isTurned() ? model.height : model.width;
+    const double dots = across / unitsPerMm * dpi / 25.4;
+    // The same test the layout makes when it gives modules their dots.
+    if (std::floor(dots / *needed + 1e-9) >= 1) {
+        return std::nullopt;
+    }
+    return std::ceil(*needed * 25.4 / dpi * 10 - 1e-9) / 10;
 }
 
 std::optional<BarcodeElements> buildQRCode(const QRCodeElementConfig &model, PixelGrid grid)

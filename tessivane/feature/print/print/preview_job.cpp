@@ -9,7 +9,10 @@
 #include <zuno_editor/element/table/table_element_config.h>
 #include <zuno_editor/element/table/table_element_controller.h>
 #include <zuno_editor/element/text/text_element_controller.h>
+#include <zuno_editor/element/barcode/barcode_element_config.h>
 #include <zuno_editor/file/file_read_write_utils.h>
+#include <zuno_editor/public/barcode_utils.h>
+#include <zuno_editor/utils/text_content_utils.h>
 #include <zuno_image_processor/zuno_image_processor.h>
 
 #include <QDateTime>
@@ -128,8 +131,26 @@ QCoro::Task<QImage> LabelRenderer::render(int position,
     // From here on nothing waits: the values written are the ones drawn.
     writeRecord(position, cache);
     m_controller->refreshSystemDateElements(at.value_or(m_clock()));
-    co_return zuno::editor::FileReadWriteUtils::renderCanvasImage(
-        *m_controller, zuno::editor::FileReadWriteUtils::fetchedPicture(*m_picture));
+    co_return draw();
+}
+
+std::shared_ptr<LabelRenderer> LabelRenderer::forPrint(PrintRaster raster) const
+{
+    auto renderer = std::make_shared<LabelRenderer>(m_controller, m_clock);
+    renderer->m_picture = m_picture;
+    renderer->m_raster = raster;
+    return renderer;
+}
+
+QImage LabelRenderer::draw() const
+{
+    using namespace zuno::editor::FileReadWriteUtils;
+    if (m_raster) {
+        // Drawn at the printer's dots: symbols keep whole dots, nothing is scaled afterwards.
+        return renderPrintImage(*m_controller, fetchedPicture(m_picture.value_or(QImage())),
+                                m_raster->pxPerMm(), m_raster->symbolDpi);
+    }
+    return renderCanvasImage(*m_controller, fetchedPicture(m_picture.value_or(QImage())));
 }
 
 std::shared_ptr<PreviewJob> PreviewJob::of(const PrintPreviewState &state,
@@ -154,6 +175,15 @@ std::shared_ptr<PreviewJob> PreviewJob::of(const PrintPreviewState &state,
     return job;
 }
 
+std::shared_ptr<PreviewJob> PreviewJob::forPrint(const PrintPreviewState &state,
+                                                 const std::shared_ptr<LabelRenderer> &renderer,
+                                                 PrintRaster raster)
+{
+    auto job = of(state, renderer ? renderer->forPrint(raster) : nullptr);
+    job->raster = raster;
+    return job;
+}
+
 QCoro::Task<std::optional<QImage>> PreviewJob::pageImage(int page, PrintDirectionType direction)
 {
     if (page < 0 || page >= totalPage || !renderer) {
@@ -166,6 +196,9 @@ QCoro::Task<std::optional<QImage>> PreviewJob::pageImage(int page, PrintDirectio
         }
         auto making = labelImage(selectDataList.at(page));
         image = co_await making;
+        if (raster) {
+            image = onPrintPage(image);
+        }
     } else {
         const qsizetype perPage = qsizetype(row) * column;
         QList<PrintDataModel> records = selectDataList.mid(page * perPage, perPage);
@@ -182,9 +215,11 @@ QCoro::Task<std::optional<QImage>> PreviewJob::pageImage(int page, PrintDirectio
 QCoro::Task<QImage> PreviewJob::labelImage(PrintDataModel record)
 {
     const int position = record.index - 1;
+    // The labels kept for the screen are at the preview's pixels: a print draws its own. A
+    // kept label showing the current time shows the time it was drawn at, not the job's.
     const bool keptShowsItsTime = printTime && renderer && renderer->showsCurrentTime();
-    if (position >= 0 && position < dataList.size() && !dataList.at(position).imageBytes.isNull()
-        && !keptShowsItsTime) {
+    if (!raster && position >= 0 && position < dataList.size()
+        && !dataList.at(position).imageBytes.isNull() && !keptShowsItsTime) {
         co_return dataList.at(position).imageBytes;
     }
     auto rendering = renderer->render(position, cacheMap, printTime);
@@ -195,8 +230,101 @@ QCoro::Task<QImage> PreviewJob::labelImage(PrintDataModel record)
     co_return label;
 }
 
+QList<NarrowBarcode> PreviewJob::tooNarrowBarcodes(int page, double dpi) const
+{
+    using namespace zuno::editor;
+    if (page < 0 || page >= totalPage || !renderer) {
+        return {};
+    }
+    const qsizetype perPage = qsizetype(row) * column;
+    const QList<PrintDataModel> records = selectDataList.mid(page * perPage, perPage);
+    const LabelEditorConfigController &design = *renderer->controller();
+    QList<NarrowBarcode> found;
+    for (const PrintDataModel &record : records) {
+        renderer->writeRecord(record.index - 1, cacheMap);
+        for (const ElementWidgetPtr &view : design.getElementList()) {
+            const auto barcode = view->controller().valueAs<BarCodeElementConfig>();
+            if (!barcode) {
+                continue;
+            }
+            const auto needed = BarcodeUtils::tooNarrowToScan(*barcode, design.getCanvasRatio(), dpi);
+            if (!needed) {
+                continue;
+            }
+            const NarrowBarcode narrow{TextContentUtils::getElementContent(*barcode), *needed};
+            if (!found.contains(narrow)) {
+                found.append(narrow);
+            }
+        }
+    }
+    return found;
+}
+
+QSize PreviewJob::printPageSize() const
+{
+    if (!raster) {
+        return {};
+    }
+    return {int(std::floor(pageWidthMm() * raster->dpi / 25.4)),
+            int(std::floor(pageHeightMm() * raster->dpi / 25.4))};
+}
+
+QImage PreviewJob::onPrintPage(const QImage &image) const
+{
+    const QSize size = printPageSize();
+    if (image.size() == size || size.isEmpty()) {
+        return image;
+    }
+    // A label a dot off the page box is placed, not stretched: stretching would smear the bars.
+    QImage page(size, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawImage(QPoint(0, 0), image);
+    painter.end();
+    return page;
+}
+
+QCoro::Task<QImage> PreviewJob::buildPrintGroupImage(QList<PrintDataModel> records)
+{
+    const double ppm = raster->pxPerMm();
+    const double w = labelWidth * ppm;
+    const double h = labelHeight * ppm;
+    const double gx = columnSpace * ppm;
+    const double gy = rowSpace * ppm;
+    const QSize size = printPageSize();
+    QImage page(qMax(1, size.width()), qMax(1, size.height()), QImage::Format_ARGB32_Premultiplied);
+    page.fill(pageGapColour);
+    QHash<int, QImage> drawn;
+    for (int i = 0; i < row; ++i) {
+        for (int j = 0; j < column; ++j) {
+            // Each label stands on whole dots and is drawn dot for dot.
+            const QPoint corner(qRound((w + gx) * j), qRound((h + gy) * i));
+            const qsizetype position = qsizetype(column) * i + j;
+            if (position >= records.size()) {
+                QPainter painter(&page);
+                painter.fillRect(QRect(corner, QSize(int(w), int(h))), Qt::white);
+                continue;
+            }
+            const PrintDataModel &record = records.at(position);
+            if (!drawn.contains(record.index)) {
+                auto making = labelImage(record);
+                const QImage label = co_await making;
+                drawn.insert(record.index, label);
+            }
+            QPainter painter(&page);
+            painter.drawImage(corner, drawn.value(record.index));
+        }
+    }
+    co_return page;
+}
+
 QCoro::Task<QImage> PreviewJob::buildGroupImage(QList<PrintDataModel> records)
 {
+    if (raster) {
+        auto making = buildPrintGroupImage(std::move(records));
+        const QImage page = co_await making;
+        co_return page;
+    }
     const double w = labelWidth * 10;
     const double h = labelHeight * 10;
     const double gx = columnSpace * 10;

@@ -23,6 +23,16 @@ namespace tessivane::print {
 
 struct PrintPreviewState;
 
+/// What a print draws its labels at: `dpi` image pixels per inch (the printer's dots, or the
+/// print resolution of a PDF), with every symbol module a whole number of the dots of a
+/// `symbolDpi` printer. Nothing drawn for a printer is resampled afterwards.
+struct TESSIVANE_EXPORT PrintRaster
+{
+    double dpi = 203;
+    double symbolDpi = 203;
+    double pxPerMm() const { return dpi / 25.4; }
+};
+
 /// Renders the labels of one loaded design: writes a record's values into the design's elements
 /// and draws the label at once, so the label shows that record's values only, also what other
 /// elements take from them. The canvas picture is fetched once, before the first label; every
@@ -36,6 +46,10 @@ public:
     /// `clock`: the wall clock when none is given.
     explicit LabelRenderer(std::shared_ptr<zuno::editor::LabelEditorConfigController> controller,
                            Clock clock = {});
+
+    /// A renderer of the same design that draws its labels for a printer at `raster` (label size
+    /// times its dots per millimetre) instead of the preview's pixels.
+    std::shared_ptr<LabelRenderer> forPrint(PrintRaster raster) const;
 
     const std::shared_ptr<zuno::editor::LabelEditorConfigController> &controller() const
     {
@@ -58,9 +72,20 @@ public:
     void writeRecord(int position, const QHash<QString, QStringList> &cache);
 
 private:
+    QImage draw() const;
+
     std::shared_ptr<zuno::editor::LabelEditorConfigController> m_controller;
     Clock m_clock;
     std::optional<QImage> m_picture;
+    std::optional<PrintRaster> m_raster;
+};
+
+/// A barcode that prints too narrow to scan: what it shows and the box width it needs.
+struct NarrowBarcode
+{
+    QString content;
+    double neededMm = 0;
+    friend bool operator==(const NarrowBarcode &, const NarrowBarcode &) = default;
 };
 
 /// What page images are made from: the preview's design, records, selection and column cache as
@@ -85,12 +110,20 @@ struct TESSIVANE_EXPORT PreviewJob
     /// screen, whose labels show the time they are drawn at. A job with a time does not reuse
     /// the screen's labels of a design that shows the current time: they show an older one.
     std::optional<qint64> printTime;
+    /// Set for a print: pages are drawn at the printer's resolution, each exactly the page box in
+    /// its dots (floor(W × dots per mm) × floor(H × dots per mm)), from labels rendered for it;
+    /// the labels kept for the screen are not used.
+    std::optional<PrintRaster> raster;
     /// Called with the record number and its label image when one is rendered (the preview
     /// keeps them); none for print jobs, which keep no label.
     std::function<void(int index, const QImage &label)> onLabelRendered;
 
     static std::shared_ptr<PreviewJob> of(const PrintPreviewState &state,
                                           std::shared_ptr<LabelRenderer> renderer);
+    /// The same for a print at `raster`.
+    static std::shared_ptr<PreviewJob> forPrint(const PrintPreviewState &state,
+                                                const std::shared_ptr<LabelRenderer> &renderer,
+                                                PrintRaster raster);
 
     /// The page box W × H in millimetres: one sheet of the layout, unturned.
     double pageWidthMm() const { return labelWidth * column + columnSpace * (column - 1); }
@@ -100,8 +133,18 @@ struct TESSIVANE_EXPORT PreviewJob
     QCoro::Task<std::optional<QImage>> pageImage(int page, PrintDirectionType direction);
     /// The label of a record: its kept image, else rendered now.
     QCoro::Task<QImage> labelImage(PrintDataModel record);
-    /// The page grid of `records` at 10 px/mm: gaps in 0xFFF5F8FC, a white cell without record.
+    /// The page grid of `records` at 10 px/mm (at the print raster for a print): gaps in
+    /// 0xFFF5F8FC, a white cell without record.
     QCoro::Task<QImage> buildGroupImage(QList<PrintDataModel> records);
+    /// The barcodes of page `page`'s labels whose boxes give their modules less than one dot of
+    /// a `dpi` printer, each once. Writes the records' values into the design, as a render does.
+    QList<NarrowBarcode> tooNarrowBarcodes(int page, double dpi) const;
+    /// The page box in the print raster's dots (empty without a raster).
+    QSize printPageSize() const;
+
+private:
+    QCoro::Task<QImage> buildPrintGroupImage(QList<PrintDataModel> records);
+    QImage onPrintPage(const QImage &image) const;
 };
 
 /// The image turned by `direction` (unchanged for `Rotate0`).

@@ -132,6 +132,9 @@ QCoro::Task<QImage> supplyPage(std::shared_ptr<PreviewJob> job,
     if (!image) {
         throw AppException(QStringLiteral("page %1 cannot be made").arg(page + 1));
     }
+    if (image->width() == width && image->height() == height) {
+        co_return *image;
+    }
     co_return zuno::image::ZUNOImageProcessor::scaleImage(*image, width, height);
 }
 
@@ -508,7 +511,8 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintIndexChangeEvent &
     if (!image || m_records != records) {
         co_return;
     }
-    emitState(state().copyWith({.indexPage = event.index, .currentImage = *image}));
+    emitState(state().copyWith(
+        {.indexPage = event.index, .currentImage = *image, .scanHints = scanHintsOf(event.index)}));
 }
 
 QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintDirectionTypeChangedEvent &event)
@@ -521,6 +525,21 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintDirectionTypeChang
         co_return;
     }
     emitState(state().copyWith({.currentImage = *image}));
+}
+
+QStringList PrintPreviewBloc::scanHintsOf(int page) const
+{
+    double dpi = symbolDpi;
+    if (m_dispatcher && m_dispatcher->state().connectType == ConnectType::Ble
+        && m_dispatcher->state().blePrinter) {
+        dpi = m_dispatcher->state().blePrinter->dpi();
+    }
+    QStringList hints;
+    for (const print::NarrowBarcode &narrow : snapshot()->tooNarrowBarcodes(page, dpi)) {
+        hints.append(S::current().barcode_too_narrow(narrow.content,
+                                                     QString::number(narrow.neededMm, 'f', 1)));
+    }
+    return hints;
 }
 
 // ---- printing
@@ -582,8 +601,10 @@ QList<QImage> PrintPreviewBloc::processImagesForPrint(const QList<QImage> &pages
     QList<QImage> out;
     out.reserve(pages.size());
     for (const QImage &page : pages) {
-        out.append(print::turnImage(zuno::image::ZUNOImageProcessor::scaleImage(page, width, height),
-                                    direction));
+        const QImage sized = page.width() == width && page.height() == height
+                                 ? page
+                                 : zuno::image::ZUNOImageProcessor::scaleImage(page, width, height);
+        out.append(print::turnImage(sized, direction));
     }
     return out;
 }
@@ -602,7 +623,8 @@ PrintTaskGroup PrintPreviewBloc::createPrintTaskGroup(QList<int> pages,
                                                       int dpi,
                                                       const PrintSettings &settings) const
 {
-    const std::shared_ptr<PreviewJob> job = snapshot();
+    const std::shared_ptr<PreviewJob> job = PreviewJob::forPrint(state(), m_renderer,
+                                                                 {double(dpi), double(dpi)});
     // The tasks are printed one after the other, later: they all show the time of now.
     job->printTime = m_renderer ? std::optional(m_renderer->now()) : std::nullopt;
     double pw = job->pageWidthMm() * dpi / 25.4;
@@ -662,8 +684,10 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
         co_return;
     }
     m_dispatcher->add(PrinterManageEvent::printResultChange(false));
-    // The pages are made from the preview as it is now and keep none of its labels.
-    const std::shared_ptr<PreviewJob> job = snapshot();
+    // The pages are made from the preview as it is now and keep none of its labels; they are
+    // drawn at the print resolution, never scaled from the screen's pixels.
+    const std::shared_ptr<PreviewJob> job = PreviewJob::forPrint(
+        state(), m_renderer, {double(systemPrintDpi), double(symbolDpi)});
     // One time for every label of the job, taken now.
     job->printTime = m_renderer ? std::optional(m_renderer->now()) : std::nullopt;
     const double width = job->pageWidthMm();

@@ -72,8 +72,12 @@ public:
     static constexpr double printPxPoint = 15;
     /// Page grids are laid out at this many pixels per millimetre.
     static constexpr double pagePxPerMm = 10;
-    /// The system print path scales pages to this resolution.
-    static constexpr int systemPrintDpi = 203;
+    /// The system print path draws its pages at this resolution, with symbol modules whole dots
+    /// of a `symbolDpi` printer: two pixels for each of those dots, so a symbol keeps the width
+    /// the canvas shows and a 203-dpi printer behind the print service halves the page cleanly.
+    static constexpr int systemPrintDpi = 406;
+    /// The printer resolution symbols are laid out for when no Bluetooth printer gives its own.
+    static constexpr int symbolDpi = 203;
     /// The most labels one serial number counts.
     static constexpr int maxSerialQuantity = 1000;
 
@@ -99,8 +103,8 @@ public:
     QCoro::Task<std::optional<QImage>> getCurrentImage(int page, PrintDirectionType direction);
 
     /// The Bluetooth job of `pages` (indexes from 0, in print order): one task per page whose
-    /// supplier makes the page from the preview as it is now, turned by `direction` and scaled
-    /// to the page box at `dpi`, when the printer reaches it. Keeps no label it renders.
+    /// supplier makes the page from the preview as it is now, drawn at `dpi` (the page box in
+    /// dots) and turned by `direction`, when the printer reaches it. Keeps no label it renders.
     PrintTaskGroup createPrintTaskGroup(QList<int> pages,
                                                PrintDirectionType direction,
                                                int dpi,
@@ -114,8 +118,9 @@ public:
     /// or wrong).
     std::optional<QList<int>> choosePages() const;
 
-    /// Pages for the system print path: each scaled to floor(W × 203 / 25.4) × floor(H × 203 /
-    /// 25.4) pixels (W × H millimetres) and then turned by `direction`.
+    /// Pages for the system print path: each brought to floor(W × 406 / 25.4) × floor(H × 406 /
+    /// 25.4) pixels (W × H millimetres; pages drawn at that resolution are taken as they are)
+    /// and then turned by `direction`.
     static QList<QImage> processImagesForPrint(const QList<QImage> &pages,
                                                double widthMm,
                                                double heightMm,
@@ -133,6 +138,9 @@ private:
     /// when the user declines.
     QCoro::Task<bool> agreeToHosts(QList<zuno::editor::DataSource> sources);
     void stopLoading(const std::optional<QString> &error);
+    /// The notices of the barcodes on page `page` that print too narrow to scan on the printer
+    /// chosen now.
+    QStringList scanHintsOf(int page) const;
     QCoro::Task<> printThroughSystem(QList<int> pages, PrintDirectionType direction);
     QCoro::Task<> printThroughBluetooth(QList<int> pages, PrintDirectionType direction);
 

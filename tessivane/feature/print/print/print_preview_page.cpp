@@ -256,6 +256,13 @@ QWidget *PrintPreviewPage::dialog(QWidget *context)
     }, panel));
     pages->addStretch(1);
     left->addLayout(pages);
+    m_scanHint = plainLabel(QString(), TextStyleBuilder::instance().build(12, {.color = WidgetColors::danger()}),
+                            panel);
+    m_scanHint->setObjectName(QStringLiteral("scan_hint"));
+    m_scanHint->setWordWrap(true);
+    m_scanHint->setMaximumWidth(kLeftWidth);
+    m_scanHint->hide();
+    left->addWidget(m_scanHint);
     left->addStretch(1);
     columns->addLayout(left);
 
@@ -375,9 +382,12 @@ void PrintPreviewPage::render(const print::PrintPreviewState &previous, const pr
         m_counter->setText(QStringLiteral("0 / 0"));
         m_select->hide();
         m_dataRange->clear();
+        m_scanHint->hide();
         return;
     }
     showPage(current);
+    m_scanHint->setText(current.scanHints.join(u'\n'));
+    m_scanHint->setVisible(!current.scanHints.isEmpty());
     m_counter->setText(QStringLiteral("%1 / %2").arg(current.indexPage + 1).arg(current.totalPage));
     m_dataRange->setText(current.printDataRange);
     m_dataRange->setToolTip(current.printDataRange);

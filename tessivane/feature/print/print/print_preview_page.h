@@ -91,6 +91,8 @@ public:
     ButtonPrimaryWidget *printButton() const { return m_print; }
     PrinterManageWidget *printerPanel() const { return m_panel; }
     QLabel *dataRange() const { return m_dataRange; }
+    /// The notices of barcodes on the page that cannot be scanned once printed (hidden if none).
+    QLabel *scanHint() const { return m_scanHint; }
 
 private:
     void render(const print::PrintPreviewState &previous, const print::PrintPreviewState &current);
@@ -107,6 +109,7 @@ private:
     PrintPreviewImageBox *m_image = nullptr;
     QLabel *m_counter = nullptr;
     QLabel *m_dataRange = nullptr;
+    QLabel *m_scanHint = nullptr;
     ButtonTextWidget *m_select = nullptr;
     PageTypeChoice *m_all = nullptr;
     PageTypeChoice *m_current = nullptr;

@@ -30,6 +30,7 @@ PrintPreviewState PrintPreviewState::copyWith(const Patch &patch) const
     next.selectDataList = zuno::applyValue(selectDataList, patch.selectDataList);
     next.currentImage = zuno::applyValue(currentImage, patch.currentImage);
     next.columnNameList = zuno::applyValue(columnNameList, patch.columnNameList);
+    next.scanHints = zuno::applyValue(scanHints, patch.scanHints);
     next.context = zuno::applyValue(context, patch.context);
     next.loadMsg = zuno::applyOptional(loadMsg, patch.loadMsg);
     next.errorMsg = zuno::applyOptional(errorMsg, patch.errorMsg);

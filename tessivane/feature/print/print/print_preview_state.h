@@ -59,6 +59,9 @@ struct TESSIVANE_EXPORT PrintPreviewState
     QImage currentImage;
     /// One title per record value: the column name of a bound column, "Text" for a serial number.
     QStringList columnNameList;
+    /// One notice per barcode of the page on show that cannot be scanned once printed: its box
+    /// is too narrow for one printer dot per module (with the width it needs).
+    QStringList scanHints;
     /// The dialog showing this preview; once it is gone, a Bluetooth print is not sent.
     QPointer<QObject> context;
     /// While set, the dialog shows its progress overlay with this text (empty: the mark alone).
@@ -80,6 +83,7 @@ struct TESSIVANE_EXPORT PrintPreviewState
         std::optional<QList<PrintDataModel>> selectDataList;
         std::optional<QImage> currentImage;
         std::optional<QStringList> columnNameList;
+        std::optional<QStringList> scanHints;
         std::optional<QPointer<QObject>> context;
         zuno::OptionalArg<QString> loadMsg;
         zuno::OptionalArg<QString> errorMsg;

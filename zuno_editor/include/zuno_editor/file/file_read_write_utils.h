@@ -95,6 +95,16 @@ QCoro::Task<QImage> fetchCanvasPicture(LabelEditorConfigController *controller);
 /// show at the call, element-value links included. Throws as renderCanvasImage.
 QImage renderCanvasImage(const LabelEditorConfigController &controller, const PictureFetcher &fetch);
 
+/// The controller's label drawn for a printer at `pxPerMm` image pixels per millimetre, without
+/// any resampling: an image of the label size times `pxPerMm` (each truncated), on which every
+/// symbol module is a whole number of the dots of a `symbolDpi` printer (with `pxPerMm` at that
+/// printer's dots, whole pixels, pure black on white). `fetch` gives the canvas picture, as for
+/// renderCanvasImage; nothing is awaited. Throws as renderCanvasImage.
+QImage renderPrintImage(const LabelEditorConfigController &controller,
+                        const PictureFetcher &fetch,
+                        double pxPerMm,
+                        double symbolDpi);
+
 /// generateCanvasImage(controller) as an image, without the PNG.
 QCoro::Task<QImage> renderCanvasImage(LabelEditorConfigController *controller);
 

@@ -38,6 +38,30 @@ struct PixelGrid
     double y = 0;
 };
 
+/// The printer resolution symbols are laid out for when no printer says otherwise: the common
+/// thermal print head of 203 dots per inch.
+inline constexpr double defaultSymbolDpi = 203;
+
+/// While one lives (on its thread), symbols are laid out on a grid of `dotsPerUnit` printer dots
+/// per layout unit instead of the painter's device pixels: every module is a whole number of
+/// printer dots. The canvas and the preview lay symbols out this way, so they show a symbol at
+/// the width it prints at; a print drawn at the printer's dots has both grids the same. The
+/// innermost one counts; zero or less means the painter's device pixels.
+class SymbolDotGrid
+{
+public:
+    explicit SymbolDotGrid(double dotsPerUnit);
+    ~SymbolDotGrid();
+    SymbolDotGrid(const SymbolDotGrid &) = delete;
+    SymbolDotGrid &operator=(const SymbolDotGrid &) = delete;
+
+    /// Dots per layout unit of the innermost grid, or 0 without one.
+    static double current();
+
+private:
+    double m_previous = 0;
+};
+
 /// The symbology choices and content checks of the barcode and two-dimensional code elements,
 /// and the layout of their symbols into a box.
 namespace BarcodeUtils {
@@ -76,6 +100,17 @@ bool isSpecialCoding(const BarCodeElementConfig &model);
 std::optional<BarcodeElements> buildBarcode(const BarCodeElementConfig &model, double fontHeight,
                                             PixelGrid grid = {});
 MatrixGenerator getQRCode(const QRCodeElementConfig &model);
+
+/// Printer dots a symbol needs across so that each of its modules gets at least one (quiet room
+/// of EAN and UPC included); nothing when the content is refused.
+std::optional<int> symbolDotsAcross(BarCodeEnumType type, const QString &content);
+
+/// The width in millimetres, rounded up to a tenth, that the barcode's box must have for one
+/// printer dot per module at `dpi`, when its box (`unitsPerMm` layout units per millimetre) is
+/// narrower than that; nothing when it is wide enough or its content is refused. Such a symbol
+/// still prints, squeezed below one dot a module, and no reader can scan it.
+std::optional<double> tooNarrowToScan(const BarCodeElementConfig &model, double unitsPerMm,
+                                      double dpi);
 std::optional<BarcodeElements> buildQRCode(const QRCodeElementConfig &model, PixelGrid grid = {});
 
 } // namespace BarcodeUtils

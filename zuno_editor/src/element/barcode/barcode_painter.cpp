@@ -109,7 +109,7 @@ bool drawEncodable(QPainter &painter, const BarcodePaintParams &params, const QS
     const bool top = params.textPosition == BarcodeTextPositionType::Top;
     const bool special = BarcodeUtils::isSpecialCoding(params.type);
     const auto elements = BarcodeUtils::buildBarcode(params.type, params.content, box, withText, th,
-                                                     detail::pixelGridOf(painter));
+                                                     detail::symbolGridOf(painter));
     if (!elements) {
         return false;
     }
@@ -130,7 +130,7 @@ bool drawEncodable(QPainter &painter, const BarcodePaintParams &params, const QS
         }
         bars.emplace_back(e.rect.left(), y0 + e.rect.top(), e.rect.width(), h);
     }
-    detail::fillOnPixelGrid(painter, bars, Qt::black);
+    detail::fillSymbolModules(painter, bars, Qt::black);
 
     for (const auto &e : *elements) {
         if (e.kind != BarcodeElement::Kind::Text) {

@@ -14,7 +14,7 @@ void drawQrCode(QPainter &painter, QRCodeType type, QRCodeErrorLevel level, cons
                 const QSizeF &box)
 {
     const auto elements =
-        BarcodeUtils::buildQRCode(type, level, content, box, detail::pixelGridOf(painter));
+        BarcodeUtils::buildQRCode(type, level, content, box, detail::symbolGridOf(painter));
     if (!elements) {
         return;
     }
@@ -25,7 +25,7 @@ void drawQrCode(QPainter &painter, QRCodeType type, QRCodeErrorLevel level, cons
             modules.push_back(e.rect);
         }
     }
-    detail::fillOnPixelGrid(painter, modules, Qt::black);
+    detail::fillSymbolModules(painter, modules, Qt::black);
 }
 
 void drawElementContent(QPainter &painter, const QRCodeElementConfig &model, const QSizeF &size)

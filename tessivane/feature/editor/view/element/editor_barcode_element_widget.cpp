@@ -129,6 +129,16 @@ EditorBarcodeElementWidget::EditorBarcodeElementWidget(LabelEditorConfigControll
     });
     m_type->setObjectName(QStringLiteral("barcodeType"));
     add(ElementPanelKit::titled(s.barcode_type(), m_type, m_content));
+    m_scanHint = new QLabel(m_content);
+    m_scanHint->setObjectName(QStringLiteral("scanHint"));
+    m_scanHint->setWordWrap(true);
+    m_scanHint->setFont(TextStyleBuilder::instance().build(11).font(m_scanHint->font()));
+    QPalette hintColours = m_scanHint->palette();
+    hintColours.setColor(QPalette::WindowText, WidgetColors::danger());
+    m_scanHint->setPalette(hintColours);
+    m_scanHint->setFixedWidth(EditorElementComboBoxWidget::kPanelSize.width());
+    m_scanHint->hide();
+    add(m_scanHint);
 
     m_position = new EditorElementComboBoxWidget(comboSize, QString(), [this](QMouseEvent *) {
         const auto barcode = primary();
@@ -231,6 +241,13 @@ void EditorBarcodeElementWidget::refresh()
     m_position->setText(
         positions.value(barcodeRowOf(positions, &PositionComboBoxModel::positionType, config->textPositionType)).name);
     m_font->setText(config->fontFamily);
+    // Judged at the resolution the canvas lays symbols out for, which is what prints.
+    const auto needed = zuno::editor::BarcodeUtils::tooNarrowToScan(*config, m_controller.getCanvasRatio(),
+                                                                    zuno::editor::defaultSymbolDpi);
+    m_scanHint->setText(needed ? S::current().barcode_too_narrow(zuno::editor::TextContentUtils::getElementContent(*config),
+                                                                 QString::number(*needed, 'f', 1))
+                               : QString());
+    m_scanHint->setVisible(needed.has_value());
     m_fontSize->setValue(ElementPanelKit::fieldText(ElementPanelKit::fontSizeToQuarterMm(config->fontSize, m_canvasRatio),
                                                     kBarcodeFontSizeDecimals));
     m_fontSizeField->setRefreshKey(config->key.toString());

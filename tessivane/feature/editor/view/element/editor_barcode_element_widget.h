@@ -5,6 +5,7 @@
 
 #include <zuno_editor/element/base/base_element_widget.h>
 
+#include <QLabel>
 #include <QList>
 #include <QWidget>
 
@@ -36,6 +37,9 @@ public:
     ~EditorBarcodeElementWidget() override;
 
     EditorElementComboBoxWidget *typeField() const { return m_type; }
+    /// Says that the primary barcode prints too narrow to scan and how wide it must be; hidden
+    /// while it is wide enough.
+    QLabel *scanHint() const { return m_scanHint; }
     EditorElementComboBoxWidget *positionField() const { return m_position; }
     EditorElementComboBoxWidget *fontField() const { return m_font; }
     InputCountWidget *fontSizeField() const { return m_fontSizeField; }
@@ -61,6 +65,7 @@ private:
     InputValueNotifier *m_fontSize = nullptr;
     QWidget *m_content = nullptr;
     EditorElementComboBoxWidget *m_type = nullptr;
+    QLabel *m_scanHint = nullptr;
     EditorElementComboBoxWidget *m_position = nullptr;
     EditorElementComboBoxWidget *m_font = nullptr;
     InputCountWidget *m_fontSizeField = nullptr;
