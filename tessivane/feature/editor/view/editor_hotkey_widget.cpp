@@ -8,6 +8,7 @@
 
 #include <zuno_editor/editor/label_editor_config_controller.h>
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,18 @@ bool takesTyping(const QWidget *widget)
     return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
            || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
            || (qobject_cast<const QComboBox *>(widget) && static_cast<const QComboBox *>(widget)->isEditable());
+}
+
+/// Whether a press on `widget` lands in a control that takes the focus for itself. A press on
+/// a scroll area's viewport (the page of a several-line field, the rows of a list) belongs to
+/// the area: Qt gives the area the focus, although the viewport itself takes none.
+bool takesClick(QWidget *widget)
+{
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget->parentWidget()); area && area->viewport() == widget) {
+        widget = area;
+    }
+    const QWidget *proxy = widget->focusProxy();
+    return (widget->focusPolicy() & Qt::ClickFocus) || (proxy && (proxy->focusPolicy() & Qt::ClickFocus));
 }
 
 } // namespace
@@ -149,7 +162,7 @@ bool EditorHotkeyWidget::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseButtonPress:
         // A press that no control takes for itself gives the keys back to the page.
-        if (inPage(watched) && !(static_cast<QWidget *>(watched)->focusPolicy() & Qt::ClickFocus)) {
+        if (inPage(watched) && !takesClick(static_cast<QWidget *>(watched))) {
             m_page->setFocus(Qt::MouseFocusReason);
         }
         break;
