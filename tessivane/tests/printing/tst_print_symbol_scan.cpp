@@ -313,13 +313,19 @@ class PrintSymbolScanTest : public QObject
     void startPreview(bool realSystemPrinting)
     {
         print::SystemPrinting recording{
-            .direct = [this](QList<QImage> pages, SystemPrinter, double, double) -> QCoro::Task<bool> {
+            .direct = [this](QList<QImage> pages, SystemPrinter printer, double, double,
+                             QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
                 m_systemPages.append(pages);
-                co_return true;
+                co_return PrintingUtil::PrintOutcome{
+                    .status = PrintingUtil::PrintOutcome::Status::HandedOver,
+                    .destination = printer.name};
             },
-            .drive = [this](QList<QImage> pages, double, double) -> QCoro::Task<bool> {
+            .drive = [this](QList<QImage> pages, double, double,
+                            QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
                 m_systemPages.append(pages);
-                co_return true;
+                co_return PrintingUtil::PrintOutcome{
+                    .status = PrintingUtil::PrintOutcome::Status::HandedOver,
+                    .destination = QStringLiteral("LabelPDF")};
             }};
         m_preview = makeBloc<PrintPreviewBloc>(
             f().bloc,
