@@ -434,12 +434,7 @@ private Q_SLOTS:
             QPrintDialog *dialog = test::waitForPrintDialog();
             QVERIFY(dialog != nullptr);
             QVERIFY(machine.state().loadMsg.has_value());
-            if (answer == QStringLiteral("LabelPDF")) {
-                QVERIFY(test::choosePrinterIn(dialog, QStringLiteral("LabelPDF")));
-            } else if (answer == QStringLiteral("file")) {
-                QVERIFY(test::chooseFileIn(dialog, file));
-            }
-            test::answerPrintDialog(dialog, !cancel);
+            QVERIFY(test::answerPrintDialogWith(dialog, answer, file));
             QTRY_VERIFY_WITH_TIMEOUT(!machine.state().loadMsg, kWaitMs);
             QVERIFY(!test::printDialogShows());
             QVERIFY(!machine.state().errorMsg);

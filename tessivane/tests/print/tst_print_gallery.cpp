@@ -174,6 +174,44 @@ class PrintGalleryTest : public QObject
         return widget;
     }
 
+    /// The print preview of a label `widthMm` × 30 mm kept at `path`, shown with its first page
+    /// drawn, beside three system printers.
+    struct PreviewScene
+    {
+        std::shared_ptr<PrintPreviewBloc> bloc;
+        std::shared_ptr<PrintDataBloc> data;
+        PrintPreviewPage *page = nullptr;
+
+        void close()
+        {
+            widget_test::closeAllOverlays();
+            bloc->close();
+            data->close();
+        }
+    };
+    PreviewScene openPreview(const QString &language, const QString &name, int widthMm,
+                             const QString &path)
+    {
+        startIn(language, 3);
+        CacheUtil::setUsbPrint(QStringLiteral("Office printer 1"));
+        PreviewScene preview;
+        preview.bloc = makeBloc<PrintPreviewBloc>(f().bloc, print::PrintPreviewNotices::standard(),
+                                                  print::SystemPrinting{});
+        preview.data = makeBloc<PrintDataBloc>();
+        ProviderScope *scope = ProviderScope::of(f().host.get());
+        scope->provideValue(preview.bloc);
+        scope->provideValue(preview.data);
+        TemplateData data;
+        data.name = name;
+        data.width = QString::number(widthMm);
+        data.height = QStringLiteral("30");
+        data.localTemplatePath = path;
+        preview.page = new PrintPreviewPage(OverlayDialog::newTag(), data);
+        preview.page->show(f().host.get());
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!preview.page->imageBox()->image().isNull(), 60000); }();
+        return preview;
+    }
+
 private Q_SLOTS:
     void cleanup() { m_fixture.reset(); }
 
@@ -253,24 +291,10 @@ private Q_SLOTS:
     void preview()
     {
         QFETCH(QString, language);
-        startIn(language, 3);
-        CacheUtil::setUsbPrint(QStringLiteral("Office printer 1"));
-        auto previewBloc = makeBloc<PrintPreviewBloc>(f().bloc,
-                                                      print::PrintPreviewNotices::standard(),
-                                                      print::SystemPrinting{});
-        auto dataBloc = makeBloc<PrintDataBloc>();
-        ProviderScope *scope = ProviderScope::of(f().host.get());
-        scope->provideValue(previewBloc);
-        scope->provideValue(dataBloc);
         QTemporaryDir dir;
-        TemplateData data;
-        data.name = QStringLiteral("Shelf price tag");
-        data.width = QStringLiteral("50");
-        data.height = QStringLiteral("30");
-        data.localTemplatePath = writeGalleryLabel(dir, 18);
-        auto *page = new PrintPreviewPage(OverlayDialog::newTag(), data);
-        page->show(f().host.get());
-        QTRY_VERIFY_WITH_TIMEOUT(!page->imageBox()->image().isNull(), 60000);
+        PreviewScene preview = openPreview(language, QStringLiteral("Shelf price tag"), 50,
+                                           writeGalleryLabel(dir, 18));
+        PrintPreviewPage *page = preview.page;
         scene("preview_page");
 
         widget_test::click(page->choice(print::PageType::PageRange));
@@ -296,9 +320,7 @@ private Q_SLOTS:
         QTest::keyClick(selection->search()->editor(), Qt::Key_Return);
         QTRY_VERIFY(selection->table()->model()->rowCount() < 18);
         scene("selection_search");
-        widget_test::closeAllOverlays();
-        previewBloc->close();
-        dataBloc->close();
+        preview.close();
     }
 
     void narrowBarcodePreview_data() { scenes_data(); }
@@ -306,29 +328,12 @@ private Q_SLOTS:
     void narrowBarcodePreview()
     {
         QFETCH(QString, language);
-        startIn(language, 3);
-        CacheUtil::setUsbPrint(QStringLiteral("Office printer 1"));
-        auto previewBloc = makeBloc<PrintPreviewBloc>(f().bloc,
-                                                      print::PrintPreviewNotices::standard(),
-                                                      print::SystemPrinting{});
-        auto dataBloc = makeBloc<PrintDataBloc>();
-        ProviderScope *scope = ProviderScope::of(f().host.get());
-        scope->provideValue(previewBloc);
-        scope->provideValue(dataBloc);
         QTemporaryDir dir;
-        TemplateData data;
-        data.name = QStringLiteral("Bin label");
-        data.width = QStringLiteral("40");
-        data.height = QStringLiteral("30");
-        data.localTemplatePath = writeNarrowBarcodeLabel(dir);
-        auto *page = new PrintPreviewPage(OverlayDialog::newTag(), data);
-        page->show(f().host.get());
-        QTRY_VERIFY_WITH_TIMEOUT(!page->imageBox()->image().isNull(), 60000);
-        QTRY_VERIFY(page->scanHint()->isVisible());
+        PreviewScene preview = openPreview(language, QStringLiteral("Bin label"), 40,
+                                           writeNarrowBarcodeLabel(dir));
+        QTRY_VERIFY(preview.page->scanHint()->isVisible());
         scene("preview_narrow_barcode");
-        widget_test::closeAllOverlays();
-        previewBloc->close();
-        dataBloc->close();
+        preview.close();
     }
 };
 

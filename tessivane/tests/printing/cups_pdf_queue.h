@@ -225,6 +225,42 @@ inline void answerPrintDialog(QPrintDialog *dialog, bool accept)
     QTest::mouseClick(buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
 }
 
+/// Answers the dialog as a person would: "LabelPDF" prints on that queue, "file" prints into
+/// `file`, anything else cancels. False when the dialog lacks what the answer needs.
+inline bool answerPrintDialogWith(QPrintDialog *dialog, const QString &answer, const QString &file)
+{
+    if (answer == QStringLiteral("LabelPDF") && !choosePrinterIn(dialog, answer)) {
+        return false;
+    }
+    if (answer == QStringLiteral("file") && !chooseFileIn(dialog, file)) {
+        return false;
+    }
+    answerPrintDialog(dialog, answer == QStringLiteral("LabelPDF") || answer == QStringLiteral("file"));
+    return true;
+}
+
+/// A system print path that keeps the pages it is given (`pages` gets one list a print) and
+/// says each was handed over.
+template<typename SystemPrinting>
+SystemPrinting recordingSystemPrinting(QList<QList<QImage>> *pages)
+{
+    return SystemPrinting{
+        .direct = [pages](QList<QImage> images, SystemPrinter printer, double, double,
+                          QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
+            pages->append(images);
+            co_return PrintingUtil::PrintOutcome{
+                .status = PrintingUtil::PrintOutcome::Status::HandedOver,
+                .destination = printer.name};
+        },
+        .drive = [pages](QList<QImage> images, double, double,
+                         QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
+            pages->append(images);
+            co_return PrintingUtil::PrintOutcome{
+                .status = PrintingUtil::PrintOutcome::Status::HandedOver,
+                .destination = QStringLiteral("LabelPDF")};
+        }};
+}
+
 /// A print left running while the test answers its dialog: `result` holds how it ended.
 inline QCoro::Task<> keepOutcome(QCoro::Task<PrintingUtil::PrintOutcome> print,
                                  std::shared_ptr<std::optional<PrintingUtil::PrintOutcome>> result)

@@ -225,18 +225,8 @@ private Q_SLOTS:
         m_successes.clear();
         m_systemPrints.clear();
         print::PrintPreviewNotices notices = recordedNotices();
-        print::SystemPrinting printing{
-            .direct = [this](QList<QImage> pages, SystemPrinter printer, double, double,
-                             QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
-                m_systemPrints.append(pages);
-                co_return PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::HandedOver,
-                                                     .destination = printer.name};
-            },
-            .drive = [this](QList<QImage> pages, double, double, QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
-                m_systemPrints.append(pages);
-                co_return PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::HandedOver,
-                                                     .destination = QStringLiteral("LabelPDF")};
-            }};
+        print::SystemPrinting printing =
+            test::recordingSystemPrinting<print::SystemPrinting>(&m_systemPrints);
         m_preview = makeBloc<PrintPreviewBloc>(f().bloc, notices, printing);
         m_now = QDateTime(QDate(2026, 3, 2), QTime(0, 33, 39)).toMSecsSinceEpoch();
         m_clockStep = 0;
@@ -445,12 +435,7 @@ private Q_SLOTS:
             widget_test::click(page->printButton());
             QPrintDialog *dialog = test::waitForPrintDialog();
             QVERIFY(dialog != nullptr);
-            if (answer == QStringLiteral("LabelPDF")) {
-                QVERIFY(test::choosePrinterIn(dialog, QStringLiteral("LabelPDF")));
-            } else if (answer == QStringLiteral("file")) {
-                QVERIFY(test::chooseFileIn(dialog, file));
-            }
-            test::answerPrintDialog(dialog, !cancel);
+            QVERIFY(test::answerPrintDialogWith(dialog, answer, file));
             if (cancel) {
                 QTRY_VERIFY(!busy());
                 QVERIFY(!test::printDialogShows());

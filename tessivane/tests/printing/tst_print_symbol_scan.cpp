@@ -307,26 +307,13 @@ class PrintSymbolScanTest : public QObject
     PrintScreenFixture &f() { return *m_fixture; }
     QTemporaryDir m_dir;
     std::shared_ptr<PrintPreviewBloc> m_preview;
-    QList<QImage> m_systemPages;
+    /// The pages each print through the stand-in system path was given.
+    QList<QList<QImage>> m_systemPrints;
     QObject m_dialog;
 
     void startPreview(bool realSystemPrinting)
     {
-        print::SystemPrinting recording{
-            .direct = [this](QList<QImage> pages, SystemPrinter printer, double, double,
-                             QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
-                m_systemPages.append(pages);
-                co_return PrintingUtil::PrintOutcome{
-                    .status = PrintingUtil::PrintOutcome::Status::HandedOver,
-                    .destination = printer.name};
-            },
-            .drive = [this](QList<QImage> pages, double, double,
-                            QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
-                m_systemPages.append(pages);
-                co_return PrintingUtil::PrintOutcome{
-                    .status = PrintingUtil::PrintOutcome::Status::HandedOver,
-                    .destination = QStringLiteral("LabelPDF")};
-            }};
+        const auto recording = test::recordingSystemPrinting<print::SystemPrinting>(&m_systemPrints);
         m_preview = makeBloc<PrintPreviewBloc>(
             f().bloc,
             print::PrintPreviewNotices{.warn = [](const QString &) {},
@@ -360,7 +347,7 @@ private Q_SLOTS:
         m_fixture = std::make_unique<PrintScreenFixture>();
         f().systemPrinters = {SystemPrinter{.name = QStringLiteral("LabelPDF")}};
         f().start();
-        m_systemPages.clear();
+        m_systemPrints.clear();
     }
     void cleanup()
     {
@@ -467,8 +454,9 @@ private Q_SLOTS:
             m_preview->add(preview::SubmitPrintEvent{});
         }
         if (path == PrintPath::System) {
-            QTRY_COMPARE_WITH_TIMEOUT(m_systemPages.size(), 1, 30000);
-            printed = m_systemPages.first();
+            QTRY_COMPARE_WITH_TIMEOUT(m_systemPrints.size(), 1, 30000);
+            QCOMPARE(m_systemPrints.first().size(), 1);
+            printed = m_systemPrints.first().first();
             pxPerMm = PrintPreviewBloc::systemPrintDpi / 25.4;
             pxPerDot = double(PrintPreviewBloc::systemPrintDpi) / PrintPreviewBloc::symbolDpi;
         } else if (device) {

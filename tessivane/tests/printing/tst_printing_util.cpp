@@ -447,12 +447,7 @@ void TestPrintingUtil::theRealPrintDialogPrintsWhereItIsTold()
 
     QPrintDialog *dialog = test::waitForPrintDialog();
     QVERIFY(dialog != nullptr);
-    if (answer == QStringLiteral("LabelPDF")) {
-        QVERIFY(test::choosePrinterIn(dialog, QStringLiteral("LabelPDF")));
-    } else if (answer == QStringLiteral("file")) {
-        QVERIFY(test::chooseFileIn(dialog, file));
-    }
-    test::answerPrintDialog(dialog, answer != QStringLiteral("cancel"));
+    QVERIFY(test::answerPrintDialogWith(dialog, answer, file));
     QTRY_VERIFY_WITH_TIMEOUT(result->has_value(), 60000);
     QVERIFY(!test::printDialogShows());
     const PrintingUtil::PrintOutcome outcome = **result;
