@@ -17,6 +17,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
 #include <QTest>
 
 using namespace tessivane;
@@ -92,10 +93,13 @@ class CloudDataBlocTest : public QObject
     void settle(CloudDataEvent event)
     {
         m_bloc->add(std::move(event));
+        // Settled: no state for 300 ms and no call still loading. On a busy machine a reply can
+        // take longer than the quiet time alone; the deadline keeps a stuck call from hanging.
+        QDeadlineTimer deadline(30000);
         quint64 seen = m_emitted;
-        for (int quiet = 0; quiet < 3;) {
+        for (int quiet = 0; quiet < 3 && !deadline.hasExpired();) {
             QTest::qWait(100);
-            quiet = seen == m_emitted ? quiet + 1 : 0;
+            quiet = seen == m_emitted && !state().loadMsg ? quiet + 1 : 0;
             seen = m_emitted;
         }
     }
