@@ -4,7 +4,6 @@
 
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/element/barcode/barcode_config_controller.h>
-#include <zuno_editor/element/date/date_element_controller.h>
 #include <zuno_editor/element/qrcode/qrcode_element_controller.h>
 #include <zuno_editor/element/table/table_element_config.h>
 #include <zuno_editor/element/table/table_element_controller.h>
@@ -73,15 +72,6 @@ LabelRenderer::LabelRenderer(std::shared_ptr<zuno::editor::LabelEditorConfigCont
     : m_controller(std::move(controller))
     , m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentMSecsSinceEpoch))
 {}
-
-bool LabelRenderer::showsCurrentTime() const
-{
-    const QList<zuno::editor::ElementWidgetPtr> elements = m_controller->getElementList();
-    return std::any_of(elements.cbegin(), elements.cend(), [](const zuno::editor::ElementWidgetPtr &view) {
-        const auto *date = dynamic_cast<const zuno::editor::DateElementController *>(&view->controller());
-        return date && date->dateConfig()->timeType.isSystem();
-    });
-}
 
 void LabelRenderer::writeRecord(int position, const QHash<QString, QStringList> &cache)
 {
@@ -181,6 +171,8 @@ std::shared_ptr<PreviewJob> PreviewJob::forPrint(const PrintPreviewState &state,
 {
     auto job = of(state, renderer ? renderer->forPrint(raster) : nullptr);
     job->raster = raster;
+    // Pages are made one after the other, some later (Bluetooth tasks): all show this time.
+    job->printTime = renderer ? std::optional(renderer->now()) : std::nullopt;
     return job;
 }
 
@@ -215,11 +207,10 @@ QCoro::Task<std::optional<QImage>> PreviewJob::pageImage(int page, PrintDirectio
 QCoro::Task<QImage> PreviewJob::labelImage(PrintDataModel record)
 {
     const int position = record.index - 1;
-    // The labels kept for the screen are at the preview's pixels: a print draws its own. A
-    // kept label showing the current time shows the time it was drawn at, not the job's.
-    const bool keptShowsItsTime = printTime && renderer && renderer->showsCurrentTime();
+    // The labels kept for the screen are at the preview's pixels, and show the time they were
+    // drawn at: a print draws its own, at its dots and its time.
     if (!raster && position >= 0 && position < dataList.size()
-        && !dataList.at(position).imageBytes.isNull() && !keptShowsItsTime) {
+        && !dataList.at(position).imageBytes.isNull()) {
         co_return dataList.at(position).imageBytes;
     }
     auto rendering = renderer->render(position, cacheMap, printTime);

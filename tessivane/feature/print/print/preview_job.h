@@ -65,8 +65,6 @@ public:
 
     /// The clock's time now.
     qint64 now() const { return m_clock(); }
-    /// True when a date element of the design shows the current time.
-    bool showsCurrentTime() const;
 
     /// Writes the record's values into the elements (no drawing).
     void writeRecord(int position, const QHash<QString, QStringList> &cache);
@@ -107,8 +105,7 @@ struct TESSIVANE_EXPORT PreviewJob
     /// The design reads columns or counts serial numbers.
     bool hasRecordValues = false;
     /// The time every label of a print job shows, taken once when the job is made; none for the
-    /// screen, whose labels show the time they are drawn at. A job with a time does not reuse
-    /// the screen's labels of a design that shows the current time: they show an older one.
+    /// screen, whose labels show the time they are drawn at.
     std::optional<qint64> printTime;
     /// Set for a print: pages are drawn at the printer's resolution, each exactly the page box in
     /// its dots (floor(W × dots per mm) × floor(H × dots per mm)), from labels rendered for it;
@@ -120,7 +117,7 @@ struct TESSIVANE_EXPORT PreviewJob
 
     static std::shared_ptr<PreviewJob> of(const PrintPreviewState &state,
                                           std::shared_ptr<LabelRenderer> renderer);
-    /// The same for a print at `raster`.
+    /// The same for a print at `raster`; every label of it shows the time of now, taken once.
     static std::shared_ptr<PreviewJob> forPrint(const PrintPreviewState &state,
                                                 const std::shared_ptr<LabelRenderer> &renderer,
                                                 PrintRaster raster);

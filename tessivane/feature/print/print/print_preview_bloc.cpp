@@ -625,8 +625,6 @@ PrintTaskGroup PrintPreviewBloc::createPrintTaskGroup(QList<int> pages,
 {
     const std::shared_ptr<PreviewJob> job = PreviewJob::forPrint(state(), m_renderer,
                                                                  {double(dpi), double(dpi)});
-    // The tasks are printed one after the other, later: they all show the time of now.
-    job->printTime = m_renderer ? std::optional(m_renderer->now()) : std::nullopt;
     double pw = job->pageWidthMm() * dpi / 25.4;
     double ph = job->pageHeightMm() * dpi / 25.4;
     if (direction == PrintDirectionType::Rotate90 || direction == PrintDirectionType::Rotate270) {
@@ -688,8 +686,6 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
     // drawn at the print resolution, never scaled from the screen's pixels.
     const std::shared_ptr<PreviewJob> job = PreviewJob::forPrint(
         state(), m_renderer, {double(systemPrintDpi), double(symbolDpi)});
-    // One time for every label of the job, taken now.
-    job->printTime = m_renderer ? std::optional(m_renderer->now()) : std::nullopt;
     const double width = job->pageWidthMm();
     const double height = job->pageHeightMm();
     QList<QImage> images;
