@@ -192,7 +192,8 @@ private Q_SLOTS:
         QCOMPARE(bloc.state().selectIndex, 1);
         QTRY_VERIFY(widget_test::topView() != nullptr);
         cloud_data_test::settle(bloc);
-        QCOMPARE(bloc.state().cloudData.list.size(), 1);
+        // On a busy machine the chosen folder's files can come after the settle's quiet time.
+        QTRY_COMPARE(bloc.state().cloudData.list.size(), 1);
         QCOMPARE(bloc.state().currentFolderData->name, QStringLiteral("Warehouse"));
     }
 

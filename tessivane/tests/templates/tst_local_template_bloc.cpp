@@ -127,8 +127,9 @@ private Q_SLOTS:
         QTRY_VERIFY(f().state().loadCount > loads);
         QCOMPARE(f().state().page, 1);
         QVERIFY(f().state().localTemplateList.isEmpty());
-        QCOMPARE(namesOf(f().state().searchTemplateList),
-                 (QStringList{"a box", "boxes", "big box", "box small"}));
+        // The count goes up as the search starts; its results come with a later state.
+        QTRY_COMPARE(namesOf(f().state().searchTemplateList),
+                     (QStringList{"a box", "boxes", "big box", "box small"}));
         QCOMPARE(f().state().totalCount, 4);
 
         f().add(LocalTemplateEvent::searchKeywordChange(QString()));
