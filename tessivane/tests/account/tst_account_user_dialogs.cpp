@@ -230,8 +230,9 @@ private Q_SLOTS:
         if (modify == QLatin1String("modify_password")) {
             widget_test::typeText(second, "code", "654321");
         }
+        m_notices.clear();
         tapChild(second, qPrintable(action));
-        QTRY_COMPARE(m_notices, QStringList{warning});
+        QTRY_VERIFY2(m_notices.contains(warning), qPrintable(m_notices.join(" | ")));
         QTest::qWait(100);
         QVERIFY(calls(fun).isEmpty());
         QCOMPARE(bloc().state().newPassword, QString());
@@ -309,8 +310,11 @@ private Q_SLOTS:
         QTRY_COMPARE(bloc().state().selectTradeIndex, other);
         QTRY_VERIFY(!list->isVisible());
         QVERIFY(dialog->findChild<QWidget *>("own_trade")->isVisible());
+        // A background call of the signed-in window may warn on its own at any time; only the
+        // warning this save gives is looked for.
+        m_notices.clear();
         tapChild(dialog, "save");
-        QCOMPARE(m_notices, QStringList{"warn: Please enter your industry"});
+        QTRY_VERIFY2(m_notices.contains("warn: Please enter your industry"), qPrintable(m_notices.join(" | ")));
         QVERIFY(OverlayDialog::isShowing(tag));
         widget_test::typeText(dialog, "own_trade", "Bakery");
         tapChild(dialog, "save");
