@@ -8,6 +8,9 @@ target_compile_definitions(project_warnings INTERFACE QT_NO_KEYWORDS)
 
 if(TESSIVANE_SANITIZE)
   # Applied globally so that every object file, tests and tools included, is instrumented the same.
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # GCC leaves float-cast-overflow out of "undefined": a size or coordinate read from a file as a
+  # double and turned into an int is exactly the fault hostile documents aim at, so it is named.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
