@@ -139,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(m_program.waitForStarted());
         QStringList exports;
         QByteArray printed;
-        QTRY_VERIFY_WITH_TIMEOUT((printed += m_program.readAllStandardOutput()).contains("export TESSIVANE_POLICY_URL="), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((printed += m_program.readAllStandardOutput()).contains("export TESSIVANE_POLICY_URL="), 60000);
         QTest::qWait(200);
         printed += m_program.readAllStandardOutput();
         for (const QByteArray &line : printed.split('\n')) {

@@ -7,6 +7,7 @@
 #include <feature/sql/sql_bloc.h>
 #include <feature/sql/sql_password.h>
 
+#include <QDeadlineTimer>
 #include <QTcpServer>
 
 using namespace tessivane;
@@ -74,14 +75,17 @@ class SqlBlocTest : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(m_emitted >= before + 2 && !state().loadMsg, 20000);
     }
 
-    /// Sends `event` and waits until the state machine is quiet (no state for 300 ms).
+    /// Sends `event` and waits until the state machine is quiet: no state for 300 ms and no
+    /// call still loading. On a busy machine a reply can take longer than the quiet time alone;
+    /// the deadline keeps a stuck call from hanging the test.
     void settle(SqlEvent event)
     {
         m_bloc->add(std::move(event));
+        QDeadlineTimer deadline(30000);
         quint64 seen = m_emitted;
-        for (int quiet = 0; quiet < 3;) {
+        for (int quiet = 0; quiet < 3 && !deadline.hasExpired();) {
             QTest::qWait(100);
-            quiet = seen == m_emitted ? quiet + 1 : 0;
+            quiet = seen == m_emitted && !state().loadMsg ? quiet + 1 : 0;
             seen = m_emitted;
         }
     }
