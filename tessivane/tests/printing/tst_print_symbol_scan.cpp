@@ -24,6 +24,7 @@
 #include <zuno_editor/file/file_read_write_utils.h>
 #include <zuno_editor/file/loaded_template.h>
 #include <zuno_editor/public/barcode_utils.h>
+#include <zuno_editor/utils/text_content_utils.h>
 
 #include <QApplication>
 #include <QDir>
@@ -203,8 +204,8 @@ class PrintSymbolScanTest : public QObject
             } else {
                 auto &code = dynamic_cast<BarCodeConfigController &>(view->controller());
                 controller.barcodeElementUpdateDataSourceContent(code, element.content, 0);
-                EditorBarcodeElementWidget *panel = nullptr;
-                QTRY_VERIFY((panel = page->propertyColumn()->findChild<EditorBarcodeElementWidget *>()) != nullptr);
+                editor::EditorBarcodeElementWidget *panel = nullptr;
+                QTRY_VERIFY((panel = page->propertyColumn()->findChild<editor::EditorBarcodeElementWidget *>()) != nullptr);
                 const auto &rows = ResourceData::barCodeTypeList();
                 const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const BarCodeTypeComboBoxModel &r) {
                     return r.barCodeType == barCodeTypeFromCode(element.type);

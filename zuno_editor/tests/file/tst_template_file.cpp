@@ -582,7 +582,7 @@ private Q_SLOTS:
         QTest::newRow("picture box too large")
             << QByteArray("<DrawObject><Type>Image</Type><Width>2000</Width><Height>2000</Height><Data>") + pngBase64
                    + "</Data></DrawObject>"
-            << "too large";
+            << "pixels";
         const QByteArray tableHead = "<DrawObject><Type>Table</Type><PenWidth>1</PenWidth><TextList>";
         const QByteArray cellFont = "<Font FontSize=\"2\" FontFamily=\"a\"/>";
         QTest::newRow("table span too large")
