@@ -75,7 +75,152 @@ struct NewElementLabel
     QString path;
     /// The element's box on the label, in millimetres.
     QRectF boxMm;
-    /// The width of the symbol of the canvas's one element as the canvas shows it, in millimetres.
+    /// The symbol's width as the editor's canvas shows it, in millimetres.
+    double canvasMm = 0;
+};
+
+QList<NewElement> newElements()
+{
+    using zuno::editor::BarCodeEnumType;
+    return {
+        {"CODE 128", toCode(BarCodeEnumType::Code128), QStringLiteral("1234567890")},
+        {"CODE 39", toCode(BarCodeEnumType::Code39), QStringLiteral("AB-12")},
+        {"EAN-13", toCode(BarCodeEnumType::Ean13), QStringLiteral("5901234123457")},
+        {"QR", -1, QStringLiteral("KVQ-0042")},
+        // Seven characters of CODE 39 need 116 dots across; widened, the box has them.
+        {"narrow", toCode(BarCodeEnumType::Code39), QStringLiteral("ABC-123")},
+        {"narrow widened", toCode(BarCodeEnumType::Code39), QStringLiteral("ABC-123"), 14.6},
+    };
+}
+
+// The runs of light and dark modules of a linear symbol, in modules, first bar first.
+QList<int> encodedRuns(int type, const QString &content)
+{
+    using namespace zuno::editor;
+    const auto symbol = BarcodeSymbols::encodeLinear(
+        BarcodeUtils::getBarcode(barCodeTypeFromCode(type)), content);
+    QList<int> runs;
+    if (!symbol) {
+        return runs;
+    }
+    for (std::size_t i = 0; i < symbol->modules.size();) {
+        std::size_t j = i;
+        while (j < symbol->modules.size() && symbol->modules[j] == symbol->modules[i]) {
+            ++j;
+        }
+        runs.append(int(j - i));
+        i = j;
+    }
+    return runs;
+}
+
+struct SymbolReading
+{
+    /// Why the symbol does not hold up; empty when it does.
+    QString fault;
+    double widthMm = 0;
+};
+
+bool isDark(QRgb pixel)
+{
+    return qGray(pixel) < 128;
+}
+
+// Reads the symbol in the rows `rows` of `image` (`pxPerMm` pixels per millimetre, `pxPerDot`
+// pixels per printer dot): its width, and, when `strict`, that it has no grey pixel and that its
+// bars and spaces are whole dots, each the encoded number of modules wide (for a QR code: whole
+// modules of one size). `runs` are the encoded runs of a linear symbol, none for a QR code.
+SymbolReading readSymbol(const QImage &source, int firstRow, int lastRow, double pxPerMm,
+                         double pxPerDot, bool strict, const QList<int> &runs)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    SymbolReading reading;
+    firstRow = qBound(0, firstRow, image.height() - 1);
+    lastRow = qBound(0, lastRow, image.height() - 1);
+    int left = image.width();
+    int right = -1;
+    for (int y = firstRow; y <= lastRow; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (isDark(image.pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    if (right < left) {
+        reading.fault = QStringLiteral("no symbol in rows %1-%2").arg(firstRow).arg(lastRow);
+        return reading;
+    }
+    reading.widthMm = (right - left + 1) / pxPerMm;
+    if (!strict) {
+        return reading;
+    }
+    for (int y = firstRow; y <= lastRow; ++y) {
+        for (int x = left; x <= right; ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            if (grey != 0 && grey != 255) {
+                reading.fault = QStringLiteral("grey %1 at (%2, %3)").arg(grey).arg(x).arg(y);
+                return reading;
+            }
+        }
+    }
+    // The runs of the middle row.
+    const int y = (firstRow + lastRow) / 2;
+    QList<int> seen;
+    for (int x = left; x <= right;) {
+        int end = x;
+        while (end <= right && isDark(image.pixel(end, y)) == isDark(image.pixel(x, y))) {
+            ++end;
+        }
+        seen.append(end - x);
+        x = end;
+    }
+    const int narrowest = *std::min_element(seen.cbegin(), seen.cend());
+    if (narrowest < pxPerDot - 1e-9 || std::fmod(narrowest, pxPerDot) > 1e-9) {
+        reading.fault = QStringLiteral("narrowest run %1 px is no whole dot of %2 px").arg(narrowest).arg(pxPerDot);
+        return reading;
+    }
+    if (runs.isEmpty()) {
+        for (int run : seen) {
+            if (run % narrowest != 0) {
+                reading.fault = QStringLiteral("run of %1 px in modules of %2 px").arg(run).arg(narrowest);
+                return reading;
+            }
+        }
+        return reading;
+    }
+    const int module = seen.first() / runs.first();
+    QList<int> expected;
+    for (int run : runs) {
+        expected.append(run * module);
+    }
+    if (module < 1 || seen != expected) {
+        QStringList a;
+        QStringList b;
+        for (int run : seen) {
+            a.append(QString::number(run));
+        }
+        for (int run : expected) {
+            b.append(QString::number(run));
+        }
+        reading.fault = QStringLiteral("bars %1, encoded %2").arg(a.join(u' '), b.join(u' '));
+    }
+    return reading;
+}
+
+// What zbarimg reads from the image, "" for nothing.
+QString zbarRead(const QImage &image)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("symbol.png"));
+    image.save(png);
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png});
+    zbar.waitForFinished(30000);
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
+
+// The width of the symbol of the canvas's one element as the canvas shows it, in millimetres.
 double canvasWidthMm(zuno::editor::LabelEditorWidget &canvas, zuno::editor::LabelEditorConfigController &controller,
                      int type)
 {
