@@ -721,6 +721,8 @@ private Q_SLOTS:
         widget_test::click(page()->scaleBar()->findChild<QWidget *>("zoomIn"));
         QCOMPARE(controller().value()->scale, 0.71);
 
+        // The corner radius in millimetres, as the file keeps it.
+        const double radiusMm = 17 / controller().getCanvasRatio();
         page()->actionBar()->save();
         QTRY_VERIFY_WITH_TIMEOUT(bloc().state().isSaveSuccess, kPageWaitMs);
         // Element boxes in millimetres: the canvas pixels depend on the window the page has.
@@ -771,7 +773,8 @@ private Q_SLOTS:
             }
             if (const auto shape = std::dynamic_pointer_cast<const zuno::editor::ShapeElementConfig>(model);
                 shape && shape->shapeType == zuno::editor::ShapeType::RoundRect) {
-                QVERIFY2(qAbs(shape->radius - 17) < 0.01 * controller().getCanvasRatio() + 1e-9, qPrintable(QString::number(shape->radius)));
+                QVERIFY2(qAbs(shape->radius / controller().getCanvasRatio() - radiusMm) < 0.01 + 1e-9,
+                         qPrintable(QString::number(shape->radius)));
             }
         }
         QVERIFY(icon);
