@@ -37,6 +37,7 @@ TemplateData TemplateData::fromJson(const QJsonObject &json)
     data.shopUrl = text(json, QStringLiteral("shop_url"));
     data.canvasImg = textList(json, QStringLiteral("canvas_img"));
     data.appSort = integer(json, QStringLiteral("app_sort"));
+    data.hasUnit = false;
     return data;
 }
 
@@ -65,6 +66,9 @@ TemplateData TemplateData::copyWith(const TemplateDataPatch &patch) const
     take(copy.canvasImg, patch.canvasImg);
     take(copy.appSort, patch.appSort);
     take(copy.templateUnit, patch.templateUnit);
+    if (patch.templateUnit) {
+        copy.hasUnit = true;
+    }
     take(copy.uploadTemplateKey, patch.uploadTemplateKey);
     take(copy.uploadTemplateImageKey, patch.uploadTemplateImageKey);
     take(copy.localTemplateId, patch.localTemplateId);

@@ -52,6 +52,9 @@ struct TESSIVANE_EXPORT TemplateData
     QStringList canvasImg;
     qint64 appSort = 0;
     TemplateUnit templateUnit = TemplateUnit::Mm;
+    /// Whether the record says its unit. An item of the web service says none: its
+    /// `templateUnit` is only the default, and the editor tells inches from millimetres by size.
+    bool hasUnit = true;
     /// Object-storage keys of the uploaded template file and preview picture.
     QString uploadTemplateKey;
     QString uploadTemplateImageKey;

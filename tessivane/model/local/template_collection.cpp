@@ -90,6 +90,7 @@ TemplateData read(const QSqlQuery &row)
     // Only 0 is inch; any other byte reads as millimetres.
     data.templateUnit = integer(row, QStringLiteral("templateUnit"), 1) == 0 ? TemplateUnit::Inch
                                                                              : TemplateUnit::Mm;
+    data.hasUnit = !row.value(QStringLiteral("templateUnit")).isNull();
     data.unitSize = text(row, QStringLiteral("unitSize"));
     data.updateTime = text(row, QStringLiteral("updateTime"));
     data.uploadTemplateImageKey = text(row, QStringLiteral("uploadTemplateImageKey"));

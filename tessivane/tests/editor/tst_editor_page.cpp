@@ -18,15 +18,20 @@
 #include <feature/editor/view/editor_element_add_widget.h>
 #include <feature/editor/view/editor_page.h>
 #include <feature/editor/view/editor_scale_widget.h>
+#include <feature/editor/view/editor_element_property_widget.h>
+#include <feature/editor/view/element/editor_icon_element_widget.h>
 #include <generated/l10n.h>
 #include <model/entity/template_data.h>
 
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/editor/editor_canvas_geometry.h>
 #include <zuno_editor/editor/label_editor_widget.h>
+#include <zuno_editor/file/data_model_app_utils.h>
 
 #include <QLineEdit>
+#include <zuno_editor/element/image/image_element_config.h>
 #include <zuno_editor/element/line/line_element_config.h>
+#include <zuno_editor/element/shape/shape_element_config.h>
 
 #include <typeinfo>
 #include <QSignalSpy>
@@ -122,10 +127,12 @@ private Q_SLOTS:
     void init() { m_fixture = std::make_unique<PortalAppFixture>(); }
     void cleanup() { m_fixture.reset(); }
 
-    // A width below 10 is read as inches (sizes and gaps become millimetres, the unit inch);
-    // 10 or more, or no number at all, leaves the record as it is.
+    // A record in millimetres is taken as it says. An inch record, or a record without a unit
+    // (a web service item), whose width is below 10 holds inches (sizes and gaps become
+    // millimetres, the unit inch); 10 or more, or no number at all, leaves it as it is.
     void inchRule_data()
     {
+        QTest::addColumn<int>("unit"); // -1: none, else the TemplateUnit
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("height");
         QTest::addColumn<double>("gap");
@@ -133,25 +140,62 @@ private Q_SLOTS:
         QTest::addColumn<QString>("wantHeight");
         QTest::addColumn<double>("wantGap");
         QTest::addColumn<bool>("inch");
-        QTest::newRow("millimetres") << "50" << "30" << 2.0 << "50" << "30" << 2.0 << false;
-        QTest::newRow("inches") << "2" << "1" << 0.5 << "50.800" << "25.400" << 12.7 << true;
-        QTest::newRow("exactly 10") << "10" << "5" << 1.0 << "10" << "5" << 1.0 << false;
-        QTest::newRow("not a number") << "wide" << "5" << 1.0 << "wide" << "5" << 1.0 << false;
+        const int mm = int(TemplateUnit::Mm);
+        const int in = int(TemplateUnit::Inch);
+        QTest::newRow("millimetres") << mm << "50" << "30" << 2.0 << "50" << "30" << 2.0 << false;
+        QTest::newRow("8 x 20 mm") << mm << "8" << "20" << 1.0 << "8" << "20" << 1.0 << false;
+        QTest::newRow("new inch label") << in << "2" << "1" << 0.5 << "50.800" << "25.400" << 12.7 << true;
+        QTest::newRow("inch label stored here") << in << "50.8" << "25.4" << 0.0 << "50.8" << "25.4" << 0.0 << true;
+        QTest::newRow("no unit, inches") << -1 << "2" << "1" << 0.5 << "50.800" << "25.400" << 12.7 << true;
+        QTest::newRow("no unit, 8 wide") << -1 << "8" << "20" << 1.0 << "203.200" << "508.000" << 25.4 << true;
+        QTest::newRow("no unit, exactly 10") << -1 << "10" << "5" << 1.0 << "10" << "5" << 1.0 << false;
+        QTest::newRow("no unit, not a number") << -1 << "wide" << "5" << 1.0 << "wide" << "5" << 1.0 << false;
     }
     void inchRule()
     {
+        QFETCH(int, unit);
         QFETCH(QString, width);
         QFETCH(QString, height);
         QFETCH(double, gap);
         TemplateData given = pageRecord(width, height);
         given.rowSpace = gap;
         given.columnSpace = gap;
+        given.hasUnit = unit >= 0;
+        given.templateUnit = unit == int(TemplateUnit::Inch) ? TemplateUnit::Inch : TemplateUnit::Mm;
         const TemplateData record = EditorPage::startRecord(given);
         QTEST(record.width, "wantWidth");
         QTEST(record.height, "wantHeight");
         QTEST(record.rowSpace, "wantGap");
         QTEST(record.columnSpace, "wantGap");
         QTEST(record.templateUnit == TemplateUnit::Inch, "inch");
+    }
+
+    // Records from the web service carry no unit; those of this computer's store say theirs.
+    void recordsSayWhetherTheyHaveAUnit()
+    {
+        QVERIFY(!TemplateData::fromJson(QJsonObject{{"id", 7}, {"width", "8"}, {"height", "20"}}).hasUnit);
+        QVERIFY(pageRecord(QStringLiteral("8"), QStringLiteral("20")).hasUnit);
+    }
+
+    // A new 8 x 20 mm label opens at that size, and that size is what a save stores.
+    void narrowMillimetreLabelOpensAsItIs()
+    {
+        TemplateData record = pageRecord(QStringLiteral("8"), QStringLiteral("20"));
+        record.localTemplateId = 5678;
+        openEditor(record);
+        QCOMPARE(controller().value()->width, 8.0);
+        QCOMPARE(controller().value()->height, 20.0);
+        QVERIFY(bloc().state().templateData->templateUnit == TemplateUnit::Mm);
+        QCOMPARE(bloc().state().templateData->width, QStringLiteral("8"));
+        controller().addTextElement();
+        page()->actionBar()->save();
+        QTRY_VERIFY_WITH_TIMEOUT(bloc().state().isSaveSuccess, kPageWaitMs);
+        const QList<TemplateData> stored = test::await(read<LocalTemplateRepository>(f().app.get()).allLocalTemplate());
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().width, QStringLiteral("8"));
+        QCOMPARE(stored.first().height, QStringLiteral("20"));
+        QVERIFY(stored.first().hasUnit && stored.first().templateUnit == TemplateUnit::Mm);
+        QCOMPARE(zuno::editor::DataModelAppUtils::getSize(stored.first().localTemplatePath), QSizeF(8, 20));
     }
 
     // A new design takes its rows, columns and gaps from the record; a stored one starts with
@@ -186,7 +230,9 @@ private Q_SLOTS:
     // controller and the (converted) record, the canvas shows the label.
     void routeOpensThePage()
     {
-        openEditor(pageRecord(QStringLiteral("2"), QStringLiteral("1")));
+        TemplateData inches = pageRecord(QStringLiteral("2"), QStringLiteral("1"));
+        inches.templateUnit = TemplateUnit::Inch;
+        openEditor(inches);
         QCOMPARE(routeName(), QStringLiteral("/editor"));
         QVERIFY(page()->canvas()->isVisible());
         QCOMPARE(controller().value()->width, 50.8);
@@ -620,6 +666,9 @@ private Q_SLOTS:
         addThroughPalette();
         controller().addImageElement(true, {}, f().service().url(QStringLiteral("files/icons/11/Star.png")).toString());
         QTRY_COMPARE_WITH_TIMEOUT(controller().getElementList().size(), 9, kPageWaitMs);
+        controller().addShapeElement(zuno::editor::ShapeType::RoundRect);
+        controller().updateShapeElementRadius(17);
+        QCOMPARE(controller().getElementList().size(), 10);
         page()->window()->resize(1400, 900);
         QApplication::processEvents();
 
@@ -672,6 +721,8 @@ private Q_SLOTS:
         widget_test::click(page()->scaleBar()->findChild<QWidget *>("zoomIn"));
         QCOMPARE(controller().value()->scale, 0.71);
 
+        // The corner radius in millimetres, as the file keeps it.
+        const double radiusMm = 17 / controller().getCanvasRatio();
         page()->actionBar()->save();
         QTRY_VERIFY_WITH_TIMEOUT(bloc().state().isSaveSuccess, kPageWaitMs);
         // Element boxes in millimetres: the canvas pixels depend on the window the page has.
@@ -684,15 +735,13 @@ private Q_SLOTS:
             }
             return list;
         };
-        // The file keeps millimetres to two decimals.
+        // The file keeps millimetres to two decimals; nothing else moves or changes size, lines
+        // included.
         auto sameBoxes = [](const QList<QPair<QByteArray, QRectF>> &a, const QList<QPair<QByteArray, QRectF>> &b) {
             auto near = [](double x, double y) { return qAbs(x - y) < 0.02; };
-            const QByteArray line(typeid(zuno::editor::LineElementConfig).name());
             return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](const auto &p, const auto &q) {
-                       // A vertical line's box across it is made from its thickness when it is read.
-                       const bool across = p.first == line;
                        return p.first == q.first && near(p.second.x(), q.second.x()) && near(p.second.y(), q.second.y())
-                              && (across || near(p.second.width(), q.second.width()))
+                              && near(p.second.width(), q.second.width())
                               && near(p.second.height(), q.second.height());
                    });
         };
@@ -703,7 +752,7 @@ private Q_SLOTS:
         const QList<TemplateData> stored = test::await(read<LocalTemplateRepository>(f().app.get()).allLocalTemplate());
         QCOMPARE(stored.size(), 1);
         f().app->navigator()->pushRoute(QStringLiteral("/editor"), stored.first());
-        QTRY_COMPARE_WITH_TIMEOUT(controller().getElementList().size(), 9, kPageWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(controller().getElementList().size(), 10, kPageWaitMs);
         // The canvas fits the opened label once it is laid out in the window.
         auto describe = [](const QList<QPair<QByteArray, QRectF>> &list) {
             QStringList lines;
@@ -715,6 +764,23 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(sameBoxes(boxes(), saved),
                                   qPrintable(describe(boxes()) + QLatin1String(" | saved ") + describe(saved)), 5000);
         QCOMPARE(controller().value()->width, 60.0);
+        // The icon is still an icon, with its own panel, and the rounded corners are still round.
+        ElementWidgetPtr icon;
+        for (const ElementWidgetPtr &element : controller().getElementList()) {
+            const auto model = element->controller().value();
+            if (const auto image = std::dynamic_pointer_cast<const zuno::editor::ImageElementConfig>(model); image && image->isIcon) {
+                icon = element;
+            }
+            if (const auto shape = std::dynamic_pointer_cast<const zuno::editor::ShapeElementConfig>(model);
+                shape && shape->shapeType == zuno::editor::ShapeType::RoundRect) {
+                QVERIFY2(qAbs(shape->radius / controller().getCanvasRatio() - radiusMm) < 0.01 + 1e-9,
+                         qPrintable(QString::number(shape->radius)));
+            }
+        }
+        QVERIFY(icon);
+        controller().cancelSelectAllElement();
+        controller().hotKeySelectElement(icon);
+        QTRY_VERIFY(qobject_cast<EditorIconElementWidget *>(page()->propertyColumn()->panel()) != nullptr);
     }
 
 private:

@@ -52,12 +52,13 @@ class EditorPropertyColumnTest : public QObject
         return panel->findChild<QLabel *>(QStringLiteral("title"))->text();
     }
 
-    void openEditor(const QString &width, const QString &height)
+    void openEditor(const QString &width, const QString &height, TemplateUnit unit = TemplateUnit::Mm)
     {
         TemplateData record;
         record.name = QStringLiteral("Spice jar");
         record.width = width;
         record.height = height;
+        record.templateUnit = unit;
         m_fixture->service().addSampleRoutes();
         m_fixture->start();
         m_fixture->app->navigator()->pushRoute(QStringLiteral("/editor"), record);
@@ -153,7 +154,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, applyAtOnce);
         QFETCH(int, newRecords);
-        openEditor(QStringLiteral("2"), QStringLiteral("1"));
+        openEditor(QStringLiteral("2"), QStringLiteral("1"), TemplateUnit::Inch);
         const qsizetype records = controller().recordList().size();
         page()->openLabelSetting(applyAtOnce);
         QApplication::processEvents();

@@ -1,11 +1,13 @@
-// Symbols as they come out of each print path, read back by independent decoders: a label of one
-// new element in the box the editor gives it (a barcode or a QR code) printed on the emulated
-// TSPL and CPCL printers, through the system print path and the private CUPS queue, and shown
-// in the preview. Every printed symbol must scan (ZXing and zbarimg), be pure black and white,
-// have bars of whole dots exactly as the symbology encodes them, and be as wide as the editor's
+// Symbols as they come out of each print path, read back by independent decoders: a 40 x 30 mm
+// label of one new element made in the running editor (the palette's tile, the property panel's
+// symbology and content, the file the editor hands to the print preview), printed on the emulated
+// TSPL and CPCL printers, through the system print path and the private CUPS queue, and shown in
+// the preview. Every printed symbol must scan (ZXing and zbarimg), be pure black and white, have
+// bars of whole dots exactly as the symbology encodes them, and be as wide as the editor's
 // canvas shows it. A barcode whose box is too narrow for one dot per module still prints, and
 // the preview names it with the width it needs.
 
+#include "../portal/portal_app_fixture.h"
 #include "../print/print_screen_fixture.h"
 #include "barcode_decode.h"
 #include "cups_pdf_queue.h"
@@ -14,12 +16,15 @@
 #include <zuno_editor/editor/label_editor_config.h>
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/editor/label_editor_widget.h>
+#include <zuno_editor/element/barcode/barcode_config_controller.h>
 #include <zuno_editor/element/barcode/barcode_element_config.h>
 #include <zuno_editor/element/qrcode/qrcode_element_config.h>
+#include <zuno_editor/element/qrcode/qrcode_element_controller.h>
 #include <zuno_editor/file/data_model_app_utils.h>
 #include <zuno_editor/file/file_read_write_utils.h>
 #include <zuno_editor/file/loaded_template.h>
 #include <zuno_editor/public/barcode_utils.h>
+#include <zuno_editor/utils/text_content_utils.h>
 
 #include <QApplication>
 #include <QDir>
@@ -29,9 +34,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <common/navigator.h>
+#include <feature/editor/bloc/editor_bloc.h>
+#include <feature/editor/view/editor_element_add_widget.h>
+#include <feature/editor/view/editor_element_property_widget.h>
+#include <feature/editor/view/editor_page.h>
+#include <feature/editor/view/element/editor_barcode_element_widget.h>
 #include <feature/print/data/print_data_bloc.h>
 #include <feature/print/print/print_preview_bloc.h>
 #include <feature/print/print/print_preview_page.h>
+#include <resource_data.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,72 +55,42 @@ using zuno::protocol::testing::JobLanguage;
 
 namespace {
 
-// Canvas pixels per millimetre of the editor the new elements are made in: its default box of a
-// barcode is then 14 x 8 mm (112 dots of a 203-dpi head across), of a QR code 10 x 10 mm.
-constexpr double kEditorRatio = 10;
 constexpr double kDotsPerMm203 = 203 / 25.4;
 
 enum class PrintPath { Preview, System, Tspl, Cpcl, Cups };
 
+/// A new element as the editor makes it: the palette tile pressed, then `type` chosen in the
+/// barcode panel (a QR code when negative) and `content` typed as its text; `widthMm` widens the
+/// box afterwards when given, as a drag of its handle would.
+struct NewElement
+{
+    const char *name;
+    int type;
+    QString content;
+    double widthMm = 0;
+};
+
 struct NewElementLabel
 {
     QString path;
-    /// The element's box on the label, in the editor's canvas pixels.
-    QRectF boxUnits;
+    /// The element's box on the label, in millimetres.
+    QRectF boxMm;
+    /// The symbol's width as the editor's canvas shows it, in millimetres.
+    double canvasMm = 0;
 };
 
-// The 40 x 30 mm label of one element as the editor adds it (its box and place), with `content`
-// and, for a barcode, `type`; `widthMm` widens the box when given.
-NewElementLabel writeNewElementLabel(const QTemporaryDir &dir,
-                                     const QString &name,
-                                     int type,
-                                     const QString &content,
-                                     double widthMm = 0)
+QList<NewElement> newElements()
 {
-    using namespace zuno::editor;
-    auto document = std::make_shared<LabelEditorConfig>();
-    document->width = 40;
-    document->height = 30;
-    LabelEditorConfigController::Options options;
-    options.isUploadTemplate = true;
-    options.printPxPoint = kEditorRatio;
-    LabelEditorConfigController editor(document, nullptr, nullptr, options);
-    ElementConfigPtr model;
-    if (type < 0) {
-        tessivane::test::await(editor.addQRCodeElement());
-        auto code = std::make_shared<QRCodeElementConfig>(
-            *std::dynamic_pointer_cast<const QRCodeElementConfig>(editor.getElementList().last()->controller().value()));
-        code->content = content;
-        code->dataSourceList.clear();
-        model = code;
-    } else {
-        editor.addBarCodeElement();
-        auto barcode = std::make_shared<BarCodeElementConfig>(
-            *std::dynamic_pointer_cast<const BarCodeElementConfig>(editor.getElementList().last()->controller().value()));
-        barcode->barCodeType = barCodeTypeFromCode(type);
-        barcode->content = content;
-        barcode->dataSourceList.clear();
-        if (widthMm > 0) {
-            barcode->width = widthMm * kEditorRatio;
-        }
-        model = barcode;
-    }
-    editor.dispose();
-    LoadedTemplate label;
-    label.width = 40;
-    label.height = 30;
-    label.elementConfigList = {model};
-    const QString path = dir.filePath(name + QStringLiteral(".tkvq"));
-    if (FileReadWriteUtils::saveTemplateFile(label, kEditorRatio, path) != path) {
-        qFatal("cannot write the template");
-    }
-    return {path, QRectF(model->x, model->y, model->width, model->height)};
-}
-
-QRectF mmBox(const QRectF &units)
-{
-    return {units.x() / kEditorRatio, units.y() / kEditorRatio, units.width() / kEditorRatio,
-            units.height() / kEditorRatio};
+    using zuno::editor::BarCodeEnumType;
+    return {
+        {"CODE 128", toCode(BarCodeEnumType::Code128), QStringLiteral("1234567890")},
+        {"CODE 39", toCode(BarCodeEnumType::Code39), QStringLiteral("AB-12")},
+        {"EAN-13", toCode(BarCodeEnumType::Ean13), QStringLiteral("5901234123457")},
+        {"QR", -1, QStringLiteral("KVQ-0042")},
+        // Seven characters of CODE 39 need 116 dots across; widened, the box has them.
+        {"narrow", toCode(BarCodeEnumType::Code39), QStringLiteral("ABC-123")},
+        {"narrow widened", toCode(BarCodeEnumType::Code39), QStringLiteral("ABC-123"), 14.6},
+    };
 }
 
 // The runs of light and dark modules of a linear symbol, in modules, first bar first.
@@ -238,21 +220,13 @@ QString zbarRead(const QImage &image)
     return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
 }
 
-// The symbol's width as the editor's canvas shows it, in millimetres.
-double canvasWidthMm(const QString &path, int type)
+// The width of the symbol of the canvas's one element as the canvas shows it, in millimetres.
+double canvasWidthMm(zuno::editor::LabelEditorWidget &canvas, zuno::editor::LabelEditorConfigController &controller,
+                     int type)
 {
     using namespace zuno::editor;
-    auto document = std::make_shared<LabelEditorConfig>();
-    document->width = 40;
-    document->height = 30;
-    LabelEditorConfigController controller(document, nullptr, nullptr);
-    LabelEditorWidget canvas(controller);
-    canvas.resize(1200, 900);
-    canvas.show();
-    QApplication::processEvents();
-    DataModelAppUtils::getEditorConfigControllerWithFilePath(controller, path);
-    QApplication::processEvents();
     controller.cancelSelectAllElement();
+    QApplication::processEvents();
     QImage frame(canvas.size(), QImage::Format_RGB32);
     frame.fill(Qt::white);
     canvas.render(&frame);
@@ -265,7 +239,6 @@ double canvasWidthMm(const QString &path, int type)
     const SymbolReading reading =
         readSymbol(inside, 1, int(inside.height() * band) - 1,
                    toScreen.m11() * controller.getCanvasRatio(), 1, false, {});
-    controller.dispose();
     return reading.widthMm;
 }
 
@@ -335,6 +308,81 @@ class PrintSymbolScanTest : public QObject
         return data;
     }
 
+    /// The labels of `newElements()` by name, made in the editor before the printer screens start.
+    QHash<QString, NewElementLabel> m_labels;
+
+    // Opens the editor page on a new 40 x 30 mm label in the application's window, adds each
+    // element there as a person would, and keeps the file the editor hands to the print preview
+    // with the symbol's box and its width on the editor's canvas.
+    void makeLabelsInEditor()
+    {
+        using namespace zuno::editor;
+        Navigator::setAnimationsEnabled(false);
+        PortalAppFixture app;
+        app.service().addSampleRoutes();
+        app.start();
+        TemplateData record;
+        record.name = QStringLiteral("Symbol");
+        record.width = QStringLiteral("40");
+        record.height = QStringLiteral("30");
+        app.app->navigator()->pushRoute(QStringLiteral("/editor"), record);
+        auto *page = qobject_cast<editor::EditorPage *>(app.app->navigator()->currentRoute()->page());
+        QVERIFY(page);
+        LabelEditorConfigController &controller = *page->controller();
+        EditorBloc &bloc = read<EditorBloc>(page);
+        QTRY_VERIFY(bloc.state().editorConfigController == &controller);
+        QTRY_VERIFY(controller.canvasSize().has_value());
+        // The canvas of the window shows many more pixels per millimetre than a file's 8 or 10:
+        // the box the editor gives a new barcode there is what prints.
+        const double ratio = controller.getCanvasRatio();
+        QVERIFY2(ratio > 12, qPrintable(QString::number(ratio)));
+
+        for (const NewElement &element : newElements()) {
+            const int before = int(controller.getElementList().size());
+            widget_test::click(page->palette()->tile(element.type < 0 ? EditorElementType::QrcodeType
+                                                                     : EditorElementType::BarcodeType));
+            QTRY_COMPARE(int(controller.getElementList().size()), before + 1);
+            const ElementWidgetPtr view = controller.getElementList().last();
+            if (element.type < 0) {
+                auto &code = dynamic_cast<QRCodeElementController &>(view->controller());
+                controller.qrcodeElementUpdateDataSourceContent(code, element.content, 0);
+            } else {
+                auto &code = dynamic_cast<BarCodeConfigController &>(view->controller());
+                controller.barcodeElementUpdateDataSourceContent(code, element.content, 0);
+                editor::EditorBarcodeElementWidget *panel = nullptr;
+                QTRY_VERIFY((panel = page->propertyColumn()->findChild<editor::EditorBarcodeElementWidget *>()) != nullptr);
+                const auto &rows = ResourceData::barCodeTypeList();
+                const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const BarCodeTypeComboBoxModel &r) {
+                    return r.barCodeType == barCodeTypeFromCode(element.type);
+                });
+                QVERIFY(row != rows.cend());
+                panel->chooseType(int(row - rows.cbegin()));
+                QCOMPARE(toCode(code.config()->barCodeType), element.type);
+                if (element.widthMm > 0) {
+                    code.updateWidth(element.widthMm * ratio);
+                }
+                // The panel's hint says so only of the one too long for the box.
+                QTRY_COMPARE(panel->scanHint()->isVisibleTo(panel), QByteArray(element.name) == "narrow");
+            }
+            const ElementConfigPtr model = view->controller().value();
+            QCOMPARE(TextContentUtils::getElementContent(*model), element.content);
+            // On the label, as the editor's new boxes are.
+            QVERIFY(model->x >= 0 && model->x + model->width <= controller.value()->width * ratio + 1e-9);
+            NewElementLabel label;
+            label.boxMm = QRectF(model->x / ratio, model->y / ratio, model->width / ratio, model->height / ratio);
+            label.canvasMm = canvasWidthMm(*page->canvas(), controller, element.type);
+            QVERIFY2(label.canvasMm > 5, qPrintable(QString::number(label.canvasMm)));
+            // The file the editor writes for its print preview.
+            const QString written = bloc.state().getTemplateFile();
+            label.path = m_dir.filePath(QString::fromLatin1(element.name).replace(u' ', u'_') + QStringLiteral(".tkvqs"));
+            QVERIFY(QFile::copy(written, label.path));
+            m_labels.insert(QString::fromLatin1(element.name), label);
+            controller.selectAllElement();
+            controller.removeSelected();
+            QTRY_VERIFY(controller.getElementList().isEmpty());
+        }
+    }
+
     bool load(const QString &path)
     {
         m_preview->add(preview::InitEditorConfigControllerEvent{templateAt(path), 0, &m_dialog});
@@ -342,6 +390,12 @@ class PrintSymbolScanTest : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        makeLabelsInEditor();
+        QCOMPARE(m_labels.size(), newElements().size());
+    }
+
     void init()
     {
         m_fixture = std::make_unique<PrintScreenFixture>();
@@ -366,6 +420,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("format");
         QTest::addColumn<QString>("read");
         QTest::addColumn<PrintPath>("path");
+        QTest::addColumn<QString>("made");
         struct Symbol
         {
             const char *name;
@@ -393,7 +448,7 @@ private Q_SLOTS:
         for (const Symbol &s : symbols) {
             for (const auto &[pathName, path] : paths) {
                 QTest::addRow("%s / %s", s.name, pathName)
-                    << s.type << s.content << int(s.format) << s.read << path;
+                    << s.type << s.content << int(s.format) << s.read << path << QString::fromLatin1(s.name);
             }
         }
     }
@@ -405,14 +460,14 @@ private Q_SLOTS:
         QFETCH(int, format);
         QFETCH(QString, read);
         QFETCH(PrintPath, path);
+        QFETCH(QString, made);
         if (path == PrintPath::Cups && !test::cupsServerRunning()) {
             QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
         }
-        const NewElementLabel label = writeNewElementLabel(m_dir, QString::fromUtf8(QTest::currentDataTag()).replace(u'/', u'_'),
-                                                           type, content);
-        const QRectF box = mmBox(label.boxUnits);
-        const double canvasMm = canvasWidthMm(label.path, type);
-        QVERIFY(canvasMm > 5);
+        QVERIFY(m_labels.contains(made));
+        const NewElementLabel label = m_labels.value(made);
+        const QRectF box = label.boxMm;
+        const double canvasMm = label.canvasMm;
 
         startPreview(path == PrintPath::Cups);
         std::optional<test::TitledCupsJobs> cups;
@@ -518,29 +573,29 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("printed %1 mm, canvas %2 mm").arg(reading.widthMm).arg(canvasMm)));
     }
 
-    // A CODE 39 of seven characters has 116 modules: the 14 mm box the editor gives a barcode has
-    // 112 dots of a 203-dpi head. It still prints (squeezed, unreadable), and the preview names it.
+    // A CODE 39 of seven characters has 116 modules: the box the editor gives a new barcode has
+    // room for the 90 of its CODE 128 and their quiet zones, 110 dots of a 203-dpi head. It still
+    // prints (squeezed, unreadable), and the preview names it; widened to 14.6 mm, it scans.
     void tooNarrowBarcodeIsNamed_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<double>("widthMm");
+        QTest::addColumn<QString>("made");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("default box, English") << QStringLiteral("en") << 0.0
+        QTest::newRow("default box, English") << QStringLiteral("en") << QStringLiteral("narrow")
                                               << QStringLiteral("Barcode \"ABC-123\" is too narrow to scan; widen it to 14.6 mm");
-        QTest::newRow("default box, Chinese") << QStringLiteral("zh_Hans") << 0.0
+        QTest::newRow("default box, Chinese") << QStringLiteral("zh_Hans") << QStringLiteral("narrow")
                                               << QStringLiteral("条码“ABC-123”太窄，扫描枪读不出来；请加宽到 14.6 mm");
-        QTest::newRow("one dot per module") << QStringLiteral("en") << 14.6 << QString();
+        QTest::newRow("one dot per module") << QStringLiteral("en") << QStringLiteral("narrow widened") << QString();
     }
 
     void tooNarrowBarcodeIsNamed()
     {
         QFETCH(QString, language);
-        QFETCH(double, widthMm);
+        QFETCH(QString, made);
         QFETCH(QString, hint);
         S::load(intl::Locale(language));
-        const NewElementLabel label =
-            writeNewElementLabel(m_dir, QStringLiteral("narrow"), toCode(zuno::editor::BarCodeEnumType::Code39),
-                                 QStringLiteral("ABC-123"), widthMm);
+        QVERIFY(m_labels.contains(made));
+        const NewElementLabel label = m_labels.value(made);
         PrinterEmulator &device = f().addPrinter(QStringLiteral("AA"), QStringLiteral("printer"), "ZT-410");
         f().bloc->add(print::manage::ChangeConnectType{ConnectType::Ble});
         f().adopt(QStringLiteral("AA"));

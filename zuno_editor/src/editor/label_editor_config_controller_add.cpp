@@ -11,6 +11,7 @@
 #include "zuno_editor/element/shape/shape_element_config.h"
 #include "zuno_editor/element/table/table_element_config.h"
 #include "zuno_editor/exception/editor_exception.h"
+#include "zuno_editor/public/barcode_utils.h"
 #include "zuno_editor/public/image_utils.h"
 #include "zuno_editor/utils/angle_utils.h"
 #include "zuno_editor/utils/date_format_utils.h"
@@ -21,6 +22,9 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QUrl>
+
+#include <algorithm>
+#include <cmath>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
@@ -29,6 +33,16 @@ namespace zuno::editor {
 namespace {
 
 const QString newDatePattern = QStringLiteral("yyyy/MM/dd HH:mm:ss");
+
+const QString newBarcodeContent = QStringLiteral("1234567890");
+// Light modules a scanner wants on each side of a linear symbol.
+constexpr int newBarcodeQuietModules = 10;
+
+// Millimetres, rounded up to a tenth, that `dots` printer dots of a 203-dpi head take.
+double dotsToTenthsOfMm(int dots)
+{
+    return std::ceil(dots * 25.4 / defaultSymbolDpi * 10 - 1e-9) / 10;
+}
 
 void setHandles(BaseElementConfig &m, bool edges, bool corners)
 {
@@ -140,12 +154,31 @@ void LabelEditorConfigController::addDateElement()
     addElement(view);
 }
 
+// The usual new box is too narrow on a canvas of few pixels per millimetre to give each module
+// of the new symbol a dot of a 203-dpi head, and such a symbol prints unreadable: the box is then
+// widened to the symbol with its quiet zones, or at least to the symbol alone where the label is
+// narrower than that, and moved left as far as needed to stay on the label.
 void LabelEditorConfigController::addBarCodeElement()
 {
     auto b = std::make_shared<BarCodeElementConfig>();
     stampNew(b);
     setNewBox(*b, 140, 80, true, true);
-    b->content = QStringLiteral("1234567890");
+    const double ratio = getCanvasRatio();
+    const std::optional<int> dots = BarcodeUtils::symbolDotsAcross(BarCodeEnumType::Code128, newBarcodeContent);
+    if (dots && ratio > 0) {
+        const double symbol = dotsToTenthsOfMm(*dots) * ratio;
+        const double withQuietZones = dotsToTenthsOfMm(*dots + 2 * newBarcodeQuietModules) * ratio;
+        const double label = value()->width * ratio;
+        double width = std::max(b->width, withQuietZones);
+        if (label > 0 && width > label) {
+            width = std::max({label, symbol, b->width});
+        }
+        b->width = width;
+        if (label > 0 && b->x + width > label) {
+            b->x = std::max(0.0, label - width);
+        }
+    }
+    b->content = newBarcodeContent;
     b->barCodeType = BarCodeEnumType::Code128;
     b->fontSize = 16;
     b->fontFamily = defaultFontFamily();
@@ -206,14 +239,16 @@ void LabelEditorConfigController::addLineElement(LineDirection direction)
     l->lineType = LineType::solid();
     l->lineDirection = direction;
     setHandles(*l, false, false);
+    // A straight line's box is as thick as its pen, as a change of the pen makes it and as the
+    // template file gives it back: a thicker box would shrink and move the line on reopening.
     switch (direction) {
     case LineDirection::Horizontal:
         l->width = 100;
-        l->height = 3;
+        l->height = l->lineWidth;
         l->showLOpe = l->showROpe = true;
         break;
     case LineDirection::Vertical:
-        l->width = 3;
+        l->width = l->lineWidth;
         l->height = 100;
         l->showTOpe = l->showBOpe = true;
         break;

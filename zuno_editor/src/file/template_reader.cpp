@@ -286,7 +286,9 @@ private:
         return v;
     }
 
-    void readCommon(const XmlNode &node, BaseElementConfig &e, bool box, bool swaps)
+    // `measured`: the box is measured from the element's text afterwards, so the file's width
+    // and height need only be numbers.
+    void readCommon(const XmlNode &node, BaseElementConfig &e, bool box, bool swaps, bool measured = false)
     {
         e.elementId = getValue(node, QStringLiteral("ID"));
         if (e.elementId.isEmpty()) {
@@ -301,8 +303,8 @@ private:
         }
         e.x = placed(node, QStringLiteral("StartX")) * m_ratio;
         e.y = placed(node, QStringLiteral("StartY")) * m_ratio;
-        const double w = placed(node, QStringLiteral("Width")) * m_ratio;
-        const double h = placed(node, QStringLiteral("Height")) * m_ratio;
+        const double w = (measured ? numberOf(node, QStringLiteral("Width")) : placed(node, QStringLiteral("Width"))) * m_ratio;
+        const double h = (measured ? numberOf(node, QStringLiteral("Height")) : placed(node, QStringLiteral("Height"))) * m_ratio;
         const bool swap = swaps && isTurned(e.rotate);
         e.width = swap ? h : w;
         e.height = swap ? w : h;
@@ -362,7 +364,11 @@ private:
             }
             t->isShow = true;
         }
-        readCommon(node, *t, true, !isTableElement);
+        // A stretched text keeps the file's width: only its height is measured.
+        const bool measured = !isTableElement && !flagOf(node, QStringLiteral("TextAutoLine"))
+                              && textAlignFromCode(intOf(node, QStringLiteral("TextAlign"))) != TextAlignType::Stretch
+                              && m_options.measureText;
+        readCommon(node, *t, true, !isTableElement, measured);
         t->fontSize = fontSizeOf(font);
         t->familyName = font.attribute(QStringLiteral("FamilyName"));
         t->fontFamily = StringExt::getUseFont(font.attribute(QStringLiteral("FontFamily")).value_or(QString()));
@@ -429,7 +435,7 @@ private:
         auto i = std::make_shared<ImageElementConfig>();
         readCommon(node, *i, true, true);
         i->imageData = removeWhitespace(getValue(node, QStringLiteral("Data")));
-        i->isIcon = false;
+        i->isIcon = flagOf(node, QStringLiteral("Icon"));
         i->isRatioScale = true;
         if (!i->imageData.isEmpty()) {
             // The picture stands upright in the element and is turned with it when drawn: a
@@ -455,7 +461,8 @@ private:
         s->isFill = flagOf(node, QStringLiteral("Fill"));
         s->lineWidth = numberOf(node, QStringLiteral("PenWidth")) * m_ratio;
         s->lineType = flagOf(node, QStringLiteral("Dash")) ? LineType::dashed(5, 5) : LineType::solid();
-        s->radius = 0;
+        // Written for rounded rectangles only; a file without it draws square corners.
+        s->radius = std::max(0.0, placed(node, QStringLiteral("CornerRadius"))) * m_ratio;
         showHandles(*s, true, true);
         return s;
     }

@@ -236,6 +236,10 @@ private:
         el(QStringLiteral("imageDisplayMode"), QStringLiteral("COLORFUL"));
         el(QStringLiteral("Data"), i.imageData);
         el(QStringLiteral("Threshold"), QStringLiteral("127"));
+        // Values other clients skip, written only where the reader's assumption would lose them.
+        if (i.isIcon) {
+            el(QStringLiteral("Icon"), yesNo(true));
+        }
     }
 
     void builderShapeXml(const ShapeElementConfig &s)
@@ -244,6 +248,9 @@ private:
         el(QStringLiteral("PenWidth"), mm(s.lineWidth));
         el(QStringLiteral("Fill"), yesNo(s.shapeType == ShapeType::FillRect));
         el(QStringLiteral("Dash"), yesNo(s.lineType.isDashed()));
+        if (s.shapeType == ShapeType::RoundRect && s.radius != 0) {
+            el(QStringLiteral("CornerRadius"), mm(s.radius));
+        }
     }
 
     void builderLineXml(const LineElementConfig &l)

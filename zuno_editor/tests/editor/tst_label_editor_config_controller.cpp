@@ -378,8 +378,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("handles"); // T L R B TL TR BL BR
         QTest::newRow("barcode") << 0 << QSizeF(140, 80) << QPointF(100, 100) << "11111111";
         QTest::newRow("qrcode") << 1 << QSizeF(100, 100) << QPointF(100, 100) << "00001111";
-        QTest::newRow("horizontal line") << 2 << QSizeF(100, 3) << QPointF(100, 100) << "01100000";
-        QTest::newRow("vertical line") << 3 << QSizeF(3, 100) << QPointF(100, 100) << "10010000";
+        QTest::newRow("horizontal line") << 2 << QSizeF(100, 1) << QPointF(100, 100) << "01100000";
+        QTest::newRow("vertical line") << 3 << QSizeF(1, 100) << QPointF(100, 100) << "10010000";
         QTest::newRow("slanted line") << 4 << QSizeF(100, 50) << QPointF(100, 100) << "11110000";
         QTest::newRow("shape") << 5 << QSizeF(100, 50) << QPointF(200, 200) << "11111111";
         QTest::newRow("table") << 6 << QSizeF(400, 400) << QPointF(200.5, 200.5) << "11111111";

@@ -310,13 +310,14 @@ private Q_SLOTS:
         QVERIFY(qr->showTLOpe && !qr->showTOpe);
 
         const auto image = as<ImageElementConfig>(list[4]);
-        QVERIFY(image && image->isRatioScale);
+        QVERIFY(image && image->isRatioScale && !image->isIcon);
         QCOMPARE(image->uiImage.size(), QSize(16, 8));
         QCOMPARE(image->uiImage.image().pixelColor(0, 4), QColor(255, 0, 0));
 
         const auto shape = as<ShapeElementConfig>(list[5]);
         QVERIFY(shape && shape->isFill && shape->lineType.isDashed());
         QCOMPARE(shape->shapeType, ShapeType::FillRect);
+        QCOMPARE(shape->radius, 0.0);
         QCOMPARE(shape->width, 10.01 * ratio);
 
         const auto line = as<LineElementConfig>(list[6]);
@@ -552,14 +553,20 @@ private Q_SLOTS:
         QByteArray pastCalendar = textObject;
         pastCalendar.replace("<Data>hi</Data>", "<TimeText>yes</TimeText><DayOffset>2000000000</DayOffset>");
         QTest::newRow("day offset past the calendar") << pastCalendar << "DayOffset";
-        // Boxes and line ends far beyond a 40 x 30 mm label only make pictures and layouts huge.
+        // Boxes and line ends ten thousand labels beyond a 40 x 30 mm label serve no design.
         QTest::newRow("line end far beyond the label")
-            << QByteArray("<DrawObject><Type>Line</Type><EndX>-401</EndX></DrawObject>") << "beyond 400 mm";
+            << QByteArray("<DrawObject><Type>Line</Type><EndX>-400001</EndX></DrawObject>") << "beyond 400000 mm";
         QTest::newRow("element box far beyond the label")
-            << QByteArray("<DrawObject><Type>Image</Type><Width>100000</Width><Height>1</Height></DrawObject>")
-            << "beyond 400 mm";
+            << QByteArray("<DrawObject><Type>Image</Type><Width>400001</Width><Height>1</Height></DrawObject>")
+            << "beyond 400000 mm";
         QTest::newRow("element placed far before the label")
-            << QByteArray("<DrawObject><Type>Image</Type><StartX>401</StartX></DrawObject>") << "StartX";
+            << QByteArray("<DrawObject><Type>Image</Type><StartX>400001</StartX></DrawObject>") << "StartX";
+        QTest::newRow("wrapped text far beyond the label")
+            << QByteArray(textObject).replace("<Width>10.01</Width>", "<Width>400001</Width><TextAutoLine>yes</TextAutoLine>")
+            << "Width";
+        QTest::newRow("rounded corner far beyond the label")
+            << QByteArray("<DrawObject><Type>RoundRectangle</Type><CornerRadius>400001</CornerRadius></DrawObject>")
+            << "CornerRadius";
         QTest::newRow("line end not a number")
             << QByteArray("<DrawObject><Type>Line</Type><EndX>-</EndX></DrawObject>") << "EndX";
         QTest::newRow("picture not base64")
@@ -575,7 +582,7 @@ private Q_SLOTS:
         QTest::newRow("picture box too large")
             << QByteArray("<DrawObject><Type>Image</Type><Width>2000</Width><Height>2000</Height><Data>") + pngBase64
                    + "</Data></DrawObject>"
-            << "too large";
+            << "pixels";
         const QByteArray tableHead = "<DrawObject><Type>Table</Type><PenWidth>1</PenWidth><TextList>";
         const QByteArray cellFont = "<Font FontSize=\"2\" FontFamily=\"a\"/>";
         QTest::newRow("table span too large")
@@ -727,11 +734,15 @@ private Q_SLOTS:
         options.measureText = [](const TextElementConfig &) { return QSizeF(30, 12); };
         QByteArray turned = textObject;
         turned.replace("<ID>7</ID>", "<ID>7</ID><Rotate>90</Rotate>");
+        // The width written for a long line is not the reader's to bound: it is measured anew.
+        QByteArray long_ = textObject;
+        long_.replace("<Width>10.01</Width>", "<Width>400001</Width>");
         const auto list = DataModelAppUtils::getElementList(DataModelAppUtils::parseTemplate(
-                                                                templateWith(textObject + turned)),
+                                                                templateWith(textObject + turned + long_)),
                                                             options);
         QCOMPARE(QSizeF(list[0]->width, list[0]->height), QSizeF(30, 12));
         QCOMPARE(QSizeF(list[1]->width, list[1]->height), QSizeF(12, 30));
+        QCOMPARE(QSizeF(list[2]->width, list[2]->height), QSizeF(30, 12));
     }
 
     void mergedCellsAreRebuilt()

@@ -102,6 +102,12 @@ private:
 
 TemplateData EditorPage::startRecord(const TemplateData &templateData)
 {
+    // A record in millimetres is taken as it says. The sizes of an inch record from the new-label
+    // dialog are inches, those of one stored here millimetres; a record without a unit (a web
+    // service item) may hold either: for these a width below 10 is taken for inches.
+    if (templateData.hasUnit && templateData.templateUnit == TemplateUnit::Mm) {
+        return templateData;
+    }
     bool isNumber = false;
     const double width = templateData.width.toDouble(&isNumber);
     if (!isNumber || width >= 10) {
@@ -109,6 +115,7 @@ TemplateData EditorPage::startRecord(const TemplateData &templateData)
     }
     TemplateData record = templateData;
     record.templateUnit = TemplateUnit::Inch;
+    record.hasUnit = true;
     record.width = StringUtil::inchToMm(templateData.width);
     record.height = StringUtil::inchToMm(templateData.height);
     record.rowSpace = gapInMm(templateData.rowSpace);

@@ -47,8 +47,9 @@ public:
     EditorPage(const TemplateData &templateData, QWidget *parent);
     ~EditorPage() override;
 
-    /// The record the page works with: a record whose width reads below 10 holds inches, and
-    /// its copy in millimetres (unit inch, sizes and gaps times 25.4) stands for it.
+    /// The record the page works with: a record in millimetres as it is; an inch record or one
+    /// without a unit whose width reads below 10 holds inches, and its copy in millimetres (unit
+    /// inch, sizes and gaps times 25.4) stands for it.
     static TemplateData startRecord(const TemplateData &templateData);
     /// The document a design starts with (before its file is loaded).
     static zuno::editor::LabelEditorConfigPtr initialDocument(const TemplateData &record);

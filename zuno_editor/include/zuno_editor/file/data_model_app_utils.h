@@ -39,9 +39,12 @@ inline constexpr qint64 maxImagePixels = 64 * 1024 * 1024;
 /// Most pixels decoded for the pictures of one file together (a 256 MB budget at 4 bytes each).
 inline constexpr qint64 maxFilePicturePixels = 64 * 1024 * 1024;
 /// An element's position, size and line ends (millimetres) lie within this many label sides
-/// (the larger of width and height) of the label's origin, either way: elements may stick out
-/// of the label, but not by a distance that only serves to make pictures and layouts huge.
-inline constexpr double maxElementReachInLabels = 10;
+/// (the larger of width and height) of the label's origin, either way. The editor makes boxes
+/// many labels wide (a table of hundreds of columns, a barcode grown to a long human-readable
+/// text in a large font), and the reader must open whatever it saved; the bound only keeps a
+/// crafted number from taking canvas-pixel arithmetic out of range. A text that is not wrapped
+/// has no size from the file to bound: its box is measured from its text.
+inline constexpr double maxElementReachInLabels = 10000;
 /// Largest day offset of a date, either way: the shown time stays inside the calendar
 /// (100,000,000 days from 1970) whatever the clock and the minute offset say.
 inline constexpr int maxDayOffset = 90'000'000;
