@@ -3,11 +3,18 @@
 // document and going back.
 
 #include "../portal/portal_app_fixture.h"
+#include "../widget/wheel_test_util.h"
 #include "document_test_util.h"
 
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
+#include <QSpinBox>
+#include <QStyleOptionSlider>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 
 #include <feature/document/editor/document_editor_bloc.h>
@@ -141,6 +148,59 @@ private Q_SLOTS:
         widget_test::click(panel()->option(QStringLiteral("docMode")));
         QTRY_VERIFY(panel()->threshold()->isVisible());
         QCOMPARE(panel()->slider()->value(), 20);
+    }
+
+    // Scrolling the settings with the wheel over the threshold slider, or over a spin box or a
+    // drop-down of the panel, moves the panel and changes no value; the scroll bar stands at the
+    // top while the panel shows its top, and goes down with it.
+    void wheelScrollsThePanel()
+    {
+        openEditor(m_fourBySix);
+        page()->window()->resize(1200, 560);
+        auto *scroll = panel()->findChild<QScrollArea *>();
+        QVERIFY(scroll != nullptr);
+        auto *spin = new QSpinBox(scroll->widget());
+        spin->setRange(0, 100);
+        spin->setValue(50);
+        auto *combo = new QComboBox(scroll->widget());
+        combo->addItems({QStringLiteral("one"), QStringLiteral("two")});
+        auto *column = qobject_cast<QVBoxLayout *>(scroll->widget()->layout());
+        column->insertWidget(0, combo);
+        column->insertWidget(0, spin);
+        spin->show();
+        combo->show();
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        // The bar's handle is at its top end while the panel shows its top.
+        QStyleOptionSlider handle;
+        handle.initFrom(bar);
+        handle.orientation = Qt::Vertical;
+        handle.minimum = bar->minimum();
+        handle.maximum = bar->maximum();
+        handle.sliderPosition = bar->sliderPosition();
+        handle.sliderValue = bar->value();
+        handle.pageStep = bar->pageStep();
+        handle.singleStep = bar->singleStep();
+        handle.upsideDown = bar->invertedAppearance();
+        const QRect top = bar->style()->subControlRect(QStyle::CC_ScrollBar, &handle, QStyle::SC_ScrollBarSlider, bar);
+        QVERIFY2(top.top() < bar->height() / 4, qPrintable(QString::number(top.top())));
+
+        const double quality = bloc().state().imageQuality;
+        const int position = panel()->slider()->value();
+        for (QWidget *control : QList<QWidget *>{panel()->slider(), spin, combo}) {
+            bar->setValue(0);
+            QApplication::processEvents();
+            QVERIFY(control->isVisible());
+            widget_test::wheel(control);
+            QVERIFY2(bar->value() > 0, control->metaObject()->className());
+            QVERIFY(!control->hasFocus());
+        }
+        QCOMPARE(panel()->slider()->value(), position);
+        QCOMPARE(spin->value(), 50);
+        QCOMPARE(combo->currentIndex(), 0);
+        QTest::qWait(50);
+        QCOMPARE(bloc().state().imageQuality, quality);
     }
 
     // The column is narrow: the system printer chooser fits it, and the printer panel's pickers

@@ -14,6 +14,7 @@
 #include "widget/input_count_widget.h"
 #include "widget/input_text_widget.h"
 #include "widget/input_value_notifier.h"
+#include "widget/panel_scroll_area.h"
 #include "widget/svg_icon.h"
 #include "widget/tap_filter.h"
 #include "widget/text_editing_controller.h"
@@ -73,7 +74,7 @@ DocumentEditorPrintWidget::DocumentEditorPrintWidget(QWidget *parent)
     const S &s = S::current();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new PanelScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);

@@ -7,6 +7,7 @@
 #include "widget/formatted_line_edit.h"
 #include "widget/input_count_widget.h"
 #include "widget/input_value_notifier.h"
+#include "widget/panel_scroll_area.h"
 #include "widget/svg_icon.h"
 #include "widget/widget_colors.h"
 
@@ -194,7 +195,7 @@ QVBoxLayout *scrollColumn(QWidget *panel, QScrollArea **area)
     auto *outer = new QVBoxLayout(panel);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *scroll = new QScrollArea(panel);
+    auto *scroll = new PanelScrollArea(panel);
     scroll->setObjectName(QStringLiteral("panelScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
