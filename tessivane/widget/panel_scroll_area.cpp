@@ -1,5 +1,7 @@
 #include "widget/panel_scroll_area.h"
 
+#include "widget/dialog_panel.h"
+
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -104,6 +106,9 @@ protected:
 PanelScrollArea::PanelScrollArea(QWidget *parent)
     : QScrollArea(parent)
 {
+    // A thin bar whose handle stands out from its track, as in every list of the program: the
+    // platform bar draws its track darker than its handle, which reads as a bar running backwards.
+    setStyleSheet(DialogPanel::thinScrollBarStyle());
     PanelWheelFilter::ensureInstalled();
 }
 

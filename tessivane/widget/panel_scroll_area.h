@@ -9,7 +9,8 @@ namespace tessivane {
 /// The scrolling column of a settings panel. The mouse wheel over it scrolls it, also where the
 /// pointer rests on a slider, a spin box or a drop-down of the column: such a control takes the
 /// wheel only while it has the keyboard focus, and the wheel never gives it the focus. So
-/// scrolling through a panel never changes a value on the way.
+/// scrolling through a panel never changes a value on the way. Its scroll bar is the program's
+/// thin one.
 class TESSIVANE_EXPORT PanelScrollArea : public QScrollArea
 {
     Q_OBJECT

@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
-#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 #include <QTemporaryDir>
 
@@ -54,6 +53,24 @@ class DocumentEditorPageTest : public QObject
     }
     DocumentEditorBloc &bloc() const { return read<DocumentEditorBloc>(page()); }
     DocumentEditorPrintWidget *panel() const { return page()->printPanel(); }
+
+    /// Whether the top quarter and the bottom quarter of `bar`, as drawn, hold dark rows (its
+    /// handle) down its middle.
+    static std::pair<bool, bool> handleRows(QScrollBar *bar)
+    {
+        QApplication::processEvents();
+        const QImage image = bar->grab().toImage();
+        const auto dark = [&image](int from, int to) {
+            for (int y = from; y < to; ++y) {
+                const QRgb pixel = image.pixel(image.width() / 2, y);
+                if (qAlpha(pixel) > 128 && qGray(pixel) < 220) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        return {dark(0, image.height() / 4), dark(image.height() * 3 / 4, image.height())};
+    }
     QString routeName() const { return m_fixture->app->navigator()->currentRoute()->name(); }
 
     /// "/pdfEditor" over "/pdf" with `pages`, its first preview drawn (when there are pages).
@@ -172,19 +189,11 @@ private Q_SLOTS:
         QScrollBar *bar = scroll->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);
         QCOMPARE(bar->value(), 0);
-        // The bar's handle is at its top end while the panel shows its top.
-        QStyleOptionSlider handle;
-        handle.initFrom(bar);
-        handle.orientation = Qt::Vertical;
-        handle.minimum = bar->minimum();
-        handle.maximum = bar->maximum();
-        handle.sliderPosition = bar->sliderPosition();
-        handle.sliderValue = bar->value();
-        handle.pageStep = bar->pageStep();
-        handle.singleStep = bar->singleStep();
-        handle.upsideDown = bar->invertedAppearance();
-        const QRect top = bar->style()->subControlRect(QStyle::CC_ScrollBar, &handle, QStyle::SC_ScrollBarSlider, bar);
-        QVERIFY2(top.top() < bar->height() / 4, qPrintable(QString::number(top.top())));
+        // The bar's handle, the one dark part of it, is at its top end while the panel shows its
+        // top, and at its bottom end once the panel is scrolled to its end.
+        QCOMPARE(handleRows(bar), std::make_pair(true, false));
+        bar->setValue(bar->maximum());
+        QCOMPARE(handleRows(bar), std::make_pair(false, true));
 
         const double quality = bloc().state().imageQuality;
         const int position = panel()->slider()->value();

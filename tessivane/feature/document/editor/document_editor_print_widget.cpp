@@ -89,6 +89,7 @@ DocumentEditorPrintWidget::DocumentEditorPrintWidget(QWidget *parent)
     auto *column = new QVBoxLayout(body);
     // The column is 185 wide whether the scroll bar shows or not: the bar takes the right margin.
     const int side = (kWidth - kColumnWidth) / 2;
+    scroll->verticalScrollBar()->ensurePolished();
     const int bar = scroll->verticalScrollBar()->sizeHint().width();
     column->setContentsMargins(side, 8, std::max(0, side - bar - 1), 16);
     body->setFixedWidth(kWidth - 1 - bar);

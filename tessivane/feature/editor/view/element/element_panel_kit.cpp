@@ -3,7 +3,6 @@
 #include "common/text_style_builder.h"
 #include "feature/editor/view/common/editor_element_position_widget.h"
 #include "feature/editor/bloc/editor_bloc.h"
-#include "widget/dialog_panel.h"
 #include "widget/formatted_line_edit.h"
 #include "widget/input_count_widget.h"
 #include "widget/input_value_notifier.h"
@@ -200,7 +199,6 @@ QVBoxLayout *scrollColumn(QWidget *panel, QScrollArea **area)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(DialogPanel::thinScrollBarStyle());
     WidgetColors::fillBackground(*scroll->viewport(), Qt::white);
     auto *content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("panelContent"));
