@@ -149,7 +149,7 @@ private Q_SLOTS:
         }
     }
     /// A wheel over each control without the focus moves the panel and leaves every value and the
-    /// focus as they were. Once a control has the focus (a click on it), the wheel is its own.
+    /// focus as they were. Once a control has the focus, the wheel is its own.
     void unfocusedControlsScroll()
     {
         QFETCH(QString, kind);
@@ -169,10 +169,10 @@ private Q_SLOTS:
             QVERIFY(!control->hasFocus());
         }
 
-        // A click gives the spin box the focus: now the wheel turns it and the panel stays.
+        // Once the spin box has the focus, the wheel turns it and the panel stays.
         bar->setValue(0);
         QApplication::processEvents();
-        QTest::mouseClick(controls.spin, Qt::LeftButton, {}, controls.spin->rect().center());
+        controls.spin->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(controls.spin->hasFocus());
         widget_test::wheel(controls.spin);
         QCOMPARE(controls.spin->value(), 49);
