@@ -3,11 +3,17 @@
 // document and going back.
 
 #include "../portal/portal_app_fixture.h"
+#include "../widget/wheel_test_util.h"
 #include "document_test_util.h"
 
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 
 #include <feature/document/editor/document_editor_bloc.h>
@@ -47,6 +53,24 @@ class DocumentEditorPageTest : public QObject
     }
     DocumentEditorBloc &bloc() const { return read<DocumentEditorBloc>(page()); }
     DocumentEditorPrintWidget *panel() const { return page()->printPanel(); }
+
+    /// Whether the top quarter and the bottom quarter of `bar`, as drawn, hold dark rows (its
+    /// handle) down its middle.
+    static std::pair<bool, bool> handleRows(QScrollBar *bar)
+    {
+        QApplication::processEvents();
+        const QImage image = bar->grab().toImage();
+        const auto dark = [&image](int from, int to) {
+            for (int y = from; y < to; ++y) {
+                const QRgb pixel = image.pixel(image.width() / 2, y);
+                if (qAlpha(pixel) > 128 && qGray(pixel) < 220) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        return {dark(0, image.height() / 4), dark(image.height() * 3 / 4, image.height())};
+    }
     QString routeName() const { return m_fixture->app->navigator()->currentRoute()->name(); }
 
     /// "/pdfEditor" over "/pdf" with `pages`, its first preview drawn (when there are pages).
@@ -141,6 +165,51 @@ private Q_SLOTS:
         widget_test::click(panel()->option(QStringLiteral("docMode")));
         QTRY_VERIFY(panel()->threshold()->isVisible());
         QCOMPARE(panel()->slider()->value(), 20);
+    }
+
+    // Scrolling the settings with the wheel over the threshold slider, or over a spin box or a
+    // drop-down of the panel, moves the panel and changes no value; the scroll bar stands at the
+    // top while the panel shows its top, and goes down with it.
+    void wheelScrollsThePanel()
+    {
+        openEditor(m_fourBySix);
+        page()->window()->resize(1200, 560);
+        auto *scroll = panel()->findChild<QScrollArea *>();
+        QVERIFY(scroll != nullptr);
+        auto *spin = new QSpinBox(scroll->widget());
+        spin->setRange(0, 100);
+        spin->setValue(50);
+        auto *combo = new QComboBox(scroll->widget());
+        combo->addItems({QStringLiteral("one"), QStringLiteral("two")});
+        auto *column = qobject_cast<QVBoxLayout *>(scroll->widget()->layout());
+        column->insertWidget(0, combo);
+        column->insertWidget(0, spin);
+        spin->show();
+        combo->show();
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        // The bar's handle, the one dark part of it, is at its top end while the panel shows its
+        // top, and at its bottom end once the panel is scrolled to its end.
+        QCOMPARE(handleRows(bar), std::make_pair(true, false));
+        bar->setValue(bar->maximum());
+        QCOMPARE(handleRows(bar), std::make_pair(false, true));
+
+        const double quality = bloc().state().imageQuality;
+        const int position = panel()->slider()->value();
+        for (QWidget *control : QList<QWidget *>{panel()->slider(), spin, combo}) {
+            bar->setValue(0);
+            QApplication::processEvents();
+            QVERIFY(control->isVisible());
+            widget_test::wheel(control);
+            QVERIFY2(bar->value() > 0, control->metaObject()->className());
+            QVERIFY(!control->hasFocus());
+        }
+        QCOMPARE(panel()->slider()->value(), position);
+        QCOMPARE(spin->value(), 50);
+        QCOMPARE(combo->currentIndex(), 0);
+        QTest::qWait(50);
+        QCOMPARE(bloc().state().imageQuality, quality);
     }
 
     // The column is narrow: the system printer chooser fits it, and the printer panel's pickers

@@ -156,8 +156,14 @@ private Q_SLOTS:
             QCOMPARE(sent.value("id").toString(), QStringLiteral("301"));
         } else {
             QCOMPARE(sent.value("parent_id").toString(), QStringLiteral("1"));
-            // The reply is not kept: a later plain save of a new design creates again.
-            QCOMPARE(now.templateId, templateId);
+            if (saveAs.isEmpty()) {
+                // The reply is not kept: a later plain save of a new design creates again.
+                QCOMPARE(now.templateId, templateId);
+            } else {
+                // Saved under a new name, the design is the new template: its name, its id.
+                QCOMPARE(now.name, saveAs);
+                QVERIFY(now.templateId != 0 && now.templateId != templateId);
+            }
         }
         // The store holds both files; the template file deciphers to the design.
         QVERIFY(f().samples().objects.value(now.uploadTemplateImageKey).startsWith("\x89PNG"));

@@ -42,6 +42,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 using namespace tessivane;
 using namespace tessivane::editor;
@@ -580,6 +581,38 @@ private Q_SLOTS:
         QCOMPARE(model->content, QStringLiteral(" "));
         QCOMPARE(bench.controller().recordList().size(), records + 1);
         QTRY_VERIFY(OverlayDialog::openTags().isEmpty());
+    }
+
+    /// The data-source box shows the element's text as a new pattern or shift made it, not the
+    /// text it was loaded with: the picker turned a row down on each wheel ("yyyy-MM-dd" and
+    /// "HH:mm"), then a day's shift typed.
+    void contentFollowsPanelChanges()
+    {
+        ElementPanelsBench bench(4);
+        bench.controller().addDateElement();
+        const ElementWidgetPtr date = bench.controller().getElementList().last();
+        auto *panel = bench.select<EditorTimeElementWidget>({date});
+        const auto model = [&] { return date->controller().valueAs<DateElementConfig>(); };
+        QCOMPARE(panel->contentField()->text(), model()->content);
+        QTest::mousePress(panel->formatField(), Qt::LeftButton);
+        QTRY_VERIFY(!OverlayDialog::openTags().isEmpty());
+        QWidget *picker = OverlayDialog::view(OverlayDialog::openTags().last());
+        auto *dates = picker->findChild<EditorWheelPicker *>(QStringLiteral("dateWheel"));
+        auto *times = picker->findChild<EditorWheelPicker *>(QStringLiteral("timeWheel"));
+        QTest::keyClick(dates, Qt::Key_Down);
+        QTest::keyClick(times, Qt::Key_Down);
+        QTest::mouseClick(picker->findChild<QWidget *>(QStringLiteral("confirm")), Qt::LeftButton);
+        QCOMPARE(model()->timeFormat, QStringLiteral("yyyy-MM-dd HH:mm"));
+        const QRegularExpression shape(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}) \\d{2}:\\d{2}$"));
+        QVERIFY2(shape.match(panel->contentField()->text()).hasMatch(), qPrintable(panel->contentField()->text()));
+        QCOMPARE(panel->contentField()->text(), model()->content);
+
+        bench.type(panel->dayField(), QStringLiteral("1"));
+        QCOMPARE(model()->dayOffset, 1);
+        const QRegularExpressionMatch shifted = shape.match(panel->contentField()->text());
+        QVERIFY2(shifted.hasMatch(), qPrintable(panel->contentField()->text()));
+        QCOMPARE(panel->contentField()->text(), model()->content);
+        QCOMPARE(QDate::fromString(shifted.captured(1), Qt::ISODate), QDate::currentDate().addDays(1));
     }
 
     /// A fixed moment with shifts of a day and half an hour; emptied shifts become 0 on leaving.

@@ -314,6 +314,47 @@ private Q_SLOTS:
         }
     }
 
+    /// Enter in a position field moves the element at once, as in every other number field;
+    /// the field keeps the keyboard and shows the value with two decimals.
+    void enterCommitsPosition_data()
+    {
+        QTest::addColumn<int>("madeIndex");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("text x") << int(Made::Text) << "positionX" << "x";
+        QTest::newRow("text y") << int(Made::Text) << "positionY" << "y";
+        QTest::newRow("date y") << int(Made::Date) << "positionY" << "y";
+        QTest::newRow("barcode x") << int(Made::Barcode) << "positionX" << "x";
+        QTest::newRow("2-D code y") << int(Made::QrCode) << "positionY" << "y";
+        QTest::newRow("table x") << int(Made::Table) << "positionX" << "x";
+    }
+    void enterCommitsPosition()
+    {
+        QFETCH(int, madeIndex);
+        QFETCH(QString, field);
+        QFETCH(QString, what);
+        openEditor();
+        addElement(Made(madeIndex));
+        QWidget *editor = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((editor = typingWidget(page()->propertyColumn()->panel(), field)) && editor->isVisible(),
+                                 kClickWaitMs);
+        clickInto(editor);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), editor, kClickWaitMs);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("12.5"));
+        QVERIFY(modelValue(model(), what) != number(12.5));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(modelValue(model(), what), number(12.5));
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(qobject_cast<QLineEdit *>(editor)->text(), QStringLiteral("12.50"));
+        // Leaving the field afterwards changes nothing more.
+        const qsizetype records = controller().recordList().size();
+        editor->clearFocus();
+        QApplication::processEvents();
+        QCOMPARE(modelValue(model(), what), number(12.5));
+        QCOMPARE(controller().recordList().size(), records);
+    }
+
     /// The in-place input a double click opens on a text keeps the keyboard when it is clicked
     /// again, to move the cursor in it.
     void inPlaceInputTakesClicks()

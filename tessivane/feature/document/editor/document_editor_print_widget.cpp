@@ -14,6 +14,7 @@
 #include "widget/input_count_widget.h"
 #include "widget/input_text_widget.h"
 #include "widget/input_value_notifier.h"
+#include "widget/panel_scroll_area.h"
 #include "widget/svg_icon.h"
 #include "widget/tap_filter.h"
 #include "widget/text_editing_controller.h"
@@ -73,7 +74,7 @@ DocumentEditorPrintWidget::DocumentEditorPrintWidget(QWidget *parent)
     const S &s = S::current();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new PanelScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
@@ -88,6 +89,7 @@ DocumentEditorPrintWidget::DocumentEditorPrintWidget(QWidget *parent)
     auto *column = new QVBoxLayout(body);
     // The column is 185 wide whether the scroll bar shows or not: the bar takes the right margin.
     const int side = (kWidth - kColumnWidth) / 2;
+    scroll->verticalScrollBar()->ensurePolished();
     const int bar = scroll->verticalScrollBar()->sizeHint().width();
     column->setContentsMargins(side, 8, std::max(0, side - bar - 1), 16);
     body->setFixedWidth(kWidth - 1 - bar);

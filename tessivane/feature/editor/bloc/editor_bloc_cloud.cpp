@@ -28,6 +28,21 @@ QString userIdOf(const editor::EditorState &state)
     return state.clientEntity ? state.clientEntity->userId : QString();
 }
 
+/// `design` as the cloud template `stored` that a save wrote: its size stays in millimetres and
+/// its unit as it is, since the reply gives the size in the design's unit and no unit.
+TemplateData asStored(TemplateData design, const TemplateData &stored)
+{
+    design.templateId = stored.templateId;
+    design.parentId = stored.parentId;
+    design.name = stored.name;
+    design.imageAddress = stored.imageAddress;
+    design.fileWeb = stored.fileWeb;
+    design.addTime = stored.addTime;
+    design.updateTime = stored.updateTime;
+    design.isShareTemplate = false;
+    return design;
+}
+
 } // namespace
 
 void EditorBloc::cloudSaveFailed(const QString &text)
@@ -218,11 +233,12 @@ QCoro::Task<> EditorBloc::on(const editor::CreateTemplateSaveEvent &)
         co_return;
     }
     const TemplateData design = state().templateData.value_or(TemplateData());
+    TemplateData stored;
     try {
         QCoro::Task<TemplateData> creating = CloudTemplateUpload::writeTemplate(
             m_resourceRepository, CloudTemplateUpload::Write::Create, userIdOf(state()), *folder,
             cloudSaveName(), design);
-        co_await creating;
+        stored = co_await creating;
     } catch (const ApiResponseException &e) {
         m_cloudSaving = false;
         if (e.statusCode() == 405) {
@@ -241,7 +257,17 @@ QCoro::Task<> EditorBloc::on(const editor::CreateTemplateSaveEvent &)
     m_cloudSaving = false;
     notice(m_notices.success, S::current().upload_success());
     emitState(state().loadingMsgState(std::nullopt));
-    emitState(state().copyWith({.cloudTemplateName = QString(), .isSaveSuccess = true}));
+    if (state().cloudTemplateName.isEmpty()) {
+        // A plain save keeps the design as it was: the next one creates again.
+        emitState(state().copyWith({.isSaveSuccess = true}));
+    } else {
+        // Saved under a new name, the design is that new template from now on, as after an
+        // overwrite: the header shows its name and the next save goes to it, not to the template
+        // the design was opened from.
+        emitState(state().copyWith({.templateData = asStored(state().templateData.value_or(TemplateData()), stored),
+                                    .cloudTemplateName = QString(),
+                                    .isSaveSuccess = true}));
+    }
 }
 
 QCoro::Task<> EditorBloc::on(const editor::TemplateCoverDialogEvent &event)
@@ -278,19 +304,10 @@ QCoro::Task<> EditorBloc::on(const editor::UploadTemplateCoverEvent &)
     m_cloudSaving = false;
     emitState(state().loadingMsgState(std::nullopt));
     notice(m_notices.success, S::current().add_success());
-    // The design now is that cloud template. Its size stays in millimetres and its unit as it
-    // is: the reply gives the size in the design's unit and no unit.
-    TemplateData record = state().templateData.value_or(TemplateData());
-    record.templateId = stored.templateId;
-    record.parentId = stored.parentId;
-    record.name = stored.name;
-    record.imageAddress = stored.imageAddress;
-    record.fileWeb = stored.fileWeb;
-    record.addTime = stored.addTime;
-    record.updateTime = stored.updateTime;
-    record.isShareTemplate = false;
-    emitState(state().copyWith(
-        {.templateData = record, .cloudTemplateName = QString(), .isSaveSuccess = state().isBackAction}));
+    // The design now is that cloud template.
+    emitState(state().copyWith({.templateData = asStored(state().templateData.value_or(TemplateData()), stored),
+                                .cloudTemplateName = QString(),
+                                .isSaveSuccess = state().isBackAction}));
 }
 
 } // namespace tessivane

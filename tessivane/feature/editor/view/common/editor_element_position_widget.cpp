@@ -61,6 +61,7 @@ EditorElementPositionWidget::EditorElementPositionWidget(QSize size,
                                .arg(textColour.name(), WidgetColors::primary().name()));
     TextStyleBuilder::instance().build(10).applyTo(m_field);
     m_field->installEventFilter(this);
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { Q_EMIT committed(m_field->text()); });
     row->addWidget(m_field, 1);
     auto *caption = new QLabel(label, this);
     caption->setObjectName(QStringLiteral("label"));
@@ -88,7 +89,7 @@ void EditorElementPositionWidget::paintEvent(QPaintEvent *)
 bool EditorElementPositionWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_field && event->type() == QEvent::FocusOut) {
-        Q_EMIT focusLost(m_field->text());
+        Q_EMIT committed(m_field->text());
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -140,8 +141,8 @@ EditorElementPositionBlock::EditorElementPositionBlock(zuno::editor::ElementWidg
     addRow(m_x, m_y, false);
     addRow(m_width, m_height, true);
 
-    connect(m_x, &EditorElementPositionWidget::focusLost, this, [this](const QString &text) { commit(true, text); });
-    connect(m_y, &EditorElementPositionWidget::focusLost, this, [this](const QString &text) { commit(false, text); });
+    connect(m_x, &EditorElementPositionWidget::committed, this, [this](const QString &text) { commit(true, text); });
+    connect(m_y, &EditorElementPositionWidget::committed, this, [this](const QString &text) { commit(false, text); });
     if (m_element) {
         m_listener = m_element->controller().addListener([this] { load(); });
     }

@@ -31,8 +31,9 @@ public:
     static constexpr QSize kSize{85, 30};
 
 Q_SIGNALS:
-    /// The field lost the keyboard focus, with the text it holds then.
-    void focusLost(const QString &text);
+    /// The user is done with the field: Enter was pressed in it or it lost the keyboard focus,
+    /// with the text it holds then.
+    void committed(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -46,7 +47,7 @@ private:
 /// The position block every element panel carries: the title "Position", an X and a Y field,
 /// then the read-only width and height with the lock mark between them, all in canvas pixels
 /// with two decimals. The fields follow the element while it moves or resizes. X and Y are
-/// written only when their field loses the focus holding a number that differs from the
+/// written on Enter or when their field loses the focus, holding a number that differs from the
 /// element's: only this element moves, a locked one stays, and no undo step is taken.
 class TESSIVANE_EXPORT EditorElementPositionBlock final : public QWidget
 {

@@ -106,7 +106,8 @@ EditorTimeElementWidget::EditorTimeElementWidget(zuno::editor::LabelEditorConfig
     listen(m_days, m_guard, this, [this](const QString &text) { onShift(true, text); });
     listen(m_minutes, m_guard, this, [this](const QString &text) { onShift(false, text); });
     // The element's text changes every second under the current time: the box keeps the text it
-    // was loaded with, the other fields follow undo and the like.
+    // was loaded with, or that a change of this panel gave it; the other fields follow undo and
+    // the like.
     ElementPanelKit::followElement(
         m_bloc, controller, this, m_element, [this](bool all) { load(all); }, [this] { refresh(); });
 }
@@ -181,12 +182,21 @@ void EditorTimeElementWidget::onShift(bool days, const QString &text)
     if (const auto now = dateModelOf(m_element)) {
         (days ? m_daySync : m_minuteSync)->applied(QString::number(days ? now->dayOffset : now->minuteOffset));
     }
+    showContent();
+}
+
+void EditorTimeElementWidget::showContent()
+{
+    if (const auto date = dateModelOf(m_element)) {
+        m_content->setValue(date->content);
+    }
 }
 
 void EditorTimeElementWidget::chooseTimeType(int row)
 {
     if (row >= 0 && row < m_timeTypes.size() && isCurrent()) {
         m_controller.updateDateElementTimeType(m_timeTypes.at(row).dateTimeType);
+        showContent();
     }
 }
 
@@ -194,6 +204,7 @@ void EditorTimeElementWidget::choosePattern(const QString &pattern)
 {
     if (isCurrent()) {
         m_controller.updateDateElementTimeFormat(pattern);
+        showContent();
     }
 }
 

@@ -52,6 +52,8 @@ private:
     bool isCurrent() const;
     void load(bool all);
     void refresh();
+    /// Shows the element's text now in the content box, after a change made here.
+    void showContent();
     void onShift(bool days, const QString &text);
     void openTimeTypes();
     void openPatterns();

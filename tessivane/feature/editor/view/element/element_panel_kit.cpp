@@ -3,10 +3,10 @@
 #include "common/text_style_builder.h"
 #include "feature/editor/view/common/editor_element_position_widget.h"
 #include "feature/editor/bloc/editor_bloc.h"
-#include "widget/dialog_panel.h"
 #include "widget/formatted_line_edit.h"
 #include "widget/input_count_widget.h"
 #include "widget/input_value_notifier.h"
+#include "widget/panel_scroll_area.h"
 #include "widget/svg_icon.h"
 #include "widget/widget_colors.h"
 
@@ -194,12 +194,11 @@ QVBoxLayout *scrollColumn(QWidget *panel, QScrollArea **area)
     auto *outer = new QVBoxLayout(panel);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *scroll = new QScrollArea(panel);
+    auto *scroll = new PanelScrollArea(panel);
     scroll->setObjectName(QStringLiteral("panelScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(DialogPanel::thinScrollBarStyle());
     WidgetColors::fillBackground(*scroll->viewport(), Qt::white);
     auto *content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("panelContent"));
