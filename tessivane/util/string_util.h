@@ -33,8 +33,9 @@ QString getExcelName(const QString &extension);
 /// `fallback`. Nothing else of the address (host, query, fragment, other segments) can reach a
 /// stored file's name.
 QString urlExtension(const QString &url, const QString &fallback);
-/// The longest file name, in UTF-8 bytes, that the usual file systems take.
-inline constexpr qsizetype kMaxFileNameBytes = 255;
+/// The longest file name, in UTF-8 bytes, that the program makes: the 255 the usual file
+/// systems take, less the 22 that a download adds to its temporary file beside the target.
+inline constexpr qsizetype kMaxFileNameBytes = 255 - 22;
 /// `name` made into one file name ending in "." + `extension` (nothing when it is empty):
 /// control and format characters go, path separators and the characters that Windows refuses
 /// become "_", leading and trailing dots and blanks go (so it is never "." or ".."), an empty

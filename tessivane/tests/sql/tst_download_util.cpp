@@ -399,15 +399,15 @@ private Q_SLOTS:
         QVERIFY(path);
         QCOMPARE(*path, DownloadUtil::fontFilePath(one));
         const QFileInfo info(*path);
-        QVERIFY(info.fileName().toUtf8().size() <= 255);
+        QVERIFY(info.fileName().toUtf8().size() + 22 <= 255);
         QVERIFY(info.fileName().endsWith(QStringLiteral(".ttf")));
         QCOMPARE(info.absolutePath() + u'/', QDir(DirHolder::getTemplateFontDir()).absolutePath() + u'/');
         QCOMPARE(textOf(*path), QStringLiteral("long font"));
         QCOMPARE(DownloadUtil::fontFamilyOfFile(*path), one);
         QVERIFY(DownloadUtil::fontFilePath(two) != *path);
         // Short names keep their plain, reversible form.
-        QCOMPARE(QFileInfo(DownloadUtil::fontFilePath(QString(80, QChar(0x9ED1)))).fileName(),
-                 QString(80, QChar(0x9ED1)) + QStringLiteral(".ttf"));
+        QCOMPARE(QFileInfo(DownloadUtil::fontFilePath(QString(70, QChar(0x9ED1)))).fileName(),
+                 QString(70, QChar(0x9ED1)) + QStringLiteral(".ttf"));
     }
 };
 

@@ -370,8 +370,8 @@ private Q_SLOTS:
         const QString address = bloc().state().cloudExcelPath;
         QVERIFY2(address.contains(QStringLiteral("qv/excel/")), qPrintable(address));
         QCOMPARE(m_app->service().requestsTo(QStringLiteral("api/tem.app_shared/getToken")).size(), 1);
-        const int sent = uploadRequests();
         QCOMPARE(sql_test::fetch(address), sql_test::readFile(book));
+        const int sent = uploadRequests();
 
         // The same file again: copied anew, its address taken without a question or a request.
         m_picks = {book};

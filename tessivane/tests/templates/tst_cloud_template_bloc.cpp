@@ -409,7 +409,8 @@ private Q_SLOTS:
 
     // The suggested name: the template's name made safe for the file system, with the
     // extension of its address. Whatever the name, it has no control characters, no path
-    // separators, is never "." or ".." and fits in 255 bytes (a long one shortened with a hash).
+    // separators, is never "." or ".." and fits the file system also as the download's
+    // temporary file (a long one shortened with a hash).
     void suggestedFileName_data()
     {
         QTest::addColumn<QString>("name");
@@ -437,9 +438,9 @@ private Q_SLOTS:
         QTest::newRow("empty name") << "" << "label.tkvq"
                                     << "^label\\.tkvq$";
         QTest::newRow("a hundred Chinese letters") << hundredHan << "http://h/a/k.tkvqs"
-                                                   << "^" + QString(77, QChar(0x6807)) + "~[0-9a-f]{16}\\.tkvqs$";
-        QTest::newRow("long, but fits") << QString(80, QChar(0x6807)) << "http://h/a/k.tkvq"
-                                        << "^" + QString(80, QChar(0x6807)) + "\\.tkvq$";
+                                                   << "^" + QString(70, QChar(0x6807)) + "~[0-9a-f]{16}\\.tkvqs$";
+        QTest::newRow("long, but fits") << QString(70, QChar(0x6807)) << "http://h/a/k.tkvq"
+                                        << "^" + QString(70, QChar(0x6807)) + "\\.tkvq$";
     }
     void suggestedFileName()
     {
@@ -451,7 +452,8 @@ private Q_SLOTS:
         item.fileWeb = fileWeb;
         const QString suggested = CloudTemplateMainBloc::suggestedFileName(item);
         QVERIFY2(QRegularExpression(pattern).match(suggested).hasMatch(), qPrintable(suggested));
-        QVERIFY(suggested.toUtf8().size() <= 255);
+        // Room is left for the temporary file of the download beside it.
+        QVERIFY(suggested.toUtf8().size() + 22 <= 255);
         QVERIFY(suggested != "." && suggested != "..");
         for (const QChar c : suggested) {
             QVERIFY(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format);

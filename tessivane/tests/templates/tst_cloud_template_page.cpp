@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <common/navigator.h>
@@ -44,24 +45,6 @@ QString openViewNamed(const QString &name)
         }
     }
     return QString();
-}
-
-/// The file dialog on screen, waited for.
-QFileDialog *waitForFileDialog(int ms = 30000)
-{
-    QFileDialog *found = nullptr;
-    (void)QTest::qWaitFor(
-        [&found] {
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                if (auto *dialog = qobject_cast<QFileDialog *>(window); dialog != nullptr && dialog->isVisible()) {
-                    found = dialog;
-                    return true;
-                }
-            }
-            return false;
-        },
-        ms);
-    return found;
 }
 
 } // namespace
@@ -311,18 +294,47 @@ private Q_SLOTS:
         }
         openCloud();
         QCOMPARE(cloud()->grid()->templates().first().name, QStringLiteral("Shelf/label: 1?"));
+        // The dialog runs its own event loop inside the click: what it shows is read, and it is
+        // answered (Save, as the user presses Return), from a timer inside that loop.
+        struct Seen
+        {
+            bool shown = false;
+            QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+            QString title;
+            QString directory;
+            QString name;
+        } seen;
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, this, [&seen, &poll] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QFileDialog *>(window);
+                if (dialog == nullptr || !dialog->isVisible()) {
+                    continue;
+                }
+                poll.stop();
+                seen.shown = true;
+                seen.mode = dialog->acceptMode();
+                seen.title = dialog->windowTitle();
+                seen.directory = dialog->directory().canonicalPath();
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (name != nullptr) {
+                    seen.name = name->text();
+                    QTest::keyClick(name, Qt::Key_Return);
+                } else {
+                    dialog->reject();
+                }
+                return;
+            }
+        });
+        poll.start();
         cardMenu(cloud()->grid(), 0, 4);
-        QFileDialog *dialog = waitForFileDialog();
-        QVERIFY(dialog);
-        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-        QCOMPARE(dialog->windowTitle(), S::current().select_output_file());
+        QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 30000);
+        QCOMPARE(seen.mode, QFileDialog::AcceptSave);
+        QCOMPARE(seen.title, S::current().select_output_file());
         const QString downloads = QDir(home.filePath(QStringLiteral("Downloads"))).canonicalPath();
-        QCOMPARE(QDir(dialog->directory()).canonicalPath(), downloads);
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        QCOMPARE(name->text(), QStringLiteral("Shelf_label_ 1_.tkvq"));
-        // Save, as the user does: the dialog goes away with its answer.
-        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(seen.directory, downloads);
+        QCOMPARE(seen.name, QStringLiteral("Shelf_label_ 1_.tkvq"));
         const QString saved = QDir(downloads).filePath(QStringLiteral("Shelf_label_ 1_.tkvq"));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(saved) && !cloudBloc().state().loadMsg, 20000);
         QCOMPARE(cloudBloc().state().errorMsg, std::optional<QString>());
