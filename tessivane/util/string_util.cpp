@@ -2,6 +2,7 @@
 
 #include "util/dir_holder.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -84,12 +85,64 @@ QString getExcelName(const QString &extension)
 
 QString urlExtension(const QString &url, const QString &fallback)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+    // Anchored at the very end: "$" alone would also match before a final line feed.
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{1,8}")));
     const QString path = QUrl(url).path();
     const QString lastSegment = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     const qsizetype dot = lastSegment.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot < 0 ? QString() : lastSegment.mid(dot + 1);
     return plain.match(extension).hasMatch() ? extension : fallback;
+}
+
+QString safeFileName(const QString &name, const QString &extension, const QString &fallback)
+{
+    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    QString base;
+    for (const char32_t point : name.toUcs4()) {
+        const QChar::Category category = QChar::category(point);
+        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate
+            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph) {
+            continue;
+        }
+        if (point < 0x10000 && refused.contains(QChar(char16_t(point)))) {
+            base += QLatin1Char('_');
+            continue;
+        }
+        base += QString::fromUcs4(&point, 1);
+    }
+    // Leading dots hide a file, trailing dots and blanks are dropped by some systems; a name of
+    // dots alone would be this folder or the one above.
+    const auto isTrimmed = [](QChar c) { return c == QLatin1Char('.') || c.isSpace(); };
+    while (!base.isEmpty() && isTrimmed(base.front())) {
+        base.remove(0, 1);
+    }
+    while (!base.isEmpty() && isTrimmed(base.back())) {
+        base.chop(1);
+    }
+    if (base.isEmpty()) {
+        base = fallback;
+    }
+    const QString ending = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
+    if ((base + ending).toUtf8().size() <= kMaxFileNameBytes) {
+        return base + ending;
+    }
+    // Too long for one name: a cut of it, then a hash of the name as given, so that two long
+    // names that begin alike still differ.
+    const QString mark = QLatin1Char('~')
+                         + QString::fromLatin1(
+                             QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    const qsizetype budget = kMaxFileNameBytes - (mark + ending).toUtf8().size();
+    QString cut;
+    qsizetype bytes = 0;
+    for (const char32_t point : base.toUcs4()) {
+        const QString one = QString::fromUcs4(&point, 1);
+        bytes += one.toUtf8().size();
+        if (bytes > budget) {
+            break;
+        }
+        cut += one;
+    }
+    return cut + mark + ending;
 }
 
 QString getExcelSavePath(const QString &sourceFileName)

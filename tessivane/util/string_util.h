@@ -33,6 +33,16 @@ QString getExcelName(const QString &extension);
 /// `fallback`. Nothing else of the address (host, query, fragment, other segments) can reach a
 /// stored file's name.
 QString urlExtension(const QString &url, const QString &fallback);
+/// The longest file name, in UTF-8 bytes, that the program makes: the 255 the usual file
+/// systems take, less the 22 that a download adds to its temporary file beside the target.
+inline constexpr qsizetype kMaxFileNameBytes = 255 - 22;
+/// `name` made into one file name ending in "." + `extension` (nothing when it is empty):
+/// control and format characters go, path separators and the characters that Windows refuses
+/// become "_", leading and trailing dots and blanks go (so it is never "." or ".."), an empty
+/// result takes `fallback`, and a name longer than `kMaxFileNameBytes` is cut at a character
+/// and ends in "~" and 16 hex digits of the SHA-256 of `name` as given, before its extension.
+/// `extension` and `fallback` are taken as they are: callers pass plain ones.
+QString safeFileName(const QString &name, const QString &extension, const QString &fallback);
 /// Excel folder + a generated name with the extension after the last "." of `sourceFileName`
 /// (empty when it has none, so the name ends in ".").
 QString getExcelSavePath(const QString &sourceFileName);

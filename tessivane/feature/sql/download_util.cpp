@@ -20,8 +20,10 @@
 
 #include <log_util/log_util.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QUrl>
 
 namespace tessivane::DownloadUtil {
@@ -193,6 +195,14 @@ QCoro::Task<std::optional<QString>> downloadFont(QString url, QString name, Down
         const QString target = fontFilePath(name);
         auto transfer = repository().download(url, target, std::move(progress));
         co_await transfer;
+        if (QFileInfo(target).fileName().contains(QLatin1Char('~'))) {
+            // A shortened name cannot give the family back: the note beside it does.
+            QSaveFile note(familyNotePath(target));
+            if (!note.open(QIODevice::WriteOnly) || note.write(name.toUtf8()) < 0 || !note.commit()) {
+                QFile::remove(target);
+                throw AppException(note.errorString());
+            }
+        }
         co_return target;
     } catch (const std::exception &e) {
         reason = QString::fromUtf8(e.what());
@@ -213,13 +223,31 @@ QString fontFilePath(const QString &name)
             file += QStringLiteral("%%1").arg(int(quint8(byte)), 2, 16, QLatin1Char('0')).toUpper();
         }
     }
-    return DirHolder::getTemplateFontDir() + file + QStringLiteral(".ttf");
+    const QString extension = QStringLiteral(".ttf");
+    if ((file + extension).toUtf8().size() > StringUtil::kMaxFileNameBytes) {
+        // Too long for one file name: cut and marked with "~" and a hash of the whole, a mark
+        // the encoding above never makes; the family is then kept in a note beside the font.
+        return DirHolder::getTemplateFontDir() + StringUtil::safeFileName(file, extension.mid(1), QString());
+    }
+    return DirHolder::getTemplateFontDir() + file + extension;
 }
 
 QString fontFamilyOfFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
+    if (name.contains(QLatin1Char('~'))) {
+        QFile note(familyNotePath(path));
+        if (note.open(QIODevice::ReadOnly)) {
+            return QString::fromUtf8(note.readAll());
+        }
+    }
     return QUrl::fromPercentEncoding(name.section(QLatin1Char('.'), 0, 0).toUtf8());
+}
+
+QString familyNotePath(const QString &fontPath)
+{
+    const QFileInfo info(fontPath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".family"));
 }
 
 QString excelSavePath(const QString &url)

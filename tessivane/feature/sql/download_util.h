@@ -83,10 +83,16 @@ TESSIVANE_EXPORT QCoro::Task<std::optional<QString>> downloadFont(QString url,
 
 /// The file that holds the font of the family `name`: the font folder, then the name with every
 /// character but letters, digits, space, "-" and "_" percent-encoded (of its UTF-8 bytes), then
-/// ".ttf". A name from a server or a template thus always names a file inside the folder.
+/// ".ttf". A name from a server or a template thus always names a file inside the folder. A name
+/// too long for the file system is cut and marked with "~" and a hash
+/// (`StringUtil::safeFileName`).
 TESSIVANE_EXPORT QString fontFilePath(const QString &name);
-/// The family a file of the font folder holds: its name up to the first ".", decoded.
+/// The family a file of the font folder holds: its name up to the first ".", decoded; for a
+/// shortened name (one with "~") the text of its family note.
 TESSIVANE_EXPORT QString fontFamilyOfFile(const QString &path);
+/// The note beside a font file of a shortened name that holds its family: the same name with
+/// ".family" for ".ttf".
+TESSIVANE_EXPORT QString familyNotePath(const QString &fontPath);
 
 /// Where a spreadsheet downloaded from `url` is stored: a new generated name in the "excel"
 /// folder, with the extension of the address's path when it is 1 to 8 letters and digits, else

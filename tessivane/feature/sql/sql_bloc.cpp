@@ -15,6 +15,8 @@
 #include "util/string_util.h"
 #include "widget/hint_confirm_dialog.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -42,6 +44,24 @@ zuno::editor::DataSource newSqlSource(QString querySql,
     source.connectionStr = std::move(connectionStr);
     source.excelLocalPath = std::move(excelLocalPath);
     return source;
+}
+
+} // namespace
+
+namespace {
+
+/// A spreadsheet's path with a hash of its contents; empty when it cannot be read.
+QByteArray uploadKey(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&in)) {
+        return {};
+    }
+    return QFileInfo(file).absoluteFilePath().toUtf8() + '\0' + hash.result();
 }
 
 } // namespace
@@ -353,10 +373,24 @@ QCoro::Task<> SqlBloc::on(const sql::events::ChangeDataIndexEvent &event)
     co_return;
 }
 
+std::optional<QString> SqlBloc::uploadedAddress(const QString &file) const
+{
+    const QByteArray key = uploadKey(file);
+    if (key.isEmpty() || !m_uploads.contains(key)) {
+        return std::nullopt;
+    }
+    return m_uploads.value(key);
+}
+
 QCoro::Task<> SqlBloc::on(const sql::events::GetQiNiuTokenEvent &event)
 {
     // A new pick forgets the address of the one before: connecting now waits for this upload.
     const quint64 pick = ++m_pickCount;
+    if (const std::optional<QString> known = uploadedAddress(event.pickedFile)) {
+        // The same file, unchanged, is in the cloud already.
+        emitState(state().copyWith({.cloudExcelPath = *known}));
+        co_return;
+    }
     emitState(state().copyWith({.cloudExcelPath = QString()}));
     try {
         auto granting = m_resourceRepository->getQiNiuToken();
@@ -384,9 +418,13 @@ QCoro::Task<> SqlBloc::on(const sql::events::UploadQiNiuEvent &event)
         if (!m_hooks.putObject) {
             throw std::runtime_error("no object storage");
         }
+        const QByteArray uploaded = uploadKey(event.pickedFile);
         auto putting = m_hooks.putObject(event.pickedFile, key, event.token);
         const QString stored = co_await putting;
         if (event.pick == m_pickCount) {
+            if (!uploaded.isEmpty()) {
+                m_uploads.insert(uploaded, event.urlPrefix + stored);
+            }
             emitState(state().copyWith({.cloudExcelPath = event.urlPrefix + stored}));
         }
     } catch (...) {

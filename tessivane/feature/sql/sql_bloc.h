@@ -5,7 +5,10 @@
 #include "feature/sql/sql_state.h"
 #include "tessivane_export.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <optional>
 
 #include <functional>
 #include <memory>
@@ -66,6 +69,11 @@ public:
     /// question. The element panels ask it too before they read a label's server.
     QCoro::Task<bool> agreeToServer(zuno::editor::DataSource source);
 
+    /// The address a spreadsheet on this computer was uploaded to while the editor is open, as
+    /// long as the file at that path still has the uploaded contents; none for a file that has
+    /// not left the computer (the connect dialog asks before it does).
+    std::optional<QString> uploadedAddress(const QString &file) const;
+
 private:
     struct Contents
     {
@@ -93,6 +101,9 @@ private:
     quint64 m_readCount = 0;
     /// Counts the spreadsheet picks: only the latest pick's upload sets its address.
     quint64 m_pickCount = 0;
+    /// The addresses of the uploaded spreadsheets by path and contents: a file picked again is
+    /// not uploaded again.
+    QHash<QByteArray, QString> m_uploads;
 };
 
 } // namespace tessivane

@@ -17,6 +17,7 @@
 #include "widget/button_primary_widget.h"
 #include "widget/dialog_panel.h"
 #include "widget/formatted_line_edit.h"
+#include "widget/hint_confirm_dialog.h"
 #include "widget/input_text_widget.h"
 #include "widget/list_view_empty_widget.h"
 #include "widget/overlay_dialog.h"
@@ -423,9 +424,28 @@ private:
         if (!picked) {
             return;
         }
-        const QString localPath = DownloadUtil::excelSavePath(QUrl::fromLocalFile(*picked).toString());
-        QPointer<SqlConnectView> self(this);
         const QString file = *picked;
+        if (m_bloc->uploadedAddress(file)) {
+            // Uploaded already, unchanged: nothing new leaves the computer.
+            takeFile(file);
+            return;
+        }
+        // The file goes to the cloud store so that the label finds it later: said before it
+        // leaves the computer. A cancel leaves everything as it was: no copy, no upload, and
+        // the earlier pick (if any) stays the one a connection uses.
+        QPointer<SqlConnectView> self(this);
+        HintConfirmDialog(OverlayDialog::newTag(), S::current().sql_upload_consent(), std::nullopt, {}, [self, file] {
+            if (self) {
+                self->takeFile(file);
+            }
+        }).show(this);
+    }
+
+    /// Copies the picked spreadsheet, shows it and starts its upload (or takes its address).
+    void takeFile(const QString &file)
+    {
+        const QString localPath = DownloadUtil::excelSavePath(QUrl::fromLocalFile(file).toString());
+        QPointer<SqlConnectView> self(this);
         QCoro::connect(sql::DatabaseExcelUtils::saveFileToLocal(file, localPath), this, [self, file, localPath] {
             if (!self) {
                 return;

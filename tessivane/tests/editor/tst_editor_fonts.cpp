@@ -236,6 +236,29 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(DirHolder::getAppSupportDir() + "x.ttf"));
     }
 
+    // A family of a hundred Chinese letters (300 bytes): the font's file name is shortened to
+    // fit the file system, the download succeeds and the text takes the family; the note
+    // beside the font gives the family back at the next opening.
+    void longFamilyName()
+    {
+        f().service().addFile("fonts/long.ttf", fontBytes("DejaVuSerif.ttf"), "font/ttf");
+        const QString family(100, QChar(0x9ED1));
+        offer({{family, "fonts/long.ttf"}});
+        const ElementWidgetPtr text = f().addText("x");
+        f().select({text});
+        choose(1);
+        QTRY_COMPARE(familyOf(text), family);
+        QCOMPARE(QFontInfo(TextFonts::font(family, 30)).family(), QStringLiteral("DejaVu Serif"));
+        const QStringList files = EditorFixture::filesIn("font");
+        QCOMPARE(files.size(), 2);
+        for (const QString &name : files) {
+            QVERIFY2(name.toUtf8().size() <= 255, qPrintable(name));
+        }
+        const QString path = DownloadUtil::fontFilePath(family);
+        QVERIFY(files.contains(QFileInfo(path).fileName()));
+        QCOMPARE(DownloadUtil::fontFamilyOfFile(path), family);
+    }
+
     // The list the editor fetches itself (the app-wide list still empty) is the catalogue as
     // it is, without the built-in family.
     void listFetchedByTheEditor()

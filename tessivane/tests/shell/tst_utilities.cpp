@@ -67,6 +67,8 @@ private Q_SLOTS:
         QTest::newRow("encoded slash") << "https://cdn.example/a.p%2F..%2Fx" << "fallback";
         QTest::newRow("nine characters") << "https://cdn.example/a.abcdefghi" << "fallback";
         QTest::newRow("ends in a dot") << "https://cdn.example/a." << "fallback";
+        QTest::newRow("line feed after the extension") << "https://cdn.example/a.pdf%0A" << "fallback";
+        QTest::newRow("line feed alone") << "https://cdn.example/a.%0A" << "fallback";
     }
     void downloadExtensions()
     {

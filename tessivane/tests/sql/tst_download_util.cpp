@@ -382,6 +382,33 @@ private Q_SLOTS:
         QVERIFY(notices.first().contains("404"));
         QVERIFY(!QFileInfo::exists(DownloadUtil::fontFilePath("Other")));
     }
+
+    // A family too long for one file name (a hundred Chinese letters, 300 bytes) downloads to
+    // a shortened name in the font folder; the family comes back from the note beside it, and
+    // two long families alike in their first letters get files of their own.
+    void longFontFamilies()
+    {
+        m_backend->service().addFile("files/long.ttf", "long font", "font/ttf");
+        const QString one = QString(100, QChar(0x9ED1));
+        const QString two = one + QStringLiteral("2");
+        QStringList notices;
+        const auto previous = DownloadUtil::setFailureNotice([&notices](const QString &text) { notices << text; });
+        const std::optional<QString> path = await(DownloadUtil::downloadFont(url("files/long.ttf"), one));
+        DownloadUtil::setFailureNotice(previous);
+        QVERIFY2(notices.isEmpty(), qPrintable(notices.join(u'|')));
+        QVERIFY(path);
+        QCOMPARE(*path, DownloadUtil::fontFilePath(one));
+        const QFileInfo info(*path);
+        QVERIFY(info.fileName().toUtf8().size() + 22 <= 255);
+        QVERIFY(info.fileName().endsWith(QStringLiteral(".ttf")));
+        QCOMPARE(info.absolutePath() + u'/', QDir(DirHolder::getTemplateFontDir()).absolutePath() + u'/');
+        QCOMPARE(textOf(*path), QStringLiteral("long font"));
+        QCOMPARE(DownloadUtil::fontFamilyOfFile(*path), one);
+        QVERIFY(DownloadUtil::fontFilePath(two) != *path);
+        // Short names keep their plain, reversible form.
+        QCOMPARE(QFileInfo(DownloadUtil::fontFilePath(QString(70, QChar(0x9ED1)))).fileName(),
+                 QString(70, QChar(0x9ED1)) + QStringLiteral(".ttf"));
+    }
 };
 
 QTEST_MAIN(DownloadUtilTest)

@@ -16,10 +16,12 @@
 #include <feature/sql/sql_data_table_widget.h>
 #include <feature/sql/sql_password.h>
 #include <feature/sql/sql_row_widget.h>
+#include <util/dir_holder.h>
 #include <util/file_utils.h>
 #include <widget/button_base.h>
 #include <widget/popup_menu_panel.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableView>
@@ -86,6 +88,37 @@ class SqlDialogsTest : public QObject
         QWidget *view = nullptr;
         [&] { QTRY_VERIFY((view = topNamed(QStringLiteral("sqlConnectDialog"))) != nullptr); }();
         return view;
+    }
+
+    /// Answers the question shown before a spreadsheet leaves the computer.
+    void answerUpload(bool agree)
+    {
+        QString tag;
+        QTRY_VERIFY(!(tag = widget_test::openTagOf(QStringLiteral("hint_confirm_dialog"))).isEmpty());
+        QVERIFY(dialogTexts(OverlayDialog::view(tag)).contains(S::current().sql_upload_consent()));
+        widget_test::click(widget_test::inOverlay<QWidget>(tag, agree ? QStringLiteral("action") : QStringLiteral("cancel")));
+        QTRY_VERIFY(!OverlayDialog::isShowing(tag));
+    }
+
+    static QStringList dialogTexts(QWidget *view)
+    {
+        QStringList texts;
+        for (const QLabel *label : view->findChildren<QLabel *>()) {
+            texts << label->text();
+        }
+        return texts;
+    }
+
+    /// The requests that send a file to the cloud store or ask for leave to.
+    int uploadRequests() const
+    {
+        int count = 0;
+        for (const fake::RecordedRequest &request : m_app->service().requests()) {
+            if (request.path.contains(QStringLiteral("storage/")) || request.path.endsWith(QStringLiteral("/getToken"))) {
+                ++count;
+            }
+        }
+        return count;
     }
 
     static QString connectCaption(QWidget *connect)
@@ -274,6 +307,7 @@ private Q_SLOTS:
         m_app->service().queueReply(QStringLiteral("storage/upload"), fake::FakeReply::statusOnly(500));
         m_picks = {m_books.path(QStringLiteral("header_only.xlsx"))};
         widget_test::click(connect->findChild<QWidget *>(QStringLiteral("selectFile")));
+        answerUpload(true);
         QTRY_COMPARE_WITH_TIMEOUT(bloc().state().errorMsg, std::optional<QString>(S::current().upload_fail()), 20000);
         QTRY_VERIFY(topNamed(QStringLiteral("sqlConnectDialog")) == nullptr);
         const int open = int(OverlayDialog::openTags().size());
@@ -304,6 +338,62 @@ private Q_SLOTS:
         QCOMPARE(grid->selectedLine(), 1);
     }
 
+    // Nobody signed in: a spreadsheet leaves the computer only once the user agreed. A cancel
+    // sends nothing, copies nothing and connects nothing (an earlier pick stays the one used);
+    // an agreement uploads it once: picked again unchanged, it is neither asked about nor sent
+    // again.
+    void uploadOnlyAfterConsent()
+    {
+        QVERIFY(!m_app->appBloc().state().currentUser);
+        QWidget *connect = openConnectDialog(openDataDialog());
+        const QString book = m_books.path(QStringLiteral("basic.xlsx"));
+        const QDir copies(DirHolder::getSqlExcelDir());
+        const qsizetype copied = copies.entryList(QDir::Files).size();
+        m_app->service().clearRequests();
+
+        m_picks = {book};
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("selectFile")));
+        answerUpload(false);
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("connect")));
+        QTRY_VERIFY(dialogNoticeTexts().contains(S::current().sql_select_file_hint()));
+        QCOMPARE(uploadRequests(), 0);
+        QCOMPARE(editIn(connect, "filePath")->text(), QString());
+        QCOMPARE(bloc().state().cloudExcelPath, QString());
+        QCOMPARE(copies.entryList(QDir::Files).size(), copied);
+        QVERIFY(bloc().state().sqlList.isEmpty());
+        QVERIFY(topNamed(QStringLiteral("sqlConnectDialog")) != nullptr);
+
+        m_picks = {book};
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("selectFile")));
+        answerUpload(true);
+        QTRY_VERIFY_WITH_TIMEOUT(bloc().state().cloudExcelPath.endsWith(QStringLiteral("/basic.xlsx")), 20000);
+        const QString address = bloc().state().cloudExcelPath;
+        QVERIFY2(address.contains(QStringLiteral("qv/excel/")), qPrintable(address));
+        QCOMPARE(m_app->service().requestsTo(QStringLiteral("api/tem.app_shared/getToken")).size(), 1);
+        QCOMPARE(sql_test::fetch(address), sql_test::readFile(book));
+        const int sent = uploadRequests();
+
+        // The same file again: copied anew, its address taken without a question or a request.
+        m_picks = {book};
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("selectFile")));
+        QTRY_COMPARE(copies.entryList(QDir::Files).size(), copied + 2);
+        QVERIFY(widget_test::openTagOf(QStringLiteral("hint_confirm_dialog")).isEmpty());
+        QTRY_COMPARE(bloc().state().cloudExcelPath, address);
+        QCOMPARE(uploadRequests(), sent);
+
+        // Another file asked about and declined: the earlier pick stays and is what connects.
+        m_picks = {m_books.path(QStringLiteral("header_only.xlsx"))};
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("selectFile")));
+        answerUpload(false);
+        QCOMPARE(editIn(connect, "filePath")->text(), book);
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("connect")));
+        QTRY_VERIFY(topNamed(QStringLiteral("sqlDataDialog")) != nullptr);
+        QTRY_COMPARE(bloc().state().sqlList.size(), 1);
+        QCOMPARE(bloc().state().sqlList.first().connectionStr, address);
+        QCOMPARE(bloc().state().sqlList.first().querySql, book);
+        QCOMPARE(uploadRequests(), sent);
+    }
+
     // A spreadsheet picked on this computer, picked again, uploaded and connected; the grid, the
     // refresh and both ways of closing.
     void localSpreadsheet()
@@ -322,9 +412,11 @@ private Q_SLOTS:
 
         m_picks = {m_books.path(QStringLiteral("header_only.xlsx")), m_books.path(QStringLiteral("basic.xlsx"))};
         widget_test::click(connect->findChild<QWidget *>(QStringLiteral("selectFile")));
+        answerUpload(true);
         QTRY_COMPARE(editIn(connect, "filePath")->text(), m_books.path(QStringLiteral("header_only.xlsx")));
         QTRY_VERIFY_WITH_TIMEOUT(bloc().state().cloudExcelPath.endsWith(QStringLiteral("/header_only.xlsx")), 20000);
         widget_test::click(connect->findChild<QWidget *>(QStringLiteral("selectFile")));
+        answerUpload(true);
         QTRY_COMPARE(editIn(connect, "filePath")->text(), m_books.path(QStringLiteral("basic.xlsx")));
         QTRY_VERIFY_WITH_TIMEOUT(bloc().state().cloudExcelPath.endsWith(QStringLiteral("/basic.xlsx")), 20000);
         widget_test::click(connect->findChild<QWidget *>(QStringLiteral("connect")));

@@ -1,8 +1,9 @@
 // Renders the data-source dialogs in Chinese and in English to PNG files under
-// <build>/tessivane/tests/sql/gallery/ for looking at: the connect dialog's three kinds (a
-// picked spreadsheet, the cloud spreadsheets of the sample user and an empty folder, the MySQL
-// form before and after its databases are listed, with the database list open) and the
-// data-source dialog empty, on a sheet and on a MySQL table of the fixture's server.
+// <build>/tessivane/tests/sql/gallery/ for looking at: the connect dialog's three kinds (the
+// question before a picked spreadsheet is uploaded, a picked spreadsheet, the cloud
+// spreadsheets of the sample user and an empty folder, the MySQL form before and after its
+// databases are listed, with the database list open) and the data-source dialog empty, on a
+// sheet and on a MySQL table of the fixture's server.
 #include "../editor/editor_gallery_page.h"
 #include "../portal/portal_app_fixture.h"
 #include "sql_test_support.h"
@@ -122,6 +123,11 @@ private Q_SLOTS:
         QWidget *connect = openConnect(data);
         m_pick = m_books.path(QStringLiteral("basic.xlsx"));
         widget_test::click(connect->findChild<QWidget *>(QStringLiteral("selectFile")));
+        // The question before the file leaves the computer.
+        QString consent;
+        QTRY_VERIFY(!(consent = widget_test::openTagOf(QStringLiteral("hint_confirm_dialog"))).isEmpty());
+        saveScene(app, QStringLiteral("connect_upload_consent"), language);
+        widget_test::click(widget_test::inOverlay<QWidget>(consent, QStringLiteral("action")));
         QTRY_VERIFY_WITH_TIMEOUT(!bloc.state().cloudExcelPath.isEmpty(), 20000);
         saveScene(app, QStringLiteral("connect_local"), language);
 

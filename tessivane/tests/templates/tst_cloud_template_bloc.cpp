@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <generated/l10n.h>
@@ -388,7 +390,8 @@ private Q_SLOTS:
         f().send(CloudEvent::templateDownload(item));
         QTRY_VERIFY(f().cloudStates.size() > states + 1 && !f().cloudState().loadMsg);
         QTest::qWait(50);
-        QCOMPARE(f().suggestedNames, QStringList{"plate.tkvq"});
+        QCOMPARE(f().suggestedNames,
+                 QStringList{QDir(CloudTemplateMainBloc::downloadFolder()).filePath("plate.tkvq")});
         QCOMPARE(f().saveTitles, QStringList{S::current().select_output_file()});
         QCOMPARE(f().cloudState().loadMsg, std::optional<QString>());
         QCOMPARE(f().cloudState().errorMsg.value_or(QString()), error);
@@ -404,27 +407,73 @@ private Q_SLOTS:
         QCOMPARE(percent, kind == "length");
     }
 
-    // The suggested name: the address's last path segment, decoded, without control characters.
+    // The suggested name: the template's name made safe for the file system, with the
+    // extension of its address. Whatever the name, it has no control characters, no path
+    // separators, is never "." or ".." and fits the file system also as the download's
+    // temporary file (a long one shortened with a hash).
     void suggestedFileName_data()
     {
-        QTest::addColumn<QString>("fileWeb");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << "http://h/a/b/label.tkvqs"
-                               << "label.tkvqs";
-        QTest::newRow("query") << "http://h/a/label.tkvq?token=1"
-                               << "label.tkvq";
-        QTest::newRow("escaped") << "http://h/a/my%20label.tkvq"
-                                 << "my label.tkvq";
-        QTest::newRow("control") << "http://h/a/bad%0A%07name.tkvq"
-                                 << "badname.tkvq";
-        QTest::newRow("no slash") << "label.tkvq"
-                                  << "label.tkvq";
+        QTest::addColumn<QString>("fileWeb");
+        QTest::addColumn<QString>("pattern");
+        const QString hundredHan = QString(100, QChar(0x6807));
+        QTest::newRow("plain") << "Shelf label" << "http://h/a/template_1797380638285_636652.tkvqs"
+                               << "^Shelf label\\.tkvqs$";
+        QTest::newRow("query") << "Box" << "http://h/a/k.tkvq?token=1"
+                               << "^Box\\.tkvq$";
+        QTest::newRow("separators and reserved") << "a/b\\c:d*e?f\"g<h>i|j" << "http://h/k.tkvq"
+                                                 << "^a_b_c_d_e_f_g_h_i_j\\.tkvq$";
+        QTest::newRow("control") << "bad\n\anam\u200Ee" << "http://h/a/k.tkvq"
+                                 << "^badname\\.tkvq$";
+        QTest::newRow("line feed after the extension") << "Box" << "http://h/a/k.tkvqs%0A"
+                                                       << "^Box\\.tkvq$";
+        QTest::newRow("dot") << "." << "http://h/a/key.tkvq"
+                             << "^key\\.tkvq$";
+        QTest::newRow("dot dot") << ".." << "http://h/a/key.tkvq"
+                                 << "^key\\.tkvq$";
+        QTest::newRow("dots and blanks around") << " ..hidden. " << "http://h/a/key.tkvq"
+                                                << "^hidden\\.tkvq$";
+        QTest::newRow("dot dot, address too") << ".." << "http://h/a/.."
+                                              << "^template\\.tkvq$";
+        QTest::newRow("empty name") << "" << "label.tkvq"
+                                    << "^label\\.tkvq$";
+        QTest::newRow("a hundred Chinese letters") << hundredHan << "http://h/a/k.tkvqs"
+                                                   << "^" + QString(70, QChar(0x6807)) + "~[0-9a-f]{16}\\.tkvqs$";
+        QTest::newRow("long, but fits") << QString(70, QChar(0x6807)) << "http://h/a/k.tkvq"
+                                        << "^" + QString(70, QChar(0x6807)) + "\\.tkvq$";
     }
     void suggestedFileName()
     {
-        QFETCH(QString, fileWeb);
         QFETCH(QString, name);
-        QCOMPARE(CloudTemplateMainBloc::suggestedFileName(fileWeb), name);
+        QFETCH(QString, fileWeb);
+        QFETCH(QString, pattern);
+        TemplateData item;
+        item.name = name;
+        item.fileWeb = fileWeb;
+        const QString suggested = CloudTemplateMainBloc::suggestedFileName(item);
+        QVERIFY2(QRegularExpression(pattern).match(suggested).hasMatch(), qPrintable(suggested));
+        // Room is left for the temporary file of the download beside it.
+        QVERIFY(suggested.toUtf8().size() + 22 <= 255);
+        QVERIFY(suggested != "." && suggested != "..");
+        for (const QChar c : suggested) {
+            QVERIFY(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format);
+            QVERIFY(c != u'/' && c != u'\\');
+        }
+        // A file of that name can be made.
+        QTemporaryDir dir;
+        QFile file(QDir(dir.path()).filePath(suggested));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    }
+
+    // Two long names alike in their first letters stay apart.
+    void longNamesStayApart()
+    {
+        TemplateData one;
+        one.name = QString(100, QChar(0x6807)) + "A";
+        one.fileWeb = "http://h/k.tkvq";
+        TemplateData two = one;
+        two.name = QString(100, QChar(0x6807)) + "B";
+        QVERIFY(CloudTemplateMainBloc::suggestedFileName(one) != CloudTemplateMainBloc::suggestedFileName(two));
     }
 
     // Sizes go as the shortest text that reads back, always with a fraction.

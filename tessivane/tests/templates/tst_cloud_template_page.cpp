@@ -4,9 +4,15 @@
 #include "../portal/portal_app_fixture.h"
 #include "cloud_fixture.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <common/navigator.h>
@@ -239,6 +245,102 @@ private Q_SLOTS:
         widget_test::click(share()->breadcrumb());
         QTRY_VERIFY(share()->classGrid());
         QVERIFY(!share()->sortControl()->isVisible());
+    }
+
+    // Search results on screen with the text still in the field: a chip shows its folder's
+    // page (with its pager), not the old results; the text stays where the user typed it.
+    void chipDuringASearchShowsItsFolder()
+    {
+        openCloud();
+        searchFor(cloud()->searchInput()->editor(), QStringLiteral("label"));
+        QTRY_COMPARE(cloud()->grid()->templates().size(), 3);
+        widget_test::click(cloud()->folderChips().at(1));
+        QTRY_COMPARE(cloud()->folderChips().at(1)->property("selected").toBool(), true);
+        QTRY_COMPARE(cloud()->grid()->templates().size(), 2);
+        QCOMPARE(cloud()->grid()->templates().first().name, QStringLiteral("Shipping label"));
+        QCOMPARE(cloud()->searchInput()->editor()->text(), QStringLiteral("label"));
+        widget_test::click(cloud()->folderChips().at(0));
+        QTRY_COMPARE(cloud()->grid()->templates().size(), 10);
+        QTRY_VERIFY(cloud()->pager() && cloud()->pager()->isVisible());
+        // What is on screen comes again after an operation: the folder's page, not a search.
+        const int searches = int(f().service().requestsTo("api/tem.app_public/searchPrivateList").size());
+        const int pages = pageCalls();
+        cloudBloc().add(CloudTemplateMainEvent::templateDelete(cloud()->grid()->templates().at(9)));
+        QTRY_COMPARE(pageCalls(), pages + 1);
+        QTRY_VERIFY(!cloudBloc().state().loadMsg);
+        QCOMPARE(f().service().requestsTo("api/tem.app_public/searchPrivateList").size(), searches);
+        QCOMPARE(cloud()->grid()->templates().size(), 10);
+    }
+
+    // Download in a card's menu: the real save dialog opens in the downloads folder with the
+    // template's own name made safe and the extension of its file; saving there writes the
+    // file as the store holds it.
+    void downloadProposesTheTemplatesName()
+    {
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Downloads")));
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        const auto restore = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
+        fake::EditorSamples &samples = *fake::EditorSamples::of(f().service());
+        const QString key = QStringLiteral("samples/shelf_label.tkvq");
+        QVERIFY(!samples.objects.value(key).isEmpty());
+        for (fake::EditorSamples::Template &t : samples.templates) {
+            if (t.parentId == 1) {
+                t.name = QStringLiteral("Shelf/label: 1?");
+                t.url = key;
+                break;
+            }
+        }
+        openCloud();
+        QCOMPARE(cloud()->grid()->templates().first().name, QStringLiteral("Shelf/label: 1?"));
+        // The dialog runs its own event loop inside the click: what it shows is read, and it is
+        // answered (Save, as the user presses Return), from a timer inside that loop.
+        struct Seen
+        {
+            bool shown = false;
+            QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+            QString title;
+            QString directory;
+            QString name;
+        } seen;
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, this, [&seen, &poll] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QFileDialog *>(window);
+                if (dialog == nullptr || !dialog->isVisible()) {
+                    continue;
+                }
+                poll.stop();
+                seen.shown = true;
+                seen.mode = dialog->acceptMode();
+                seen.title = dialog->windowTitle();
+                seen.directory = dialog->directory().canonicalPath();
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (name != nullptr) {
+                    seen.name = name->text();
+                    QTest::keyClick(name, Qt::Key_Return);
+                } else {
+                    dialog->reject();
+                }
+                return;
+            }
+        });
+        poll.start();
+        cardMenu(cloud()->grid(), 0, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 30000);
+        QCOMPARE(seen.mode, QFileDialog::AcceptSave);
+        QCOMPARE(seen.title, S::current().select_output_file());
+        const QString downloads = QDir(home.filePath(QStringLiteral("Downloads"))).canonicalPath();
+        QCOMPARE(seen.directory, downloads);
+        QCOMPARE(seen.name, QStringLiteral("Shelf_label_ 1_.tkvq"));
+        const QString saved = QDir(downloads).filePath(QStringLiteral("Shelf_label_ 1_.tkvq"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(saved) && !cloudBloc().state().loadMsg, 20000);
+        QCOMPARE(cloudBloc().state().errorMsg, std::optional<QString>());
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), samples.objects.value(key));
     }
 
     // Save to cloud: signed out it opens the sign-in dialog and sends nothing; signed in it

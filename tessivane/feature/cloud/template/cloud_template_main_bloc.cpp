@@ -16,8 +16,10 @@
 #include <zuno_editor/file/encrypt_utils.h>
 #include <zuno_editor/file/file_read_write_utils.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -66,18 +68,6 @@ QString currentErrorText()
     } catch (...) {
         return QStringLiteral("unknown error");
     }
-}
-
-QString withoutControlCharacters(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format) {
-            out.append(c);
-        }
-    }
-    return out;
 }
 
 /// A clearable field's new value: `value`, or cleared for none.
@@ -136,13 +126,29 @@ QString CloudTemplateMainBloc::sizeText(double value)
     return text;
 }
 
-QString CloudTemplateMainBloc::suggestedFileName(const QString &fileWeb)
+QString CloudTemplateMainBloc::suggestedFileName(const TemplateData &templateData)
 {
-    QString name = QFileInfo(QUrl(fileWeb).path()).fileName();
-    if (name.isEmpty()) {
-        name = fileWeb.mid(fileWeb.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString fileWeb = templateData.fileWeb;
+    // The storage key stands in only for a template without a usable name.
+    QString key = QFileInfo(QUrl(fileWeb).path()).completeBaseName();
+    if (key.isEmpty()) {
+        key = QFileInfo(fileWeb.mid(fileWeb.lastIndexOf(QLatin1Char('/')) + 1)).completeBaseName();
     }
-    return withoutControlCharacters(name);
+    const QString fallback = StringUtil::safeFileName(key, QString(), QStringLiteral("template"));
+    return StringUtil::safeFileName(templateData.name, StringUtil::urlExtension(fileWeb, QStringLiteral("tkvq")),
+                                    fallback);
+}
+
+QString CloudTemplateMainBloc::downloadFolder()
+{
+    for (const QStandardPaths::StandardLocation location :
+         {QStandardPaths::DownloadLocation, QStandardPaths::DocumentsLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+            return folder;
+        }
+    }
+    return QDir::homePath();
 }
 
 QString CloudTemplateMainBloc::userId() const
@@ -161,7 +167,8 @@ void CloudTemplateMainBloc::failed()
 
 void CloudTemplateMainBloc::refresh()
 {
-    if (!state().keyword.isEmpty()) {
+    // What is on screen comes again: search results, or the folder's page.
+    if (state().showsSearch()) {
         add(cloud_template::SearchClickEvent{});
     } else {
         add(cloud_template::GetUserTemplateListEvent{});
@@ -284,8 +291,11 @@ QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::FolderDeleteEvent 
 QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::SelectFolderEvent &event)
 {
     const bool changed = state().selectFolderId != event.folder.folderId;
-    emitState(state().copyWith(
-        {.selectFolderId = zuno::Optional<QString>(event.folder.folderId), .page = 1}));
+    // A chosen folder ends the search on screen: the grid shows the folder, whatever text is
+    // left in the search field.
+    emitState(state().copyWith({.selectFolderId = zuno::Optional<QString>(event.folder.folderId),
+                                .searchTemplateList = zuno::Optional<QList<TemplateData>>(),
+                                .page = 1}));
     if (changed) {
         add(cloud_template::GetUserTemplateListEvent{});
     }
@@ -464,9 +474,9 @@ QCoro::Task<> CloudTemplateMainBloc::on(const cloud_template::TemplateDownloadEv
 {
     emitState(state().progress(S::current().preparing()));
     const QString fileWeb = event.templateData.fileWeb;
-    const std::optional<QString> path = FileUtils::saveFile(m_dialogParent,
-                                                            S::current().select_output_file(),
-                                                            suggestedFileName(fileWeb));
+    const std::optional<QString> path
+        = FileUtils::saveFile(m_dialogParent, S::current().select_output_file(),
+                              QDir(downloadFolder()).filePath(suggestedFileName(event.templateData)));
     if (!path) {
         emitState(state().progress(std::nullopt));
         co_return;

@@ -52,9 +52,13 @@ public:
     /// A label size as sent to the service: the shortest text that reads back as the same
     /// number, always with a fraction ("100.0", "62.5").
     static QString sizeText(double value);
-    /// The file name a download suggests: the address's path after its last "/", without
-    /// control characters.
-    static QString suggestedFileName(const QString &fileWeb);
+    /// The file name a download suggests: the template's name made safe for the file system,
+    /// with the extension of its file's address ("tkvq" when it has none); the address's name
+    /// stands in for an empty one.
+    static QString suggestedFileName(const TemplateData &templateData);
+    /// Where the save dialog of a download opens: the user's downloads folder, else the
+    /// documents folder, else the home folder.
+    static QString downloadFolder();
 
     /// The window the file dialogs belong to (none in tests).
     void setDialogParent(QWidget *parent) { m_dialogParent = parent; }

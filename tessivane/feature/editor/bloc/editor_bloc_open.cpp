@@ -166,7 +166,8 @@ QCoro::Task<> EditorBloc::on(const editor::OpenTemplateEvent &event)
 QCoro::Task<> EditorBloc::on(const editor::InitDownloadFontEvent &)
 {
     const QDir folder(DirHolder::getTemplateFontDir());
-    const QStringList files = folder.entryList(QDir::Files | QDir::NoDotAndDotDot);
+    // Only the fonts: a family note beside a font of a shortened name is no font.
+    const QStringList files = folder.entryList({QStringLiteral("*.ttf")}, QDir::Files | QDir::NoDotAndDotDot);
     for (const QString &name : files) {
         const QString file = folder.filePath(name);
         try {
