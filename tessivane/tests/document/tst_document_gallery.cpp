@@ -174,6 +174,8 @@ private Q_SLOTS:
 
         drop(m_files.filePath("labels.pdf"));
         QTRY_COMPARE_WITH_TIMEOUT(bloc().state().imageDataList.size(), 3, kWaitMs);
+        // The viewer's page is rendered apart.
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc().state().pdfController->pageImage().isNull(), kWaitMs);
         save("pdf_document");
 
         const QStringList modes{"auto_cut", "split", "custom_cut", "print"};
