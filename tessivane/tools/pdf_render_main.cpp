@@ -5,9 +5,10 @@
 //
 //   tessivane-pdf-render [--memory-mb N] FILE
 //
-// Writes "pages COUNT\n" once the document is open, or "fail\n" and exits 1. Then, for each line
-// "render INDEX\n" read from standard input, writes "page INDEX SIZE\n" followed by SIZE bytes of
-// PNG (the page as the application renders it), or "error INDEX\n". Ends when its input ends.
+// Writes "loading\n" when it starts reading the document, then "pages COUNT\n" once it is open,
+// or "fail\n" and exits 1. Then, for each line "render INDEX\n" read from standard input, writes
+// "page INDEX SIZE\n" followed by SIZE bytes of PNG (the page as the application renders it), or
+// "error INDEX\n". Ends when its input ends.
 #include "feature/document/page_image_util.h"
 
 #include <QCoreApplication>
@@ -77,6 +78,10 @@ int main(int argc, char **argv)
     }
     limitMemory(memoryMb);
 
+    // The application times the reading of the structure from here.
+    if (!writeLine("loading\n")) {
+        return 1;
+    }
     QPdfDocument document;
     if (document.load(QFile::decodeName(argv[next])) != QPdfDocument::Error::None
         || document.status() != QPdfDocument::Status::Ready) {

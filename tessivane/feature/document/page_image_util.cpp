@@ -94,7 +94,7 @@ RenderSize renderSize(QSizeF points)
     }
     // The largest scale whose whole-pixel image stays within the limit; a side is at least one
     // pixel, so neither passes the limit.
-    const double scale = std::sqrt(double(kMaxPagePixels) / pointsWide / pointsHigh);
+    const double scale = std::min(kRenderScale, std::sqrt(double(kMaxPagePixels) / pointsWide / pointsHigh));
     const auto side = [](double pixels) { return int(std::clamp(std::floor(pixels), 1.0, double(kMaxPagePixels))); };
     return {QSize(side(pointsWide * scale), side(pointsHigh * scale)), scale};
 }

@@ -1,5 +1,6 @@
 #include "feature/document/pdf_renderer.h"
 
+#include "common/bloc.h"
 #include "feature/document/page_image_util.h"
 #include "pdf_render_program.h"
 
@@ -16,6 +17,9 @@ namespace tessivane::document {
 namespace {
 
 constexpr int kWatchMs = 20;
+/// How long the helper may take to start, before it reads the document (a busy machine starts
+/// a process slowly; the bound of the document's structure counts from "loading").
+constexpr int kStartMs = 60000;
 /// No PNG of the largest page rendered comes near this; a longer answer is no answer.
 constexpr qint64 kMaxPngBytes = qint64(512) << 20;
 
@@ -56,12 +60,23 @@ PdfRenderer::PdfRenderer(Limits limits, QObject *parent)
 
 PdfRenderer::~PdfRenderer()
 {
-    if (m_process) {
-        m_process->disconnect(this);
-        m_process->kill();
-        m_process->waitForFinished(1000);
-        delete m_process;
+    // The helpers still running or not yet reaped end with this object.
+    for (QProcess *process : findChildren<QProcess *>()) {
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished(1000);
+        delete process;
     }
+}
+
+QCoro::Task<> PdfRenderer::nextReply()
+{
+    // Waited on through an object of this wait's own: a reply posted for a wait that already
+    // ended goes with it.
+    BlocWaitLatch latch;
+    connect(this, &PdfRenderer::replied, &latch, [&latch] { latch.fire(true); });
+    QCoro::Task<bool> waiting = qCoro(&latch, &BlocWaitLatch::fired);
+    co_await waiting;
 }
 
 QString PdfRenderer::program()
@@ -85,7 +100,7 @@ QCoro::Task<int> PdfRenderer::open(QString path)
     m_pageCount = 0;
     start();
     while (!m_openResult) {
-        co_await qCoro(this, &PdfRenderer::replied);
+        co_await nextReply();
     }
     if (!*m_openResult) {
         throw PageImageError("The PDF cannot be read");
@@ -106,7 +121,7 @@ QCoro::Task<QByteArray> PdfRenderer::render(int index)
     m_queue.push_back({id, index});
     sendNext();
     while (!m_answers.contains(id)) {
-        co_await qCoro(this, &PdfRenderer::replied);
+        co_await nextReply();
     }
     auto answer = m_answers.extract(id);
     if (!answer.mapped()) {
@@ -123,7 +138,7 @@ void PdfRenderer::cancel()
 
 void PdfRenderer::interrupt()
 {
-    if (m_process) {
+    if (m_process && (m_phase == Phase::Opening || m_inFlight || !m_queue.empty())) {
         stop();
     }
 }
@@ -145,7 +160,7 @@ void PdfRenderer::start()
         }
     });
     m_process->start(program(), {QStringLiteral("--memory-mb"), QString::number(m_limits.memoryBytes >> 20), m_path});
-    m_deadline->start(m_limits.openMs);
+    m_deadline->start(kStartMs);
     m_watch->start();
 }
 
@@ -155,7 +170,7 @@ void PdfRenderer::onOutput()
         return;
     }
     m_buffer += m_process->readAllStandardOutput();
-    while (m_phase == Phase::Opening || (m_phase == Phase::Ready && m_inFlight)) {
+    while (m_process && (m_phase == Phase::Opening || (m_phase == Phase::Ready && m_inFlight))) {
         if (m_incoming) {
             if (m_buffer.size() < *m_incoming) {
                 return;
@@ -176,6 +191,11 @@ void PdfRenderer::onOutput()
         const QList<QByteArray> words = m_buffer.left(end).split(' ');
         m_buffer.remove(0, end + 1);
         bool ok = false;
+        if (m_phase == Phase::Opening && words.size() == 1 && words[0] == "loading") {
+            // The helper has started: from now on the document's structure has its bound.
+            m_deadline->start(m_limits.openMs);
+            continue;
+        }
         if (m_phase == Phase::Opening) {
             const int count = words.size() == 2 && words[0] == "pages" ? words[1].toInt(&ok) : -1;
             if (!ok || count < 0) {
@@ -252,11 +272,15 @@ void PdfRenderer::stop()
     m_deadline->stop();
     m_watch->stop();
     if (m_process) {
-        // Ended from inside its own signals too: it goes once they have returned.
-        m_process->disconnect(this);
-        m_process->kill();
-        m_process->deleteLater();
-        m_process = nullptr;
+        // Ended from inside its own signals too: it goes once it has ended and been reaped.
+        QProcess *process = std::exchange(m_process, nullptr);
+        process->disconnect(this);
+        if (process->state() == QProcess::NotRunning) {
+            process->deleteLater();
+        } else {
+            connect(process, &QProcess::finished, process, &QObject::deleteLater);
+            process->kill();
+        }
     }
     m_phase = Phase::Dead;
     m_buffer.clear();

@@ -34,7 +34,7 @@ class TESSIVANE_EXPORT PdfRenderer final : public QObject
 public:
     struct Limits
     {
-        /// How long the helper may take to start and read the document's structure.
+        /// How long the helper may take to read the document's structure, once it has started.
         int openMs = 5000;
         /// How long one page may take to render.
         int pageMs = 30000;
@@ -80,6 +80,8 @@ private:
     };
 
     void start();
+    /// Ends at the next `replied`.
+    QCoro::Task<> nextReply();
     void onOutput();
     void watchMemory();
     void sendNext();

@@ -174,10 +174,12 @@ private Q_SLOTS:
         QCOMPARE(panel->modeRow(3)->findChild<SvgIcon *>()->name(), QStringLiteral("box_circle_sel.svg"));
         QCOMPARE(panel->modeRow(1)->findChild<SvgIcon *>()->name(), QStringLiteral("box_circle_nor.svg"));
         widget_test::click(panel->nextButton());
-        // The second page is rendered first.
-        QTRY_COMPARE_WITH_TIMEOUT(OverlayDialog::openTags().size(), 1, kWaitMs);
-        QCOMPARE(OverlayDialog::view(OverlayDialog::openTags().first())->objectName(),
-                 QStringLiteral("documentCropPage"));
+        // The second page is rendered first, under its progress.
+        const auto cropOpen = [] {
+            const QStringList tags = OverlayDialog::openTags();
+            return tags.size() == 1 && OverlayDialog::view(tags.first())->objectName() == u"documentCropPage";
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(cropOpen(), kWaitMs);
         QCOMPARE(read<DocumentCropBloc>(page()).state().imageList.size(), 2);
     }
 

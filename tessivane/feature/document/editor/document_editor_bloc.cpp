@@ -202,7 +202,7 @@ QList<QByteArray> DocumentEditorBloc::usbPages(const QList<QImage> &pages,
     if (!drawable(dotsWide, dotsHigh)) {
         throw PaperTooSmall();
     }
-    const QSize paper(int(dotsWide), int(dotsHigh));
+    const QSize paper{int(dotsWide), int(dotsHigh)};
     const std::optional<RotateType> turn = turnOf(direction);
     QList<QByteArray> encoded;
     encoded.reserve(pages.size());
@@ -308,6 +308,10 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::SaveImageListEvent &eve
         auto rendering = renderPages({index}, false);
         co_await rendering;
         m_hooks.dismissLoading();
+        if (index >= state().imageList.size()) {
+            // The screen closed meanwhile: nothing was kept.
+            co_return;
+        }
         const QSizeF paper = entryPaper(state().imageList[index]);
         emitAndRedraw(state().copyWith({.paperSize = paper,
                                         .customWidth = paper.width(),
