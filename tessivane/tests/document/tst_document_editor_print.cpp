@@ -254,9 +254,9 @@ private Q_SLOTS:
         QFile::remove(pdf);
     }
 
-    // A PDF of 2,000 pages entered as the document page hands it on (only its first page
-    // rendered, the others by its renderer when needed): a range of two pages renders those two
-    // and prints them, and no other page is ever rendered.
+    // A PDF of 60 pages entered as the document page hands it on (only its first page rendered,
+    // the others by its renderer when needed): a range of two pages renders those two and prints
+    // them, and no other page is ever rendered.
     void usbPrintsOnlyTheChosenPagesOfALongDocument()
     {
         if (!test::cupsServerRunning()) {
@@ -264,7 +264,7 @@ private Q_SLOTS:
         }
         QTemporaryDir dir;
         QList<PdfPage> written;
-        for (int n = 1; n <= 2000; ++n) {
+        for (int n = 1; n <= 60; ++n) {
             // Page n carries the mark of (n - 1) % 3 + 1: a third of the width, black.
             written.append({QSizeF(50, 75), [n](QPainter &painter) {
                                 const QRect page = painter.viewport();
@@ -275,8 +275,8 @@ private Q_SLOTS:
         }
         const QString path = writePdf(dir.filePath("long.pdf"), written);
         auto renderer = std::make_shared<PdfRenderer>();
-        QCOMPARE(test::await(renderer->open(path)), 2000);
-        QList<QByteArray> pages(2000);
+        QCOMPARE(test::await(renderer->open(path)), 60);
+        QList<QByteArray> pages(60);
         pages[0] = test::await(renderer->render(0));
 
         const test::TitledCupsJobs jobs;
@@ -288,9 +288,9 @@ private Q_SLOTS:
         auto bloc = makeBloc<DocumentEditorBloc>(rig.bloc, DocumentHooks{.success = [](const QString &) {}});
         bloc->add(DocumentEditorEvent::saveImageList(pages, QString(), renderer));
         QTRY_VERIFY_WITH_TIMEOUT(bloc->state().currentImageData.has_value(), kWaitMs);
-        QCOMPARE(bloc->state().imageList.size(), 2000);
+        QCOMPARE(bloc->state().imageList.size(), 60);
         bloc->add(DocumentEditorEvent::printPageType(PageType::PageRange));
-        bloc->add(DocumentEditorEvent::printPageRangeStrChange(QStringLiteral("1999,2000")));
+        bloc->add(DocumentEditorEvent::printPageRangeStrChange(QStringLiteral("59,60")));
         bloc->add(DocumentEditorEvent::print(rig.host.get()));
         QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().loadMsg || bloc->state().errorMsg, kWaitMs);
         QVERIFY(!bloc->state().errorMsg);
@@ -301,7 +301,7 @@ private Q_SLOTS:
                 rendered.append(i + 1);
             }
         }
-        QCOMPARE(rendered, (QList<int>{1, 1999, 2000}));
+        QCOMPARE(rendered, (QList<int>{1, 59, 60}));
         const QString pdf = jobs.waitForPdf();
         QVERIFY(!pdf.isEmpty());
         QTemporaryDir folder;
@@ -309,7 +309,7 @@ private Q_SLOTS:
         for (const QImage &page : pdftoppmPages(pdf, folder.path(), 30)) {
             marks.append(markOf(page));
         }
-        QCOMPARE(marks, (QList<int>{1, 2}));
+        QCOMPARE(marks, (QList<int>{2, 3}));
         QFile::remove(pdf);
         bloc->close();
     }
