@@ -108,7 +108,7 @@ void pdfEditorRoute(PageRoute *route, const std::any &arguments, const QDateTime
         throw RouteException(QStringLiteral("/pdfEditor needs the page images to edit"));
     }
     provideBloc<document::DocumentEditorBloc, PrinterManageBloc>(route);
-    route->setPage(named != nullptr ? new document::DocumentEditorPage(named->pages, route, named->name)
+    route->setPage(named != nullptr ? new document::DocumentEditorPage(named->pages, route, named->name, named->renderer)
                                     : new document::DocumentEditorPage(*pages, route));
 }
 

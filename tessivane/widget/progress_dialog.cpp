@@ -1,7 +1,9 @@
 #include "widget/progress_dialog.h"
 
 #include "common/text_style_builder.h"
+#include "generated/l10n.h"
 #include "widget/busy_arc.h"
+#include "widget/button_text_widget.h"
 #include "widget/overlay_dialog.h"
 
 #include <QFontMetricsF>
@@ -18,6 +20,8 @@ namespace tessivane {
 namespace {
 
 constexpr int kBox = 120;
+/// The box's height with the "Cancel" button under the text.
+constexpr int kBoxWithCancel = 150;
 /// A longer text widens the box up to this; past it the text is cut.
 constexpr int kWidestBox = 240;
 constexpr int kTextPadding = 12;
@@ -26,12 +30,12 @@ constexpr int kTextPadding = 12;
 class ProgressDialogContent final : public QWidget
 {
 public:
-    explicit ProgressDialogContent(
-        std::function<void(std::function<void(const std::optional<QString> &)>)> registerUpdate)
+    ProgressDialogContent(std::function<void(std::function<void(const std::optional<QString> &)>)> registerUpdate,
+                          std::function<void()> cancel)
     {
         setObjectName(QStringLiteral("progress_dialog"));
         setAttribute(Qt::WA_TranslucentBackground);
-        setFixedSize(kBox, kBox);
+        setFixedSize(kBox, cancel ? kBoxWithCancel : kBox);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(kTextPadding, 0, kTextPadding, 0);
         column->setSpacing(12);
@@ -43,6 +47,14 @@ public:
         m_label->setAlignment(Qt::AlignCenter);
         TextStyleBuilder::instance().build(12, {.color = QColor(Qt::white)}).applyTo(m_label);
         column->addWidget(m_label);
+        if (cancel) {
+            m_cancel = new ButtonTextWidget(S::current().cancel(),
+                                            TextStyleBuilder::instance().build(12, {.color = QColor(Qt::white)}),
+                                            std::move(cancel), this);
+            m_cancel->setObjectName(QStringLiteral("cancel"));
+            m_cancel->setAlignment(Qt::AlignCenter);
+            column->addWidget(m_cancel, 0, Qt::AlignHCenter);
+        }
         column->addStretch();
         QPointer<ProgressDialogContent> self(this);
         registerUpdate([self](const std::optional<QString> &text) {
@@ -75,12 +87,13 @@ private:
         const int needed = int(std::ceil(QFontMetricsF(m_label->font()).horizontalAdvance(text))) + 1
                            + 2 * kTextPadding;
         const int boxWidth = std::clamp(needed, kBox, kWidestBox);
-        setFixedSize(boxWidth, kBox);
+        setFixedSize(boxWidth, m_cancel ? kBoxWithCancel : kBox);
         m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, boxWidth - 2 * kTextPadding));
         m_label->setToolTip(text);
     }
 
     QLabel *m_label;
+    QLabel *m_cancel = nullptr;
     QString m_full;
 };
 
@@ -100,12 +113,23 @@ void ProgressDialog::show()
         return;
     }
     std::weak_ptr<State> weak = m_state;
-    open(new ProgressDialogContent([weak](std::function<void(const std::optional<QString> &)> update) {
-             if (auto state = weak.lock()) {
-                 state->updateCallback = update;
-                 update(state->text);
-             }
-         }),
+    // The cancel action is called through the state: the overlay may outlive its owner.
+    std::function<void()> cancel;
+    if (m_state->cancel) {
+        cancel = [weak] {
+            if (auto state = weak.lock(); state && state->cancel) {
+                state->cancel();
+            }
+        };
+    }
+    open(new ProgressDialogContent(
+             [weak](std::function<void(const std::optional<QString> &)> update) {
+                 if (auto state = weak.lock()) {
+                     state->updateCallback = update;
+                     update(state->text);
+                 }
+             },
+             std::move(cancel)),
          Qt::transparent);
 }
 

@@ -13,7 +13,8 @@ namespace tessivane {
 /// The busy overlay a screen keeps for its whole life: a dark box with a turning loading mark
 /// and, when a text is set, the text under it on one line (a long text widens the box). The
 /// window behind it takes no input while it shows. Showing it while open changes the text in
-/// place; its own tag closes it.
+/// place; its own tag closes it. With a cancel action, a "Cancel" button under the text ends
+/// the wait (the overlay stays until its owner closes it).
 class TESSIVANE_EXPORT ProgressDialog final : public DialogHolder
 {
 public:
@@ -22,6 +23,8 @@ public:
 
     std::optional<QString> text() const { return m_state->text; }
     void setText(std::optional<QString> text) { m_state->text = std::move(text); }
+    /// What the "Cancel" button does; none shows no button. Takes effect at the next `show`.
+    void setCancel(std::function<void()> cancel) { m_state->cancel = std::move(cancel); }
 
     /// Opens the overlay with the current text, or gives the text to the open overlay.
     void show();
@@ -29,6 +32,7 @@ public:
     struct State
     {
         std::optional<QString> text;
+        std::function<void()> cancel;
         std::function<void(const std::optional<QString> &)> updateCallback;
     };
 

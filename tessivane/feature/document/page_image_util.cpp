@@ -77,18 +77,26 @@ bool opaqueGrey(const QImage &image)
 
 RenderSize renderSize(QSizeF points)
 {
-    const double width = points.width() * kRenderScale;
-    const double height = points.height() * kRenderScale;
-    // A part of a pixel at the edge counts as a pixel, so none of the page is cut off (as other
-    // PDF renderers size their images).
-    const auto whole = [](double pixels) { return int(std::ceil(pixels - 1e-6)); };
-    if (double(whole(width)) * whole(height) <= double(kMaxPagePixels)) {
-        return {QSize(whole(width), whole(height)), kRenderScale};
+    // The page size comes from the file: anything but a finite positive size renders to nothing.
+    const double pointsWide = points.width();
+    const double pointsHigh = points.height();
+    if (!std::isfinite(pointsWide) || !std::isfinite(pointsHigh) || pointsWide <= 0 || pointsHigh <= 0) {
+        return {QSize(), kRenderScale};
     }
-    // The largest scale whose whole-pixel image stays within the limit.
-    const double scale = std::sqrt(double(kMaxPagePixels) / (points.width() * points.height()));
-    return {QSize(int(std::floor(points.width() * scale)), int(std::floor(points.height() * scale))),
-            scale};
+    // A part of a pixel at the edge counts as a pixel, so none of the page is cut off (as other
+    // PDF renderers size their images). Sides are counted in doubles, at least one pixel, and
+    // turned into whole numbers only once they are known to fit the limit.
+    const auto whole = [](double pixels) { return std::max(1.0, std::ceil(pixels - 1e-6)); };
+    const double width = whole(pointsWide * kRenderScale);
+    const double height = whole(pointsHigh * kRenderScale);
+    if (width * height <= double(kMaxPagePixels)) {
+        return {QSize(int(width), int(height)), kRenderScale};
+    }
+    // The largest scale whose whole-pixel image stays within the limit; a side is at least one
+    // pixel, so neither passes the limit.
+    const double scale = std::min(kRenderScale, std::sqrt(double(kMaxPagePixels) / pointsWide / pointsHigh));
+    const auto side = [](double pixels) { return int(std::clamp(std::floor(pixels), 1.0, double(kMaxPagePixels))); };
+    return {QSize(side(pointsWide * scale), side(pointsHigh * scale)), scale};
 }
 
 QByteArray renderPage(QPdfDocument &document, int index)

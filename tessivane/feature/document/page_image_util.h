@@ -47,8 +47,10 @@ TESSIVANE_EXPORT RenderSize renderSize(QSizeF points);
 /// Page `index` of a loaded document as a marked PNG; raises `PageImageError` when it renders
 /// to no image.
 TESSIVANE_EXPORT QByteArray renderPage(QPdfDocument &document, int index);
-/// Every page of the PDF at `path`, in order, as marked PNGs. Raises `PageImageError` when the
-/// file is no readable PDF or a page renders to no image.
+/// Every page of the PDF at `path`, in order, as marked PNGs, rendered in this process: for files
+/// of our own (tests, benchmarks); a document a user opens goes to `PdfRenderer`, which can be
+/// stopped. Raises `PageImageError` when the file is no readable PDF or a page renders to no
+/// image.
 TESSIVANE_EXPORT QList<QByteArray> renderPdf(const QString &path);
 
 /// Marks `image` with a resolution of `dpi` dots per inch.

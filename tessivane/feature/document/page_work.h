@@ -25,6 +25,19 @@ struct WorkResult
 };
 } // namespace detail
 
+/// The error being reported as the user sees it: a page that cannot be read
+/// (`PageImageError`) becomes the text of `pdf_open_fail`, any other error stays as raised.
+inline std::exception_ptr pageWorkError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PageImageError &) {
+        return std::make_exception_ptr(AppException(S::current().pdf_open_fail()));
+    } catch (...) {
+        return error;
+    }
+}
+
 /// Runs `work` (page rendering, decoding, cutting) on the thread pool, so the window keeps
 /// answering; ends with its result on the calling thread. A page that cannot be read
 /// (`PageImageError`) fails with the user text of `pdf_open_fail`; any other error as it was

@@ -6,6 +6,8 @@
 #include "../printing/cups_pdf_queue.h"
 #include "document_test_util.h"
 
+#include <await_task.h>
+
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,6 +16,7 @@
 
 #include <feature/document/editor/document_editor_bloc.h>
 #include <feature/document/editor/document_editor_page.h>
+#include <feature/document/pdf_renderer.h>
 #include <resource_data.h>
 
 using namespace tessivane;
@@ -249,6 +252,66 @@ private Q_SLOTS:
         }
         QCOMPARE(marks, (QList<int>{1, 2, 3, 1, 2, 3}));
         QFile::remove(pdf);
+    }
+
+    // A PDF of 60 pages entered as the document page hands it on (only its first page rendered,
+    // the others by its renderer when needed): a range of two pages renders those two and prints
+    // them, and no other page is ever rendered.
+    void usbPrintsOnlyTheChosenPagesOfALongDocument()
+    {
+        if (!test::cupsServerRunning()) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        QTemporaryDir dir;
+        QList<PdfPage> written;
+        for (int n = 1; n <= 60; ++n) {
+            // Page n carries the mark of (n - 1) % 3 + 1: a third of the width, black.
+            written.append({QSizeF(50, 75), [n](QPainter &painter) {
+                                const QRect page = painter.viewport();
+                                const int third = page.width() / 3;
+                                painter.fillRect(QRect(((n - 1) % 3) * third + 50, 50, third - 100, page.height() / 2 - 100),
+                                                 Qt::black);
+                            }});
+        }
+        const QString path = writePdf(dir.filePath("long.pdf"), written);
+        auto renderer = std::make_shared<PdfRenderer>();
+        QCOMPARE(test::await(renderer->open(path)), 60);
+        QList<QByteArray> pages(60);
+        pages[0] = test::await(renderer->render(0));
+
+        const test::TitledCupsJobs jobs;
+        PrintScreenFixture rig;
+        rig.systemPrinters = {SystemPrinter{.name = QStringLiteral("LabelPDF")}};
+        rig.start();
+        rig.bloc->add(UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+        QTRY_COMPARE(rig.state().usbPrinter->name, QStringLiteral("LabelPDF"));
+        auto bloc = makeBloc<DocumentEditorBloc>(rig.bloc, DocumentHooks{.success = [](const QString &) {}});
+        bloc->add(DocumentEditorEvent::saveImageList(pages, QString(), renderer));
+        QTRY_VERIFY_WITH_TIMEOUT(bloc->state().currentImageData.has_value(), kWaitMs);
+        QCOMPARE(bloc->state().imageList.size(), 60);
+        bloc->add(DocumentEditorEvent::printPageType(PageType::PageRange));
+        bloc->add(DocumentEditorEvent::printPageRangeStrChange(QStringLiteral("59,60")));
+        bloc->add(DocumentEditorEvent::print(rig.host.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().loadMsg || bloc->state().errorMsg, kWaitMs);
+        QVERIFY(!bloc->state().errorMsg);
+
+        QList<int> rendered;
+        for (int i = 0; i < bloc->state().imageList.size(); ++i) {
+            if (!bloc->state().imageList[i].image.isNull()) {
+                rendered.append(i + 1);
+            }
+        }
+        QCOMPARE(rendered, (QList<int>{1, 59, 60}));
+        const QString pdf = jobs.waitForPdf();
+        QVERIFY(!pdf.isEmpty());
+        QTemporaryDir folder;
+        QList<int> marks;
+        for (const QImage &page : pdftoppmPages(pdf, folder.path(), 30)) {
+            marks.append(markOf(page));
+        }
+        QCOMPARE(marks, (QList<int>{2, 3}));
+        QFile::remove(pdf);
+        bloc->close();
     }
 
     // A wide page (2:1, a 2:1 black block in its top half, near the middle, where both

@@ -174,6 +174,8 @@ private Q_SLOTS:
 
         drop(m_files.filePath("labels.pdf"));
         QTRY_COMPARE_WITH_TIMEOUT(bloc().state().imageDataList.size(), 3, kWaitMs);
+        // The viewer's page is rendered apart.
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc().state().pdfController->pageImage().isNull(), kWaitMs);
         save("pdf_document");
 
         const QStringList modes{"auto_cut", "split", "custom_cut", "print"};
@@ -182,9 +184,14 @@ private Q_SLOTS:
             save(QStringLiteral("pdf_mode_%1").arg(modes[mode - 1]));
         }
 
+        // Split and crop render the pages not rendered yet first, under their progress.
+        const auto dialogOpen = [] {
+            const QStringList tags = OverlayDialog::openTags();
+            return tags.size() == 1 && OverlayDialog::view(tags.first())->objectName() != u"progress_dialog";
+        };
         widget_test::click(page()->modePanel()->modeRow(2));
         widget_test::click(page()->modePanel()->nextButton());
-        QTRY_COMPARE(OverlayDialog::openTags().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(dialogOpen(), kWaitMs);
         const QString split = OverlayDialog::openTags().first();
         auto *rows = widget_test::inOverlay<InputCountWidget>(split, "rows");
         auto *columns = widget_test::inOverlay<InputCountWidget>(split, "columns");
@@ -197,7 +204,7 @@ private Q_SLOTS:
 
         widget_test::click(page()->modePanel()->modeRow(3));
         widget_test::click(page()->modePanel()->nextButton());
-        QTRY_COMPARE(OverlayDialog::openTags().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(dialogOpen(), kWaitMs);
         save("crop_dialog");
         widget_test::closeAllOverlays();
 

@@ -347,7 +347,7 @@ private Q_SLOTS:
         QVERIFY(!m.recorder.log->loadingOpen);
         QCOMPARE(m.state().file, std::optional<QString>(good));
         QCOMPARE(m.state().imageDataList.size(), 2);
-        QCOMPARE(m.state().pdfController->pageCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m.state().pdfController->pageCount(), 2, kWaitMs);
     }
 
     // The viewer's controller is made by the first PDF, with its loading indicator, and kept.
@@ -364,7 +364,7 @@ private Q_SLOTS:
         m.drop(other);
         QTRY_COMPARE_WITH_TIMEOUT(m.state().file, std::optional<QString>(other), kWaitMs);
         QCOMPARE(m.state().pdfController, controller);
-        QCOMPARE(controller->pageCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(controller->pageCount(), 3, kWaitMs);
         QCOMPARE(m.recorder.log->loadingShown.size(), 1);
     }
 

@@ -6,8 +6,6 @@
 
 #include <QLabel>
 #include <QMimeData>
-#include <QPdfPageNavigator>
-#include <QPdfView>
 #include <QTemporaryDir>
 
 #include <feature/document/crop/document_crop_bloc.h>
@@ -136,14 +134,16 @@ private Q_SLOTS:
         DocumentPdfPageWidget *navigator = page()->pageNavigator();
         QVERIFY(navigator->isVisible());
         DocumentCropPageWidget *pages = navigator->pages();
-        QPdfPageNavigator *viewer = page()->pdfView()->pageNavigator();
-        QCOMPARE(pages->pageCount(), 2);
+        const auto viewer = bloc().state().pdfController;
+        QTRY_COMPARE_WITH_TIMEOUT(pages->pageCount(), 2, kWaitMs);
         QCOMPARE(pages->pageIndex(), 0);
         widget_test::click(pages->control("previous"));
         QCOMPARE(viewer->currentPage(), 0);
         widget_test::click(pages->control("next"));
         QCOMPARE(viewer->currentPage(), 1);
         QCOMPARE(pages->pageIndex(), 1);
+        // The page shown is rendered when it is shown.
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer->pageImage().isNull(), kWaitMs);
         widget_test::click(pages->control("next"));
         QCOMPARE(viewer->currentPage(), 1);
         widget_test::click(pages->control("first"));
@@ -174,9 +174,12 @@ private Q_SLOTS:
         QCOMPARE(panel->modeRow(3)->findChild<SvgIcon *>()->name(), QStringLiteral("box_circle_sel.svg"));
         QCOMPARE(panel->modeRow(1)->findChild<SvgIcon *>()->name(), QStringLiteral("box_circle_nor.svg"));
         widget_test::click(panel->nextButton());
-        QCOMPARE(OverlayDialog::openTags().size(), 1);
-        QCOMPARE(OverlayDialog::view(OverlayDialog::openTags().first())->objectName(),
-                 QStringLiteral("documentCropPage"));
+        // The second page is rendered first, under its progress.
+        const auto cropOpen = [] {
+            const QStringList tags = OverlayDialog::openTags();
+            return tags.size() == 1 && OverlayDialog::view(tags.first())->objectName() == u"documentCropPage";
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(cropOpen(), kWaitMs);
         QCOMPARE(read<DocumentCropBloc>(page()).state().imageList.size(), 2);
     }
 

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 #include <feature/document/page_image_util.h>
 
 using namespace tessivane;
@@ -172,6 +174,38 @@ private Q_SLOTS:
         QCOMPARE(size.pixels, pixels);
         QVERIFY(qAbs(size.scale - scale) < 1e-5);
         QVERIFY(qint64(size.pixels.width()) * size.pixels.height() <= PageImageUtil::kMaxPagePixels);
+    }
+
+    // Sizes from a hostile file: anything but a finite positive size renders to nothing; a page
+    // of any size within the limit, each side at least a pixel, never converting a side that
+    // does not fit a whole number.
+    void hostileRenderSizes_data()
+    {
+        QTest::addColumn<QSizeF>("points");
+        QTest::addColumn<bool>("renders");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double infinite = std::numeric_limits<double>::infinity();
+        QTest::newRow("MediaBox of 1e9 pt") << QSizeF(1e9, 1e9) << true;
+        QTest::newRow("3e9 pt by 1 pt") << QSizeF(3e9, 1) << true;
+        QTest::newRow("3e9 pt by a hair") << QSizeF(3e9, 1e-7) << true;
+        QTest::newRow("a hair by a hair") << QSizeF(1e-9, 1e-9) << true;
+        QTest::newRow("largest double") << QSizeF(std::numeric_limits<double>::max(), 10) << true;
+        QTest::newRow("not a number") << QSizeF(nan, 100) << false;
+        QTest::newRow("infinite") << QSizeF(100, infinite) << false;
+        QTest::newRow("negative") << QSizeF(-100, 100) << false;
+        QTest::newRow("zero") << QSizeF(0, 100) << false;
+    }
+    void hostileRenderSizes()
+    {
+        QFETCH(QSizeF, points);
+        QFETCH(bool, renders);
+        const PageImageUtil::RenderSize size = PageImageUtil::renderSize(points);
+        QCOMPARE(!size.pixels.isEmpty(), renders);
+        if (renders) {
+            QVERIFY(size.pixels.width() >= 1 && size.pixels.height() >= 1);
+            QVERIFY(qint64(size.pixels.width()) * size.pixels.height() <= PageImageUtil::kMaxPagePixels);
+            QVERIFY(size.scale > 0 && size.scale <= PageImageUtil::kRenderScale);
+        }
     }
 
     // A page at the size limit renders, and decodes again for a cut.

@@ -346,6 +346,13 @@ private Q_SLOTS:
         save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("progress_dialog"));
         progress.dismiss();
 
+        ProgressDialog rendering(host.get());
+        rendering.setText(S::current().pdf_rendering_pages(120, 2000));
+        rendering.setCancel([] {});
+        rendering.show();
+        save(tessivane::test::captureWithOverlays(host.get()), language, QStringLiteral("progress_dialog_cancel"));
+        rendering.dismiss();
+
         OperationDialog operation(host.get());
         operation.setText(S::current().error_net_unreachable());
         operation.setOperationL(S::current().exit(), {});

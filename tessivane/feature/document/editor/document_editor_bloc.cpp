@@ -4,6 +4,7 @@
 #include "ext/error_ext.h"
 #include "feature/document/page_image_util.h"
 #include "feature/document/page_work.h"
+#include "feature/document/pdf_renderer.h"
 #include "feature/document/editor/document_editor_image_custom_painter.h"
 #include "feature/print/printer_manage_bloc.h"
 #include "generated/l10n.h"
@@ -26,6 +27,17 @@ namespace ImageProcessor = zuno::image::ZUNOImageProcessor;
 namespace {
 
 constexpr double kMmPerInch = 25.4;
+/// The most dots a paper is drawn with (a gigabyte of colour): a page whose size, from a file or
+/// typed, asks for more is not drawn.
+constexpr double kMaxPaperDots = 256'000'000;
+
+/// Whether a paper of `width` × `height` dots can be drawn: finite, at least one dot a side and
+/// within `kMaxPaperDots`, so its sides convert to whole numbers safely.
+bool drawable(double width, double height)
+{
+    return std::isfinite(width) && std::isfinite(height) && width >= 1 && height >= 1
+           && width * height <= kMaxPaperDots;
+}
 
 std::optional<RotateType> turnOf(PrintDirectionType direction)
 {
@@ -47,19 +59,30 @@ bool quarterTurn(PrintDirectionType direction)
     return direction == PrintDirectionType::Rotate90 || direction == PrintDirectionType::Rotate270;
 }
 
-/// A page that cannot become printer dots: raised off the user-interface thread, reported as a
-/// failed print.
+/// A page that cannot become printer dots (a side under one dot, or too many dots): raised off
+/// the user-interface thread, reported as a failed print.
 class PaperTooSmall : public std::runtime_error
 {
 public:
     PaperTooSmall()
-        : std::runtime_error("A side of the paper is under one dot")
+        : std::runtime_error("The paper is under one dot a side or too large to draw")
     {}
 };
 
 QCoro::Task<QImage> loadPage(QString path)
 {
     co_return ImageProcessor::loadImageFromPath(path);
+}
+
+/// A decoded page with the millimetre size its resolution mark gives (none when unmarked).
+ImageModel pageModel(QImage image)
+{
+    bool marked = false;
+    const double dpi = image.text(QStringLiteral("dpi")).toDouble(&marked);
+    const QSizeF mm = marked && dpi > 0 && std::isfinite(dpi)
+                          ? QSizeF(image.width() * kMmPerInch / dpi, image.height() * kMmPerInch / dpi)
+                          : QSizeF();
+    return ImageModel{std::move(image), mm};
 }
 
 } // namespace
@@ -111,7 +134,7 @@ std::optional<QByteArray> DocumentEditorBloc::renderPreview(const ImageModel &pa
 {
     const double width = UnitConversionUtil::mmToPx(paperMm.width());
     const double height = UnitConversionUtil::mmToPx(paperMm.height());
-    if (width < 1 || height < 1) {
+    if (!drawable(width, height)) {
         return std::nullopt;
     }
     const QImage image = effect == PrintEffectType::DocumentMode ? imageQualityChange(page, threshold) : page.image;
@@ -174,11 +197,12 @@ QList<QByteArray> DocumentEditorBloc::usbPages(const QList<QImage> &pages,
                                                PrintDirectionType direction,
                                                PrintArrangeType arrangement)
 {
-    const QSize paper(int(std::floor(paperMm.width() * kUsbDpi / kMmPerInch)),
-                      int(std::floor(paperMm.height() * kUsbDpi / kMmPerInch)));
-    if (paper.width() < 1 || paper.height() < 1) {
+    const double dotsWide = std::floor(paperMm.width() * kUsbDpi / kMmPerInch);
+    const double dotsHigh = std::floor(paperMm.height() * kUsbDpi / kMmPerInch);
+    if (!drawable(dotsWide, dotsHigh)) {
         throw PaperTooSmall();
     }
+    const QSize paper{int(dotsWide), int(dotsHigh)};
     const std::optional<RotateType> turn = turnOf(direction);
     QList<QByteArray> encoded;
     encoded.reserve(pages.size());
@@ -210,10 +234,10 @@ QList<QImage> DocumentEditorBloc::blePages(const QList<QImage> &pages,
     if (quarterTurn(direction)) {
         std::swap(width, height);
     }
-    const QSize canvas{int(width), int(height)};
-    if (canvas.width() < 1 || canvas.height() < 1) {
+    if (!drawable(std::floor(width), std::floor(height))) {
         throw PaperTooSmall();
     }
+    const QSize canvas{int(width), int(height)};
     const std::optional<RotateType> turn = turnOf(direction);
     QList<QImage> laid;
     laid.reserve(pages.size());
@@ -241,7 +265,7 @@ void DocumentEditorBloc::showError(const QString &text)
 
 void DocumentEditorBloc::failed()
 {
-    const std::optional<QString> text = ErrorExt::dispatchExceptionMsg(std::current_exception());
+    const std::optional<QString> text = ErrorExt::dispatchExceptionMsg(pageWorkError(std::current_exception()));
     if (text) {
         showError(*text);
     } else {
@@ -252,43 +276,87 @@ void DocumentEditorBloc::failed()
 QCoro::Task<> DocumentEditorBloc::on(const editor_event::SaveImageListEvent &event)
 {
     m_documentName = event.name;
+    m_renderer = event.renderer;
     m_hooks.showLoading(std::nullopt);
     try {
-        auto decoding = runPageWork<QList<ImageModel>>([pages = event.pages] {
+        auto decoding = runPageWork<QList<ImageModel>>([pages = event.pages, lazy = bool(event.renderer)] {
             QList<ImageModel> models;
             for (const QByteArray &bytes : pages) {
-                QImage image;
+                if (bytes.isEmpty() && lazy) {
+                    // Rendered when it is previewed or printed.
+                    models.append(ImageModel{});
+                    continue;
+                }
                 try {
-                    image = PageImageUtil::decode(bytes);
+                    models.append(pageModel(PageImageUtil::decode(bytes)));
                 } catch (const PageImageError &) {
                     // A page list with a page that cannot be read is no document to print.
                     return QList<ImageModel>();
                 }
-                bool marked = false;
-                const double dpi = image.text(QStringLiteral("dpi")).toDouble(&marked);
-                const QSizeF mm = marked && dpi > 0 ? QSizeF(image.width() * kMmPerInch / dpi,
-                                                             image.height() * kMmPerInch / dpi)
-                                                    : QSizeF();
-                models.append(ImageModel{std::move(image), mm});
             }
             return models;
         });
         QList<ImageModel> models = co_await decoding;
-        m_hooks.dismissLoading();
         if (models.isEmpty()) {
+            m_hooks.dismissLoading();
             showError(S::current().pdf_choose_doc());
             co_return;
         }
         const int index = std::clamp(state().pageIndex, 0, int(models.size()) - 1);
-        const QSizeF paper = entryPaper(models[index]);
-        emitAndRedraw(state().copyWith({.imageList = std::move(models),
-                                        .paperSize = paper,
+        emitState(state().copyWith({.imageList = std::move(models), .pageIndex = index}));
+        // The page shown gives the paper.
+        auto rendering = renderPages({index}, false);
+        co_await rendering;
+        m_hooks.dismissLoading();
+        if (index >= state().imageList.size()) {
+            // The screen closed meanwhile: nothing was kept.
+            co_return;
+        }
+        const QSizeF paper = entryPaper(state().imageList[index]);
+        emitAndRedraw(state().copyWith({.paperSize = paper,
                                         .customWidth = paper.width(),
-                                        .customHeight = paper.height(),
-                                        .pageIndex = index}));
+                                        .customHeight = paper.height()}));
     } catch (...) {
         m_hooks.dismissLoading();
         failed();
+    }
+}
+
+QCoro::Task<> DocumentEditorBloc::renderPages(QList<int> indexes, bool progress)
+{
+    const auto self = shared_from_this();
+    QList<int> missing;
+    for (int index : indexes) {
+        if (index >= 0 && index < state().imageList.size() && state().imageList[index].image.isNull()
+            && !missing.contains(index)) {
+            missing.append(index);
+        }
+    }
+    if (missing.isEmpty()) {
+        co_return;
+    }
+    const std::shared_ptr<PdfRenderer> renderer = m_renderer;
+    if (!renderer) {
+        throw PageImageError("No renderer for the pages");
+    }
+    for (qsizetype done = 0; done < missing.size(); ++done) {
+        if (progress) {
+            emitState(state().loadingMsgState(
+                S::current().pdf_rendering_pages(int(done), int(missing.size()))));
+        }
+        const int index = missing[done];
+        auto rendering = renderer->render(index);
+        const QByteArray png = co_await rendering;
+        auto decoding = runPageWork<ImageModel>([png] { return pageModel(PageImageUtil::decode(png)); });
+        ImageModel model = co_await decoding;
+        if (m_closed) {
+            throw PageImageError("The page editor closed");
+        }
+        QList<ImageModel> pages = state().imageList;
+        if (index < pages.size()) {
+            pages[index] = std::move(model);
+            emitState(state().copyWith({.imageList = std::move(pages)}));
+        }
     }
 }
 
@@ -359,13 +427,19 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::PrintPageRangeStrChange
 
 QCoro::Task<> DocumentEditorBloc::on(const editor_event::ShowImageChangeEvent &)
 {
-    const DocumentEditorState &current = state();
-    if (current.imageList.isEmpty()) {
+    if (state().imageList.isEmpty()) {
         co_return;
     }
     const int generation = ++m_previewGeneration;
-    const ImageModel page = current.imageList.value(current.pageIndex, current.imageList.first());
     try {
+        // A page not rendered yet is rendered first.
+        auto completing = renderPages({state().pageIndex}, false);
+        co_await completing;
+        if (generation != m_previewGeneration) {
+            co_return;
+        }
+        const DocumentEditorState current = state();
+        const ImageModel page = current.imageList.value(current.pageIndex, current.imageList.first());
         auto rendering = runPageWork<std::optional<QByteArray>>(
             [page, effect = current.printEffectType, threshold = current.imageQuality,
              arrangement = current.printArrangeType, paper = current.paperSize] {
@@ -383,13 +457,24 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::ShowImageChangeEvent &)
     }
 }
 
+QCoro::Task<> DocumentEditorBloc::on(const editor_event::CancelEvent &)
+{
+    ++m_cancels;
+    if (m_renderer) {
+        m_renderer->interrupt();
+    }
+    emitState(state().loadingMsgState(std::nullopt));
+    co_return;
+}
+
 QCoro::Task<> DocumentEditorBloc::on(const editor_event::PrintEvent &event)
 {
     emitState(state().loadingMsgState(S::current().preparing()));
-    const DocumentEditorState settings = state();
     const print::PrinterManageState printer = m_dispatcher->state();
+    const int cancels = m_cancels;
     try {
-        QList<ImageModel> pages = getPrintImageList(settings);
+        const QList<int> chosen = pageChoice(int(state().imageList.size()), state().pageType, state().pageIndex,
+                                             state().printPageRangeStr);
         if (printer.connectType == ConnectType::Socket
             || (printer.connectType == ConnectType::Usb && !printer.useSystemPrint && !printer.usbPrinter)
             || (printer.connectType == ConnectType::Ble
@@ -397,26 +482,37 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::PrintEvent &event)
             showError(S::current().printer_connect_device());
             co_return;
         }
-        if (pages.isEmpty()) {
+        if (chosen.isEmpty()) {
             // Nothing chosen is nothing printed, not an empty job reported as printed.
             showError(S::current().pdf_page_range_hint());
             co_return;
         }
+        // Only the chosen pages are rendered, those not rendered yet.
+        auto completing = renderPages(chosen, true);
+        co_await completing;
+        if (cancels != m_cancels) {
+            co_return;
+        }
+        emitState(state().loadingMsgState(S::current().preparing()));
+        const DocumentEditorState settings = state();
+        QList<ImageModel> pages = getPrintImageList(settings);
         if (printer.connectType == ConnectType::Usb) {
-            auto printing = printUsb(settings, std::move(pages));
+            auto printing = printUsb(settings, std::move(pages), cancels);
             co_await printing;
         } else {
-            auto printing = printBle(settings, std::move(pages), event.context);
+            auto printing = printBle(settings, std::move(pages), event.context, cancels);
             co_await printing;
         }
     } catch (const PaperTooSmall &) {
         showError(S::current().printer_print_fail());
     } catch (...) {
-        failed();
+        if (cancels == m_cancels) {
+            failed();
+        }
     }
 }
 
-QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<ImageModel> pages)
+QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<ImageModel> pages, int cancels)
 {
     const print::PrinterManageState printer = m_dispatcher->state();
     const PrintDirectionType direction = printer.direction;
@@ -425,6 +521,9 @@ QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<I
                         settings.printArrangeType);
     });
     const QList<QByteArray> once = co_await preparing;
+    if (cancels != m_cancels) {
+        co_return;
+    }
     QList<QByteArray> copies;
     for (int copy = 0; copy < std::max(1, printer.copies); ++copy) {
         copies.append(once);
@@ -455,7 +554,8 @@ QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<I
 
 QCoro::Task<> DocumentEditorBloc::printBle(DocumentEditorState settings,
                                            QList<ImageModel> pages,
-                                           QPointer<QWidget> context)
+                                           QPointer<QWidget> context,
+                                           int cancels)
 {
     const print::PrinterManageState printer = m_dispatcher->state();
     const int dpi = printer.blePrinter->dpi();
@@ -481,6 +581,12 @@ QCoro::Task<> DocumentEditorBloc::printBle(DocumentEditorState settings,
         return true;
     });
     co_await preparing;
+    if (cancels != m_cancels) {
+        for (const QString &path : paths) {
+            QFile::remove(path);
+        }
+        co_return;
+    }
     if (context) {
         PrintSettings printSettings;
         printSettings.position = printer.position;

@@ -14,7 +14,10 @@ class PrinterManageBloc;
 
 namespace tessivane::document {
 
-/// The print settings screen's state machine: decodes the document's pages, holds the paper,
+class PdfRenderer;
+
+/// The print settings screen's state machine: decodes the document's pages (a PDF's pages are
+/// rendered when they are needed: the page previewed and the pages printed), holds the paper,
 /// effect, arrangement and page choice, renders the preview of the current page on the paper
 /// (off the user-interface thread), and prints the chosen pages through the operating system
 /// (USB) or as a job for the app-wide print dispatcher (Bluetooth).
@@ -39,7 +42,8 @@ public:
     /// The paper a page enters with, in millimetres: a page that carries its resolution is its
     /// own size; an unmarked picture its pixels at 3.78 per millimetre. Both whole millimetres.
     static QSizeF entryPaper(const ImageModel &page);
-    /// The preview of `page` on a paper of `paperMm`, as PNG; none when a side is under a pixel.
+    /// The preview of `page` on a paper of `paperMm`, as PNG; none when a side is under a pixel
+    /// or the paper needs more pixels than are drawn.
     static std::optional<QByteArray> renderPreview(const ImageModel &page,
                                                    PrintEffectType effect,
                                                    double threshold,
@@ -55,7 +59,8 @@ public:
 
     /// The pages for the print service, as the preview shows them: each laid by the arrangement
     /// on the paper at 203 dpi, then turned with the paper by `direction` (a quarter turn stands
-    /// the paper on its side, as `usbPaperMm` does), as PNG. Raises when a side is under one dot.
+    /// the paper on its side, as `usbPaperMm` does), as PNG. Raises when a side is under one dot
+    /// or the paper needs more dots than are drawn.
     static QList<QByteArray> usbPages(const QList<QImage> &pages,
                                       QSizeF paperMm,
                                       PrintDirectionType direction,
@@ -85,6 +90,7 @@ public:
     QCoro::Task<> on(const editor_event::PrintPageRangeStrChangeEvent &event);
     QCoro::Task<> on(const editor_event::PrintEvent &event);
     QCoro::Task<> on(const editor_event::ShowImageChangeEvent &event);
+    QCoro::Task<> on(const editor_event::CancelEvent &event);
 
 private:
     /// Emits `next` and redraws the preview.
@@ -93,14 +99,25 @@ private:
     void failed();
     /// Shows `text` in the tip dialog, anew even when the same text shows.
     void showError(const QString &text);
-    QCoro::Task<> printUsb(DocumentEditorState settings, QList<ImageModel> pages);
-    QCoro::Task<> printBle(DocumentEditorState settings, QList<ImageModel> pages, QPointer<QWidget> context);
+    /// Renders and decodes the pages among `indexes` not rendered yet into the state, in order;
+    /// with `progress`, their count shows in the overlay. Raises when one fails.
+    QCoro::Task<> renderPages(QList<int> indexes, bool progress);
+    /// Print the pages; nothing is handed over once a cancel after `cancels` came.
+    QCoro::Task<> printUsb(DocumentEditorState settings, QList<ImageModel> pages, int cancels);
+    QCoro::Task<> printBle(DocumentEditorState settings,
+                           QList<ImageModel> pages,
+                           QPointer<QWidget> context,
+                           int cancels);
 
     std::shared_ptr<PrinterManageBloc> m_dispatcher;
     DocumentHooks m_hooks;
     int m_previewGeneration = 0;
     /// The document's name: the title of its system print jobs.
     QString m_documentName;
+    /// Renders the pages of a PDF not rendered yet.
+    std::shared_ptr<PdfRenderer> m_renderer;
+    /// Counts the cancels: a print prepared before the last one is not handed over.
+    int m_cancels = 0;
 };
 
 } // namespace tessivane::document

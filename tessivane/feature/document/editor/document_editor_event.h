@@ -6,17 +6,22 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <variant>
 
 namespace tessivane::document {
 
 class DocumentEditorBloc;
+class PdfRenderer;
 
-/// What "/pdfEditor" may be given besides the bare page list: the pages with the document's name.
+/// What "/pdfEditor" may be given besides the bare page list: the pages with the document's name,
+/// and the renderer of a PDF whose pages are rendered as they are needed (an empty page is one
+/// still to be rendered).
 struct DocumentPages
 {
     QList<QByteArray> pages;
     QString name;
+    std::shared_ptr<PdfRenderer> renderer;
 };
 
 /// The events of `DocumentEditorBloc`, made by the factories of `DocumentEditorEvent`.
@@ -27,6 +32,8 @@ struct SaveImageListEvent
     QList<QByteArray> pages;
     /// The document's name, the title of its print jobs.
     QString name;
+    /// Renders the pages that are empty in `pages`, when they are needed.
+    std::shared_ptr<PdfRenderer> renderer;
 };
 struct PageIndexChangeEvent
 {
@@ -79,6 +86,9 @@ struct PrintEvent
 /// Renders the preview of the current page on the paper.
 struct ShowImageChangeEvent
 {};
+/// The "Cancel" of the progress overlay: the print being prepared is dropped.
+struct CancelEvent
+{};
 
 } // namespace editor_event
 
@@ -95,14 +105,17 @@ struct DocumentEditorEvent
                    editor_event::PrintPageTypeEvent,
                    editor_event::PrintPageRangeStrChangeEvent,
                    editor_event::PrintEvent,
-                   editor_event::ShowImageChangeEvent>
+                   editor_event::ShowImageChangeEvent,
+                   editor_event::CancelEvent>
     , BaseBlocEvent<DocumentEditorBloc, DocumentEditorEvent>
 {
     using variant::variant;
 
-    static DocumentEditorEvent saveImageList(QList<QByteArray> pages, QString name = {})
+    static DocumentEditorEvent saveImageList(QList<QByteArray> pages,
+                                             QString name = {},
+                                             std::shared_ptr<PdfRenderer> renderer = {})
     {
-        return editor_event::SaveImageListEvent{std::move(pages), std::move(name)};
+        return editor_event::SaveImageListEvent{std::move(pages), std::move(name), std::move(renderer)};
     }
     static DocumentEditorEvent pageIndexChange(int index) { return editor_event::PageIndexChangeEvent{index}; }
     static DocumentEditorEvent paperSizeTypeChange(PaperSizeType type)
@@ -127,6 +140,7 @@ struct DocumentEditorEvent
         return editor_event::PrintPageRangeStrChangeEvent{std::move(text)};
     }
     static DocumentEditorEvent print(QWidget *context) { return editor_event::PrintEvent{context}; }
+    static DocumentEditorEvent cancel() { return editor_event::CancelEvent{}; }
 };
 
 } // namespace tessivane::document

@@ -93,12 +93,17 @@ void DocumentPreviewView::paintEvent(QPaintEvent *)
     painter.drawRect(centred);
 }
 
-DocumentEditorPage::DocumentEditorPage(const QList<QByteArray> &pages, QWidget *parent, const QString &documentName)
+DocumentEditorPage::DocumentEditorPage(const QList<QByteArray> &pages,
+                                       QWidget *parent,
+                                       const QString &documentName,
+                                       std::shared_ptr<PdfRenderer> renderer)
     : QWidget(parent)
     , m_progress(std::make_unique<ProgressDialog>(this))
     , m_tip(std::make_unique<TipDialog>(this))
 {
     setObjectName(QStringLiteral("documentEditorPage"));
+    // Rendering the chosen pages and preparing the print can be cancelled from the overlay.
+    m_progress->setCancel([this] { DocumentEditorEvent::cancel().send(this); });
     WidgetColors::fillBackground(*this, WidgetColors::pageBackground());
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -147,7 +152,7 @@ DocumentEditorPage::DocumentEditorPage(const QList<QByteArray> &pages, QWidget *
     });
     // No pages never reach the state machine: the screen says what to do instead.
     if (!pages.isEmpty()) {
-        DocumentEditorEvent::saveImageList(pages, documentName).send(this);
+        DocumentEditorEvent::saveImageList(pages, documentName, std::move(renderer)).send(this);
     }
 }
 

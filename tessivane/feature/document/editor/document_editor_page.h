@@ -24,6 +24,7 @@ class DocumentCropPageWidget;
 class DocumentEditorPrintWidget;
 class DocumentPreviewView;
 class DocumentResponsiveWidget;
+class PdfRenderer;
 struct DocumentEditorState;
 
 /// The print settings screen ("/pdfEditor"): the document top bar, the preview of the current
@@ -36,7 +37,11 @@ class TESSIVANE_EXPORT DocumentEditorPage final : public QWidget
     Q_OBJECT
 
 public:
-    DocumentEditorPage(const QList<QByteArray> &pages, QWidget *parent, const QString &documentName = {});
+    /// `renderer` renders the pages that are empty in `pages` (a PDF's pages not yet needed).
+    DocumentEditorPage(const QList<QByteArray> &pages,
+                       QWidget *parent,
+                       const QString &documentName = {},
+                       std::shared_ptr<PdfRenderer> renderer = {});
     ~DocumentEditorPage() override;
 
     DocumentEditorPrintWidget *printPanel() const { return m_panel; }

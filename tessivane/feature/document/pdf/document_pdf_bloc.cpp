@@ -5,6 +5,7 @@
 #include "feature/document/editor/document_editor_event.h"
 #include "feature/document/page_image_util.h"
 #include "feature/document/page_work.h"
+#include "feature/document/pdf_renderer.h"
 #include "generated/l10n.h"
 #include "model/repository/resource_repository.h"
 #include "router_holder.h"
@@ -41,7 +42,14 @@ DocumentPdfBloc::DocumentPdfBloc(std::shared_ptr<ResourceRepository> resourceRep
     : Bloc(DocumentPdfState{})
     , m_resourceRepository(std::move(resourceRepository))
     , m_hooks(hooks.withDefaults())
-{}
+{
+    // Leaving the page ends the rendering of the document being opened.
+    connect(this, &BlocBase::closed, this, [this] {
+        if (m_opening) {
+            m_opening->cancel();
+        }
+    });
+}
 
 QString DocumentPdfBloc::extensionOf(const QString &file)
 {
@@ -61,7 +69,7 @@ void DocumentPdfBloc::failed(int generation)
         return;
     }
     m_hooks.dismissLoading();
-    const std::optional<QString> text = ErrorExt::dispatchExceptionMsg(std::current_exception());
+    const std::optional<QString> text = ErrorExt::dispatchExceptionMsg(pageWorkError(std::current_exception()));
     if (text && state().errorMsg == text) {
         // The same text again is a new error: the tip closes and opens anew.
         emitState(state().errorMsgState(std::nullopt));
@@ -178,25 +186,102 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenPdfFileEvent &event)
         state().pdfController->open(event.file);
     }
     emitState(state().loadingMsgState(S::current().processing()));
+    // The document is read in a renderer process of its own, bounded in time and memory; an
+    // opening that a later one replaced ends at once.
+    if (m_opening) {
+        m_opening->cancel();
+    }
+    const auto renderer = std::make_shared<PdfRenderer>();
+    m_opening = renderer;
     try {
-        auto rendering = runPageWork<QList<QByteArray>>(
-            [file = event.file] { return PageImageUtil::renderPdf(file); });
-        QList<QByteArray> pages = co_await rendering;
+        auto opening = renderer->open(event.file);
+        const int count = co_await opening;
+        // Only the first page is rendered now, the others when they are needed: a document of
+        // thousands of pages opens as fast as one of a page.
+        QList<QByteArray> pages(count);
+        if (count > 0) {
+            auto rendering = renderer->render(0);
+            pages[0] = co_await rendering;
+        }
         if (!isCurrent(generation)) {
             co_return;
         }
+        m_opening.reset();
         zuno::Optional<QString> noText;
         emitState(state().copyWith({.file = event.file,
                                     .isImage = false,
                                     .imageDataList = std::move(pages),
-                                    .loadMsg = noText}));
+                                    .loadMsg = noText,
+                                    .pageRenderer = renderer}));
     } catch (...) {
+        if (m_opening == renderer) {
+            m_opening.reset();
+        }
         if (isCurrent(generation) && state().file && !state().isImage && state().pdfController) {
             // The viewer goes back to the document that stays open.
             state().pdfController->open(*state().file);
         }
         failed(generation);
     }
+}
+
+QCoro::Task<> DocumentPdfBloc::on(const pdf_event::CancelEvent &)
+{
+    // A later opening in all but name: what the one under way returns is dropped.
+    ++m_generation;
+    if (m_opening) {
+        m_opening->cancel();
+        m_opening.reset();
+        if (state().file && !state().isImage && state().pdfController) {
+            // The viewer goes back to the document that stays open.
+            state().pdfController->open(*state().file);
+        }
+    }
+    if (state().pageRenderer) {
+        state().pageRenderer->interrupt();
+    }
+    emitState(state().loadingMsgState(std::nullopt));
+    co_return;
+}
+
+QCoro::Task<QList<QByteArray>> DocumentPdfBloc::allPages()
+{
+    const auto self = shared_from_this();
+    QList<QByteArray> pages = state().imageDataList;
+    const std::shared_ptr<PdfRenderer> renderer = state().pageRenderer;
+    if (allRendered(pages)) {
+        co_return pages;
+    }
+    const int generation = m_generation;
+    const auto missing = int(std::count_if(pages.cbegin(), pages.cend(), [](const QByteArray &page) {
+        return page.isEmpty();
+    }));
+    int done = 0;
+    try {
+        if (!renderer) {
+            throw PageImageError("No renderer for the pages");
+        }
+        emitState(state().loadingMsgState(S::current().pdf_rendering_pages(0, missing)));
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            if (!pages[i].isEmpty()) {
+                continue;
+            }
+            auto rendering = renderer->render(int(i));
+            pages[i] = co_await rendering;
+            if (!isCurrent(generation) || state().pageRenderer != renderer || m_closed) {
+                co_return QList<QByteArray>();
+            }
+            emitState(state().loadingMsgState(S::current().pdf_rendering_pages(++done, missing)));
+        }
+    } catch (...) {
+        if (state().pageRenderer == renderer) {
+            failed(generation);
+        }
+        co_return QList<QByteArray>();
+    }
+    zuno::Optional<QString> noText;
+    emitState(state().copyWith({.imageDataList = pages, .loadMsg = noText}));
+    co_return pages;
 }
 
 QCoro::Task<> DocumentPdfBloc::on(const pdf_event::InitPdfControllerEvent &event)
@@ -248,7 +333,11 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::SelectIndexChangeEvent &event
 
 QCoro::Task<> DocumentPdfBloc::on(const pdf_event::AutoCropEvent &)
 {
-    const QList<QByteArray> pages = state().imageDataList;
+    auto completing = allPages();
+    const QList<QByteArray> pages = co_await completing;
+    if (pages.isEmpty()) {
+        co_return;
+    }
     m_hooks.showLoading(S::current().pdf_cutting());
     try {
         auto trimming = runPageWork<QList<QByteArray>>(
@@ -271,7 +360,7 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::JumpToEditorPageEvent &event)
         // The document's name goes along: its print jobs carry it.
         const QString name = state().file ? QFileInfo(*state().file).completeBaseName() : QString();
         auto editing = RouterExtension::push(event.context, QStringLiteral("/pdfEditor"),
-                                             DocumentPages{event.pages, name});
+                                             DocumentPages{event.pages, name, state().pageRenderer});
         const QVariant result = co_await editing;
         // A document chosen there is opened here, as if it had been dropped.
         if (result.typeId() == QMetaType::QString && !result.toString().isEmpty()) {

@@ -2,16 +2,25 @@
 
 #include "tessivane_export.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 
-class QPdfDocument;
+#include <qcoro/qcorotask.h>
+
+#include <memory>
 
 namespace tessivane::document {
 
-/// The page viewer's controller: the document the viewer of the document page shows. Made with
-/// the first PDF that is opened and kept for every later one; opening another document replaces
-/// the one shown, and the viewer goes back to its first page.
+class PdfRenderer;
+
+/// The page viewer's controller: the document the viewer of the document page shows, one page
+/// at a time. Made with the first PDF that is opened and kept for every later one; opening
+/// another document replaces the one shown, and the viewer goes back to its first page.
+///
+/// The document is read and each page rendered in a renderer process of its own
+/// (`PdfRenderer`): only the page shown is rendered, when it is shown, and the window never
+/// waits on it. A document that cannot be read within the renderer's bounds shows nothing.
 class TESSIVANE_EXPORT DocumentPdfController final : public QObject
 {
     Q_OBJECT
@@ -20,23 +29,43 @@ public:
     explicit DocumentPdfController(const QString &path, QObject *parent = nullptr);
     ~DocumentPdfController() override;
 
-    /// Shows the document at `path` (a document that cannot be read shows nothing).
+    /// Shows the document at `path` from its first page.
     void open(const QString &path);
 
-    QPdfDocument *document() const { return m_document; }
     /// Whether the document is still being read.
-    bool isLoading() const;
+    bool isLoading() const { return m_loading; }
     /// The number of pages; 0 while none is loaded.
     int pageCount() const;
+    /// The page shown, from 0.
+    int currentPage() const { return m_currentPage; }
+    /// Shows page `index` (from 0) when the document has it.
+    void goToPage(int index);
+    /// The picture of the page shown; null while it is rendered, or when it cannot be.
+    QImage pageImage() const { return m_pageImage; }
+    /// Whether the page shown is being rendered.
+    bool isRendering() const { return m_rendering; }
 
 Q_SIGNALS:
     /// The document finished loading, or failed to.
     void loadingChanged(bool loading);
     /// Another document is shown; the viewer starts at its first page.
     void documentOpened();
+    /// Another page is shown.
+    void currentPageChanged(int index);
+    /// The picture of the page shown changed (rendered, or cleared for another page).
+    void pageImageChanged();
 
 private:
-    QPdfDocument *m_document;
+    QCoro::Task<> load(QString path, int generation);
+    QCoro::Task<> renderShown(int generation);
+
+    std::shared_ptr<PdfRenderer> m_renderer;
+    bool m_loading = false;
+    bool m_rendering = false;
+    int m_currentPage = 0;
+    QImage m_pageImage;
+    /// Counts openings and page changes: what an older one returns is dropped.
+    int m_generation = 0;
 };
 
 } // namespace tessivane::document

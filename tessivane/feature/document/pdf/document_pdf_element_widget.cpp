@@ -153,25 +153,37 @@ void DocumentPdfElementWidget::next()
         ToastHolder::warn(S::current().pdf_choose_doc(), this);
         return;
     }
-    QPointer<DocumentPdfElementWidget> self(this);
-    const auto toEditor = [self](const QList<QByteArray> &pages) {
-        if (self) {
-            DocumentPdfEvent::jumpToEditorPage(self, pages).send(self);
-        }
-    };
     switch (static_cast<DocumentMode>(state.selectIndex)) {
     case DocumentMode::AutoCrop:
         DocumentPdfEvent::autoCrop().send(this);
         break;
     case DocumentMode::Split:
-        DocumentPdfSplitPage(state.imageDataList, toEditor, OverlayDialog::newTag()).show(this);
-        break;
     case DocumentMode::CustomCrop:
-        DocumentCropPage(state.imageDataList, toEditor, OverlayDialog::newTag()).show(this);
+        openWithAllPages(static_cast<DocumentMode>(state.selectIndex));
         break;
     case DocumentMode::DirectPrint:
         DocumentPdfEvent::jumpToEditorPage(this, state.imageDataList).send(this);
         break;
+    }
+}
+
+QCoro::Task<> DocumentPdfElementWidget::openWithAllPages(DocumentMode mode)
+{
+    QPointer<DocumentPdfElementWidget> self(this);
+    auto completing = read<DocumentPdfBloc>(this).allPages();
+    const QList<QByteArray> pages = co_await completing;
+    if (!self || pages.isEmpty()) {
+        co_return;
+    }
+    const auto toEditor = [self](const QList<QByteArray> &result) {
+        if (self) {
+            DocumentPdfEvent::jumpToEditorPage(self, result).send(self);
+        }
+    };
+    if (mode == DocumentMode::Split) {
+        DocumentPdfSplitPage(pages, toEditor, OverlayDialog::newTag()).show(self);
+    } else {
+        DocumentCropPage(pages, toEditor, OverlayDialog::newTag()).show(self);
     }
 }
 

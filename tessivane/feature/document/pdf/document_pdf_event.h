@@ -59,6 +59,10 @@ struct SelectIndexChangeEvent
 };
 struct AutoCropEvent
 {};
+/// The "Cancel" of the progress overlay: what is being opened, converted or rendered is dropped
+/// and the document open stays.
+struct CancelEvent
+{};
 /// Opens the page editor with `pages`, if `context` (the sending screen) is still there.
 struct JumpToEditorPageEvent
 {
@@ -78,7 +82,8 @@ struct DocumentPdfEvent
                    pdf_event::OpenImageEvent,
                    pdf_event::SelectIndexChangeEvent,
                    pdf_event::AutoCropEvent,
-                   pdf_event::JumpToEditorPageEvent>
+                   pdf_event::JumpToEditorPageEvent,
+                   pdf_event::CancelEvent>
     , BaseBlocEvent<DocumentPdfBloc, DocumentPdfEvent>
 {
     using variant::variant;
@@ -113,6 +118,7 @@ struct DocumentPdfEvent
     }
     static DocumentPdfEvent selectIndex(int index) { return pdf_event::SelectIndexChangeEvent{index}; }
     static DocumentPdfEvent autoCrop() { return pdf_event::AutoCropEvent{}; }
+    static DocumentPdfEvent cancel() { return pdf_event::CancelEvent{}; }
     static DocumentPdfEvent jumpToEditorPage(QWidget *context, QList<QByteArray> pages)
     {
         return pdf_event::JumpToEditorPageEvent{context, std::move(pages)};

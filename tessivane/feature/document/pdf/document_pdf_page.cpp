@@ -11,6 +11,7 @@
 #include "feature/document/widget/fitted_image.h"
 #include "feature/portal/state_messages.h"
 #include "generated/l10n.h"
+#include "widget/busy_arc.h"
 #include "widget/progress_dialog.h"
 #include "widget/svg_icon.h"
 #include "widget/tap_filter.h"
@@ -24,8 +25,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
-#include <QPdfPageNavigator>
-#include <QPdfView>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -164,12 +163,64 @@ private:
     FittedImage m_image;
 };
 
+/// The page viewer: the controller's page, whole, fitted into the area and centred; a turning
+/// mark while the document or the page is being rendered.
+class DocumentPdfView final : public QWidget
+{
+public:
+    DocumentPdfView(std::shared_ptr<DocumentPdfController> controller, QWidget *parent)
+        : QWidget(parent)
+        , m_controller(std::move(controller))
+        , m_busy(new BusyArc(32, WidgetColors::primary(), QColor(0xFFE5E9F0u), 3, this))
+    {
+        setObjectName(QStringLiteral("pdfView"));
+        connect(m_controller.get(), &DocumentPdfController::pageImageChanged, this, [this] { refresh(); });
+        connect(m_controller.get(), &DocumentPdfController::loadingChanged, this, [this] { refresh(); });
+        refresh();
+    }
+
+    DocumentPdfController *controller() const { return m_controller.get(); }
+    /// Whether the turning mark shows (the document or its page is being rendered).
+    bool isBusy() const { return !m_busy->isHidden(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { placeBusy(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_image.isNull()) {
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF fitted = QSizeF(m_image.image().size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        m_image.draw(painter, target);
+    }
+
+private:
+    void refresh()
+    {
+        m_image.setImage(m_controller->pageImage());
+        m_busy->setVisible(m_controller->isLoading()
+                           || m_controller->isRendering());
+        placeBusy();
+        update();
+    }
+    void placeBusy() { m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2); }
+
+    std::shared_ptr<DocumentPdfController> m_controller;
+    BusyArc *m_busy;
+    FittedImage m_image;
+};
+
 DocumentPdfPage::DocumentPdfPage(QWidget *parent)
     : QWidget(parent)
     , m_progress(std::make_unique<ProgressDialog>(this))
     , m_tip(std::make_unique<TipDialog>(this))
 {
     setObjectName(QStringLiteral("documentPdfPage"));
+    // Opening, converting and rendering can be cancelled from the overlay.
+    m_progress->setCancel([this] { DocumentPdfEvent::cancel().send(this); });
     WidgetColors::fillBackground(*this, WidgetColors::pageBackground());
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -226,7 +277,7 @@ QString DocumentPdfPage::shownView() const
     return shown == m_pdfHolder ? QStringLiteral("pdf") : QStringLiteral("empty");
 }
 
-QPdfView *DocumentPdfPage::pdfView() const
+DocumentPdfView *DocumentPdfPage::pdfView() const
 {
     return m_pdfView;
 }
@@ -267,29 +318,9 @@ void DocumentPdfPage::ensurePdfView(const DocumentPdfState &state)
     if (!state.pdfController || m_pdfView) {
         return;
     }
-    m_pdfView = new QPdfView(m_pdfHolder);
-    m_pdfView->setObjectName(QStringLiteral("pdfView"));
-    // One page at a time, always whole: no scrolling between pages, no zoom.
-    m_pdfView->setPageMode(QPdfView::PageMode::SinglePage);
-    m_pdfView->setZoomMode(QPdfView::ZoomMode::FitInView);
-    m_pdfView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_pdfView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_pdfView->setFrameShape(QFrame::NoFrame);
-    m_pdfView->setDocumentMargins(QMargins(0, 0, 0, 0));
-    QPalette palette = m_pdfView->palette();
-    palette.setColor(QPalette::Dark, WidgetColors::pageBackground());
-    palette.setColor(QPalette::Window, WidgetColors::pageBackground());
-    m_pdfView->setPalette(palette);
-    m_pdfView->viewport()->setPalette(palette);
-    m_pdfView->setDocument(state.pdfController->document());
-    QPointer<QPdfView> view = m_pdfView;
-    connect(state.pdfController.get(), &DocumentPdfController::documentOpened, m_pdfView, [view] {
-        if (view) {
-            view->pageNavigator()->jump(0, QPointF(), 0);
-        }
-    });
+    m_pdfView = new DocumentPdfView(state.pdfController, m_pdfHolder);
     m_pdfHolder->layout()->addWidget(m_pdfView);
-    m_pageWidget = new DocumentPdfPageWidget(state.pdfController, m_pdfView->pageNavigator(), m_pdfHolder);
+    m_pageWidget = new DocumentPdfPageWidget(state.pdfController, m_pdfHolder);
     m_pdfHolder->layout()->addWidget(m_pageWidget);
 }
 

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class QPdfView;
 class QStackedLayout;
 
 namespace tessivane {
@@ -19,14 +18,15 @@ class TipDialog;
 namespace tessivane::document {
 
 class DocumentImageView;
+class DocumentPdfView;
 class DocumentPdfElementWidget;
 class DocumentPdfPageWidget;
 class DocumentResponsiveWidget;
 struct DocumentPdfState;
 
 /// The document printing page ("/pdf"): the top bar, the document area (a drop target that
-/// offers a click to open while no document is open, then shows the image, or the PDF in a page
-/// viewer fitted to the area with a page navigator under it) and the mode panel. The state
+/// offers a click to open while no document is open, then shows the image, or the PDF's page in
+/// a viewer fitted to the area with a page navigator under it) and the mode panel. The state
 /// machine's loading text shows in a progress overlay, its error text in a tip dialog.
 class TESSIVANE_EXPORT DocumentPdfPage final : public QWidget
 {
@@ -38,7 +38,8 @@ public:
 
     /// What the document area shows: "empty", "image" or "pdf".
     QString shownView() const;
-    QPdfView *pdfView() const;
+    /// The page viewer (none before the first PDF).
+    DocumentPdfView *pdfView() const;
     DocumentPdfPageWidget *pageNavigator() const;
     DocumentPdfElementWidget *modePanel() const { return m_modePanel; }
     DocumentResponsiveWidget *frame() const { return m_frame; }
@@ -58,7 +59,7 @@ private:
     QWidget *m_empty = nullptr;
     DocumentImageView *m_image = nullptr;
     QWidget *m_pdfHolder = nullptr;
-    QPointer<QPdfView> m_pdfView;
+    QPointer<DocumentPdfView> m_pdfView;
     QPointer<DocumentPdfPageWidget> m_pageWidget;
     DocumentPdfElementWidget *m_modePanel = nullptr;
 };

@@ -3,29 +3,24 @@
 #include "feature/document/pdf/document_pdf_controller.h"
 #include "feature/document/widget/document_crop_page_widget.h"
 
-#include <QPdfPageNavigator>
 #include <QVBoxLayout>
 
 namespace tessivane::document {
 
 DocumentPdfPageWidget::DocumentPdfPageWidget(std::shared_ptr<DocumentPdfController> pdfController,
-                                             QPdfPageNavigator *pageNavigator,
                                              QWidget *parent)
     : QWidget(parent)
     , m_controller(std::move(pdfController))
-    , m_navigator(pageNavigator)
 {
     setObjectName(QStringLiteral("pdfPageNavigator"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_pages = new DocumentCropPageWidget(0, 0, [this](int index) {
-        if (m_navigator && m_controller->pageCount() > 0) {
-            m_navigator->jump(index, QPointF(), m_navigator->currentZoom());
-        }
+        m_controller->goToPage(index);
         refresh();
     }, this);
     layout->addWidget(m_pages);
-    connect(m_navigator, &QPdfPageNavigator::currentPageChanged, this, [this] { refresh(); });
+    connect(m_controller.get(), &DocumentPdfController::currentPageChanged, this, [this] { refresh(); });
     connect(m_controller.get(), &DocumentPdfController::loadingChanged, this, [this] { refresh(); });
     connect(m_controller.get(), &DocumentPdfController::documentOpened, this, [this] { refresh(); });
     refresh();
@@ -34,7 +29,7 @@ DocumentPdfPageWidget::DocumentPdfPageWidget(std::shared_ptr<DocumentPdfControll
 void DocumentPdfPageWidget::refresh()
 {
     const int count = m_controller->pageCount();
-    const int current = m_navigator ? m_navigator->currentPage() : 0;
+    const int current = m_controller->currentPage();
     m_pages->setPage(std::clamp(current, 0, std::max(count - 1, 0)), count);
 }
 

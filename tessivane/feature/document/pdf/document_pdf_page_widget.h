@@ -7,24 +7,21 @@
 
 #include <memory>
 
-class QPdfPageNavigator;
-
 namespace tessivane::document {
 
 class DocumentCropPageWidget;
 class DocumentPdfController;
 
-/// The page navigator under the page viewer: it shows the viewer's page ("1 / 3"; the count is
-/// 0 until the document has loaded) and moves the viewer to the first, previous, next or last
+/// The page navigator under the page viewer: it shows the controller's page ("1 / 3"; the count
+/// is 0 until the document has loaded) and moves the viewer to the first, previous, next or last
 /// page.
 class TESSIVANE_EXPORT DocumentPdfPageWidget final : public QWidget
 {
     Q_OBJECT
 
 public:
-    DocumentPdfPageWidget(std::shared_ptr<DocumentPdfController> pdfController,
-                          QPdfPageNavigator *pageNavigator,
-                          QWidget *parent = nullptr);
+    explicit DocumentPdfPageWidget(std::shared_ptr<DocumentPdfController> pdfController,
+                                   QWidget *parent = nullptr);
 
     DocumentCropPageWidget *pages() const { return m_pages; }
 
@@ -32,7 +29,6 @@ private:
     void refresh();
 
     std::shared_ptr<DocumentPdfController> m_controller;
-    QPointer<QPdfPageNavigator> m_navigator;
     DocumentCropPageWidget *m_pages;
 };
 

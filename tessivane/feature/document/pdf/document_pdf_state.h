@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feature/document/pdf/document_pdf_controller.h"
+#include "feature/document/pdf_renderer.h"
 
 #include <zuno_optional/optional.h>
 
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -23,6 +25,9 @@ enum class DocumentMode : int { AutoCrop = 1, Split = 2, CustomCrop = 3, DirectP
 /// What the document page shows and hands on: the open document, its page images (encoded
 /// images in page order: PNGs of the rendered pages, or an image document's own bytes), the
 /// result of the last trim, the chosen mode and the transient loading and error texts.
+///
+/// A PDF's pages are rendered as they are needed: when it opens only its first page is; an
+/// empty element of `imageDataList` is a page still to be rendered by `pageRenderer`.
 struct DocumentPdfState
 {
     /// The page viewer's controller, made with the first PDF and kept.
@@ -37,6 +42,8 @@ struct DocumentPdfState
     int selectIndex = 1;
     std::optional<QString> loadMsg;
     std::optional<QString> errorMsg;
+    /// The renderer of the open PDF, which renders the pages not yet rendered; none for an image.
+    std::shared_ptr<PdfRenderer> pageRenderer;
 
     struct Patch
     {
@@ -48,6 +55,7 @@ struct DocumentPdfState
         std::optional<int> selectIndex;
         zuno::OptionalArg<QString> loadMsg;
         zuno::OptionalArg<QString> errorMsg;
+        std::optional<std::shared_ptr<PdfRenderer>> pageRenderer;
     };
     DocumentPdfState copyWith(const Patch &patch) const
     {
@@ -62,6 +70,7 @@ struct DocumentPdfState
         next.selectIndex = zuno::applyValue(selectIndex, patch.selectIndex);
         next.loadMsg = zuno::applyOptional(loadMsg, patch.loadMsg);
         next.errorMsg = zuno::applyOptional(errorMsg, patch.errorMsg);
+        next.pageRenderer = zuno::applyValue(pageRenderer, patch.pageRenderer);
         return next;
     }
 
@@ -88,6 +97,12 @@ struct DocumentPdfState
 inline bool isSameList(const QList<QByteArray> &a, const QList<QByteArray> &b)
 {
     return a.constData() == b.constData() && a.size() == b.size();
+}
+
+/// Whether every page of `pages` is rendered.
+inline bool allRendered(const QList<QByteArray> &pages)
+{
+    return std::none_of(pages.cbegin(), pages.cend(), [](const QByteArray &page) { return page.isEmpty(); });
 }
 
 } // namespace tessivane::document

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "tessivane_export.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <deque>
+#include <map>
+#include <optional>
+
+class QProcess;
+class QTimer;
+
+namespace tessivane::document {
+
+/// A PDF opened and rendered in a process of its own (`tessivane-pdf-render`): the window never
+/// waits on the PDF renderer, and a document that makes the renderer spin or swell costs the
+/// helper process, not the application. Opening is bounded by a time for the document's
+/// structure; each page by a time and a memory budget (the helper's resident memory, watched
+/// from here, and in builds without the address sanitizer an address-space limit in the helper
+/// itself). Past a bound the helper is ended and what waited on it fails with `PageImageError`;
+/// a later page starts a new helper on the same file.
+///
+/// Lives on the user-interface thread. Whoever awaits `open` or `render` keeps the object alive
+/// until the call ends (hold it in a `std::shared_ptr`).
+class TESSIVANE_EXPORT PdfRenderer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Limits
+    {
+        /// How long the helper may take to read the document's structure, once it has started.
+        int openMs = 5000;
+        /// How long one page may take to render.
+        int pageMs = 30000;
+        /// The most resident memory the helper may hold.
+        qint64 memoryBytes = qint64(1) << 30;
+    };
+
+    explicit PdfRenderer(QObject *parent = nullptr);
+    PdfRenderer(Limits limits, QObject *parent = nullptr);
+    ~PdfRenderer() override;
+
+    /// The helper program: beside the running program, else the one this build made.
+    static QString program();
+
+    /// Opens the PDF at `path` in a new helper; the number of pages. Raises `PageImageError`
+    /// when the file is no PDF the renderer reads within the bound.
+    QCoro::Task<int> open(QString path);
+    /// Page `index` as a marked PNG (see `PageImageUtil::renderPage`). Raises `PageImageError`
+    /// when the page renders to no image, passes a bound, or the renderer was cancelled.
+    QCoro::Task<QByteArray> render(int index);
+    /// Ends the helper: what waits fails at once, and later calls fail too.
+    void cancel();
+    /// Ends the helper: what waits fails at once; a later page starts a new one.
+    void interrupt();
+
+    /// The number of pages of the open document; 0 before it opened.
+    int pageCount() const { return m_pageCount; }
+    /// The most resident memory the helper was seen to hold, in bytes.
+    qint64 peakMemory() const { return m_peakMemory; }
+    /// Whether a helper was ended for passing its memory budget.
+    bool overBudget() const { return m_overBudget; }
+
+Q_SIGNALS:
+    /// A request ended (answered or failed).
+    void replied();
+
+private:
+    enum class Phase { Idle, Opening, Ready, Dead };
+    struct Request
+    {
+        quint64 id;
+        int index;
+    };
+
+    void start();
+    /// Ends at the next `replied`.
+    QCoro::Task<> nextReply();
+    void onOutput();
+    void watchMemory();
+    void sendNext();
+    /// Ends the helper and fails everything that waits on it.
+    void stop();
+    void finishOpening(bool opened);
+    void answer(quint64 id, std::optional<QByteArray> png);
+
+    Limits m_limits;
+    QString m_path;
+    QProcess *m_process = nullptr;
+    QTimer *m_deadline;
+    QTimer *m_watch;
+    Phase m_phase = Phase::Idle;
+    bool m_cancelled = false;
+    bool m_overBudget = false;
+    int m_pageCount = 0;
+    qint64 m_peakMemory = 0;
+    QByteArray m_buffer;
+    /// The size of the page now arriving, once its header line was read.
+    std::optional<qint64> m_incoming;
+    std::deque<Request> m_queue;
+    std::optional<Request> m_inFlight;
+    std::map<quint64, std::optional<QByteArray>> m_answers;
+    quint64 m_nextId = 0;
+    std::optional<bool> m_openResult;
+};
+
+} // namespace tessivane::document

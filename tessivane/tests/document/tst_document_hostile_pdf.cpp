@@ -1,0 +1,280 @@
+// Hostile PDFs against the document page's state machine and its renderer process: a page tree
+// that holds itself, one deeper than the renderer follows, a packed content stream that inflates
+// past the memory budget, a MediaBox of a billion points, and two thousand pages. Each opens
+// or fails with the "cannot open" notice within its bounds while the window's event loop keeps
+// turning. Each document is opened by a fresh copy of this test (its own main answers
+// `--probe`), whose peak memory and whose renderer processes' peak memory are measured through
+// getrusage; times are printed, never asserted.
+#include "document_hooks_recorder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <await_task.h>
+#include <common/bloc.h>
+#include <feature/document/pdf/document_pdf_bloc.h>
+#include <feature/document/pdf_renderer.h>
+#include <generated/l10n.h>
+#include <probe_process.h>
+
+#include <sys/resource.h>
+#include <zlib.h>
+
+using namespace tessivane;
+using namespace tessivane::document;
+using namespace tessivane::test;
+
+namespace {
+
+constexpr int kProbeWaitMs = 120000;
+
+/// A PDF of `objects` (object 1 is the catalogue), with its cross-reference table.
+QByteArray pdfOf(const QList<QByteArray> &objects)
+{
+    QByteArray out = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(out.size());
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets) {
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    }
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+const QByteArray catalogue = "<< /Type /Catalog /Pages 2 0 R >>";
+
+QByteArray selfReferencingTree()
+{
+    return pdfOf({catalogue, "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 2 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"});
+}
+
+/// `levels` page-tree nodes, each the only kid of the one above, over one page.
+QByteArray deepTree(int levels)
+{
+    QList<QByteArray> objects{catalogue};
+    for (int i = 0; i < levels; ++i) {
+        objects.append("<< /Type /Pages /Kids [" + QByteArray::number(i + 3) + " 0 R] /Count 1 >>");
+    }
+    objects.append("<< /Type /Page /MediaBox [0 0 100 100] >>");
+    return pdfOf(objects);
+}
+
+/// One page whose content stream is `inflatedMb` megabytes of spaces, deflated.
+QByteArray contentBomb(int inflatedMb)
+{
+    const QByteArray chunk(1 << 20, ' ');
+    QByteArray packed;
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (int i = 0; i <= inflatedMb; ++i) {
+        const bool last = i == inflatedMb;
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(chunk.constData()));
+        stream.avail_in = last ? 0 : uInt(chunk.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(buffer.data());
+            stream.avail_out = uInt(buffer.size());
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            packed.append(buffer.constData(), buffer.size() - qsizetype(stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return pdfOf({catalogue, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>",
+                  "<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed
+                      + "\nendstream"});
+}
+
+QByteArray hugeMediaBox()
+{
+    return pdfOf({catalogue, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1e9 1e9] /Contents 4 0 R >>",
+                  "<< /Length 24 >>\nstream\n0 0 m 1e9 1e9 l 9e8 w S\nendstream"});
+}
+
+/// `count` A4 pages sharing one content stream.
+QByteArray manyPages(int count)
+{
+    QByteArray kids;
+    for (int i = 0; i < count; ++i) {
+        kids += QByteArray::number(i + 4) + " 0 R ";
+    }
+    QList<QByteArray> objects{catalogue,
+                              "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(count) + " >>",
+                              "<< /Length 24 >>\nstream\n50 50 m 545 792 l 5 w S\nendstream"};
+    for (int i = 0; i < count; ++i) {
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 3 0 R >>");
+    }
+    return pdfOf(objects);
+}
+
+qint64 childrenPeakKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss;
+}
+
+/// Opens the PDF at the first argument as a drop on the document page does, with a timer on
+/// this (the window's) thread ticking every 10 ms, and prints the outcome, the times, how the
+/// timer ticked and the peak memory of this process and of its renderer processes. With a
+/// second argument, page number that (from 1) is rendered afterwards as the print of that page
+/// would.
+int probe(const QStringList &arguments)
+{
+    const QString path = arguments.value(0);
+    const int laterPage = arguments.value(1).toInt();
+    const qint64 before = residentKb();
+    int ticks = 0;
+    qint64 widestGap = 0;
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        widestGap = std::max(widestGap, sinceTick.restart());
+    });
+    timer.start();
+
+    DocumentHooksRecorder recorder;
+    auto bloc = makeBloc<DocumentPdfBloc>(nullptr, recorder.hooks());
+    QElapsedTimer clock;
+    clock.start();
+    bloc->add(DocumentPdfEvent::selectFile(SelectDocumentType::Drag, path));
+    const bool ended = QTest::qWaitFor([&] { return bloc->state().file || bloc->state().errorMsg; }, kProbeWaitMs);
+    const qint64 openMs = clock.elapsed();
+    // The viewer reads the document apart: it ends too, showing its first page or nothing.
+    const auto controller = bloc->state().pdfController;
+    QTest::qWaitFor([&] { return controller && !controller->isLoading() && !controller->isRendering(); },
+                    kProbeWaitMs);
+    const qint64 viewerMs = clock.elapsed();
+    const QList<QByteArray> pages = bloc->state().imageDataList;
+    const auto rendered = std::count_if(pages.cbegin(), pages.cend(), [](const QByteArray &page) {
+        return !page.isEmpty();
+    });
+    qint64 laterMs = -1;
+    if (laterPage > 0 && bloc->state().pageRenderer) {
+        clock.restart();
+        const QByteArray page = await(bloc->state().pageRenderer->render(laterPage - 1));
+        laterMs = page.isEmpty() ? -1 : clock.elapsed();
+    }
+    const int tickCount = ticks;
+    const qint64 gap = widestGap;
+    const qint64 watchedKb = bloc->state().pageRenderer ? bloc->state().pageRenderer->peakMemory() / 1024 : 0;
+    const QString notice = bloc->state().errorMsg.value_or(QString());
+    bloc->close();
+    // The renderer processes end with their owners; their memory counts once they are reaped.
+    bloc.reset();
+    QTest::qWait(100);
+
+    printProbeValue("ended", ended ? "yes" : "no");
+    printProbeValue("notice", notice.toUtf8());
+    printProbeValue("pages", QByteArray::number(pages.size()));
+    printProbeValue("rendered", QByteArray::number(rendered));
+    printProbeValue("openMs", QByteArray::number(openMs));
+    printProbeValue("viewerMs", QByteArray::number(viewerMs));
+    printProbeValue("laterMs", QByteArray::number(laterMs));
+    printProbeValue("ticks", QByteArray::number(tickCount));
+    printProbeValue("widestGapMs", QByteArray::number(gap));
+    printProbeValue("growthKb", QByteArray::number(peakResidentKb() - before));
+    printProbeValue("rendererPeakKb", QByteArray::number(childrenPeakKb()));
+    printProbeValue("watchedKb", QByteArray::number(watchedKb));
+    return 0;
+}
+
+} // namespace
+
+class DocumentHostilePdfTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            return {};
+        }
+        return path;
+    }
+
+private Q_SLOTS:
+    // Each document opens in a fresh process: it fails with the notice or opens with only its
+    // first page rendered, the renderer stays within its memory budget, and the timer on the
+    // window's thread ticks throughout.
+    void opensOrFailsWithinBounds_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("pageCount"); // -1: it fails with the notice
+        QTest::addColumn<int>("laterPage");
+        QTest::newRow("self-referencing page tree") << write("self.pdf", selfReferencingTree()) << -1 << 0;
+        QTest::newRow("1,030-deep page tree") << write("deep.pdf", deepTree(1030)) << -1 << 0;
+        QTest::newRow("1,020-deep page tree") << write("deep-ok.pdf", deepTree(1020)) << 1 << 0;
+        QTest::newRow("content-stream bomb") << write("bomb.pdf", contentBomb(1280)) << -1 << 0;
+        QTest::newRow("MediaBox of 1e9 pt") << write("huge.pdf", hugeMediaBox()) << 1 << 0;
+        QTest::newRow("2,000 A4 pages") << write("many.pdf", manyPages(2000)) << 2000 << 1500;
+    }
+
+    void opensOrFailsWithinBounds()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, pageCount);
+        QFETCH(int, laterPage);
+        QVERIFY(!file.isEmpty());
+        const ProbeRun run = runProbe({file, QString::number(laterPage)});
+        QVERIFY2(run.exitCode == 0, run.errors.right(4000).constData());
+        const qint64 growthKb = run.value("growthKb").toLongLong();
+        const qint64 rendererKb = run.value("rendererPeakKb").toLongLong();
+        qInfo("%s: opened or failed in %s ms, viewer done at %s ms, page %d in %s ms; timer ticked %s "
+              "times, widest gap %s ms; peak memory +%lld KB here, %lld KB in the renderers",
+              QTest::currentDataTag(), run.value("openMs").constData(), run.value("viewerMs").constData(),
+              laterPage, run.value("laterMs").constData(), run.value("ticks").constData(),
+              run.value("widestGapMs").constData(), growthKb, rendererKb);
+        QCOMPARE(run.value("ended"), QByteArray("yes"));
+        if (pageCount < 0) {
+            QCOMPARE(QString::fromUtf8(run.value("notice")), S::current().pdf_open_fail());
+            QCOMPARE(run.value("pages"), QByteArray("0"));
+        } else {
+            QCOMPARE(run.value("notice"), QByteArray());
+            QCOMPARE(run.value("pages").toInt(), pageCount);
+            // Only the first page is rendered when a document opens.
+            QCOMPARE(run.value("rendered"), QByteArray("1"));
+        }
+        if (laterPage > 0) {
+            QVERIFY(run.value("laterMs").toLongLong() >= 0);
+        }
+        // The window's thread kept turning while the document was read and rendered.
+        QVERIFY2(run.value("ticks").toInt() >= 2, run.value("ticks").constData());
+        // The renderers stay within their budget of 1 GB (watched every 20 ms: a little over
+        // it before the watch ends one), and this process holds no inflated content.
+        QVERIFY2(rendererKb < 1300 * 1024, qPrintable(QString::number(rendererKb)));
+        QVERIFY2(growthKb < 256 * 1024, qPrintable(QString::number(growthKb)));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--probe") {
+        return probe(app.arguments().mid(2));
+    }
+    DocumentHostilePdfTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_document_hostile_pdf.moc"

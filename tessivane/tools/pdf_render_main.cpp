@@ -1,0 +1,123 @@
+// tessivane-pdf-render: opens one PDF and renders its pages on request, for the application.
+// The PDF renderer cannot be stopped once it is inside a document (a page tree that holds itself
+// spins for ever, a packed content stream inflates without limit), so the application hands
+// every document to this process and ends it when it takes too long or too much memory.
+//
+//   tessivane-pdf-render [--memory-mb N] FILE
+//
+// Writes "loading\n" when it starts reading the document, then "pages COUNT\n" once it is open,
+// or "fail\n" and exits 1. Then, for each line "render INDEX\n" read from standard input, writes
+// "page INDEX SIZE\n" followed by SIZE bytes of PNG (the page as the application renders it), or
+// "error INDEX\n". Ends when its input ends.
+#include "feature/document/page_image_util.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPdfDocument>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+bool writeAll(const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, data, size);
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+bool writeLine(const std::string &line)
+{
+    return writeAll(line.data(), line.size());
+}
+
+/// Caps the address space a little above the memory budget, so that a runaway allocation fails
+/// here at once instead of waiting for the application's watch. The address sanitizer reserves
+/// terabytes of address space up front: under it only the application's watch holds.
+void limitMemory(long megabytes)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    if (megabytes > 0) {
+        // The libraries mapped at start take address space that is never resident.
+        const rlim_t bytes = rlim_t(megabytes + 1024) << 20;
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
+#else
+    (void)megabytes;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // The arguments as given (the file name is never taken for an option of Qt's).
+    int next = 1;
+    long memoryMb = 0;
+    if (argc >= 3 && std::string(argv[1]) == "--memory-mb") {
+        memoryMb = std::strtol(argv[2], nullptr, 10);
+        next = 3;
+    }
+    if (argc - next != 1) {
+        std::fputs("usage: tessivane-pdf-render [--memory-mb N] FILE\n", stderr);
+        return 2;
+    }
+    limitMemory(memoryMb);
+
+    // The application times the reading of the structure from here.
+    if (!writeLine("loading\n")) {
+        return 1;
+    }
+    QPdfDocument document;
+    if (document.load(QFile::decodeName(argv[next])) != QPdfDocument::Error::None
+        || document.status() != QPdfDocument::Status::Ready) {
+        writeLine("fail\n");
+        return 1;
+    }
+    const int count = document.pageCount();
+    if (!writeLine("pages " + std::to_string(count) + "\n")) {
+        return 1;
+    }
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.rfind("render ", 0) != 0) {
+            continue;
+        }
+        int index = -1;
+        try {
+            index = std::stoi(line.substr(7));
+        } catch (const std::exception &) {
+            continue;
+        }
+        QByteArray png;
+        if (index >= 0 && index < count) {
+            try {
+                png = tessivane::document::PageImageUtil::renderPage(document, index);
+            } catch (const std::exception &) {
+                png.clear();
+            }
+        }
+        const bool written = png.isEmpty()
+                                 ? writeLine("error " + std::to_string(index) + "\n")
+                                 : writeLine("page " + std::to_string(index) + " " + std::to_string(png.size()) + "\n")
+                                       && writeAll(png.constData(), size_t(png.size()));
+        if (!written) {
+            return 1;
+        }
+    }
+    return 0;
+}
