@@ -388,6 +388,47 @@ private Q_SLOTS:
         QVERIFY(trimmed.width() < page.width() && trimmed.height() < page.height());
     }
 
+    // "Cancel" while a document whose page tree holds itself is being read: the overlay closes at
+    // once, no error shows and the document open before stays.
+    void cancellingAnOpening()
+    {
+        Machine m;
+        const QString good = m_files.filePath("two.pdf");
+        m.drop(good);
+        QTRY_VERIFY_WITH_TIMEOUT(m.state().file.has_value(), kWaitMs);
+        const QByteArray holdsItself =
+            "%PDF-1.4\n"
+            "1 0 obj\n"
+            "<< /Type /Catalog /Pages 2 0 R >>\n"
+            "endobj\n"
+            "2 0 obj\n"
+            "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 2 >>\n"
+            "endobj\n"
+            "3 0 obj\n"
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>\n"
+            "endobj\n"
+            "xref\n"
+            "0 4\n"
+            "0000000000 65535 f \n"
+            "0000000009 00000 n \n"
+            "0000000058 00000 n \n"
+            "0000000121 00000 n \n"
+            "trailer\n"
+            "<< /Size 4 /Root 1 0 R >>\n"
+            "startxref\n"
+            "192\n"
+            "%%EOF\n";
+        m.drop(writeFile(m_files.filePath("holds-itself.pdf"), holdsItself));
+        QTRY_VERIFY_WITH_TIMEOUT(m.state().loadMsg.has_value(), kWaitMs);
+        m.bloc->add(DocumentPdfEvent::cancel());
+        QCOMPARE(m.state().loadMsg, std::nullopt);
+        QCOMPARE(m.state().errorMsg, std::nullopt);
+        QCOMPARE(m.state().file, std::optional<QString>(good));
+        QCOMPARE(m.state().imageDataList.size(), 2);
+        QTest::qWait(300);
+        QCOMPARE(m.state().errorMsg, std::nullopt);
+    }
+
     // The open dialog: a cancel changes nothing, a choice is opened.
     void pickingADocument()
     {
