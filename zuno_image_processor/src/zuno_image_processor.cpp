@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace zuno::image::ZUNOImageProcessor {
 
@@ -91,15 +92,29 @@ constexpr std::array<Diffusion, 256> makeDiffusionTable()
 
 constexpr std::array<Diffusion, 256> diffusionTable = makeDiffusionTable();
 
+// An array of `size` bytes to be written over in full: `storage` itself when nothing else holds
+// it and it has the room. A page-sized block taken anew for every page of a job is mapped and
+// faulted in afresh each time (the allocator hands such blocks back to the system between
+// pages), which costs more than the conversion itself.
+QByteArray pageStorage(QByteArray storage, qsizetype size)
+{
+    if (storage.isDetached() && storage.capacity() >= size) {
+        storage.resize(size);
+        return storage;
+    }
+    return QByteArray(size, Qt::Uninitialized);
+}
+
 } // namespace
 
-QByteArray getRawBytesFromImage(const QImage &image)
+QByteArray getRawBytesFromImage(const QImage &image, QByteArray storage)
 {
     if (image.isNull()) {
         return {};
     }
     const int width = image.width();
-    QByteArray bytes(qsizetype(width) * image.height() * BytesPerPixel, Qt::Uninitialized);
+    QByteArray bytes = pageStorage(std::move(storage),
+                                   qsizetype(width) * image.height() * BytesPerPixel);
     auto *out = reinterpret_cast<uchar *>(bytes.data());
     if (image.format() == QImage::Format_Grayscale8) {
         // Grey pages (scans, converted documents) are common; they need no colour conversion.
@@ -129,13 +144,14 @@ QByteArray getRawBytesFromImage(const QImage &image)
     return bytes;
 }
 
-QByteArray getBinaryBytesFromImage(const QImage &image, int threshold)
+QByteArray getBinaryBytesFromImage(const QImage &image, int threshold, QByteArray storage)
 {
     if (image.isNull()) {
         return {};
     }
     const int width = image.width();
-    QByteArray bytes(qsizetype(width) * image.height() * BytesPerPixel, Qt::Uninitialized);
+    QByteArray bytes = pageStorage(std::move(storage),
+                                   qsizetype(width) * image.height() * BytesPerPixel);
     auto *out = reinterpret_cast<uchar *>(bytes.data());
     // Alpha is always 255 on white; only the red byte decides, compared as convertGrayToBinary
     // compares it (a negative threshold, as an unsigned number, is never reached).

@@ -8,7 +8,9 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 using namespace zuno::image;
 namespace P = zuno::image::ZUNOImageProcessor;
@@ -304,6 +306,53 @@ private Q_SLOTS:
                 P::convertGrayToBinary(expected, image.width(), image.height(), threshold);
             }
             QCOMPARE(P::getBinaryBytesFromImage(image, threshold), expected);
+        }
+    }
+
+    // The pages of a job pass their bytes on: a free array large enough is written over in
+    // place; one held elsewhere (a page still being sent) or too small is left as it was. The
+    // bytes are always those of a fresh conversion.
+    void bytesWrittenIntoStorage_data()
+    {
+        QTest::addColumn<int>("storageBytes");
+        QTest::addColumn<bool>("heldElsewhere");
+        QTest::addColumn<bool>("reused");
+        const int page = 37 * 11 * 4;
+        QTest::newRow("free, same size") << page << false << true;
+        QTest::newRow("free, larger") << page + 400 << false << true;
+        QTest::newRow("free, too small") << page - 4 << false << false;
+        QTest::newRow("held by the page being sent") << page << true << false;
+        QTest::newRow("none") << 0 << false << false;
+    }
+    void bytesWrittenIntoStorage()
+    {
+        QFETCH(int, storageBytes);
+        QFETCH(bool, heldElsewhere);
+        QFETCH(bool, reused);
+        QImage image(37, 11, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                image.setPixel(x, y, QRandomGenerator::global()->generate() | 0xFF000000u);
+            }
+        }
+        const QByteArray binary = P::getBinaryBytesFromImage(image, 128);
+        const QByteArray raw = P::getRawBytesFromImage(image);
+        using Convert = std::function<QByteArray(QByteArray)>;
+        const QList<std::pair<Convert, QByteArray>> conversions = {
+            {[&](QByteArray s) { return P::getBinaryBytesFromImage(image, 128, std::move(s)); },
+             binary},
+            {[&](QByteArray s) { return P::getRawBytesFromImage(image, std::move(s)); }, raw},
+        };
+        for (const auto &[convert, expected] : conversions) {
+            QByteArray storage = storageBytes > 0 ? QByteArray(storageBytes, '\x5a') : QByteArray();
+            const QByteArray other = heldElsewhere ? storage : QByteArray();
+            const char *memory = storage.constData();
+            const QByteArray bytes = convert(std::move(storage));
+            QCOMPARE(bytes, expected);
+            QCOMPARE(bytes.constData() == memory, reused);
+            if (heldElsewhere) {
+                QCOMPARE(other, QByteArray(storageBytes, '\x5a'));
+            }
         }
     }
 

@@ -3,6 +3,7 @@
 
 #include <feature/account/login/account_login_bloc.h>
 #include <generated/l10n.h>
+#include <log_util/log_util.h>
 #include <model/local/cache_util.h>
 
 #include <QDebug>
@@ -168,8 +169,9 @@ private Q_SLOTS:
         QVERIFY(!login.state().errorMsg);
         QTRY_COMPARE(login.state().errorMsg, std::optional<QString>("Wrong account or password"));
         QCOMPARE(login.state().account, samplePhone); // typed values stay for a retry
-        // The failure was logged, without what was typed.
-        QVERIFY(f.log().join('\n').contains("Wrong account or password"));
+        // The failure was logged, without what was typed (a release build writes no debug lines).
+        QVERIFY(!LogUtil::enabled(lcApp())
+                || f.log().join('\n').contains("Wrong account or password"));
         QCOMPARE(f.whereIs(QStringLiteral("wrong-password")), QString());
     }
 

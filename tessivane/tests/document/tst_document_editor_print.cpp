@@ -18,6 +18,7 @@
 #include <feature/document/editor/document_editor_page.h>
 #include <feature/document/pdf_renderer.h>
 #include <resource_data.h>
+#include <util/unit_conversion_util.h>
 
 using namespace tessivane;
 using namespace tessivane::document;
@@ -349,6 +350,10 @@ private Q_SLOTS:
         }
         PrintingMachine machine(rig, {wide});
         QTRY_COMPARE(machine.state().paperSize, QSizeF(102, 152));
+        // The preview of the 4 x 6 paper: the one of the paper before may still be shown for a
+        // moment, and a filled page is laid out differently on another paper.
+        const QSize paperPixels(int(UnitConversionUtil::mmToPx(102)), int(UnitConversionUtil::mmToPx(152)));
+        QTRY_COMPARE(decoded(machine.state().currentImageData.value_or(QByteArray())).size(), paperPixels);
         const QByteArray before = machine.state().currentImageData.value_or(QByteArray());
         machine.bloc->add(DocumentEditorEvent::printArrangeTypeChange(arrangement));
         QTRY_COMPARE(machine.state().printArrangeType, arrangement);

@@ -41,29 +41,6 @@ using namespace std::chrono_literals;
 namespace {
 
 
-// The application's own debug lines ("globe -> ...", "连接 error -> ..."), as the tests read them.
-QStringList appLog;
-QtMessageHandler previousHandler = nullptr;
-
-void keepAppLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (context.category && qstrcmp(context.category, "tessivane.app") == 0) {
-        appLog.append(message);
-        return;
-    }
-    previousHandler(type, context, message);
-}
-
-bool logged(const QString &start)
-{
-    for (const QString &line : std::as_const(appLog)) {
-        if (line.startsWith(start)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 const QList<PrinterModelData> testCatalogue = {
     model("T-TSPL", "2"),
     model("T-CPCL", "1"),
@@ -245,7 +222,14 @@ public:
         return PrintTaskGroup::commonSettings(suppliers, settings);
     }
 
-    void waitForRefreshFailure() { QTRY_VERIFY(logged(QStringLiteral("globe ->"))); }
+    /// Waits until the catalogue refresh has ended, when start-up has nothing else to do (the
+    /// adapter on, no printer to reconnect): its request reached the service, and the refresh,
+    /// which holds the dispatcher while it runs as every running handler does, has let go of it.
+    void waitForRefreshEnd()
+    {
+        QTRY_COMPARE(backend.service().requestsTo(modelsPath).size(), 1);
+        QTRY_COMPARE(bloc.use_count(), 1L);
+    }
 
 private:
     QTemporaryDir m_data;
@@ -276,10 +260,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         S::load(intl::Locale(QStringLiteral("en")));
-        previousHandler = qInstallMessageHandler(keepAppLog);
     }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
-    void init() { appLog.clear(); }
 
     // The catalogue at start: the cache, else the shipped one; then the web service's, which
     // replaces it and the cache. `cacheAfter` "<same>": the cache as it was.
@@ -342,7 +323,7 @@ private Q_SLOTS:
         if (refreshed != loaded) {
             QTRY_COMPARE(names(bloc.printerModels()), refreshed);
         } else {
-            rig.waitForRefreshFailure();
+            rig.waitForRefreshEnd();
             QCOMPARE(names(bloc.printerModels()), refreshed);
         }
         QCOMPARE(rig.cacheText(), cacheAfter == "<same>" ? cache : cacheAfter);
@@ -422,7 +403,13 @@ private Q_SLOTS:
         }
         rig.start();
         if (stored) {
-            QTRY_VERIFY(logged(QStringLiteral("连接 error -> 没有找到机型")));
+            // The printer was reached and asked for its model, which the catalogue lacks: the
+            // link is ended again.
+            QTRY_VERIFY(rig.state().blePrinter
+                        && rig.state().blePrinter->status() == PrinterConnectStatus::Disconnected);
+            QCOMPARE(toString(rig.states.first().blePrinter->status()),
+                     toString(PrinterConnectStatus::Connecting));
+            QCOMPARE(device.transport()->connectCalls, 1);
             QTRY_VERIFY(!device.transport()->isConnected());
         } else {
             QTest::qWait(300);
@@ -451,11 +438,12 @@ private Q_SLOTS:
         }
         rig.backend.service().queueReply(modelsPath, FakeReply::envelope(500, "busy"));
         rig.start();
-        rig.waitForRefreshFailure();
+        QTRY_COMPARE(rig.backend.service().requestsTo(modelsPath).size(), 1);
         const std::weak_ptr<PrinterManageBloc> weak = rig.bloc;
         rig.bloc->close();
         rig.bloc.reset();
-        QVERIFY(weak.expired());
+        // Once the refresh's failed reply is in, nothing holds it.
+        QTRY_VERIFY(weak.expired());
     }
 
     void closingDisconnectsThePrinter()
@@ -920,7 +908,6 @@ private Q_SLOTS:
         QCOMPARE(*rig.state().errorMsg, QStringLiteral("Print failure"));
         QVERIFY(!rig.state().loadMsg);
         QVERIFY(!rig.state().printComplete);
-        QVERIFY(logged(QStringLiteral("打印 error -> ")));
         QTest::qWait(100);
         QStringList seen = rig.eventNames().filter(QStringLiteral("image"));
         QCOMPARE(seen, asked);

@@ -177,6 +177,8 @@ private Q_SLOTS:
     void chosenRecordsMakeTheirPages();
     void pageRangeChoosesPages();
     void fixedTextsFillTheSheet();
+    void printPagesReuseFreeMemory_data();
+    void printPagesReuseFreeMemory();
     void directionChangeRendersNoRecord();
     void concurrentRequestsDuringASlowPictureKeepTheirRecords();
 };
@@ -443,6 +445,53 @@ void TestPrintPreviewBloc::fixedTextsFillTheSheet()
                  qPrintable(QStringLiteral("printed cell at %1,%2").arg(corner.x()).arg(corner.y())));
     }
     QCOMPARE(dots.pixel(327, 100), QRgb(0xFFF5F8FC));
+}
+
+void TestPrintPreviewBloc::printPagesReuseFreeMemory_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("one label a page") << 1 << 1;
+    QTest::newRow("sheets of 2 x 2") << 2 << 2;
+}
+
+// The pages of a print job are drawn into the memory of the page made before once nothing holds
+// it any more; a page still held is never drawn over, and every page is the one a job of its own
+// makes.
+void TestPrintPreviewBloc::printPagesReuseFreeMemory()
+{
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QTemporaryDir dir;
+    Notices notices;
+    const QString records = QString::number(2 * rows * columns);
+    auto bloc = openPreview(writeBarcodeLabel(dir, serialSource(QStringLiteral("0001"), records), rows,
+                                              columns),
+                            notices);
+    QTRY_COMPARE(bloc->state().totalPage, 2);
+    const QList<int> pages = {0, 1, 0};
+    QList<QImage> alone;
+    for (const int page : pages) {
+        PrintTaskGroup own = bloc->createPrintTaskGroup({page}, PrintDirectionType::Rotate0, 203,
+                                                        PrintSettings{});
+        alone.append(await(own.tasks.first().imageSupplier()));
+    }
+    QVERIFY(alone[0] != alone[1]);
+
+    PrintTaskGroup job = bloc->createPrintTaskGroup(pages, PrintDirectionType::Rotate0, 203,
+                                                    PrintSettings{});
+    const QImage first = await(job.tasks[0].imageSupplier());
+    const QImage kept = first.copy();
+    QImage second = await(job.tasks[1].imageSupplier());
+    QVERIFY(first.constBits() != second.constBits());
+    QVERIFY(second == alone[1]);
+    const uchar *memory = second.constBits();
+    second = QImage();
+    const QImage third = await(job.tasks[2].imageSupplier());
+    QCOMPARE(third.constBits(), memory);
+    QVERIFY(third == alone[2]);
+    QVERIFY(first == kept);
+    QVERIFY(first == alone[0]);
 }
 
 // Turning the page on show and turning it back reuses the labels already made: a kept label

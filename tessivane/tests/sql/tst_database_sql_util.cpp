@@ -8,6 +8,7 @@
 #include <feature/sql/sql_notice.h>
 #include <feature/sql/sql_password.h>
 #include <local_store_fixture.h>
+#include <log_util/log_util.h>
 #include <model/local/cache_util.h>
 #include <model/local/credential_store.h>
 
@@ -395,6 +396,8 @@ private Q_SLOTS:
     void passwordNeverLogged()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        // A release build compiles the debug lines away: nothing is written there to leak.
+        const bool debugLines = LogUtil::enabled(lcApp());
         logLines().clear();
         const QtMessageHandler previous = qInstallMessageHandler(keepLogLine);
         DataBaseModel wrong = m_model;
@@ -404,7 +407,8 @@ private Q_SLOTS:
         await(Sql::queryData("nothere", m_model, "kinds"));
         qInstallMessageHandler(previous);
         QLoggingCategory::setFilterRules(QString());
-        QVERIFY(!logLines().isEmpty());
+        // Where debug lines are written, the failures above wrote some: the check reads lines.
+        QVERIFY(!debugLines || !logLines().isEmpty());
         for (const QString &line : std::as_const(logLines())) {
             QVERIFY2(!line.contains(u"Wr0ng-Secret") && !line.contains(m_model.password),
                      qPrintable(line));

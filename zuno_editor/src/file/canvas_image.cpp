@@ -17,6 +17,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <utility>
+
 namespace zuno::editor::FileReadWriteUtils {
 
 namespace {
@@ -95,7 +97,8 @@ QImage renderLabelImage(const LoadedTemplate &label,
                         QSizeF imageSize,
                         const FileReadWriteUtils::PictureFetcher &fetch,
                         const ViewLookup &viewFor,
-                        LabelRaster raster)
+                        LabelRaster raster,
+                        QImage storage)
 {
     const QSize size(int(imageSize.width()), int(imageSize.height()));
     if (size.width() <= 0 || size.height() <= 0
@@ -106,7 +109,12 @@ QImage renderLabelImage(const LoadedTemplate &label,
                                     .toStdString());
     }
     const QStringList &canvas = FileReadWriteUtils::canvasList(label);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // Filled in full below, so a free image of the right size is simply drawn over.
+    QImage image = std::move(storage);
+    if (image.size() != size || image.format() != QImage::Format_ARGB32_Premultiplied
+        || !image.isDetached()) {
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
     image.fill(label.background.isEmpty() && canvas.isEmpty() ? Qt::white : Qt::transparent);
 
     QPainter painter(&image);

@@ -22,12 +22,14 @@ struct LabelRaster
 /// 0 when the label has no width.
 double symbolDotsPerUnit(double widthMm, double widthUnits, double dpi);
 
-/// renderCanvasImage with the views of a document controller.
+/// renderCanvasImage with the views of a document controller, drawn into `storage` when that
+/// is an image of the size and format held nowhere else (see renderPrintImage).
 QImage renderLabelImage(const LoadedTemplate &label,
                         QSizeF imageSize,
                         const FileReadWriteUtils::PictureFetcher &fetch,
                         const ViewLookup &viewFor,
-                        LabelRaster raster);
+                        LabelRaster raster,
+                        QImage storage = {});
 
 /// Renders a PNG with `render` and writes it atomically to `path`. Returns the path, or "" with
 /// the reason in `reason` when rendering or writing failed.

@@ -13,6 +13,8 @@
 #include <QBuffer>
 #include <QSaveFile>
 
+#include <utility>
+
 namespace zuno::editor {
 
 namespace {
@@ -120,7 +122,8 @@ QImage renderCanvasImage(const LabelEditorConfigController &controller, const Pi
 QImage renderPrintImage(const LabelEditorConfigController &controller,
                         const PictureFetcher &fetch,
                         double pxPerMm,
-                        double symbolDpi)
+                        double symbolDpi,
+                        QImage storage)
 {
     const LoadedTemplate label = currentLabel(controller);
     const double unitsPerMm = controller.getCanvasRatio();
@@ -129,7 +132,8 @@ QImage renderPrintImage(const LabelEditorConfigController &controller,
         raster.unitScale = pxPerMm / unitsPerMm;
         raster.symbolDotsPerUnit = symbolDpi / 25.4 / unitsPerMm;
     }
-    return detail::renderLabelImage(label, offscreenImageSize(label, pxPerMm), fetch, {}, raster);
+    return detail::renderLabelImage(label, offscreenImageSize(label, pxPerMm), fetch, {}, raster,
+                                    std::move(storage));
 }
 
 QCoro::Task<QImage> renderCanvasImage(LabelEditorConfigController *controller)

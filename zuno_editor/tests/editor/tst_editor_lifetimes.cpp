@@ -9,6 +9,8 @@
 #include <zuno_editor/element/image/image_element_config.h>
 #include <zuno_editor/element/image/image_element_controller.h>
 #include <zuno_editor/element/shape/shape_element_config.h>
+#include <zuno_editor/element/shape/shape_element_controller.h>
+#include <zuno_editor/element/shape/shape_element_widget.h>
 #include <zuno_editor/element/text/text_element_config.h>
 #include <zuno_editor/exception/editor_exception.h>
 #include <zuno_editor/file/data_model_app_utils.h>
@@ -18,7 +20,6 @@
 #include <zuno_editor/utils/timer_utils.h>
 
 #include <coroutine_wait.h>
-#include <log_util/log_util.h>
 #include <loopback_server.h>
 #include <picture_fixture.h>
 
@@ -120,30 +121,37 @@ QByteArray dateTemplate(const QByteArray &dayOffset)
              "</ObjectList></KvqLable>";
 }
 
-// Counts the content paintings of element views while it lives.
-struct ContentPaints
+// A shape whose view counts the times it draws its content.
+class CountedShapeWidget final : public ShapeElementWidget
 {
-    static inline int count = 0;
-    QtMessageHandler previous;
-    bool wasEnabled;
-
-    ContentPaints()
-        : previous(qInstallMessageHandler(&ContentPaints::handle))
-        , wasEnabled(lcEditor().isDebugEnabled())
+public:
+    using ShapeElementWidget::ShapeElementWidget;
+    static inline int contentPaints = 0;
+    void drawContent(QPainter &painter, const QSizeF &size) override
     {
-        count = 0;
-        const_cast<QLoggingCategory &>(lcEditor()).setEnabled(QtDebugMsg, true);
-    }
-    ~ContentPaints()
-    {
-        qInstallMessageHandler(previous);
-        const_cast<QLoggingCategory &>(lcEditor()).setEnabled(QtDebugMsg, wasEnabled);
-    }
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        count += message.contains(QStringLiteral("_ElementContentCustomPainter paint"));
+        ++contentPaints;
+        ShapeElementWidget::drawContent(painter, size);
     }
 };
+
+class CountedShapeConfig final : public ShapeElementConfig
+{
+public:
+    explicit CountedShapeConfig(const ShapeElementConfig &shape)
+        : ShapeElementConfig(shape)
+    {}
+    std::shared_ptr<BaseElementWidget> toElementWidget() const override
+    {
+        return std::make_shared<CountedShapeWidget>(
+            std::make_unique<ShapeElementController>(shared_from_this()), isSelected);
+    }
+};
+
+ElementConfigPtr countedShapeAt(const QRectF &box)
+{
+    return std::make_shared<CountedShapeConfig>(
+        *std::static_pointer_cast<const ShapeElementConfig>(shapeAt(box)));
+}
 
 } // namespace
 
@@ -447,19 +455,20 @@ private Q_SLOTS:
     {
         auto controller = makeLifetimeController();
         const auto canvas = showCanvas(*controller);
-        controller->addConfigList({shapeAt(QRectF(100, 100, 80, 40)), shapeAt(QRectF(300, 100, 80, 40))});
+        controller->addConfigList({countedShapeAt(QRectF(100, 100, 80, 40)),
+                                   countedShapeAt(QRectF(300, 100, 80, 40))});
         canvas->grab();
-        ContentPaints paints;
+        CountedShapeWidget::contentPaints = 0;
         canvas->grab();
-        QCOMPARE(ContentPaints::count, 0);
+        QCOMPARE(CountedShapeWidget::contentPaints, 0);
         BaseElementController &first = controller->getElementList().first()->controller();
         first.updateXY(120, 110);
         QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, at(*canvas, QPointF(340, 120)));
         canvas->grab();
-        QCOMPARE(ContentPaints::count, 0);
+        QCOMPARE(CountedShapeWidget::contentPaints, 0);
         first.updateWidth(120);
         canvas->grab();
-        QCOMPARE(ContentPaints::count, 1);
+        QCOMPARE(CountedShapeWidget::contentPaints, 1);
     }
 
     void historyKeepsItsCap()

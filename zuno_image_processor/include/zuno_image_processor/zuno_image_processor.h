@@ -18,14 +18,18 @@ namespace ZUNOImageProcessor {
 
 /// The image's pixels as RGBA bytes. The image is drawn onto white first, so a transparent
 /// area reads as white (it must never print black) and partly transparent pixels are blended.
-QByteArray getRawBytesFromImage(const QImage &image);
+/// `storage`: an array the bytes are written into when nothing else holds it and it is large
+/// enough (the bytes of a job's previous page), so that the pages of a job need no new memory;
+/// any other array is left alone and new memory is taken.
+QByteArray getRawBytesFromImage(const QImage &image, QByteArray storage = {});
 
 /// Every pixel whose red byte is at least `threshold` turns white, every other black; alpha stays.
 QByteArray &convertGrayToBinary(QByteArray &rgba, int width, int height, int threshold);
 
 /// getRawBytesFromImage then convertGrayToBinary with `threshold`, in one pass over the pixels:
-/// the same bytes without writing and reading the colour bytes in between.
-QByteArray getBinaryBytesFromImage(const QImage &image, int threshold);
+/// the same bytes without writing and reading the colour bytes in between. `storage` as for
+/// getRawBytesFromImage.
+QByteArray getBinaryBytesFromImage(const QImage &image, int threshold, QByteArray storage = {});
 
 /// Floyd-Steinberg error diffusion on the red channel with threshold 128 and integer weights
 /// 7, 3, 1, 5 (divided by 16, truncated toward zero, each neighbour clamped to 0..255 as it is

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tessivane::print {
 
@@ -132,13 +133,16 @@ std::shared_ptr<LabelRenderer> LabelRenderer::forPrint(PrintRaster raster) const
     return renderer;
 }
 
-QImage LabelRenderer::draw() const
+QImage LabelRenderer::draw()
 {
     using namespace zuno::editor::FileReadWriteUtils;
     if (m_raster) {
         // Drawn at the printer's dots: symbols keep whole dots, nothing is scaled afterwards.
-        return renderPrintImage(*m_controller, fetchedPicture(m_picture.value_or(QImage())),
-                                m_raster->pxPerMm(), m_raster->symbolDpi);
+        // The label drawn before is drawn over once its page is done with it.
+        m_lastLabel = renderPrintImage(*m_controller, fetchedPicture(m_picture.value_or(QImage())),
+                                       m_raster->pxPerMm(), m_raster->symbolDpi,
+                                       std::exchange(m_lastLabel, QImage()));
+        return m_lastLabel;
     }
     return renderCanvasImage(*m_controller, fetchedPicture(m_picture.value_or(QImage())));
 }
@@ -282,8 +286,14 @@ QCoro::Task<QImage> PreviewJob::buildPrintGroupImage(QList<PrintDataModel> recor
     const double h = labelHeight * ppm;
     const double gx = columnSpace * ppm;
     const double gy = rowSpace * ppm;
-    const QSize size = printPageSize();
-    QImage page(qMax(1, size.width()), qMax(1, size.height()), QImage::Format_ARGB32_Premultiplied);
+    const QSize size(qMax(1, printPageSize().width()), qMax(1, printPageSize().height()));
+    // The page made before is filled anew once nothing holds it any more: the pages of a job
+    // reuse one block of memory.
+    QImage page = std::exchange(m_lastPage, QImage());
+    if (page.size() != size || page.format() != QImage::Format_ARGB32_Premultiplied
+        || !page.isDetached()) {
+        page = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
     page.fill(pageGapColour);
     QHash<int, QImage> drawn;
     for (int i = 0; i < row; ++i) {
@@ -306,6 +316,7 @@ QCoro::Task<QImage> PreviewJob::buildPrintGroupImage(QList<PrintDataModel> recor
             painter.drawImage(corner, drawn.value(record.index));
         }
     }
+    m_lastPage = page;
     co_return page;
 }
 

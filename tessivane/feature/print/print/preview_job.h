@@ -70,12 +70,15 @@ public:
     void writeRecord(int position, const QHash<QString, QStringList> &cache);
 
 private:
-    QImage draw() const;
+    QImage draw();
 
     std::shared_ptr<zuno::editor::LabelEditorConfigController> m_controller;
     Clock m_clock;
     std::optional<QImage> m_picture;
     std::optional<PrintRaster> m_raster;
+    /// A print's label drawn last, shared with its page: the next label is drawn into it once
+    /// the page has let go of it, so the labels of a job reuse one block of memory.
+    QImage m_lastLabel;
 };
 
 /// A barcode that prints too narrow to scan: what it shows and the box width it needs.
@@ -142,6 +145,9 @@ struct TESSIVANE_EXPORT PreviewJob
 private:
     QCoro::Task<QImage> buildPrintGroupImage(QList<PrintDataModel> records);
     QImage onPrintPage(const QImage &image) const;
+
+    /// A print's page of several labels made last, drawn over by the next once nothing holds it.
+    QImage m_lastPage;
 };
 
 /// The image turned by `direction` (unchanged for `Rotate0`).

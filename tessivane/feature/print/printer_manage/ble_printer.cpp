@@ -19,6 +19,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <limits>
+#include <utility>
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -36,14 +37,15 @@ constexpr int binaryThreshold = 128;
 // Pages up to this many pixels are turned black and white on the calling thread.
 constexpr qint64 inlineReducePixels = 1 << 20;
 
-// The page's pixels as RGBA bytes in black and white (threshold or error diffusion).
-QByteArray reducePage(const QImage &image, ImageProcess process)
+// The page's pixels as RGBA bytes in black and white (threshold or error diffusion), written
+// into `storage` when that is free.
+QByteArray reducePage(const QImage &image, ImageProcess process, QByteArray storage)
 {
     namespace Image = zuno::image::ZUNOImageProcessor;
     if (process == ImageProcess::Binary) {
-        return Image::getBinaryBytesFromImage(image, binaryThreshold);
+        return Image::getBinaryBytesFromImage(image, binaryThreshold, std::move(storage));
     }
-    QByteArray bytes = Image::getRawBytesFromImage(image);
+    QByteArray bytes = Image::getRawBytesFromImage(image, std::move(storage));
     Image::convertGrayToErrorDiffusion(bytes, image.width(), image.height());
     return bytes;
 }
@@ -255,12 +257,18 @@ QCoro::Task<PrintInput> BlePrinter::makeInput(BlePrinter printer, PrintTask task
     const ImageProcess process = task.settings.imageProcess;
     // A label-sized page takes well under a millisecond here, less than handing it to another
     // thread costs; only large pages leave the user-interface thread.
+    // The previous page's bytes of the job are written over once that page is out of hand.
+    QByteArray storage = task.storage ? std::exchange(task.storage->bytes, {}) : QByteArray();
     QByteArray bytes;
     if (qint64(width) * height <= inlineReducePixels) {
-        bytes = reducePage(image, process);
+        bytes = reducePage(image, process, std::move(storage));
     } else {
-        QFuture<QByteArray> reducing = QtConcurrent::run(reducePage, image, process);
+        QFuture<QByteArray> reducing = QtConcurrent::run(reducePage, image, process,
+                                                         std::move(storage));
         bytes = co_await reducing;
+    }
+    if (task.storage) {
+        task.storage->bytes = bytes;
     }
 
     const PrintSettings &settings = task.settings;

@@ -7,8 +7,9 @@ PrintTaskGroup PrintTaskGroup::commonSettings(const QList<PrintTask::ImageSuppli
 {
     PrintTaskGroup group;
     group.tasks.reserve(imageSuppliers.size());
+    const auto storage = std::make_shared<PageStorage>();
     for (const PrintTask::ImageSupplier &supplier : imageSuppliers) {
-        group.tasks.append(PrintTask{supplier, settings});
+        group.tasks.append(PrintTask{supplier, settings, storage});
     }
     return group;
 }

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 
 namespace tessivane {
 
@@ -28,6 +29,14 @@ struct PrintSettings
     friend bool operator==(const PrintSettings &, const PrintSettings &) = default;
 };
 
+/// Memory the pages of one job pass on to each other: the black-and-white bytes of the page made
+/// last, which the next page is written into once nothing else holds them (that page was sent).
+/// A page-sized block taken anew for every page would be mapped and faulted in afresh each time.
+struct PageStorage
+{
+    QByteArray bytes;
+};
+
 /// One page of a print job: the function that makes its image (a raster whose pixels are printer
 /// dots), called once when the printer reaches the page, and the settings of the page.
 struct PrintTask
@@ -36,6 +45,8 @@ struct PrintTask
 
     ImageSupplier imageSupplier;
     PrintSettings settings;
+    /// Shared by the pages of one job; none: the page takes new memory.
+    std::shared_ptr<PageStorage> storage;
 };
 
 /// A print job for the dispatcher: its pages in print order. No page image is made ahead of
@@ -44,7 +55,7 @@ struct TESSIVANE_EXPORT PrintTaskGroup
 {
     QList<PrintTask> tasks;
 
-    /// One task per supplier, in the suppliers' order, all with `settings`.
+    /// One task per supplier, in the suppliers' order, all with `settings` and one page storage.
     static PrintTaskGroup commonSettings(const QList<PrintTask::ImageSupplier> &imageSuppliers,
                                          const PrintSettings &settings);
 };

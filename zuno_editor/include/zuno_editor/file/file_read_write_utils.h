@@ -99,11 +99,15 @@ QImage renderCanvasImage(const LabelEditorConfigController &controller, const Pi
 /// any resampling: an image of the label size times `pxPerMm` (each truncated), on which every
 /// symbol module is a whole number of the dots of a `symbolDpi` printer (with `pxPerMm` at that
 /// printer's dots, whole pixels, pure black on white). `fetch` gives the canvas picture, as for
-/// renderCanvasImage; nothing is awaited. Throws as renderCanvasImage.
+/// renderCanvasImage; nothing is awaited. Throws as renderCanvasImage. `storage`: an image the
+/// label is drawn into when it has the size and format and nothing else holds it (the label a
+/// job drew before), so that the labels of a job need no new memory; any other image is left
+/// alone.
 QImage renderPrintImage(const LabelEditorConfigController &controller,
                         const PictureFetcher &fetch,
                         double pxPerMm,
-                        double symbolDpi);
+                        double symbolDpi,
+                        QImage storage = {});
 
 /// generateCanvasImage(controller) as an image, without the PNG.
 QCoro::Task<QImage> renderCanvasImage(LabelEditorConfigController *controller);
