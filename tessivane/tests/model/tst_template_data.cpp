@@ -106,6 +106,8 @@ private Q_SLOTS:
         expected.shopUrl = QStringLiteral("s");
         expected.canvasImg = QStringList{QStringLiteral("c1")};
         expected.appSort = 4;
+        // The service names no unit: the record says so.
+        expected.hasUnit = false;
         QCOMPARE(data, expected);
     }
 
