@@ -3,6 +3,7 @@
 // shortcuts come back once the empty canvas is clicked.
 
 #include "../portal/portal_app_fixture.h"
+#include "editor_page_opener.h"
 #include "editor_fixture.h"
 
 #include <QLineEdit>
@@ -163,18 +164,8 @@ class EditorFieldClicksTest : public QObject
 
     void openEditor()
     {
-        TemplateData record;
-        record.name = QStringLiteral("Bin card");
-        record.width = QStringLiteral("60");
-        record.height = QStringLiteral("40");
-        m_fixture->service().addSampleRoutes();
-        m_fixture->start();
-        m_fixture->app->navigator()->pushRoute(QStringLiteral("/editor"), record);
-        QVERIFY(page() != nullptr);
-        QTRY_VERIFY(read<EditorBloc>(page()).state().editorConfigController == page()->controller());
-        page()->window()->resize(1400, 1000);
-        QApplication::setActiveWindow(page()->window());
-        QVERIFY(QTest::qWaitForWindowActive(page()->window()));
+        QVERIFY(openActiveEditorPage(*m_fixture, QStringLiteral("Bin card"), QStringLiteral("60"),
+                                     QStringLiteral("40"), QSize(1400, 1000)));
     }
 
     /// Adds one element of `made` and selects it alone.

@@ -3,6 +3,7 @@
 // of the running editor page.
 
 #include "../portal/portal_app_fixture.h"
+#include "editor_page_opener.h"
 #include "../widget/wheel_test_util.h"
 
 #include <QComboBox>
@@ -85,18 +86,8 @@ class EditorPanelWheelTest : public QObject
 
     void openEditor()
     {
-        TemplateData record;
-        record.name = QStringLiteral("Seed tray");
-        record.width = QStringLiteral("60");
-        record.height = QStringLiteral("40");
-        m_fixture->service().addSampleRoutes();
-        m_fixture->start();
-        m_fixture->app->navigator()->pushRoute(QStringLiteral("/editor"), record);
-        QVERIFY(page() != nullptr);
-        QTRY_VERIFY(read<EditorBloc>(page()).state().editorConfigController == page()->controller());
-        page()->window()->resize(1400, 800);
-        QApplication::setActiveWindow(page()->window());
-        QVERIFY(QTest::qWaitForWindowActive(page()->window()));
+        QVERIFY(openActiveEditorPage(*m_fixture, QStringLiteral("Seed tray"), QStringLiteral("60"),
+                                     QStringLiteral("40"), QSize(1400, 800)));
     }
 
     /// Adds an element of `kind` and waits for its panel; gives the panel's scrolling column.

@@ -2,6 +2,7 @@
 // document through the state machine.
 
 #include "../portal/portal_app_fixture.h"
+#include "editor_page_opener.h"
 
 #include <QLabel>
 #include <QTest>
@@ -59,11 +60,7 @@ class EditorPropertyColumnTest : public QObject
         record.width = width;
         record.height = height;
         record.templateUnit = unit;
-        m_fixture->service().addSampleRoutes();
-        m_fixture->start();
-        m_fixture->app->navigator()->pushRoute(QStringLiteral("/editor"), record);
-        QVERIFY(page() != nullptr);
-        QTRY_VERIFY(read<EditorBloc>(page()).state().editorConfigController == page()->controller());
+        QVERIFY(openEditorPage(*m_fixture, record));
     }
 
 private Q_SLOTS:

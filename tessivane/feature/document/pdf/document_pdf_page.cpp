@@ -123,6 +123,13 @@ protected:
     }
 };
 
+/// A picture of `image` pixels fitted whole into `area`, keeping its aspect ratio, centred.
+QRectF centredFit(QSize image, QSize area)
+{
+    const QSizeF fitted = QSizeF(image).scaled(QSizeF(area), Qt::KeepAspectRatio);
+    return {QPointF((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted};
+}
+
 } // namespace
 
 /// An image document's picture, fitted into the area and centred.
@@ -153,8 +160,7 @@ protected:
         }
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSizeF fitted = QSizeF(m_image.image().size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
-        const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        const QRectF target = centredFit(m_image.image().size(), size());
         painter.fillRect(target, Qt::white);
         m_image.draw(painter, target);
     }
@@ -192,9 +198,7 @@ protected:
         }
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSizeF fitted = QSizeF(m_image.image().size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
-        const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-        m_image.draw(painter, target);
+        m_image.draw(painter, centredFit(m_image.image().size(), size()));
     }
 
 private:
