@@ -268,7 +268,8 @@ private Q_SLOTS:
         QVERIFY(EncryptUtils::decipher(stored)->contains(base64.left(1000).toLatin1()));
     }
 
-    // Without a template folder a new template has nowhere to go: a notice, and not one request.
+    // Without a template folder a new template has nowhere to go: the list is asked for once
+    // more, then a notice, and nothing is uploaded.
     void noFolder()
     {
         f().samples().folders.clear();
@@ -277,8 +278,29 @@ private Q_SLOTS:
         f().service().clearRequests();
         save(EditorSaveTemplateEvent{false});
         QCOMPARE(f().errors, QStringList{S::current().editor_folder_empty()});
-        QVERIFY(f().service().requests().isEmpty());
+        QCOMPARE(f().service().requests().size(), 1);
+        QCOMPARE(f().service().requestsTo(QStringLiteral("api/tem.app_public/getUserClassList")).size(), 1);
         QVERIFY(!f().state().loadMsg);
+    }
+
+    // A save right after signing in, before the folder list came: the list is fetched then and
+    // the template goes to the first folder, not a "create a folder first" refusal.
+    void folderListNotYetArrived()
+    {
+        const auto folders = f().samples().folders;
+        QVERIFY(!folders.isEmpty());
+        f().samples().folders.clear();
+        f().start(EditorFixture::record("early"));
+        QVERIFY(f().state().templateFolderList.isEmpty());
+        f().samples().folders = folders;
+        f().addText("x");
+        save(SaveCloudTemplateEvent{QStringLiteral("early bird")});
+        QVERIFY2(f().errors.isEmpty(), qPrintable(f().errors.join('\n')));
+        QCOMPARE(f().successes, QStringList{S::current().upload_success()});
+        QCOMPARE(f().service().requestsTo(createPath).size(), 1);
+        QCOMPARE(lastRequest(createPath).value("parent_id").toString(),
+                 QString::number(folders.first().id));
+        QCOMPARE(f().state().templateData->name, QStringLiteral("early bird"));
     }
 
     // The template folder cannot be written: the notice says why, nothing is uploaded or

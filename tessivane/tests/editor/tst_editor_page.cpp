@@ -300,6 +300,46 @@ private Q_SLOTS:
         QVERIFY(page()->actionBar()->needsSavePrompt());
     }
 
+    // "Save to cloud" under a new name, typed into its dialog: the header shows the new name
+    // once the save is done, and the next plain save goes to that new template.
+    void saveToCloudUnderANewName()
+    {
+        openEditor(pageRecord(QStringLiteral("50"), QStringLiteral("30")));
+        f().signIn(f().sampleUser());
+        controller().addTextElement();
+        auto *name = page()->actionBar()->findChild<QLabel *>(QStringLiteral("name"));
+        QVERIFY(name != nullptr);
+        QCOMPARE(name->text(), QStringLiteral("Shelf tag"));
+
+        widget_test::click(page()->actionBar()->findChild<QWidget *>(QStringLiteral("saveCloud")));
+        QTRY_VERIFY(widget_test::topView() != nullptr
+                    && widget_test::topView()->objectName() == QLatin1String("input_text_dialog"));
+        QWidget *dialog = widget_test::topView();
+        QLineEdit *field = widget_test::editorIn(dialog, "field");
+        QVERIFY(field != nullptr);
+        QCOMPARE(field->text(), QStringLiteral("Shelf tag"));
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("Shelf tag copy"));
+        widget_test::click(dialog->findChild<QWidget *>(QStringLiteral("save")));
+        QTRY_COMPARE_WITH_TIMEOUT(name->text(), QStringLiteral("Shelf tag copy"), kPageWaitMs);
+        const QString createPath = QStringLiteral("api/tem.app_public/addUserTemplateNwe");
+        const QString editPath = QStringLiteral("api/tem.app_public/editUserTemplate");
+        QCOMPARE(f().service().requestsTo(createPath).size(), 1);
+        QCOMPARE(f().service().requestsTo(createPath).last().json.value("name").toString(),
+                 QStringLiteral("Shelf tag copy"));
+        const qint64 copy = bloc().state().templateData->templateId;
+        QVERIFY(copy != 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc().state().loadMsg.has_value(), kPageWaitMs);
+        widget_test::click(page()->actionBar()->findChild<QWidget *>(QStringLiteral("save")));
+        QTRY_COMPARE_WITH_TIMEOUT(f().service().requestsTo(editPath).size(), 1, kPageWaitMs);
+        const QJsonObject edit = f().service().requestsTo(editPath).last().json;
+        QCOMPARE(edit.value("id").toString(), QString::number(copy));
+        QCOMPARE(edit.value("name").toString(), QStringLiteral("Shelf tag copy"));
+        QCOMPARE(name->text(), QStringLiteral("Shelf tag copy"));
+    }
+
     // The zoom bar's value moves by one between 0 and 100; the document's zoom is the value in
     // hundredths, never below 0.1.
     void zoomBar_data()

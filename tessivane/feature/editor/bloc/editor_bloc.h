@@ -122,6 +122,8 @@ private:
     QString cloudSaveName() const;
     /// The first template folder, or none after an error notice.
     std::optional<QString> firstTemplateFolder();
+    /// The first template folder, asking the service for the list when it has not come yet.
+    QCoro::Task<std::optional<QString>> loadTemplateFolder();
     /// Gives `family` to the primary element's kind of the selection.
     void applyFontFamily(const QString &family, bool tableRecord);
     /// Measures again the elements that use `family` (their font just became available).

@@ -72,6 +72,24 @@ std::optional<QString> EditorBloc::firstTemplateFolder()
     return state().templateFolderList.first().folderId;
 }
 
+QCoro::Task<std::optional<QString>> EditorBloc::loadTemplateFolder()
+{
+    const std::shared_ptr<const ClientEntity> user = state().clientEntity;
+    if (state().templateFolderList.isEmpty() && user) {
+        // The list is asked for when the user signs in; a save right after signing in can come
+        // before it arrives, and the user does have folders.
+        try {
+            QCoro::Task<QList<FolderData>> loading = m_resourceRepository->getUserClassList(user->userId);
+            QList<FolderData> folders = co_await loading;
+            emitState(state().templateFolderListState(std::move(folders)));
+        } catch (...) {
+            failed();
+            co_return std::nullopt;
+        }
+    }
+    co_return firstTemplateFolder();
+}
+
 QCoro::Task<> EditorBloc::on(const editor::EditorGetMyFolderListEvent &)
 {
     const std::shared_ptr<const ClientEntity> user = state().clientEntity;
@@ -113,11 +131,15 @@ QCoro::Task<> EditorBloc::on(const editor::EditorSaveTemplateEvent &event)
     if (refuseUnopenedSave()) {
         co_return;
     }
-    // A new template needs a folder: known now, before anything is uploaded.
-    if (!savesOver(state()) && !firstTemplateFolder()) {
-        co_return;
-    }
     m_cloudSaving = true;
+    // A new template needs a folder: known now, before anything is uploaded.
+    if (!savesOver(state())) {
+        QCoro::Task<std::optional<QString>> finding = loadTemplateFolder();
+        if (!co_await finding || !stillOpen(held)) {
+            m_cloudSaving = false;
+            co_return;
+        }
+    }
     QString imagePath;
     QString templatePath;
     try {
