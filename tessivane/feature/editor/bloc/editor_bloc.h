@@ -124,6 +124,8 @@ private:
     std::optional<QString> firstTemplateFolder();
     /// The first template folder, asking the service for the list when it has not come yet.
     QCoro::Task<std::optional<QString>> loadTemplateFolder();
+    /// Asks the service for the user's template folders; false (and the error shown) on failure.
+    QCoro::Task<bool> fetchTemplateFolders(QString userId);
     /// Gives `family` to the primary element's kind of the selection.
     void applyFontFamily(const QString &family, bool tableRecord);
     /// Measures again the elements that use `family` (their font just became available).

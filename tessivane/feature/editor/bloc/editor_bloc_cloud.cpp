@@ -78,16 +78,25 @@ QCoro::Task<std::optional<QString>> EditorBloc::loadTemplateFolder()
     if (state().templateFolderList.isEmpty() && user) {
         // The list is asked for when the user signs in; a save right after signing in can come
         // before it arrives, and the user does have folders.
-        try {
-            QCoro::Task<QList<FolderData>> loading = m_resourceRepository->getUserClassList(user->userId);
-            QList<FolderData> folders = co_await loading;
-            emitState(state().templateFolderListState(std::move(folders)));
-        } catch (...) {
-            failed();
+        QCoro::Task<bool> fetching = fetchTemplateFolders(user->userId);
+        if (!co_await fetching) {
             co_return std::nullopt;
         }
     }
     co_return firstTemplateFolder();
+}
+
+QCoro::Task<bool> EditorBloc::fetchTemplateFolders(QString userId)
+{
+    try {
+        QCoro::Task<QList<FolderData>> loading = m_resourceRepository->getUserClassList(userId);
+        QList<FolderData> folders = co_await loading;
+        emitState(state().templateFolderListState(std::move(folders)));
+    } catch (...) {
+        failed();
+        co_return false;
+    }
+    co_return true;
 }
 
 QCoro::Task<> EditorBloc::on(const editor::EditorGetMyFolderListEvent &)
@@ -97,13 +106,8 @@ QCoro::Task<> EditorBloc::on(const editor::EditorGetMyFolderListEvent &)
         co_return;
     }
     emitState(state().loadingMsgState(S::current().processing()));
-    try {
-        QCoro::Task<QList<FolderData>> loading = m_resourceRepository->getUserClassList(user->userId);
-        QList<FolderData> folders = co_await loading;
-        emitState(state().templateFolderListState(std::move(folders)));
-    } catch (...) {
-        failed();
-    }
+    QCoro::Task<bool> fetching = fetchTemplateFolders(user->userId);
+    co_await fetching;
 }
 
 QCoro::Task<> EditorBloc::on(const editor::SaveCloudTemplateEvent &event)
