@@ -7,7 +7,7 @@
 #include "feature/home/home_bloc.h"
 #include "feature/local/template_card_page.h"
 #include "feature/portal/portal_pages.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "generated/l10n.h"
 #include "widget/action_dialog.h"
 #include "widget/input_text_dialog.h"

@@ -6,7 +6,7 @@
 #include "feature/local/local_template_bloc.h"
 #include "feature/local/template_card_page.h"
 #include "feature/portal/portal_pages.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "generated/l10n.h"
 #include "widget/action_dialog.h"
 #include "widget/hint_confirm_dialog.h"

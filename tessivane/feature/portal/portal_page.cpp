@@ -8,7 +8,7 @@
 #include "feature/portal/portal_pages.h"
 #include "feature/portal/portal_select_item_widget.h"
 #include "feature/portal/portal_user_box.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "feature/portal/update/introduce_dialog.h"
 #include "feature/portal/user_center_dialog.h"
 #include "generated/l10n.h"

@@ -5,7 +5,7 @@
 #include "feature/local/template_card_page.h"
 #include "feature/portal/login_gate.h"
 #include "feature/portal/portal_pages.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "feature/share/share_bloc.h"
 #include "feature/share/share_template_class_list_widget.h"
 #include "generated/l10n.h"

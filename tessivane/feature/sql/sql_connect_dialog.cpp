@@ -6,7 +6,7 @@
 #include "feature/editor/view/common/editor_combo_box_dialog.h"
 #include "feature/editor/view/common/editor_element_combo_box_widget.h"
 #include "feature/portal/login_gate.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "feature/sql/database_excel_utils.h"
 #include "feature/sql/download_util.h"
 #include "feature/sql/sql_bloc.h"

@@ -4,7 +4,7 @@
 #include "common/text_style_builder.h"
 #include "feature/editor/view/common/editor_combo_box_dialog.h"
 #include "feature/editor/view/common/editor_element_combo_box_widget.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "feature/sql/database_util.h"
 #include "feature/sql/sql_bloc.h"
 #include "feature/sql/sql_connect_dialog.h"

@@ -11,7 +11,7 @@
 #include "feature/account/widget/account_fields.h"
 #include "feature/app/app_bloc.h"
 #include "feature/portal/portal_bloc.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "generated/l10n.h"
 #include "widget/button_text_widget.h"
 #include "widget/field_box.h"

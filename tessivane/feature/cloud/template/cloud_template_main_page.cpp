@@ -5,7 +5,7 @@
 #include "feature/cloud/template/cloud_template_main_bloc.h"
 #include "feature/local/template_card_page.h"
 #include "feature/portal/portal_pages.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "generated/l10n.h"
 #include "widget/action_dialog.h"
 #include "widget/button_icon_text_primary_widget.h"

@@ -7,7 +7,7 @@
 #include "feature/document/pdf/document_pdf_action_widget.h"
 #include "feature/document/widget/document_crop_page_widget.h"
 #include "feature/document/widget/document_responsive_widget.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "feature/print/printer_manage_bloc.h"
 #include "generated/l10n.h"
 #include "router_holder.h"

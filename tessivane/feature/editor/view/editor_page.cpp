@@ -14,7 +14,7 @@
 #include "feature/editor/view/editor_element_add_widget.h"
 #include "feature/editor/view/editor_element_property_widget.h"
 #include "feature/editor/view/editor_scale_widget.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "generated/l10n.h"
 #include "util/string_util.h"
 #include "widget/hint_confirm_dialog.h"

@@ -1,7 +1,7 @@
 #include "feature/print/ble_scan/ble_search_dialog.h"
 
 #include "common/provider.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "feature/print/ble_scan/ble_dialog_frame.h"
 #include "feature/print/ble_scan/ble_scan_bloc.h"
 #include "feature/print/printer_manage_bloc.h"

@@ -2,7 +2,7 @@
 
 #include "common/provider.h"
 #include "common/text_style_builder.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "feature/print/data/print_data_page.h"
 #include "feature/print/print/print_preview_bloc.h"
 #include "feature/print/printer_manage/printer_manage_widget.h"

@@ -2,7 +2,7 @@
 
 #include "common/provider.h"
 #include "common/text_style_builder.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "feature/print/printer_manage/printer_ble_manage_widget.h"
 #include "feature/print/printer_manage/printer_set_widget.h"
 #include "feature/print/printer_manage/printer_usb_manage_widget.h"
