@@ -2,8 +2,8 @@
 
 #include "common/provider.h"
 #include "common/text_style_builder.h"
-#include "feature/editor/view/common/editor_combo_box_dialog.h"
-#include "feature/editor/view/common/editor_element_combo_box_widget.h"
+#include "widget/editor_combo_box_dialog.h"
+#include "widget/editor_element_combo_box_widget.h"
 #include "widget/state_messages.h"
 #include "feature/sql/database_util.h"
 #include "feature/sql/sql_bloc.h"

@@ -18,7 +18,7 @@
 #include <feature/editor/view/editor_element_add_widget.h>
 #include <feature/editor/view/editor_page.h>
 #include <feature/editor/view/editor_element_property_widget.h>
-#include <feature/editor/view/common/editor_element_combo_box_widget.h>
+#include <widget/editor_element_combo_box_widget.h>
 #include <feature/editor/view/element/editor_line_element_widget.h>
 #include <feature/editor/view/element/editor_stroke_rows.h>
 #include <feature/editor/view/element/editor_text_style_block.h>

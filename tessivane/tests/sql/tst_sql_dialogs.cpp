@@ -8,7 +8,7 @@
 #include "sql_test_support.h"
 
 #include <feature/editor/bloc/editor_bloc.h>
-#include <feature/editor/view/common/editor_element_combo_box_widget.h>
+#include <widget/editor_element_combo_box_widget.h>
 #include <feature/editor/view/editor_element_operate_widget.h>
 #include <feature/portal/login_gate.h>
 #include <feature/sql/sql_bloc.h>

@@ -3,7 +3,7 @@
 #include "common/provider.h"
 #include "common/text_style_builder.h"
 #include "feature/document/editor/document_editor_bloc.h"
-#include "feature/editor/view/common/editor_element_type_widget.h"
+#include "widget/editor_element_type_widget.h"
 #include "feature/print/printer_manage/printer_manage_widget.h"
 #include "generated/l10n.h"
 #include "resource_data.h"

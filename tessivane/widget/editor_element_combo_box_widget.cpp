@@ -1,7 +1,7 @@
-#include "feature/editor/view/common/editor_element_combo_box_widget.h"
+#include "widget/editor_element_combo_box_widget.h"
 
 #include "common/text_style_builder.h"
-#include "feature/editor/view/common/editor_picker_row.h"
+#include "widget/editor_picker_row.h"
 #include "widget/widget_colors.h"
 
 #include <QMouseEvent>

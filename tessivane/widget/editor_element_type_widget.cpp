@@ -1,4 +1,4 @@
-#include "feature/editor/view/common/editor_element_type_widget.h"
+#include "widget/editor_element_type_widget.h"
 
 #include "common/text_style_builder.h"
 #include "widget/svg_icon.h"

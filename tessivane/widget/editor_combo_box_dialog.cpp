@@ -1,4 +1,4 @@
-#include "feature/editor/view/common/editor_combo_box_dialog.h"
+#include "widget/editor_combo_box_dialog.h"
 
 #include "widget/overlay_dialog.h"
 #include "widget/popup_menu_panel.h"
