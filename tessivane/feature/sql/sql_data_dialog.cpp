@@ -5,7 +5,7 @@
 #include "widget/editor_combo_box_dialog.h"
 #include "widget/editor_element_combo_box_widget.h"
 #include "widget/state_messages.h"
-#include "feature/sql/database_util.h"
+#include "model/sql/database_util.h"
 #include "feature/sql/sql_bloc.h"
 #include "feature/sql/sql_connect_dialog.h"
 #include "feature/sql/sql_data_list_widget.h"

@@ -30,7 +30,7 @@
 #include <feature/editor/view/element/editor_qrcode_element_widget.h>
 #include <feature/editor/view/element/editor_table_element_widget.h>
 #include <feature/editor/view/element/editor_text_element_widget.h>
-#include <feature/sql/data_base_model.h>
+#include <model/sql/data_base_model.h>
 #include <feature/sql/sql_bloc.h>
 #include <generated/l10n.h>
 #include <resource_data.h>

@@ -14,7 +14,7 @@
 #include <feature/sql/sql_bloc.h>
 #include <feature/sql/sql_data_dialog.h>
 #include <feature/sql/sql_data_table_widget.h>
-#include <feature/sql/sql_password.h>
+#include <model/sql/sql_password.h>
 #include <feature/sql/sql_row_widget.h>
 #include <util/dir_holder.h>
 #include <util/file_utils.h>

@@ -13,7 +13,7 @@
 #include <feature/editor/view/common/editor_sql_select_data_dialog.h>
 #include <feature/editor/view/element/editor_barcode_element_widget.h>
 #include <feature/sql/sql_bloc.h>
-#include <feature/sql/sql_password.h>
+#include <model/sql/sql_password.h>
 
 using namespace tessivane;
 using namespace tessivane::editor;
