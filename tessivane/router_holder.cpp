@@ -23,7 +23,7 @@
 #include "feature/portal/portal_page.h"
 #include "feature/print/data/print_data_bloc.h"
 #include "feature/print/print/print_preview_bloc.h"
-#include "feature/print/printer_manage_bloc.h"
+#include "printing/printer_manage_bloc.h"
 #include "feature/share/share_bloc.h"
 #include "feature/splash/splash_bloc.h"
 #include "feature/splash/splash_page.h"

@@ -8,7 +8,7 @@
 #include "feature/document/widget/document_crop_page_widget.h"
 #include "feature/document/widget/document_responsive_widget.h"
 #include "widget/state_messages.h"
-#include "feature/print/printer_manage_bloc.h"
+#include "printing/printer_manage_bloc.h"
 #include "generated/l10n.h"
 #include "router_holder.h"
 #include "widget/progress_dialog.h"

@@ -4,7 +4,7 @@
 #include "common/text_style_builder.h"
 #include "feature/document/editor/document_editor_bloc.h"
 #include "widget/editor_element_type_widget.h"
-#include "feature/print/printer_manage/printer_manage_widget.h"
+#include "printing/printer_manage/printer_manage_widget.h"
 #include "generated/l10n.h"
 #include "resource_data.h"
 #include "router_holder.h"

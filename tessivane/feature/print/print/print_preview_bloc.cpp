@@ -4,7 +4,7 @@
 #include "exception/app_exception.h"
 #include "ext/error_ext.h"
 #include "feature/print/print/preview_job.h"
-#include "feature/print/printer_manage_bloc.h"
+#include "printing/printer_manage_bloc.h"
 #include "model/sql/data_base_model.h"
 #include "model/sql/database_excel_utils.h"
 #include "model/sql/database_sql_util.h"
