@@ -3,7 +3,7 @@
 #include "common/provider.h"
 #include "common/window_manager.h"
 #include "feature/app/app_bloc.h"
-#include "feature/portal/login_gate.h"
+#include "common/login_gate.h"
 #include "feature/portal/portal_bloc.h"
 #include "feature/portal/portal_pages.h"
 #include "feature/portal/portal_select_item_widget.h"

@@ -9,7 +9,6 @@
 #include "feature/feedback/feedback_page.h"
 #include "feature/home/home_page.h"
 #include "feature/local/local_template_page.h"
-#include "feature/portal/placeholder_page.h"
 #include "feature/print/print/print_preview_page.h"
 #include "feature/share/share_page.h"
 #include "generated/l10n.h"

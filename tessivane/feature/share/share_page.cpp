@@ -3,7 +3,7 @@
 #include "common/provider.h"
 #include "feature/app/app_bloc.h"
 #include "feature/local/template_card_page.h"
-#include "feature/portal/login_gate.h"
+#include "common/login_gate.h"
 #include "feature/portal/portal_pages.h"
 #include "widget/state_messages.h"
 #include "feature/share/share_bloc.h"

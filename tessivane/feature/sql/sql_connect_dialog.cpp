@@ -5,7 +5,7 @@
 #include "feature/app/app_bloc.h"
 #include "widget/editor_combo_box_dialog.h"
 #include "widget/editor_element_combo_box_widget.h"
-#include "feature/portal/login_gate.h"
+#include "common/login_gate.h"
 #include "widget/state_messages.h"
 #include "model/sql/database_excel_utils.h"
 #include "model/sql/download_util.h"

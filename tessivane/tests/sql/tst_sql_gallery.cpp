@@ -93,12 +93,10 @@ private Q_SLOTS:
         FileUtils::setPicker([this](const QString &, const QStringList &) -> std::optional<QString> {
             return m_pick.isEmpty() ? std::nullopt : std::optional<QString>(m_pick);
         });
-        SqlDataDialogOpener::setOpener(SqlDataDialog::opener());
     }
     void cleanupTestCase()
     {
         FileUtils::setPicker({});
-        SqlDataDialogOpener::setOpener({});
         S::load(intl::Locale(QStringLiteral("zh_Hans")));
     }
 

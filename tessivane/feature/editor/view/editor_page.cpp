@@ -5,7 +5,7 @@
 #include "feature/create/create_bloc.h"
 #include "feature/create/create_page.h"
 #include "feature/editor/bloc/editor_bloc.h"
-#include "feature/sql/sql_data_dialog_opener.h"
+#include "common/sql_data_dialog_opener.h"
 #include "feature/editor/view/common/editor_mouse_right_dialog.h"
 #include "feature/editor/view/editor_action_widget.h"
 #include "feature/editor/view/editor_canvas_image_widget.h"

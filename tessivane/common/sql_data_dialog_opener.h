@@ -10,19 +10,26 @@
 
 class QWidget;
 
-namespace tessivane::SqlDataDialogOpener {
+namespace tessivane {
+
+class ProviderScope;
+
+namespace SqlDataDialogOpener {
 
 /// What is called back with the final list of connections when the data-source dialog closes.
 using OnClose = std::function<void(const QList<zuno::editor::DataSource> &)>;
 /// What opens the data-source dialog over the window of its context with a list of connections.
 using Opener = std::function<void(QWidget *context, QList<zuno::editor::DataSource> connections, OnClose onClose)>;
 
-/// The data-source side puts its dialog here once (at start-up); an empty opener brings back the
-/// stand-in panel.
-TESSIVANE_EXPORT void setOpener(Opener opener);
+/// Provides `opener` as the data-source dialog to everything below `scope` (the shell to the
+/// editor's route; a test to its own view tree).
+TESSIVANE_EXPORT void provide(ProviderScope *scope, Opener opener);
 
-/// Opens the data-source dialog on `connections` under a new tag. When it closes, `onClose` gets
-/// the final list (the stand-in hands back the list unchanged).
+/// Opens the data-source dialog provided above `context` on `connections`. When it closes,
+/// `onClose` gets the final list. Nothing provided above `context` is a programming error: it
+/// is reported to the error hooks and nothing opens.
 TESSIVANE_EXPORT void openSqlDataDialog(QWidget *context, QList<zuno::editor::DataSource> connections, OnClose onClose);
 
-} // namespace tessivane::SqlDataDialogOpener
+} // namespace SqlDataDialogOpener
+
+} // namespace tessivane
