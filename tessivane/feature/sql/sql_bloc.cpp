@@ -2,7 +2,7 @@
 
 #include "common/one_shot_gate.h"
 #include "ext/error_ext.h"
-#include "feature/account/object_upload.h"
+#include "model/remote/object_upload.h"
 #include "model/sql/data_base_model.h"
 #include "model/sql/database_excel_utils.h"
 #include "model/sql/database_sql_util.h"

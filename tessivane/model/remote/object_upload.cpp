@@ -1,4 +1,4 @@
-#include "feature/account/object_upload.h"
+#include "model/remote/object_upload.h"
 
 #include "model/remote/object_storage_client.h"
 

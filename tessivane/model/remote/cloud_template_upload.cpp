@@ -1,4 +1,4 @@
-#include "feature/editor/bloc/cloud_template_upload.h"
+#include "model/remote/cloud_template_upload.h"
 
 #include "model/remote/object_storage_client.h"
 #include "model/repository/resource_repository.h"
