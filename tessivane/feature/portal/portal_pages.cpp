@@ -6,7 +6,7 @@
 #include "feature/cloud/template/cloud_template_main_page.h"
 #include "feature/copy/copy_page.h"
 #include "feature/create/create_page.h"
-#include "feature/feedback/feedback_page.h"
+#include "feature/account/feedback/feedback_page.h"
 #include "feature/home/home_page.h"
 #include "feature/local/local_template_page.h"
 #include "feature/print/print/print_preview_page.h"

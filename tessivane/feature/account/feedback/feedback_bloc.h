@@ -2,8 +2,8 @@
 
 #include "common/bloc.h"
 #include "feature/account/account_hooks.h"
-#include "feature/feedback/feedback_event.h"
-#include "feature/feedback/feedback_state.h"
+#include "feature/account/feedback/feedback_event.h"
+#include "feature/account/feedback/feedback_state.h"
 #include "model/entity/client_entity.h"
 #include "tessivane_export.h"
 

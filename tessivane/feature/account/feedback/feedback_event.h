@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/base_bloc_event.h"
-#include "feature/feedback/feedback_state.h"
+#include "feature/account/feedback/feedback_state.h"
 
 #include <QString>
 

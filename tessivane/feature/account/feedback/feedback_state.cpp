@@ -1,4 +1,4 @@
-#include "feature/feedback/feedback_state.h"
+#include "feature/account/feedback/feedback_state.h"
 
 namespace tessivane {
 

@@ -1,9 +1,9 @@
-#include "feature/feedback/feedback_page.h"
+#include "feature/account/feedback/feedback_page.h"
 
 #include "common/provider.h"
 #include "common/text_style_builder.h"
 #include "feature/account/widget/account_dialog_kit.h"
-#include "feature/feedback/feedback_bloc.h"
+#include "feature/account/feedback/feedback_bloc.h"
 #include "generated/l10n.h"
 #include "router_holder.h"
 #include "widget/button_base.h"

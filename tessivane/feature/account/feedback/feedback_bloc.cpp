@@ -1,4 +1,4 @@
-#include "feature/feedback/feedback_bloc.h"
+#include "feature/account/feedback/feedback_bloc.h"
 
 #include "ext/error_ext.h"
 #include "generated/l10n.h"
