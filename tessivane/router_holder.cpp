@@ -2,6 +2,7 @@
 
 #include "common/login_gate.h"
 #include "common/navigator.h"
+#include "common/portal_pages.h"
 #include "common/provider.h"
 #include "common/sql_data_dialog_opener.h"
 #include "feature/account/login/account_login_dialog.h"
@@ -25,6 +26,7 @@
 #include "feature/local/local_template_bloc.h"
 #include "feature/portal/portal_bloc.h"
 #include "feature/portal/portal_page.h"
+#include "feature/portal/portal_pages.h"
 #include "feature/print/data/print_data_bloc.h"
 #include "feature/print/print/print_preview_bloc.h"
 #include "feature/print/print/print_preview_page.h"
@@ -58,9 +60,11 @@ void provideBloc(PageRoute *route)
 }
 
 /// What the shell hands every route's pages that open another area's screen: the sign-in
-/// dialog, the data-source dialog and the print preview.
+/// dialog, the data-source dialog, the print preview, and the feedback, new-label and copy
+/// dialogs.
 void provideShellOpeners(PageRoute *route)
 {
+    PortalPages::provide(route->scope(), PortalPages::shellOpeners());
     LoginGate::provide(route->scope(), [](QWidget *context) { AccountLoginDialog::open(context); });
     SqlDataDialogOpener::provide(route->scope(), SqlDataDialog::opener());
     PrintHandOff::provide(route->scope(),

@@ -2,9 +2,9 @@
 
 #include "common/provider.h"
 #include "feature/app/app_bloc.h"
-#include "feature/local/template_card_page.h"
+#include "widget/template_card_page.h"
 #include "common/login_gate.h"
-#include "feature/portal/portal_pages.h"
+#include "common/portal_pages.h"
 #include "widget/state_messages.h"
 #include "feature/share/share_bloc.h"
 #include "feature/share/share_template_class_list_widget.h"

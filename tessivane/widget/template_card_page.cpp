@@ -1,8 +1,8 @@
-#include "feature/local/template_card_page.h"
+#include "widget/template_card_page.h"
 
 #include "common/navigator.h"
 #include "common/text_style_builder.h"
-#include "feature/portal/portal_pages.h"
+#include "common/portal_pages.h"
 #include "generated/l10n.h"
 #include "widget/button_icon_text_primary_widget.h"
 #include "widget/svg_icon.h"
