@@ -28,14 +28,16 @@ QCoro::Task<> pushAndForget(QPointer<QWidget> context, QString name, std::any ar
 }
 
 /// The openers provided above `context`, or nullptr (reported: a view outside every route).
-const PortalPages::Openers *openersAbove(QWidget *context)
+const PortalPages::Openers *openersAbove(QWidget *context, bool report = true)
 {
     for (ProviderScope *scope : detail::scopesAbove(context)) {
         if (const std::shared_ptr<PortalPages::Openers> openers = scope->find<PortalPages::Openers>()) {
             return openers.get();
         }
     }
-    ErrorHooks::uncaughtError(QStringLiteral("No dialogs of other areas are provided above this view"));
+    if (report) {
+        ErrorHooks::uncaughtError(QStringLiteral("No dialogs of other areas are provided above this view"));
+    }
     return nullptr;
 }
 
@@ -78,6 +80,13 @@ void PortalPages::openPrintPreview(QWidget *context, const TemplateData &templat
 {
     if (const Openers *openers = openersAbove(context); openers && openers->printPreview) {
         openers->printPreview(context, templateData);
+    }
+}
+
+void PortalPages::userInfoChanged(QWidget *context)
+{
+    if (const Openers *openers = openersAbove(context, false); openers && openers->userInfoChanged) {
+        openers->userInfoChanged(context);
     }
 }
 

@@ -29,6 +29,8 @@ struct Openers
                        std::function<void(const QString &, const FolderData &)> onSave)>
         copy;
     std::function<void(QWidget *context, const TemplateData &templateData)> printPreview;
+    /// Tells the main window that the signed-in user's profile changed.
+    std::function<void(QWidget *context)> userInfoChanged;
 };
 
 /// Provides `openers` to everything below `scope` (the shell to its routes; a test to a view
@@ -49,6 +51,9 @@ TESSIVANE_EXPORT void openCopy(QWidget *context,
                                std::function<void(const QString &, const FolderData &)> onSave);
 /// The print preview of `templateData`, on its first canvas image.
 TESSIVANE_EXPORT void openPrintPreview(QWidget *context, const TemplateData &templateData);
+/// Has the main window show the signed-in user's new picture and nickname (nothing for a page
+/// outside the main window).
+TESSIVANE_EXPORT void userInfoChanged(QWidget *context);
 
 } // namespace PortalPages
 

@@ -8,6 +8,7 @@
 #include "feature/account/feedback/feedback_page.h"
 #include "feature/home/home_page.h"
 #include "feature/local/local_template_page.h"
+#include "feature/portal/portal_bloc.h"
 #include "feature/print/print/print_preview_page.h"
 #include "feature/share/share_page.h"
 #include "model/entity/template_data.h"
@@ -49,6 +50,14 @@ PortalPages::Openers PortalPages::shellOpeners()
             },
         .printPreview =
             [](QWidget *context, const TemplateData &templateData) { PrintPreviewPage::open(context, templateData, 0); },
+        .userInfoChanged =
+            [](QWidget *context) {
+                try {
+                    portal::PortalEvent::getUserInfo().send(context);
+                } catch (const ProviderNotFoundException &) {
+                    // A page shown outside the main window has no user box to refresh.
+                }
+            },
     };
 }
 
