@@ -83,6 +83,15 @@ void PortalPages::openPrintPreview(QWidget *context, const TemplateData &templat
     }
 }
 
+void PortalPages::openLabelSetting(QWidget *context,
+                                   const TemplateData &record,
+                                   std::function<void(const TemplateData &record, const TemplateData &inMm)> onSave)
+{
+    if (const Openers *openers = openersAbove(context); openers && openers->labelSetting) {
+        openers->labelSetting(context, record, std::move(onSave));
+    }
+}
+
 void PortalPages::userInfoChanged(QWidget *context)
 {
     if (const Openers *openers = openersAbove(context, false); openers && openers->userInfoChanged) {

@@ -29,6 +29,12 @@ struct Openers
                        std::function<void(const QString &, const FolderData &)> onSave)>
         copy;
     std::function<void(QWidget *context, const TemplateData &templateData)> printPreview;
+    /// The label-setting dialog on `record`; `onSave` gets the confirmed record and the same
+    /// record in millimetres.
+    std::function<void(QWidget *context,
+                       const TemplateData &record,
+                       std::function<void(const TemplateData &record, const TemplateData &inMm)> onSave)>
+        labelSetting;
     /// Tells the main window that the signed-in user's profile changed.
     std::function<void(QWidget *context)> userInfoChanged;
 };
@@ -51,6 +57,11 @@ TESSIVANE_EXPORT void openCopy(QWidget *context,
                                std::function<void(const QString &, const FolderData &)> onSave);
 /// The print preview of `templateData`, on its first canvas image.
 TESSIVANE_EXPORT void openPrintPreview(QWidget *context, const TemplateData &templateData);
+/// The label-setting dialog on `record`; `onSave` gets the confirmed record and the same record
+/// in millimetres.
+TESSIVANE_EXPORT void openLabelSetting(QWidget *context,
+                                       const TemplateData &record,
+                                       std::function<void(const TemplateData &record, const TemplateData &inMm)> onSave);
 /// Has the main window show the signed-in user's new picture and nickname (nothing for a page
 /// outside the main window).
 TESSIVANE_EXPORT void userInfoChanged(QWidget *context);

@@ -4,6 +4,7 @@
 #include "feature/cloud/data/cloud_data_page.h"
 #include "feature/cloud/template/cloud_template_main_page.h"
 #include "feature/copy/copy_page.h"
+#include "feature/create/create_bloc.h"
 #include "feature/create/create_page.h"
 #include "feature/account/feedback/feedback_page.h"
 #include "feature/home/home_page.h"
@@ -50,6 +51,16 @@ PortalPages::Openers PortalPages::shellOpeners()
             },
         .printPreview =
             [](QWidget *context, const TemplateData &templateData) { PrintPreviewPage::open(context, templateData, 0); },
+        .labelSetting =
+            [](QWidget *context,
+               const TemplateData &record,
+               std::function<void(const TemplateData &record, const TemplateData &inMm)> onSave) {
+                CreatePage(OverlayDialog::newTag(), record, [onSave = std::move(onSave)](const TemplateData &confirmed) {
+                    if (onSave) {
+                        onSave(confirmed, CreateBloc::convertedRecord(confirmed, TemplateUnit::Mm));
+                    }
+                }).show(context);
+            },
         .userInfoChanged =
             [](QWidget *context) {
                 try {

@@ -17,8 +17,8 @@ namespace PortalPages {
 /// areas' pages.
 QWidget *pageFor(PortalType type, QWidget *parent);
 
-/// The feedback, new-label, copy and print-preview dialogs and the main window's user refresh,
-/// for `provide`.
+/// The feedback, new-label, copy, print-preview and label-setting dialogs and the main window's
+/// user refresh, for `provide`.
 Openers shellOpeners();
 
 } // namespace PortalPages
