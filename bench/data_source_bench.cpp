@@ -7,8 +7,8 @@
 // queryTableAllData, against `mariadb --batch --quick`. Best of three runs each; the peak
 // resident memory that a read adds is measured from the kernel's high-water mark.
 #include <await_task.h>
-#include <feature/sql/database_excel_utils.h>
-#include <feature/sql/database_sql_util.h>
+#include <model/sql/database_excel_utils.h>
+#include <model/sql/database_sql_util.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

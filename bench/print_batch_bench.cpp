@@ -12,7 +12,7 @@
 #include "qt_benchmark_main.h"
 
 #include <feature/print/print/print_preview_bloc.h>
-#include <feature/print/printer_manage/ble_printer.h>
+#include <printing/printer_manage/ble_printer.h>
 #include <model/entity/printer_record_entity.h>
 #include <util/printing_util.h>
 

@@ -5,12 +5,8 @@
 #include "common/responsive.h"
 #include "common/window_manager.h"
 #include "ext/error_ext.h"
-#include "feature/account/login/account_login_dialog.h"
-#include "feature/portal/login_gate.h"
-#include "feature/sql/sql_data_dialog.h"
-#include "feature/sql/sql_data_dialog_opener.h"
-#include "feature/sql/sql_notice.h"
-#include "feature/sql/sql_password.h"
+#include "model/sql/sql_notice.h"
+#include "model/sql/sql_password.h"
 #include "generated/l10n.h"
 #include "model/local/cache_util.h"
 #include "model/local/credential_store.h"
@@ -104,10 +100,6 @@ QCoro::Task<TessivaneApp *> main()
                                   .savedLocale = locale,
                                   .savedColorTheme = theme,
                                   .bleCentral = std::make_shared<zuno::ble::QtBleCentral>()});
-    // Screens that need a signed-in user open the sign-in dialog through the gate.
-    LoginGate::setOpener([](QWidget *context) { AccountLoginDialog::open(context); });
-    // The editor's data-source button opens the data-source dialog.
-    SqlDataDialogOpener::setOpener(SqlDataDialog::opener());
     if (window != nullptr) {
         window->setContent(app);
         // Dialogs and notices opened from code without a view go over this window.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "feature/document/editor/document_editor_state.h"
-#include "feature/print/print_set_model.h"
+#include "printing/print_set_model.h"
 #include "model/data/combo_box_models.h"
 
 #include <QList>

@@ -1,7 +1,11 @@
 #include "router_holder.h"
 
+#include "common/login_gate.h"
 #include "common/navigator.h"
+#include "common/portal_pages.h"
 #include "common/provider.h"
+#include "common/sql_data_dialog_opener.h"
+#include "feature/account/login/account_login_dialog.h"
 #include "feature/account/account_routes.h"
 #include "feature/app/app_bloc.h"
 #include "feature/cloud/data/cloud_data_bloc.h"
@@ -16,18 +20,22 @@
 #include "feature/document/pdf/document_pdf_page.h"
 #include "feature/document/split/document_pdf_split_bloc.h"
 #include "feature/editor/bloc/editor_bloc.h"
+#include "feature/editor/bloc/print_hand_off.h"
 #include "feature/editor/view/editor_page.h"
 #include "feature/home/home_bloc.h"
 #include "feature/local/local_template_bloc.h"
 #include "feature/portal/portal_bloc.h"
 #include "feature/portal/portal_page.h"
+#include "feature/portal/portal_pages.h"
 #include "feature/print/data/print_data_bloc.h"
 #include "feature/print/print/print_preview_bloc.h"
-#include "feature/print/printer_manage_bloc.h"
+#include "feature/print/print/print_preview_page.h"
+#include "printing/printer_manage_bloc.h"
 #include "feature/share/share_bloc.h"
 #include "feature/splash/splash_bloc.h"
 #include "feature/splash/splash_page.h"
 #include "feature/sql/sql_bloc.h"
+#include "feature/sql/sql_data_dialog.h"
 #include "generated/l10n.h"
 #include "model/entity/template_data.h"
 #include "model/repository/client_repository.h"
@@ -49,6 +57,20 @@ template<typename B, typename... Needs>
 void provideBloc(PageRoute *route)
 {
     route->scope()->provide<B>([route] { return makeBloc<B>(readShared<Needs>(route)...); });
+}
+
+/// What the shell hands every route's pages that open another area's screen: the sign-in
+/// dialog, the data-source dialog, the print preview, and the feedback, new-label and copy
+/// dialogs.
+void provideShellOpeners(PageRoute *route)
+{
+    PortalPages::provide(route->scope(), PortalPages::shellOpeners());
+    LoginGate::provide(route->scope(), [](QWidget *context) { AccountLoginDialog::open(context); });
+    SqlDataDialogOpener::provide(route->scope(), SqlDataDialog::opener());
+    PrintHandOff::provide(route->scope(),
+                          [](const QString &tag, const TemplateData &templateData, int canvasImageIndex, QWidget *context) {
+                              (new PrintPreviewPage(tag, templateData, canvasImageIndex))->show(context);
+                          });
 }
 
 void splashRoute(PageRoute *route, const std::any &, const QDateTime &startTime)
@@ -152,6 +174,7 @@ PageRoute *RouterHolder::generateRoutes(const QString &name,
         if (name == QLatin1String(entry.name)) {
             auto route = std::make_unique<PageRoute>(name, parent);
             route->hide();
+            provideShellOpeners(route.get());
             entry.build(route.get(), arguments, startTime);
             return route.release();
         }

@@ -2,7 +2,7 @@
 
 #include "common/package_info.h"
 #include "enum.h"
-#include "feature/print/printer_manage/system_printer.h"
+#include "printing/printer_manage/system_printer.h"
 #include "generated/intl/locale.h"
 #include "tessivane_export.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feature/print/printer_manage/system_printer.h"
+#include "printing/printer_manage/system_printer.h"
 #include "model/entity/template_data.h"
 #include "tessivane_export.h"
 

@@ -1,6 +1,6 @@
 #include "feature/account/account_hooks.h"
 
-#include "feature/account/object_upload.h"
+#include "model/remote/object_upload.h"
 #include "feature/account/third/apple_id_provider.h"
 #include "util/file_utils.h"
 #include "widget/overlay_dialog.h"

@@ -2,6 +2,7 @@
 
 #include "feature/account/code/countdown_timer.h"
 #include "feature/account/third/auth_window.h"
+#include "model/remote/object_upload.h"
 #include "tessivane_export.h"
 
 #include <QString>
@@ -18,9 +19,6 @@ class AppleIdProvider;
 /// The kind of a short notice: with its icon, or a plain text (`Plain`).
 enum class NoticeKind { Success, Warn, Error, Plain };
 
-/// Puts the file at `filePath` into the object storage under `key` with an upload token and
-/// gives the key the storage reports; throws when the upload fails.
-using PutObject = std::function<QCoro::Task<QString>(QString filePath, QString key, QString token)>;
 
 /// What the account state machines reach besides their repository: the short notices they show
 /// in passing, the clock of their count-downs, the window of a WeChat or QQ sign-in and the

@@ -4,7 +4,7 @@
 #include "common/text_style_builder.h"
 #include "feature/app/app_bloc.h"
 #include "feature/copy/copy_bloc.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "generated/l10n.h"
 #include "widget/dialog_panel.h"
 #include "widget/folder_list.h"

@@ -3,7 +3,7 @@
 #include "common/provider.h"
 #include "common/text_style_builder.h"
 #include "feature/create/create_bloc.h"
-#include "feature/portal/portal_pages.h"
+#include "common/portal_pages.h"
 #include "generated/l10n.h"
 #include "util/string_util.h"
 #include "widget/button_line_widget.h"

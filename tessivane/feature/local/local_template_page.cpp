@@ -1,12 +1,12 @@
 #include "feature/local/local_template_page.h"
 
 #include "common/provider.h"
-#include "feature/account/login/account_login_dialog.h"
+#include "common/login_gate.h"
 #include "feature/app/app_bloc.h"
 #include "feature/local/local_template_bloc.h"
-#include "feature/local/template_card_page.h"
-#include "feature/portal/portal_pages.h"
-#include "feature/portal/state_messages.h"
+#include "widget/template_card_page.h"
+#include "common/portal_pages.h"
+#include "widget/state_messages.h"
 #include "generated/l10n.h"
 #include "widget/action_dialog.h"
 #include "widget/hint_confirm_dialog.h"
@@ -300,7 +300,7 @@ void LocalTemplatePage::openCardMenu(int index, QPoint globalPosition)
                  return;
              }
              if (!read<AppBloc>(self).state().currentUser) {
-                 AccountLoginDialog::open(self);
+                 LoginGate::openLoginDialog(self);
                  return;
              }
              local::LocalTemplateEvent::uploadLocalTemplate(templateData).send(self);

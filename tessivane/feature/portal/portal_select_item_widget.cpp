@@ -4,7 +4,7 @@
 #include "common/text_style_builder.h"
 #include "feature/app/app_bloc.h"
 #include "feature/portal/help_center_dialog.h"
-#include "feature/portal/login_gate.h"
+#include "common/login_gate.h"
 #include "feature/portal/portal_bloc.h"
 #include "feature/portal/portal_page.h"
 #include "feature/portal/portal_paint.h"

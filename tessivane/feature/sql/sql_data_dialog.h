@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feature/sql/sql_data_dialog_opener.h"
+#include "common/sql_data_dialog_opener.h"
 #include "tessivane_export.h"
 
 #include <zuno_editor/public/data_source.h>
@@ -29,7 +29,7 @@ public:
     QFuture<void> show(QWidget *context) const;
     const QString &tag() const { return m_tag; }
 
-    /// What the editor's data-source button opens (for `SqlDataDialogOpener::setOpener`).
+    /// What the editor's data-source button opens (for `SqlDataDialogOpener::provide`).
     static SqlDataDialogOpener::Opener opener();
 
     static constexpr QSize kSize{750, 464};

@@ -1,6 +1,6 @@
 #include "feature/sql/sql_data_list_widget.h"
 
-#include "feature/sql/database_util.h"
+#include "model/sql/database_util.h"
 #include "feature/sql/sql_row_widget.h"
 #include "widget/dialog_panel.h"
 #include "widget/svg_icon.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feature/print/print_enums.h"
+#include "printing/print_enums.h"
 #include "tessivane_export.h"
 
 #include <QString>

@@ -8,7 +8,7 @@
 #include <feature/account/user/account_user_bloc.h>
 #include <feature/account/user/account_user_page.h>
 #include <feature/account/widget/account_dialog_kit.h>
-#include <feature/feedback/feedback_bloc.h>
+#include <feature/account/feedback/feedback_bloc.h>
 #include <feature/portal/portal_bloc.h>
 #include <feature/portal/portal_menu_panel.h>
 #include <feature/portal/portal_select_item_widget.h>

@@ -14,7 +14,7 @@
 #include <feature/account/widget/account_fields.h>
 #include <feature/portal/portal_bloc.h>
 #include <feature/portal/portal_user_box.h>
-#include <feature/sql/sql_password.h>
+#include <model/sql/sql_password.h>
 #include <generated/l10n.h>
 #include <model/local/cache_util.h>
 #include <model/local/local_client_store.h>

@@ -21,11 +21,11 @@
 #include <feature/document/editor/document_editor_print_widget.h>
 #include <feature/document/page_image_util.h>
 #include <feature/document/widget/document_crop_page_widget.h>
-#include <feature/print/print/print_pre_view_set_widget.h>
-#include <feature/print/printer_manage/printer_manage_widget.h>
-#include <feature/print/printer_manage/printer_set_widget.h>
-#include <feature/print/printer_manage/printer_usb_manage_widget.h>
-#include <feature/print/printer_manage_bloc.h>
+#include <printing/printer_manage/print_pre_view_set_widget.h>
+#include <printing/printer_manage/printer_manage_widget.h>
+#include <printing/printer_manage/printer_set_widget.h>
+#include <printing/printer_manage/printer_usb_manage_widget.h>
+#include <printing/printer_manage_bloc.h>
 #include <generated/l10n.h>
 #include <resource_data.h>
 #include <util/file_utils.h>

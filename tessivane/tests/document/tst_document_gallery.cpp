@@ -20,8 +20,8 @@
 #include <feature/document/editor/document_editor_print_widget.h>
 #include <feature/document/page_image_util.h>
 #include <feature/document/pdf/document_pdf_bloc.h>
-#include <feature/print/printer_manage/printer_manage_widget.h>
-#include <feature/print/printer_manage_bloc.h>
+#include <printing/printer_manage/printer_manage_widget.h>
+#include <printing/printer_manage_bloc.h>
 #include <resource_data.h>
 #include <feature/document/pdf/document_pdf_element_widget.h>
 #include <feature/document/pdf/document_pdf_page.h>

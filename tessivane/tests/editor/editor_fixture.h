@@ -4,7 +4,7 @@
 #include "local_store_fixture.h"
 
 #include <feature/editor/bloc/editor_bloc.h>
-#include <feature/sql/download_util.h>
+#include <model/sql/download_util.h>
 #include <model/repository/local_template_repository.h>
 #include <model/repository/resource_repository.h>
 

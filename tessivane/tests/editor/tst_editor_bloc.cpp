@@ -6,6 +6,7 @@
 #include "await_task.h"
 #include "editor_fixture.h"
 
+#include <common/provider.h>
 #include <feature/editor/bloc/print_hand_off.h>
 #include <generated/l10n.h>
 #include <util/dir_holder.h>
@@ -113,11 +114,7 @@ class EditorBlocTest : public QObject
 
 private Q_SLOTS:
     void init() { m_f = std::make_unique<EditorFixture>(); }
-    void cleanup()
-    {
-        PrintHandOff::setOpener({});
-        m_f.reset();
-    }
+    void cleanup() { m_f.reset(); }
 
     // The sources the panels show: none for pictures, lines and shapes; a table's first
     // selected cell's; and no current source when the position lies past the list.
@@ -318,7 +315,8 @@ private Q_SLOTS:
             QWidget *context;
         };
         QList<Opened> opened;
-        PrintHandOff::setOpener([&opened](const QString &tag, const TemplateData &data, int index, QWidget *context) {
+        QWidget view;
+        PrintHandOff::provide(ProviderScope::attach(&view), [&opened](const QString &tag, const TemplateData &data, int index, QWidget *context) {
             QVERIFY(!tag.isEmpty());
             opened.append({data, index, context});
         });
@@ -326,7 +324,6 @@ private Q_SLOTS:
         design.localTemplatePath = QStringLiteral("/own/design.tkvqs");
         f().start(design, false);
 
-        QWidget view;
         f().add(EditorPrintPreviewEvent{&view});
         QTRY_COMPARE(f().errors, QStringList{S::current().editor_print_empty()});
         QTest::qWait(50);

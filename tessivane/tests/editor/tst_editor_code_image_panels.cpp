@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include <feature/editor/view/common/editor_element_combo_box_widget.h>
+#include <widget/editor_element_combo_box_widget.h>
 #include <feature/editor/view/common/editor_element_image_cloud_dialog.h>
 #include <feature/editor/view/element/editor_barcode_element_widget.h>
 #include <feature/editor/view/element/editor_image_element_widget.h>

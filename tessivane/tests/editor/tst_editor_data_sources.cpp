@@ -24,13 +24,13 @@
 
 #include <feature/editor/view/common/editor_data_source_element_widget.h>
 #include <feature/editor/view/common/editor_data_source_table_widget.h>
-#include <feature/editor/view/common/editor_element_combo_box_widget.h>
+#include <widget/editor_element_combo_box_widget.h>
 #include <feature/editor/view/common/editor_sql_select_data_dialog.h>
 #include <feature/editor/view/element/editor_barcode_element_widget.h>
 #include <feature/editor/view/element/editor_qrcode_element_widget.h>
 #include <feature/editor/view/element/editor_table_element_widget.h>
 #include <feature/editor/view/element/editor_text_element_widget.h>
-#include <feature/sql/data_base_model.h>
+#include <model/sql/data_base_model.h>
 #include <feature/sql/sql_bloc.h>
 #include <generated/l10n.h>
 #include <resource_data.h>

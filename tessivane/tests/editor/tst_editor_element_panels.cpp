@@ -10,12 +10,12 @@
 
 #include <common/provider.h>
 #include <feature/editor/view/common/editor_element_align_text_widget.h>
-#include <feature/editor/view/common/editor_element_combo_box_widget.h>
+#include <widget/editor_element_combo_box_widget.h>
 #include <feature/editor/view/common/editor_element_date_dialog.h>
 #include <feature/editor/view/common/editor_element_position_widget.h>
 #include <feature/editor/view/common/editor_element_rotate_widget.h>
 #include <feature/editor/view/common/editor_element_time_picker_view_dialog.h>
-#include <feature/editor/view/common/editor_element_type_widget.h>
+#include <widget/editor_element_type_widget.h>
 #include <feature/editor/view/common/editor_wheel_picker.h>
 #include <feature/editor/view/editor_element_property_widget.h>
 #include <feature/editor/view/element/editor_icon_element_widget.h>

@@ -4,7 +4,7 @@
 // names that must not leave the font folder, and a failed download.
 #include "editor_fixture.h"
 
-#include <feature/sql/download_util.h>
+#include <model/sql/download_util.h>
 #include <generated/l10n.h>
 #include <util/dir_holder.h>
 #include <util/singleton.h>

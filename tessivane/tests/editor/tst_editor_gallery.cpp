@@ -18,7 +18,7 @@
 #include <feature/editor/view/editor_element_add_widget.h>
 #include <feature/editor/view/editor_page.h>
 #include <feature/editor/view/editor_element_property_widget.h>
-#include <feature/editor/view/common/editor_element_combo_box_widget.h>
+#include <widget/editor_element_combo_box_widget.h>
 #include <feature/editor/view/element/editor_line_element_widget.h>
 #include <feature/editor/view/element/editor_stroke_rows.h>
 #include <feature/editor/view/element/editor_text_style_block.h>
@@ -47,7 +47,7 @@
 #include <feature/editor/view/common/editor_data_source_table_widget.h>
 #include <feature/editor/view/common/editor_sql_select_data_dialog.h>
 #include <feature/editor/view/element/editor_text_element_widget.h>
-#include <feature/sql/data_base_model.h>
+#include <model/sql/data_base_model.h>
 #include <resource_data.h>
 #include <zuno_editor/element/table/table_element_config.h>
 #include <zuno_editor/element/table/table_element_controller.h>

@@ -5,7 +5,7 @@
 #include "await_task.h"
 #include "editor_fixture.h"
 
-#include <feature/sql/download_util.h>
+#include <model/sql/download_util.h>
 #include <generated/l10n.h>
 #include <util/dir_holder.h>
 #include <util/singleton.h>

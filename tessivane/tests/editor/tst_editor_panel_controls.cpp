@@ -9,9 +9,9 @@
 #include <QScrollArea>
 #include <QTest>
 
-#include <feature/editor/view/common/editor_combo_box_dialog.h>
+#include <widget/editor_combo_box_dialog.h>
 #include <feature/editor/view/common/editor_element_align_text_widget.h>
-#include <feature/editor/view/common/editor_element_combo_box_widget.h>
+#include <widget/editor_element_combo_box_widget.h>
 #include <feature/editor/view/common/editor_element_position_widget.h>
 #include <feature/editor/view/common/editor_element_rotate_widget.h>
 #include <feature/editor/view/common/editor_font_dialog.h>

@@ -9,8 +9,8 @@
 #include <common/provider.h>
 #include <fake_service/editor_samples.h>
 #include <feature/app/app_bloc.h>
-#include <feature/feedback/feedback_bloc.h>
-#include <feature/feedback/feedback_page.h>
+#include <feature/account/feedback/feedback_bloc.h>
+#include <feature/account/feedback/feedback_page.h>
 #include <generated/l10n.h>
 #include <model/repository/resource_repository.h>
 #include <router_holder.h>

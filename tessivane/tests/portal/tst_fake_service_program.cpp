@@ -27,7 +27,6 @@
 #include <feature/cloud/data/cloud_file_list_model.h>
 #include <feature/home/banner_widget.h>
 #include <feature/home/home_page.h>
-#include <feature/portal/login_gate.h>
 #include <feature/portal/portal_bloc.h>
 #include <feature/portal/portal_menu_panel.h>
 #include <feature/portal/portal_page.h>
@@ -156,7 +155,6 @@ private Q_SLOTS:
         ServiceSettings::setCurrent(ServiceSettings::overriddenByEnvironment(ServiceSettings::fromBuild()));
         ThirdPartySettings::setCurrent(ThirdPartySettings::overriddenByEnvironment(ThirdPartySettings::fromBuild()));
         LaunchUrlUtil::setOpenerForTesting([](const QString &) { return true; });
-        LoginGate::setOpener([](QWidget *context) { AccountLoginDialog::open(context); });
         SoftwareUpdateUtil::setForTesting({QStringLiteral("false")}, [this](int code) { m_exits.append(code); });
 
         m_settings = std::make_unique<LocalStoreFixture>();
@@ -178,7 +176,6 @@ private Q_SLOTS:
         closeAllOverlays();
         m_app.reset();
         OverlayDialog::setHostWindow(nullptr);
-        LoginGate::setOpener({});
         LaunchUrlUtil::setOpenerForTesting({});
         SoftwareUpdateUtil::setForTesting({}, {});
         m_program.kill();

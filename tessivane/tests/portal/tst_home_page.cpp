@@ -13,7 +13,6 @@
 #include <feature/home/home_bloc.h>
 #include <feature/home/header_picture.h>
 #include <feature/home/home_page.h>
-#include <feature/portal/placeholder_page.h>
 #include <feature/print/print/print_preview_page.h>
 #include <feature/portal/portal_select_item_widget.h>
 #include <generated/l10n.h>

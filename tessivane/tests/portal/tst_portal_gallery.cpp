@@ -14,7 +14,6 @@
 #include <feature/account/reset/account_reset_dialog.h>
 #include <feature/home/banner_widget.h>
 #include <feature/home/home_page.h>
-#include <feature/portal/login_gate.h>
 #include <feature/portal/portal_bloc.h>
 #include <feature/portal/portal_menu_panel.h>
 #include <feature/portal/portal_select_item_widget.h>
@@ -108,7 +107,6 @@ private Q_SLOTS:
     void init() { m_fixture = std::make_unique<PortalAppFixture>(); }
     void cleanup()
     {
-        LoginGate::setOpener({});
         m_fixture.reset();
     }
 
@@ -117,7 +115,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         m_language = language;
-        LoginGate::setOpener([](QWidget *context) { AccountLoginDialog::open(context); });
         start();
         scene("home_guest");
         // A wide window keeps the whole header picture.

@@ -3,18 +3,18 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QTest>
 
 #include <feature/document/pdf/document_pdf_page.h>
 #include <feature/home/home_page.h>
 #include <common/navigator.h>
 #include <feature/cloud/data/cloud_data_page.h>
-#include <feature/portal/login_gate.h>
+#include <common/login_gate.h>
 #include <feature/app/app_bloc.h>
 #include <feature/cloud/template/cloud_template_main_page.h>
 #include <feature/local/local_template_page.h>
 #include <feature/share/share_page.h>
-#include <feature/portal/placeholder_page.h>
 #include <feature/portal/portal_bloc.h>
 #include <feature/portal/portal_menu_panel.h>
 #include <feature/portal/portal_select_item_widget.h>
@@ -73,13 +73,14 @@ QList<QWidget *> openViews()
     return views;
 }
 
-/// The titles of the open stand-in dialogs (the sign-in dialog's among them).
-QStringList openPlaceholderDialogs()
+/// The titles of the open sign-in dialogs (the title of their password tab).
+QStringList openSignInDialogs()
 {
     QStringList titles;
     for (QWidget *view : openViews()) {
-        if (view != nullptr && view->objectName() == QLatin1String("placeholderDialog")) {
-            titles.append(view->accessibleName());
+        if (view != nullptr && view->objectName() == QLatin1String("account_login_dialog")) {
+            auto *tab = view->findChild<QLabel *>(QStringLiteral("tab_password"));
+            titles.append(tab != nullptr ? tab->text() : QString());
         }
     }
     return titles;
@@ -201,14 +202,11 @@ private Q_SLOTS:
             QVERIFY(qobject_cast<CloudTemplateMainPage *>(page->content()));
         } else if (shown == PortalType::CloudData) {
             QVERIFY(qobject_cast<CloudDataPage *>(page->content()));
-        } else if (pageTitle.isEmpty()) {
-            QVERIFY(qobject_cast<HomePage *>(page->content()));
         } else {
-            auto *placeholder = qobject_cast<PlaceholderPage *>(page->content());
-            QVERIFY(placeholder);
-            QCOMPARE(placeholder->title(), pageTitle);
+            QVERIFY(pageTitle.isEmpty());
+            QVERIFY(qobject_cast<HomePage *>(page->content()));
         }
-        QCOMPARE(openPlaceholderDialogs(), dialog.isEmpty() ? QStringList{} : QStringList{dialog});
+        QCOMPARE(openSignInDialogs(), dialog.isEmpty() ? QStringList{} : QStringList{dialog});
         const QList<PortalMenuPanel *> menus = openMenus();
         QCOMPARE(menus.size(), menuRows > 0 ? 1 : 0);
         if (menuRows > 0) {
@@ -239,7 +237,7 @@ private Q_SLOTS:
         // Feedback asks nobody signed in to sign in first.
         pressRow(f().page(), 7);
         tapMenuRow(openMenus().first(), 2);
-        QCOMPARE(openPlaceholderDialogs(), QStringList{"Account login"});
+        QCOMPARE(openSignInDialogs(), QStringList{"Account login"});
     }
 
     void languageSwitchRebuildsTheMainWindow()
@@ -272,7 +270,7 @@ private Q_SLOTS:
         PortalPage *page = f().page();
         // Nobody signed in: the box opens the sign-in dialog.
         QTest::mousePress(page->userBox(), Qt::LeftButton, {}, page->userBox()->rect().center());
-        QCOMPARE(openPlaceholderDialogs(), QStringList{"Account login"});
+        QCOMPARE(openSignInDialogs(), QStringList{"Account login"});
         widget_test::closeAllOverlays();
 
         f().signIn(PortalAppFixture::user());
@@ -359,21 +357,19 @@ private Q_SLOTS:
         QCOMPARE(openViews().size(), 1);
     }
 
-    void anInstalledSignInDialogTakesOverFromTheStandIn()
+    void aProvidedSignInDialogIsTheOneThatOpens()
     {
         QList<QWidget *> asked;
-        LoginGate::setOpener([&asked](QWidget *context) { asked.append(context); });
         f().start();
+        LoginGate::provide(f().app->navigator()->currentRoute()->scope(), [&asked](QWidget *context) { asked.append(context); });
         pressRow(f().page(), 3);
-        LoginGate::setOpener({});
         QCOMPARE(asked.size(), 1);
         QVERIFY(asked.first() != nullptr);
-        QCOMPARE(openPlaceholderDialogs(), QStringList{});
+        QCOMPARE(openSignInDialogs(), QStringList{});
         QCOMPARE(toString(read<PortalBloc>(f().page()).state().portalType), toString(PortalType::Home));
     }
 
-    // Routes of screens still to come stand in with their titles; their arguments are checked
-    // as the real screens will need them. An empty title: no such route; "refused": the
+    // Each route checks its argument as its screen needs it. An empty title: no such route; "refused": the
     // argument is wrong (or, for feedback, nobody is signed in) and no route is made; "document
     // page": the route has its real screen.
     void standInRoutes_data()
@@ -428,9 +424,7 @@ private Q_SLOTS:
             QVERIFY(qobject_cast<document::DocumentPdfPage *>(route->page()) != nullptr);
             return;
         }
-        auto *page = qobject_cast<PlaceholderPage *>(route->page());
-        QVERIFY(page != nullptr);
-        QCOMPARE(page->title(), title);
+        QFAIL(qPrintable(QStringLiteral("no screen is checked for ") + title));
     }
 };
 

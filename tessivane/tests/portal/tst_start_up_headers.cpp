@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include <fake_service/fake_service.h>
-#include <feature/print/printer_repository.h>
+#include <printing/printer_repository.h>
 #include <model/bean/printer_model_data.h>
 #include <model/remote/business_service.h>
 

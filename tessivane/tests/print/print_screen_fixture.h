@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include <common/provider.h>
-#include <feature/print/printer_manage_bloc.h>
-#include <feature/print/printer_repository.h>
+#include <printing/printer_manage_bloc.h>
+#include <printing/printer_repository.h>
 #include <generated/l10n.h>
 #include <model/local/cache_util.h>
 #include <widget/dialog_message.h>

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include <exception/printer_exception.h>
-#include <feature/print/printer_manage/ble_printer.h>
+#include <printing/printer_manage/ble_printer.h>
 
 using namespace print_fixture;
 using namespace tessivane;

@@ -6,11 +6,11 @@
 
 #include <QTest>
 
-#include <feature/print/ble_record/ble_record_bloc.h>
-#include <feature/print/ble_record/ble_record_dialog.h>
-#include <feature/print/ble_scan/ble_dialog_frame.h>
-#include <feature/print/ble_scan/ble_search_dialog.h>
-#include <feature/print/printer_manage/printer_ble_manage_widget.h>
+#include <printing/ble_record/ble_record_bloc.h>
+#include <printing/ble_record/ble_record_dialog.h>
+#include <printing/ble_scan/ble_dialog_frame.h>
+#include <printing/ble_scan/ble_search_dialog.h>
+#include <printing/printer_manage/printer_ble_manage_widget.h>
 #include <generated/l10n.h>
 #include <widget/button_base.h>
 #include <widget/dialog_message.h>

@@ -6,9 +6,9 @@
 
 #include <QTest>
 
-#include <feature/print/ble_scan/ble_dialog_frame.h>
-#include <feature/print/ble_scan/ble_scan_bloc.h>
-#include <feature/print/ble_scan/ble_search_dialog.h>
+#include <printing/ble_scan/ble_dialog_frame.h>
+#include <printing/ble_scan/ble_scan_bloc.h>
+#include <printing/ble_scan/ble_search_dialog.h>
 #include <generated/l10n.h>
 #include <widget/dialog_message.h>
 #include <widget/elided_text.h>

@@ -16,15 +16,15 @@
 #include <zuno_editor/file/loaded_template.h>
 
 #include <caption_fit.h>
-#include <feature/print/ble_record/ble_record_dialog.h>
-#include <feature/print/ble_scan/ble_dialog_frame.h>
-#include <feature/print/ble_scan/ble_search_dialog.h>
+#include <printing/ble_record/ble_record_dialog.h>
+#include <printing/ble_scan/ble_dialog_frame.h>
+#include <printing/ble_scan/ble_search_dialog.h>
 #include <feature/print/data/print_data_bloc.h>
 #include <feature/print/data/print_data_page.h>
 #include <feature/print/print/print_preview_bloc.h>
 #include <feature/print/print/print_preview_page.h>
-#include <feature/print/printer_manage/printer_manage_widget.h>
-#include <feature/print/printer_manage/printer_usb_manage_widget.h>
+#include <printing/printer_manage/printer_manage_widget.h>
+#include <printing/printer_manage/printer_usb_manage_widget.h>
 #include <model/local/cache_util.h>
 #include <overlay_capture.h>
 #include <widget/formatted_line_edit.h>

@@ -19,8 +19,8 @@
 #include <QTest>
 
 #include <feature/print/print/print_preview_bloc.h>
-#include <feature/print/printer_manage_bloc.h>
-#include <feature/print/printer_repository.h>
+#include <printing/printer_manage_bloc.h>
+#include <printing/printer_repository.h>
 #include <generated/l10n.h>
 #include <model/local/cache_util.h>
 #include <util/dir_holder.h>

@@ -8,11 +8,11 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include <feature/print/print/print_pre_view_set_widget.h>
-#include <feature/print/printer_manage/printer_ble_manage_widget.h>
-#include <feature/print/printer_manage/printer_manage_widget.h>
-#include <feature/print/printer_manage/printer_set_widget.h>
-#include <feature/print/printer_manage/printer_usb_manage_widget.h>
+#include <printing/printer_manage/print_pre_view_set_widget.h>
+#include <printing/printer_manage/printer_ble_manage_widget.h>
+#include <printing/printer_manage/printer_manage_widget.h>
+#include <printing/printer_manage/printer_set_widget.h>
+#include <printing/printer_manage/printer_usb_manage_widget.h>
 #include <generated/l10n.h>
 #include <model/local/cache_util.h>
 #include <widget/button_line_widget.h>

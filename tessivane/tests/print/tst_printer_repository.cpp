@@ -11,7 +11,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include <feature/print/printer_repository.h>
+#include <printing/printer_repository.h>
 #include <model/local/local_store.h>
 
 using namespace print_fixture;

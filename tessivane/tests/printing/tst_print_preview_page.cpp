@@ -29,7 +29,7 @@
 #include <feature/print/data/print_data_page.h>
 #include <feature/print/print/print_preview_bloc.h>
 #include <feature/print/print/print_preview_page.h>
-#include <feature/print/printer_manage/printer_manage_widget.h>
+#include <printing/printer_manage/printer_manage_widget.h>
 #include <widget/button_base.h>
 #include <widget/button_primary_widget.h>
 #include <widget/formatted_line_edit.h>

@@ -3,8 +3,8 @@
 
 #include <common/bloc.h>
 #include <feature/print/print/print_preview_bloc.h>
-#include <feature/sql/data_base_model.h>
-#include <feature/sql/sql_password.h>
+#include <model/sql/data_base_model.h>
+#include <model/sql/sql_password.h>
 #include <model/local/credential_store.h>
 
 #include <zuno_editor/element/table/table_element_config.h>

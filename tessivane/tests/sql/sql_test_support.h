@@ -8,10 +8,10 @@
 #include <local_store_fixture.h>
 
 #include <common/one_shot_gate.h>
-#include <feature/sql/data_base_model.h>
-#include <feature/sql/database_excel_utils.h>
-#include <feature/sql/database_util.h>
-#include <feature/sql/sql_notice.h>
+#include <model/sql/data_base_model.h>
+#include <model/sql/database_excel_utils.h>
+#include <model/sql/database_util.h>
+#include <model/sql/sql_notice.h>
 #include <generated/l10n.h>
 #include <model/entity/client_entity.h>
 #include <model/local/cache_util.h>

@@ -3,7 +3,7 @@
 
 #include <await_task.h>
 
-#include <feature/sql/database_excel_utils.h>
+#include <model/sql/database_excel_utils.h>
 
 #include <QFile>
 #include <QProcess>

@@ -1,12 +1,12 @@
 #include "sql_test_support.h"
 
 #include <await_task.h>
-#include <feature/sql/database_sql_util.h>
-#include <feature/sql/database_util.h>
-#include <feature/sql/sql_connection.h>
-#include <feature/sql/download_util.h>
-#include <feature/sql/sql_notice.h>
-#include <feature/sql/sql_password.h>
+#include <model/sql/database_sql_util.h>
+#include <model/sql/database_util.h>
+#include <model/sql/sql_connection.h>
+#include <model/sql/download_util.h>
+#include <model/sql/sql_notice.h>
+#include <model/sql/sql_password.h>
 #include <local_store_fixture.h>
 #include <log_util/log_util.h>
 #include <model/local/cache_util.h>

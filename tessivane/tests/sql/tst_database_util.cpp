@@ -4,9 +4,9 @@
 #include <await_task.h>
 
 #include <exception/app_exception.h>
-#include <feature/sql/data_base_model.h>
-#include <feature/sql/database_util.h>
-#include <feature/sql/sql_password.h>
+#include <model/sql/data_base_model.h>
+#include <model/sql/database_util.h>
+#include <model/sql/sql_password.h>
 #include <local_store_fixture.h>
 #include <model/local/cache_util.h>
 #include <model/local/credential_store.h>

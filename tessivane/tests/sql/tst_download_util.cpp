@@ -5,7 +5,7 @@
 
 #include <exception/app_exception.h>
 #include <exception/http_client_exception.h>
-#include <feature/sql/download_util.h>
+#include <model/sql/download_util.h>
 #include <generated/l10n.h>
 #include <util/dir_holder.h>
 

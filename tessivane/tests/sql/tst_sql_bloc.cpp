@@ -5,7 +5,7 @@
 
 #include <fake_service/fake_service.h>
 #include <feature/sql/sql_bloc.h>
-#include <feature/sql/sql_password.h>
+#include <model/sql/sql_password.h>
 
 #include <QDeadlineTimer>
 #include <QTcpServer>

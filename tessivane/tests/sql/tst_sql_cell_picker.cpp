@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include <feature/editor/view/common/editor_sql_select_data_dialog.h>
-#include <feature/sql/sql_password.h>
+#include <model/sql/sql_password.h>
 #include <widget/overlay_dialog.h>
 
 using namespace tessivane;

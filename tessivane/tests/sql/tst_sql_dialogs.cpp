@@ -8,13 +8,13 @@
 #include "sql_test_support.h"
 
 #include <feature/editor/bloc/editor_bloc.h>
-#include <feature/editor/view/common/editor_element_combo_box_widget.h>
+#include <widget/editor_element_combo_box_widget.h>
 #include <feature/editor/view/editor_element_operate_widget.h>
-#include <feature/portal/login_gate.h>
+#include <common/login_gate.h>
 #include <feature/sql/sql_bloc.h>
 #include <feature/sql/sql_data_dialog.h>
 #include <feature/sql/sql_data_table_widget.h>
-#include <feature/sql/sql_password.h>
+#include <model/sql/sql_password.h>
 #include <feature/sql/sql_row_widget.h>
 #include <util/dir_holder.h>
 #include <util/file_utils.h>
@@ -139,7 +139,6 @@ private Q_SLOTS:
     void init()
     {
         setPasswordStore(std::make_shared<MemoryCredentialStore>());
-        SqlDataDialogOpener::setOpener(SqlDataDialog::opener());
         m_picks.clear();
         FileUtils::setPicker([this](const QString &, const QStringList &) -> std::optional<QString> {
             if (m_picks.isEmpty()) {
@@ -156,8 +155,6 @@ private Q_SLOTS:
     {
         m_app.reset();
         FileUtils::setPicker({});
-        SqlDataDialogOpener::setOpener({});
-        LoginGate::setOpener({});
         setPasswordStore(nullptr);
     }
 
@@ -273,7 +270,7 @@ private Q_SLOTS:
     void cloudSpreadsheet()
     {
         int signIns = 0;
-        LoginGate::setOpener([&signIns](QWidget *) { ++signIns; });
+        LoginGate::provide(m_app->app->navigator()->currentRoute()->scope(), [&signIns](QWidget *) { ++signIns; });
         QWidget *data = openDataDialog();
         QWidget *connect = openConnectDialog(data);
         widget_test::click(connect->findChild<QWidget *>(QStringLiteral("kind_1")));

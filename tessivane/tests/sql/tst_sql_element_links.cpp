@@ -9,11 +9,11 @@
 #include <zuno_editor/element/barcode/barcode_element_config.h>
 
 #include <feature/editor/view/common/editor_data_source_element_widget.h>
-#include <feature/editor/view/common/editor_element_combo_box_widget.h>
+#include <widget/editor_element_combo_box_widget.h>
 #include <feature/editor/view/common/editor_sql_select_data_dialog.h>
 #include <feature/editor/view/element/editor_barcode_element_widget.h>
 #include <feature/sql/sql_bloc.h>
-#include <feature/sql/sql_password.h>
+#include <model/sql/sql_password.h>
 
 using namespace tessivane;
 using namespace tessivane::editor;

@@ -13,7 +13,7 @@
 #include <feature/editor/view/editor_element_operate_widget.h>
 #include <feature/sql/sql_bloc.h>
 #include <feature/sql/sql_data_dialog.h>
-#include <feature/sql/sql_password.h>
+#include <model/sql/sql_password.h>
 #include <overlay_capture.h>
 #include <util/file_utils.h>
 #include <widget/popup_menu_panel.h>
@@ -93,12 +93,10 @@ private Q_SLOTS:
         FileUtils::setPicker([this](const QString &, const QStringList &) -> std::optional<QString> {
             return m_pick.isEmpty() ? std::nullopt : std::optional<QString>(m_pick);
         });
-        SqlDataDialogOpener::setOpener(SqlDataDialog::opener());
     }
     void cleanupTestCase()
     {
         FileUtils::setPicker({});
-        SqlDataDialogOpener::setOpener({});
         S::load(intl::Locale(QStringLiteral("zh_Hans")));
     }
 

@@ -13,8 +13,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <await_task.h>
-#include <feature/sql/database_excel_utils.h>
-#include <feature/sql/xlsx_reader.h>
+#include <model/sql/database_excel_utils.h>
+#include <model/sql/xlsx_reader.h>
 #include <probe_process.h>
 
 using namespace tessivane::sql;

@@ -1,7 +1,7 @@
 #include "sql_test_support.h"
 #include "xlsx_builder.h"
 
-#include <feature/sql/xlsx_reader.h>
+#include <model/sql/xlsx_reader.h>
 
 #include <QTest>
 

@@ -18,7 +18,7 @@
 #include <common/navigator.h>
 #include <feature/cloud/template/cloud_template_main_page.h>
 #include <feature/editor/view/editor_page.h>
-#include <feature/portal/login_gate.h>
+#include <common/login_gate.h>
 #include <feature/portal/portal_select_item_widget.h>
 #include <feature/share/share_page.h>
 #include <generated/l10n.h>
@@ -348,9 +348,8 @@ private Q_SLOTS:
     void saveToCloud()
     {
         int gateCalls = 0;
-        LoginGate::setOpener([&gateCalls](QWidget *) { ++gateCalls; });
-        const auto restore = qScopeGuard([] { LoginGate::setOpener({}); });
         openShare();
+        LoginGate::provide(f().app->navigator()->currentRoute()->scope(), [&gateCalls](QWidget *) { ++gateCalls; });
         widget_test::click(share()->classGrid()->cards().first());
         QTRY_VERIFY(share()->grid());
         cardMenu(share()->grid(), 0, 2);

@@ -4,7 +4,7 @@
 #include "ext/error_ext.h"
 #include "feature/account/code/code_sender.h"
 #include "feature/app/app_bloc.h"
-#include "feature/sql/sql_password.h"
+#include "model/sql/sql_password.h"
 #include "generated/l10n.h"
 #include "model/local/cache_util.h"
 #include "model/repository/client_repository.h"

@@ -10,8 +10,8 @@
 #include "feature/account/widget/account_dialog_kit.h"
 #include "feature/account/widget/account_fields.h"
 #include "feature/app/app_bloc.h"
-#include "feature/portal/portal_bloc.h"
-#include "feature/portal/state_messages.h"
+#include "common/portal_pages.h"
+#include "widget/state_messages.h"
 #include "generated/l10n.h"
 #include "widget/button_text_widget.h"
 #include "widget/field_box.h"
@@ -394,11 +394,7 @@ void AccountUserPage::listen(const AccountUserState &previous, const AccountUser
     }
     if (profileReplaced) {
         // The main window's user box shows the new picture and nickname.
-        try {
-            portal::PortalEvent::getUserInfo().send(this);
-        } catch (const ProviderNotFoundException &) {
-            // A page shown outside the main window has no user box to refresh.
-        }
+        PortalPages::userInfoChanged(this);
     }
     if (current.isShowLogoutDialog && !previous.isShowLogoutDialog) {
         AccountLogoutDialog(OverlayDialog::newTag()).show(this);

@@ -1,7 +1,7 @@
 #include "feature/cloud/data/cloud_data_bloc.h"
 
 #include "ext/error_ext.h"
-#include "feature/account/object_upload.h"
+#include "model/remote/object_upload.h"
 #include "generated/l10n.h"
 #include "model/repository/resource_repository.h"
 #include "util/file_utils.h"

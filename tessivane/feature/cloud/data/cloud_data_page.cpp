@@ -5,7 +5,7 @@
 #include "feature/app/app_bloc.h"
 #include "feature/cloud/data/cloud_data_bloc.h"
 #include "feature/cloud/data/cloud_file_list_model.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "generated/l10n.h"
 #include "widget/action_dialog.h"
 #include "widget/button_base.h"

@@ -6,7 +6,7 @@
 #include "feature/document/page_work.h"
 #include "feature/document/pdf_renderer.h"
 #include "feature/document/editor/document_editor_image_custom_painter.h"
-#include "feature/print/printer_manage_bloc.h"
+#include "printing/printer_manage_bloc.h"
 #include "generated/l10n.h"
 #include "util/printing_util.h"
 #include "util/string_util.h"

@@ -5,7 +5,7 @@
 #include "feature/document/crop/document_crop_page.h"
 #include "feature/document/pdf/document_pdf_bloc.h"
 #include "feature/document/split/document_pdf_split_page.h"
-#include "feature/editor/view/common/editor_element_type_widget.h"
+#include "widget/editor_element_type_widget.h"
 #include "generated/l10n.h"
 #include "widget/button_primary_widget.h"
 #include "widget/overlay_dialog.h"

@@ -9,7 +9,7 @@
 #include "feature/document/pdf/document_pdf_page_widget.h"
 #include "feature/document/widget/document_responsive_widget.h"
 #include "feature/document/widget/fitted_image.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "generated/l10n.h"
 #include "widget/busy_arc.h"
 #include "widget/progress_dialog.h"

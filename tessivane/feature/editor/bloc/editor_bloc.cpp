@@ -3,7 +3,7 @@
 #include "feature/editor/bloc/editor_bloc.h"
 
 #include "ext/error_ext.h"
-#include "feature/sql/database_util.h"
+#include "model/sql/database_util.h"
 #include "generated/l10n.h"
 #include "model/repository/local_template_repository.h"
 #include "model/repository/resource_repository.h"

@@ -2,7 +2,7 @@
 // registered with the text renderer and applied to the selection.
 #include "feature/editor/bloc/editor_bloc.h"
 
-#include "feature/sql/download_util.h"
+#include "model/sql/download_util.h"
 #include "generated/l10n.h"
 #include "model/repository/resource_repository.h"
 #include "util/font_loader.h"

@@ -3,7 +3,7 @@
 #include "feature/editor/bloc/editor_bloc.h"
 
 #include "feature/editor/bloc/print_hand_off.h"
-#include "feature/sql/database_util.h"
+#include "model/sql/database_util.h"
 #include "generated/l10n.h"
 
 #include <zuno_editor/element/barcode/barcode_config_controller.h>

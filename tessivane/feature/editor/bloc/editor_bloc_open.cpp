@@ -3,8 +3,8 @@
 // fetched and its background pictures listed.
 #include "feature/editor/bloc/editor_bloc.h"
 
-#include "feature/sql/database_util.h"
-#include "feature/sql/download_util.h"
+#include "model/sql/database_util.h"
+#include "model/sql/download_util.h"
 #include "generated/l10n.h"
 #include "model/repository/resource_repository.h"
 #include "util/dir_holder.h"

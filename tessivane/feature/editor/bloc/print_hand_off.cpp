@@ -1,6 +1,8 @@
 #include "feature/editor/bloc/print_hand_off.h"
 
-#include "feature/print/print/print_preview_page.h"
+#include "common/error_hooks.h"
+#include "common/provider.h"
+#include "widget/overlay_dialog.h"
 
 #include <utility>
 
@@ -8,29 +10,30 @@ namespace tessivane::PrintHandOff {
 
 namespace {
 
-void openPreview(const QString &tag, const TemplateData &templateData, int canvasImageIndex, QWidget *context)
+/// The provided opener, under a type of its own (a bare `std::function` could be anything's).
+struct ProvidedPrintPreview
 {
-    (new PrintPreviewPage(tag, templateData, canvasImageIndex))->show(context);
-}
-
-Opener &current()
-{
-    static Opener opener = openPreview;
-    return opener;
-}
+    Opener open;
+};
 
 } // namespace
 
-Opener setOpener(Opener opener)
+void provide(ProviderScope *scope, Opener opener)
 {
-    return std::exchange(current(), opener ? std::move(opener) : Opener(openPreview));
+    scope->provideValue(std::make_shared<ProvidedPrintPreview>(ProvidedPrintPreview{std::move(opener)}));
 }
 
 QString open(const TemplateData &templateData, int canvasImageIndex, QWidget *context)
 {
-    const QString tag = OverlayDialog::newTag();
-    current()(tag, templateData, canvasImageIndex, context);
-    return tag;
+    for (ProviderScope *scope : detail::scopesAbove(context)) {
+        if (const auto provided = scope->find<ProvidedPrintPreview>(); provided && provided->open) {
+            const QString tag = OverlayDialog::newTag();
+            provided->open(tag, templateData, canvasImageIndex, context);
+            return tag;
+        }
+    }
+    ErrorHooks::uncaughtError(QStringLiteral("No print preview is provided above this view"));
+    return {};
 }
 
 } // namespace tessivane::PrintHandOff

@@ -6,7 +6,7 @@
 #include "feature/app/app_bloc.h"
 #include "feature/editor/bloc/editor_bloc.h"
 #include "feature/editor/view/editor_page.h"
-#include "feature/portal/login_gate.h"
+#include "common/login_gate.h"
 #include "generated/l10n.h"
 #include "widget/button_exit_widget.h"
 #include "widget/button_icon_text_primary_widget.h"

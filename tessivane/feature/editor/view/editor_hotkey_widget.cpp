@@ -3,7 +3,7 @@
 #include "common/provider.h"
 #include "feature/app/app_bloc.h"
 #include "feature/editor/bloc/editor_bloc.h"
-#include "feature/portal/login_gate.h"
+#include "common/login_gate.h"
 #include "widget/overlay_dialog.h"
 
 #include <zuno_editor/editor/label_editor_config_controller.h>

@@ -2,10 +2,9 @@
 
 #include "common/provider.h"
 #include "feature/app/app_bloc.h"
-#include "feature/create/create_bloc.h"
-#include "feature/create/create_page.h"
+#include "common/portal_pages.h"
 #include "feature/editor/bloc/editor_bloc.h"
-#include "feature/sql/sql_data_dialog_opener.h"
+#include "common/sql_data_dialog_opener.h"
 #include "feature/editor/view/common/editor_mouse_right_dialog.h"
 #include "feature/editor/view/editor_action_widget.h"
 #include "feature/editor/view/editor_canvas_image_widget.h"
@@ -14,7 +13,7 @@
 #include "feature/editor/view/editor_element_add_widget.h"
 #include "feature/editor/view/editor_element_property_widget.h"
 #include "feature/editor/view/editor_scale_widget.h"
-#include "feature/portal/state_messages.h"
+#include "widget/state_messages.h"
 #include "generated/l10n.h"
 #include "util/string_util.h"
 #include "widget/hint_confirm_dialog.h"
@@ -325,15 +324,15 @@ void EditorPage::rightClick(const QPointF &windowPosition, const zuno::editor::E
 void EditorPage::openLabelSetting(bool applyAtOnce)
 {
     QPointer<EditorPage> self(this);
-    CreatePage(OverlayDialog::newTag(), read<EditorBloc>(this).state().templateData.value_or(startRecord(m_routeRecord)),
-               [self, applyAtOnce](const TemplateData &record) {
+    PortalPages::openLabelSetting(
+        this, read<EditorBloc>(this).state().templateData.value_or(startRecord(m_routeRecord)),
+               [self, applyAtOnce](const TemplateData &record, const TemplateData &mm) {
                    if (!self) {
                        return;
                    }
                    if (applyAtOnce) {
                        // The canvas takes the size at once (its own undo step); the state machine
                        // then applies the whole setting and keeps the record.
-                       const TemplateData mm = CreateBloc::convertedRecord(record, TemplateUnit::Mm);
                        bool wide = false;
                        bool high = false;
                        const double width = mm.width.toDouble(&wide);
@@ -344,8 +343,7 @@ void EditorPage::openLabelSetting(bool applyAtOnce)
                        }
                    }
                    read<EditorBloc>(self).add(EditorSettingEvent{record});
-               })
-        .show(this);
+               });
 }
 
 void EditorPage::onState(const EditorState &previous, const EditorState &current)

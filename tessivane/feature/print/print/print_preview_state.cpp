@@ -1,7 +1,7 @@
 #include "feature/print/print/print_preview_state.h"
 
-#include "feature/sql/data_base_model.h"
-#include "feature/sql/database_util.h"
+#include "model/sql/data_base_model.h"
+#include "model/sql/database_util.h"
 
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/element/barcode/barcode_config_controller.h>

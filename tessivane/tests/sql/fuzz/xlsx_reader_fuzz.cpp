@@ -1,7 +1,7 @@
 // One input of the .xlsx reader fuzz target: any bytes are opened as a workbook and every sheet
 // read in each way the data sources read it. Only XlsxError may come out; anything else (a
 // crash, a sanitizer report, another exception) is a finding.
-#include "feature/sql/xlsx_reader.h"
+#include "model/sql/xlsx_reader.h"
 
 #include <cstddef>
 #include <cstdint>

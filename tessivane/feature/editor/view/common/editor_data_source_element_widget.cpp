@@ -2,10 +2,10 @@
 
 #include "common/provider.h"
 #include "feature/editor/bloc/editor_bloc.h"
-#include "feature/editor/view/common/editor_combo_box_dialog.h"
-#include "feature/editor/view/common/editor_element_combo_box_widget.h"
+#include "widget/editor_combo_box_dialog.h"
+#include "widget/editor_element_combo_box_widget.h"
 #include "feature/editor/view/common/editor_sql_select_data_dialog.h"
-#include "feature/sql/database_util.h"
+#include "model/sql/database_util.h"
 #include "feature/sql/sql_bloc.h"
 #include "generated/l10n.h"
 #include "resource_data.h"

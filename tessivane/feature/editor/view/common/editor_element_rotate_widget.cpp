@@ -1,7 +1,7 @@
 #include "feature/editor/view/common/editor_element_rotate_widget.h"
 
 #include "common/text_style_builder.h"
-#include "feature/editor/view/common/editor_picker_row.h"
+#include "widget/editor_picker_row.h"
 #include "generated/l10n.h"
 #include "widget/widget_colors.h"
 

@@ -1,6 +1,6 @@
 #include "feature/editor/view/common/editor_font_dialog.h"
 
-#include "feature/editor/view/common/editor_combo_box_dialog.h"
+#include "widget/editor_combo_box_dialog.h"
 
 namespace tessivane {
 

@@ -1,7 +1,7 @@
 #include "feature/editor/view/common/editor_sql_select_data_dialog.h"
 
 #include "feature/editor/view/common/editor_popup_card.h"
-#include "feature/sql/database_util.h"
+#include "model/sql/database_util.h"
 #include "generated/l10n.h"
 #include "widget/overlay_dialog.h"
 #include "widget/progress_dialog.h"

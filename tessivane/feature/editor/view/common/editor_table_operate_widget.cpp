@@ -3,7 +3,7 @@
 #include "common/provider.h"
 #include "feature/editor/bloc/editor_bloc.h"
 #include "feature/editor/view/common/editor_operate_hint_dialog.h"
-#include "feature/editor/view/common/editor_picker_row.h"
+#include "widget/editor_picker_row.h"
 #include "resource_data.h"
 #include "widget/svg_icon.h"
 

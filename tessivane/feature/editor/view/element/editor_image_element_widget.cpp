@@ -5,7 +5,7 @@
 #include "feature/editor/view/common/editor_element_image_cloud_dialog.h"
 #include "feature/editor/view/common/editor_element_position_widget.h"
 #include "feature/editor/view/common/editor_element_rotate_widget.h"
-#include "feature/editor/view/common/editor_element_type_widget.h"
+#include "widget/editor_element_type_widget.h"
 #include "feature/editor/view/element/element_panel_kit.h"
 #include "generated/l10n.h"
 #include "widget/button_line_widget.h"

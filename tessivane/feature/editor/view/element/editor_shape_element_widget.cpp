@@ -2,9 +2,9 @@
 
 #include "common/provider.h"
 #include "feature/editor/bloc/editor_bloc.h"
-#include "feature/editor/view/common/editor_element_combo_box_widget.h"
+#include "widget/editor_element_combo_box_widget.h"
 #include "feature/editor/view/common/editor_element_position_widget.h"
-#include "feature/editor/view/common/editor_element_type_widget.h"
+#include "widget/editor_element_type_widget.h"
 #include "feature/editor/view/element/editor_stroke_rows.h"
 #include "generated/l10n.h"
 #include "widget/formatted_line_edit.h"

@@ -1,7 +1,7 @@
 #include "feature/editor/view/element/editor_stroke_rows.h"
 
-#include "feature/editor/view/common/editor_combo_box_dialog.h"
-#include "feature/editor/view/common/editor_element_combo_box_widget.h"
+#include "widget/editor_combo_box_dialog.h"
+#include "widget/editor_element_combo_box_widget.h"
 #include "generated/l10n.h"
 #include "resource_data.h"
 #include "widget/formatted_line_edit.h"

@@ -4,7 +4,7 @@
 #include "feature/editor/bloc/editor_bloc.h"
 #include "feature/editor/view/common/editor_data_source_element_widget.h"
 #include "feature/editor/view/common/editor_element_position_widget.h"
-#include "feature/editor/view/common/editor_element_type_widget.h"
+#include "widget/editor_element_type_widget.h"
 #include "feature/editor/view/element/editor_text_style_block.h"
 #include "generated/l10n.h"
 #include "widget/input_text_form_widget.h"
