@@ -160,8 +160,9 @@ private Q_SLOTS:
     // CPCL jobs at 203 dpi, each barcode reading its own number.
     void printsALabelOnTheEmulator()
     {
-        PrinterEmulator &device = m_central->addDevice(QStringLiteral("AA"), QStringLiteral("ZC58-0001"));
-        device.config().modelName = "ZC-58";
+        PrinterEmulator::Config model;
+        model.modelName = "ZC-58";
+        PrinterEmulator &device = m_central->addDevice(QStringLiteral("AA"), QStringLiteral("ZC58-0001"), model);
         PrinterManageBloc &dispatcher = startDispatcher();
         PrinterRecordEntity record;
         record.identity = record.remoteId = QStringLiteral("AA");
@@ -171,6 +172,8 @@ private Q_SLOTS:
         QVERIFY(printer.status() == PrinterConnectStatus::Connected);
         dispatcher.add(manage::AddConnectedPrinter{printer});
         dispatcher.add(manage::ChangeConnectType{ConnectType::Ble});
+        QTRY_VERIFY(dispatcher.state().connectType == ConnectType::Ble && dispatcher.state().blePrinter
+                    && dispatcher.state().blePrinter->status() == PrinterConnectStatus::Connected);
 
         QTemporaryDir dir;
         QObject owner;
