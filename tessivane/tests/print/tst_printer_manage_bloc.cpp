@@ -758,7 +758,7 @@ private Q_SLOTS:
         label.fileWeb = samples.url(QStringLiteral("files/printing/serial_label.tkvqs")).toString();
         QSignalSpy ready(preview.get(), &PrintPreviewBloc::pagesReady);
         preview->add(print::preview::InitEditorConfigControllerEvent{label, 0, &shown});
-        QVERIFY(ready.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 30000);
         QCOMPARE(preview->state().totalPage, 3);
         QVERIFY(!preview->state().loadMsg);
         QVERIFY(rig.state().connectType == ConnectType::Ble);
@@ -773,7 +773,7 @@ private Q_SLOTS:
 
         QSignalSpy handedOver(preview.get(), &PrintPreviewBloc::printHandedOver);
         preview->add(print::preview::SubmitPrintEvent{});
-        QVERIFY(handedOver.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(handedOver.count(), 1, 20000);
         QVERIFY(rig.state().printComplete);
         QVERIFY(!rig.state().errorMsg);
         QCOMPARE(device.violations(), QStringList());
@@ -864,13 +864,13 @@ private Q_SLOTS:
         label.fileWeb = samples.url(QStringLiteral("files/printing/serial_label.tkvq")).toString();
         QSignalSpy ready(preview.get(), &PrintPreviewBloc::pagesReady);
         preview->add(print::preview::InitEditorConfigControllerEvent{label, 0, shown.get()});
-        QVERIFY(ready.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 30000);
         QCOMPARE(preview->state().totalPage, 3);
         shown.reset();
         // The failure ends the submit: nothing was handed to the dispatcher.
         QSignalSpy failed(preview.get(), &PrintPreviewBloc::printFailed);
         preview->add(print::preview::SubmitPrintEvent{});
-        QVERIFY(failed.count() == 1 || failed.wait(10000));
+        QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(errors, QStringList{S::current().print_preview_closed()});
         QVERIFY(device.receivedPayload().isEmpty());
         QVERIFY(!rig.state().loadMsg);

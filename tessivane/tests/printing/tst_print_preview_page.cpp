@@ -377,7 +377,7 @@ private Q_SLOTS:
         QPointer<PrintPreviewPage> alive(page);
         QSignalSpy handedOver(m_preview.get(), &PrintPreviewBloc::printHandedOver);
         widget_test::click(page->printButton());
-        QVERIFY(handedOver.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(handedOver.count(), 1, 30000);
         QCOMPARE(m_systemPrints.size(), 1);
         QCOMPARE(m_systemPrints.first().size(), 3);
         QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || !alive->isVisible(), 10000);
@@ -482,7 +482,7 @@ private Q_SLOTS:
         QPointer<PrintPreviewPage> alive(page);
         QSignalSpy failed(m_preview.get(), &PrintPreviewBloc::printFailed);
         widget_test::click(page->printButton());
-        QVERIFY(failed.wait(60000));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 60000);
         QCOMPARE(m_warnings, QStringList{failed.first().first().toString()});
         QVERIFY2(m_warnings.first().contains(test::FailingQueue::reasonGiven()), qPrintable(m_warnings.first()));
         QVERIFY(m_warnings.first().contains(queue.name()));
