@@ -112,11 +112,8 @@ void TessivaneApp::provideRootObjects()
     if (o.bleCentral) {
         scope->provideValue(o.bleCentral);
     }
-    const auto printers = makeBloc<PrinterManageBloc>(readShared<PrinterRepository>(this),
-                                                      o.bleCentral,
-                                                      o.systemPrinters);
-    scope->provideValue(printers);
-    printers->add(print::manage::Init{});
+    scope->provideValue(PrinterManageBloc::start(readShared<PrinterRepository>(this), o.bleCentral,
+                                                 o.systemPrinters));
 }
 
 void TessivaneApp::applyAppearance(const app::AppState &state)

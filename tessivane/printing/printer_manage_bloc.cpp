@@ -125,6 +125,16 @@ PrinterManageBloc::~PrinterManageBloc()
     removePrinterConnectStatusStatusSubscription();
 }
 
+std::shared_ptr<PrinterManageBloc> PrinterManageBloc::start(std::shared_ptr<PrinterRepository> repository,
+                                                            std::shared_ptr<zuno::ble::BleCentral> central,
+                                                            SystemPrinterLister systemPrinters)
+{
+    auto dispatcher = makeBloc<PrinterManageBloc>(std::move(repository), std::move(central),
+                                                  std::move(systemPrinters));
+    dispatcher->add(print::manage::Init{});
+    return dispatcher;
+}
+
 std::shared_ptr<PrinterManageBloc> PrinterManageBloc::self()
 {
     return std::static_pointer_cast<PrinterManageBloc>(shared_from_this());
@@ -384,7 +394,13 @@ QCoro::Task<> PrinterManageBloc::on(const print::manage::PrintResultChangeEvent 
 
 QCoro::Task<> PrinterManageBloc::on(const print::manage::Print &event)
 {
+    const auto ended = [&event](const std::optional<QString> &failure) {
+        if (event.done) {
+            event.done(failure);
+        }
+    };
     if (!state().blePrinter) {
+        ended(S::current().printer_connect_device());
         co_return;
     }
     // Jobs queue: this one starts when the one before it has ended, so the pages of two jobs
@@ -396,6 +412,7 @@ QCoro::Task<> PrinterManageBloc::on(const print::manage::Print &event)
         co_await previous->wait();
     }
     if (isClosed()) {
+        ended(S::current().printer_print_fail());
         co_return;
     }
     const BlePrinter printer = *state().blePrinter;
@@ -422,10 +439,12 @@ QCoro::Task<> PrinterManageBloc::on(const print::manage::Print &event)
     }
     if (failed) {
         emitState(state().errorMsgState(S::current().printer_print_fail()));
+        ended(S::current().printer_print_fail());
         co_return;
     }
     emitState(state().loadingMsgState(std::nullopt));
     emitState(state().copyWith({.printComplete = true}));
+    ended(std::nullopt);
 }
 
 } // namespace tessivane

@@ -36,6 +36,15 @@ public:
                       SystemPrinterLister systemPrinters = availableSystemPrinters);
     ~PrinterManageBloc() override;
 
+    /// The dispatcher as the application root starts it: made over the printer records and
+    /// model catalogue of `repository`, the Bluetooth `central` (none: no Bluetooth) and the
+    /// system printer list, then sent `Init`, so its catalogue is in `printerModels()` on return
+    /// and the service's newer one follows. The application and any program that prints
+    /// without the window start it here and hand it to their print previews.
+    static std::shared_ptr<PrinterManageBloc> start(std::shared_ptr<PrinterRepository> repository,
+                                                    std::shared_ptr<zuno::ble::BleCentral> central,
+                                                    SystemPrinterLister systemPrinters = availableSystemPrinters);
+
     /// The model catalogue: empty until `Init` has loaded it, replaced whole by the web refresh.
     const QList<PrinterModelData> &printerModels() const { return m_printerModels; }
     const std::shared_ptr<zuno::ble::BleCentral> &central() const { return m_central; }

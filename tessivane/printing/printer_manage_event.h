@@ -7,6 +7,10 @@
 #include "printing/printer_manage/print_task_group.h"
 #include "printing/printer_manage/system_printer.h"
 
+#include <QString>
+
+#include <functional>
+#include <optional>
 #include <variant>
 
 namespace tessivane {
@@ -83,6 +87,8 @@ struct PrintResultChangeEvent
 struct Print
 {
     PrintTaskGroup group;
+    /// Called when the job has ended: with the failure text, or none when every page went out.
+    std::function<void(const std::optional<QString> &failure)> done;
 };
 
 } // namespace print::manage

@@ -6,7 +6,6 @@
 #include "widget/overlay_dialog.h"
 
 #include <log_util/log_util.h>
-#include <zuno_editor/public/image_utils.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -412,16 +411,6 @@ QCoro::Task<std::optional<PdfJob>> makeJob(QList<QImage> images, double widthMm,
     co_return PdfJob{*pdf, widthMm, heightMm, std::move(title)};
 }
 
-double parseSize(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok) {
-        throw ParseException(QStringLiteral("Invalid double: ") + text);
-    }
-    return value;
-}
-
 } // namespace
 
 PrintService setPrintService(PrintService service)
@@ -489,33 +478,6 @@ QCoro::Task<PrintOutcome> driveBatchPrint(QList<QByteArray> pngPages, double wid
 {
     auto printing = driveBatchPrint(decoded(pngPages), widthMm, heightMm, std::move(title));
     PrintOutcome outcome = co_await printing;
-    co_return outcome;
-}
-
-QCoro::Task<PrintOutcome> printTemplate(QList<TemplateData> templates)
-{
-    QList<PdfPage> pages;
-    for (const TemplateData &item : std::as_const(templates)) {
-        const double width = parseSize(item.width);
-        const double height = parseSize(item.height);
-        QFuture<QImage> fetching = zuno::editor::ImageUtils::loader().networkImageToUIImage(
-            QUrl(item.imageAddress));
-        const QImage picture = co_await fetching;
-        pages.append({picture, width * pointsPerMm, height * pointsPerMm});
-    }
-    auto building = buildPages(pages);
-    const std::optional<QByteArray> pdf = co_await building;
-    if (!pdf) {
-        co_return PrintOutcome::notSent(QString());
-    }
-    // One template prints on its own size; several go on the paper the dialog offers.
-    PdfJob job{*pdf, 0, 0, templates.isEmpty() ? QString() : templates.first().name};
-    if (templates.size() == 1) {
-        job.widthMm = pages.first().widthPt / pointsPerMm;
-        job.heightMm = pages.first().heightPt / pointsPerMm;
-    }
-    auto sending = current().dialog(std::move(job));
-    PrintOutcome outcome = co_await sending;
     co_return outcome;
 }
 

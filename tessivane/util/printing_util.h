@@ -1,7 +1,6 @@
 #pragma once
 
 #include "printing/printer_manage/system_printer.h"
-#include "model/entity/template_data.h"
 #include "tessivane_export.h"
 
 #include <QByteArray>
@@ -17,7 +16,7 @@
 /// Printing through the operating system's print service: a PDF of page images, one page of the
 /// given size in millimetres per image (the image centred and fitted into it, margins 0), built
 /// on a worker thread and handed to a named printer or to the printer the system print dialog
-/// chose; a quick print of template pictures; the list of system printers.
+/// chose; the list of system printers.
 namespace tessivane::PrintingUtil {
 
 /// Millimetres to PDF points.
@@ -123,13 +122,6 @@ TESSIVANE_EXPORT QCoro::Task<PrintOutcome> driveBatchPrint(QList<QByteArray> png
                                                            double widthMm,
                                                            double heightMm,
                                                            QString title = {});
-
-/// Opens the system print dialog with one page per template, each of the template's size,
-/// showing its preview picture (fetched through the shared image loader, with its limits).
-/// Throws ParseException "Invalid double: <text>" for a size that is not a number, the loader's
-/// error for a picture that cannot be had, before the dialog opens. The job carries the first
-/// template's name.
-TESSIVANE_EXPORT QCoro::Task<PrintOutcome> printTemplate(QList<TemplateData> templates);
 
 /// The printers the print service knows, in its order.
 TESSIVANE_EXPORT QCoro::Task<QList<SystemPrinter>> getPrinterList();

@@ -59,7 +59,7 @@ public:
     /// Makes the dispatcher with its catalogue loaded and the window that provides it.
     void start(QSize windowSize = QSize(1200, 675))
     {
-        bloc = tessivane::makeBloc<tessivane::PrinterManageBloc>(
+        bloc = tessivane::PrinterManageBloc::start(
             repository, central, [this]() -> QCoro::Task<QList<tessivane::SystemPrinter>> {
                 co_return QList<tessivane::SystemPrinter>(systemPrinters);
             });
@@ -69,7 +69,6 @@ public:
         tessivane::ProviderScope *scope = tessivane::ProviderScope::attach(host.get());
         scope->provideValue(repository);
         scope->provideValue(bloc);
-        bloc->add(tessivane::print::manage::Init{});
         // The shipped catalogue comes first, without pictures; the service's list replaces it.
         QTRY_VERIFY_WITH_TIMEOUT(!bloc->printerModels().isEmpty()
                                      && !bloc->printerModels().first().printerPreview.isEmpty(),

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -755,9 +756,11 @@ private Q_SLOTS:
         label.width = QStringLiteral("40");
         label.height = QStringLiteral("30");
         label.fileWeb = samples.url(QStringLiteral("files/printing/serial_label.tkvqs")).toString();
+        QSignalSpy ready(preview.get(), &PrintPreviewBloc::pagesReady);
         preview->add(print::preview::InitEditorConfigControllerEvent{label, 0, &shown});
-        QTRY_COMPARE_WITH_TIMEOUT(preview->state().totalPage, 3, 30000);
-        QTRY_VERIFY(!preview->state().loadMsg);
+        QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 30000);
+        QCOMPARE(preview->state().totalPage, 3);
+        QVERIFY(!preview->state().loadMsg);
         QVERIFY(rig.state().connectType == ConnectType::Ble);
         QList<QImage> expected;
         PrintTaskGroup drawn = preview->createPrintTaskGroup({0, 1, 2}, PrintDirectionType::Rotate0,
@@ -768,8 +771,10 @@ private Q_SLOTS:
             expected.append(image);
         }
 
+        QSignalSpy handedOver(preview.get(), &PrintPreviewBloc::printHandedOver);
         preview->add(print::preview::SubmitPrintEvent{});
-        QTRY_VERIFY_WITH_TIMEOUT(rig.state().printComplete, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(handedOver.count(), 1, 20000);
+        QVERIFY(rig.state().printComplete);
         QVERIFY(!rig.state().errorMsg);
         QCOMPARE(device.violations(), QStringList());
         const QList<DecodedJob> jobs
@@ -857,12 +862,16 @@ private Q_SLOTS:
         label.width = QStringLiteral("40");
         label.height = QStringLiteral("30");
         label.fileWeb = samples.url(QStringLiteral("files/printing/serial_label.tkvq")).toString();
+        QSignalSpy ready(preview.get(), &PrintPreviewBloc::pagesReady);
         preview->add(print::preview::InitEditorConfigControllerEvent{label, 0, shown.get()});
-        QTRY_COMPARE_WITH_TIMEOUT(preview->state().totalPage, 3, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 30000);
+        QCOMPARE(preview->state().totalPage, 3);
         shown.reset();
+        // The failure ends the submit: nothing was handed to the dispatcher.
+        QSignalSpy failed(preview.get(), &PrintPreviewBloc::printFailed);
         preview->add(print::preview::SubmitPrintEvent{});
-        QTRY_COMPARE(errors, QStringList{S::current().print_preview_closed()});
-        QTest::qWait(300);
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(errors, QStringList{S::current().print_preview_closed()});
         QVERIFY(device.receivedPayload().isEmpty());
         QVERIFY(!rig.state().loadMsg);
         preview->close();

@@ -16,6 +16,7 @@
 #include <zuno_editor/file/loaded_template.h>
 
 #include <QBuffer>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,9 +143,10 @@ std::shared_ptr<PrintPreviewBloc> openPreview(const QString &path, Notices &noti
     } else {
         data.localTemplatePath = path;
     }
+    QSignalSpy ready(bloc.get(), &PrintPreviewBloc::pagesReady);
+    QSignalSpy failed(bloc.get(), &PrintPreviewBloc::loadFailed);
     bloc->add(preview::InitEditorConfigControllerEvent{data, 0, nullptr});
-    if (!QTest::qWaitFor([&] { return !bloc->state().currentImage.isNull() || bloc->state().errorMsg; },
-                         60000)) {
+    if (!QTest::qWaitFor([&] { return !ready.isEmpty() || !failed.isEmpty(); }, 60000)) {
         qWarning("the preview did not load");
     }
     return bloc;

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -361,9 +362,10 @@ private Q_SLOTS:
         widget_test::click(selection->findChild<QWidget *>(QStringLiteral("confirm")));
         QTRY_VERIFY(page->imageBox()->image().isNull());
         QVERIFY(page->counter()->text().endsWith(QStringLiteral("/ 0")));
+        QSignalSpy failed(m_preview.get(), &PrintPreviewBloc::printFailed);
         widget_test::click(page->printButton());
-        QTRY_COMPARE(m_warnings, QStringList{S::current().print_least_one_data()});
-        QTest::qWait(200);
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(m_warnings, QStringList{S::current().print_least_one_data()});
         QVERIFY(m_systemPrints.isEmpty());
         QVERIFY(page->isVisible());
     }
@@ -373,8 +375,10 @@ private Q_SLOTS:
         f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
         PrintPreviewPage *page = openLoaded(3);
         QPointer<PrintPreviewPage> alive(page);
+        QSignalSpy handedOver(m_preview.get(), &PrintPreviewBloc::printHandedOver);
         widget_test::click(page->printButton());
-        QTRY_COMPARE_WITH_TIMEOUT(m_systemPrints.size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(handedOver.count(), 1, 30000);
+        QCOMPARE(m_systemPrints.size(), 1);
         QCOMPARE(m_systemPrints.first().size(), 3);
         QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || !alive->isVisible(), 10000);
     }
@@ -476,8 +480,10 @@ private Q_SLOTS:
         QTRY_VERIFY(f().state().usbPrinter.has_value());
         PrintPreviewPage *page = openLoaded(1);
         QPointer<PrintPreviewPage> alive(page);
+        QSignalSpy failed(m_preview.get(), &PrintPreviewBloc::printFailed);
         widget_test::click(page->printButton());
-        QTRY_COMPARE_WITH_TIMEOUT(m_warnings.size(), 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 60000);
+        QCOMPARE(m_warnings, QStringList{failed.first().first().toString()});
         QVERIFY2(m_warnings.first().contains(test::FailingQueue::reasonGiven()), qPrintable(m_warnings.first()));
         QVERIFY(m_warnings.first().contains(queue.name()));
         QVERIFY(m_successes.isEmpty());

@@ -1,14 +1,9 @@
 #include "await_task.h"
 #include "cups_pdf_queue.h"
 
-#include <exception/app_exception.h>
 #include <feature/print/print/print_preview_bloc.h>
 #include <generated/l10n.h>
 #include <util/printing_util.h>
-
-#include <fake_service/fake_reply.h>
-#include <fake_service/fake_service.h>
-#include <zuno_editor/public/image_utils.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -159,8 +154,6 @@ private Q_SLOTS:
     void pageSizesInPoints();
     void pagesKeepTheirOrderAndATurnedPageIsCentred();
     void failuresSendNothing();
-    void templateSizeMustBeANumber();
-    void templatePicturesComeThroughTheLoader();
     void systemPrintSizesAndCopies();
     void cupsQueuePrintsEveryCopyAtItsSize();
     void printerNameIsNeverACommand();
@@ -252,55 +245,6 @@ void TestPrintingUtil::failuresSendNothing()
     // A cancelled dialog is no print.
     service.dialogAnswer = false;
     QVERIFY(!await(PrintingUtil::driveBatchPrint(QList<QImage>{numberedPage(0, 80, 80)}, 40, 30)));
-    QVERIFY(service.jobs.isEmpty());
-}
-
-void TestPrintingUtil::templateSizeMustBeANumber()
-{
-    ServiceRecorder service;
-    TemplateData item;
-    item.width = QStringLiteral("abc");
-    item.height = QStringLiteral("30");
-    const auto failure = tessivane::test::failureOf<ParseException>(
-        PrintingUtil::printTemplate({item}));
-    QVERIFY(failure);
-    QCOMPARE(failure->message(), QStringLiteral("Invalid double: abc"));
-    QVERIFY(service.jobs.isEmpty());
-}
-
-// A template's picture is fetched by the shared image loader, within its limits: a served
-// picture prints on a page of the template's size; a local file, or a body over the loader's cap,
-// fails before anything reaches the print service.
-void TestPrintingUtil::templatePicturesComeThroughTheLoader()
-{
-    ServiceRecorder service;
-    fake::FakeService web;
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(Qt::black);
-    web.addFile(QStringLiteral("files/preview.png"), fake::pngBytes(picture), "image/png");
-    QVERIFY(web.start() != 0);
-    TemplateData item;
-    item.width = QStringLiteral("40");
-    item.height = QStringLiteral("30");
-    item.imageAddress = web.url(QStringLiteral("files/preview.png")).toString();
-    QVERIFY(await(PrintingUtil::printTemplate({item})));
-    QCOMPARE(service.jobs.size(), 1);
-    QCOMPARE(service.jobs.first().widthMm, 40.0);
-    QTemporaryDir dir;
-    const PdfInfo info = infoOf(writeTemp(dir, service.jobs.first().pdf));
-    QCOMPARE(info.pages, 1);
-    QVERIFY2(qAbs(info.sizes.value(0).width() - 113.39) < 0.5, qPrintable(QString::number(info.sizes.value(0).width())));
-    service.jobs.clear();
-
-    item.imageAddress = QUrl::fromLocalFile(QStringLiteral("/etc/hostname")).toString();
-    QVERIFY(tessivane::test::failureOf<std::exception>(PrintingUtil::printTemplate({item})));
-    auto &loader = zuno::editor::ImageUtils::loader();
-    const auto limits = loader.networkLimits();
-    loader.setNetworkLimits({.timeoutMs = limits.timeoutMs, .maxBytes = 100});
-    item.imageAddress = web.url(QStringLiteral("files/preview.png")).toString();
-    const bool refused = tessivane::test::failureOf<std::exception>(PrintingUtil::printTemplate({item})).has_value();
-    loader.setNetworkLimits(limits);
-    QVERIFY(refused);
     QVERIFY(service.jobs.isEmpty());
 }
 

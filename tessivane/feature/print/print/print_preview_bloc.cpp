@@ -82,6 +82,14 @@ SystemPrinting SystemPrinting::standard()
 
 namespace {
 
+// A notice the caller may have left out.
+void tell(const std::function<void(const QString &text)> &notice, const QString &text)
+{
+    if (notice) {
+        notice(text);
+    }
+}
+
 // A serial number's count of labels: a whole number, at most the limit (`capped` tells when the
 // limit was applied); anything else counts as one label.
 int serialQuantity(const DataSource &source, bool &capped)
@@ -159,6 +167,23 @@ std::shared_ptr<PrintPreviewBloc> PrintPreviewBloc::self()
 void PrintPreviewBloc::stopLoading(const std::optional<QString> &error)
 {
     emitState(error ? state().errorMsgState(*error) : state().loadingMsgState(std::nullopt));
+    if (error) {
+        Q_EMIT loadFailed(*error);
+    }
+}
+
+void PrintPreviewBloc::failLoading(const QString &text)
+{
+    emitState(state().errorMsgState(text));
+    Q_EMIT loadFailed(text);
+}
+
+void PrintPreviewBloc::failPrint(const QString &text, bool inState)
+{
+    if (inState) {
+        emitState(state().errorMsgState(text));
+    }
+    Q_EMIT printFailed(text);
 }
 
 // ---- opening and loading
@@ -183,8 +208,9 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::InitEditorConfigControl
     if (!widthOk || !heightOk) {
         m_renderer.reset();
         const QString bad = widthOk ? event.templateData.height : event.templateData.width;
-        emitState(cleared.errorMsgState(
-            S::current().print_template_read_fail(QStringLiteral("Invalid double: ") + bad)));
+        const QString text = S::current().print_template_read_fail(QStringLiteral("Invalid double: ") + bad);
+        emitState(cleared.errorMsgState(text));
+        Q_EMIT loadFailed(text);
         co_return;
     }
     auto document = std::make_shared<zuno::editor::LabelEditorConfig>();
@@ -218,7 +244,12 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::DownloadTemplateEvent &
     }
     auto downloading = DownloadUtil::downloadTemplate(event.templateData.fileWeb);
     const std::optional<QString> path = co_await downloading;
-    if (!path || isClosed() || state().editorConfigController != controller) {
+    if (isClosed() || state().editorConfigController != controller) {
+        co_return;
+    }
+    if (!path) {
+        // The download has shown its notice; the preview stays empty.
+        Q_EMIT loadFailed(S::current().download_fail(QString()));
         co_return;
     }
     add(print::preview::OpenTemplateEvent{*path});
@@ -234,8 +265,7 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::OpenTemplateEvent &even
         zuno::editor::DataModelAppUtils::getEditorConfigControllerWithFilePath(*controller,
                                                                                event.path);
     } catch (const std::exception &e) {
-        emitState(state().errorMsgState(
-            S::current().print_template_read_fail(QString::fromUtf8(e.what()))));
+        failLoading(S::current().print_template_read_fail(QString::fromUtf8(e.what())));
         co_return;
     }
     // No cell is highlighted on a printed label, and a value written into one cell never
@@ -252,7 +282,7 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::OpenTemplateEvent &even
         co_return;
     }
     if (failure) {
-        emitState(state().errorMsgState(*failure));
+        failLoading(*failure);
         co_return;
     }
     add(print::preview::GetPrintTotalCountEvent{});
@@ -374,7 +404,7 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::GetPrintTotalCountEvent
         count = count ? std::min(*count, n) : n;
     }
     if (capped) {
-        m_notices.warn(S::current().print_serial_quantity_limit(maxSerialQuantity));
+        tell(m_notices.warn, S::current().print_serial_quantity_limit(maxSerialQuantity));
     }
     add(print::preview::GetAllPrintPageEvent{int(std::max<qint64>(1, count.value_or(1)))});
 }
@@ -427,7 +457,7 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::GetAllPrintPageEvent &e
                              .selectDataList = records,
                              .columnNameList = titles})
                   .loadingMsgState(std::nullopt));
-    add(print::preview::PrintIndexChangeEvent{0});
+    add(print::preview::PrintIndexChangeEvent{.index = 0, .afterRecords = true});
 }
 
 QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintDataListChangeEvent &event)
@@ -454,7 +484,7 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintDataListChangeEven
                                 .printDataRange = ListExt::formatRanges(numbers).join(u','),
                                 .dataList = all,
                                 .selectDataList = selected}));
-    add(print::preview::PrintIndexChangeEvent{0});
+    add(print::preview::PrintIndexChangeEvent{.index = 0, .afterRecords = true});
     co_return;
 }
 
@@ -508,11 +538,19 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintIndexChangeEvent &
     const int records = m_records;
     auto making = getCurrentImage(event.index, direction);
     const std::optional<QImage> image = co_await making;
-    if (!image || m_records != records) {
+    if (m_records != records) {
+        // A newer record table shows its own first page.
         co_return;
     }
-    emitState(state().copyWith(
-        {.indexPage = event.index, .currentImage = *image, .scanHints = scanHintsOf(event.index)}));
+    if (image) {
+        emitState(state().copyWith({.indexPage = event.index,
+                                    .currentImage = *image,
+                                    .scanHints = scanHintsOf(event.index)}));
+    }
+    // With no record chosen there is no page to draw: the records are ready all the same.
+    if (event.afterRecords && !isClosed()) {
+        Q_EMIT pagesReady();
+    }
 }
 
 QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintDirectionTypeChangedEvent &event)
@@ -558,6 +596,16 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintPageRangeChangeEve
 
 std::optional<QList<int>> PrintPreviewBloc::choosePages() const
 {
+    QString why;
+    std::optional<QList<int>> pages = pagesToPrint(&why);
+    if (!pages) {
+        tell(m_notices.error, why);
+    }
+    return pages;
+}
+
+std::optional<QList<int>> PrintPreviewBloc::pagesToPrint(QString *why) const
+{
     QList<int> pages;
     switch (state().pageType) {
     case PageType::All:
@@ -574,7 +622,7 @@ std::optional<QList<int>> PrintPreviewBloc::choosePages() const
         break;
     }
     if (state().pageRange.isEmpty()) {
-        m_notices.error(S::current().pdf_page_range_hint());
+        *why = S::current().pdf_page_range_hint();
         return std::nullopt;
     }
     QString text = state().pageRange;
@@ -583,7 +631,7 @@ std::optional<QList<int>> PrintPreviewBloc::choosePages() const
         bool ok = false;
         const int number = item.toInt(&ok);
         if (!ok || number < 1 || number > state().totalPage) {
-            m_notices.error(S::current().pdf_page_range_error_hint());
+            *why = S::current().pdf_page_range_error_hint();
             return std::nullopt;
         }
         pages.append(number - 1);
@@ -645,15 +693,28 @@ PrintTaskGroup PrintPreviewBloc::createPrintTaskGroup(QList<int> pages,
 QCoro::Task<> PrintPreviewBloc::on(const print::preview::SubmitPrintEvent &)
 {
     if (!m_dispatcher) {
+        // Nothing to print on: said, never dropped.
+        failPrint(S::current().print_unavailable(), true);
         co_return;
     }
     const print::PrinterManageState printing = m_dispatcher->state();
-    const std::optional<QList<int>> pages = choosePages();
+    QString why;
+    const std::optional<QList<int>> pages = pagesToPrint(&why);
     if (!pages) {
+        tell(m_notices.error, why);
+        failPrint(why);
         co_return;
     }
     if (pages->isEmpty() || printing.copies < 1 || !state().editorConfigController) {
-        m_notices.warn(S::current().print_least_one_data());
+        tell(m_notices.warn, S::current().print_least_one_data());
+        failPrint(S::current().print_least_one_data());
+        co_return;
+    }
+    if (!state().context) {
+        // The preview was closed before its pages were chosen (or a caller without a window
+        // gave it none): nothing goes out, and the user is told so.
+        tell(m_notices.error, S::current().print_preview_closed());
+        failPrint(S::current().print_preview_closed(), true);
         co_return;
     }
     switch (printing.connectType) {
@@ -668,6 +729,8 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::SubmitPrintEvent &)
         break;
     }
     case ConnectType::Socket:
+        // No printer of this kind can be chosen: nothing is printed.
+        failPrint(S::current().printer_print_fail());
         break;
     }
 }
@@ -678,7 +741,8 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
     const print::PrinterManageState printing = m_dispatcher->state();
     if (!printing.usbPrinter) {
         stopLoading(std::nullopt);
-        m_notices.warn(S::current().print_select_printer());
+        tell(m_notices.warn, S::current().print_select_printer());
+        failPrint(S::current().print_select_printer());
         co_return;
     }
     m_dispatcher->add(PrinterManageEvent::printResultChange(false));
@@ -721,29 +785,32 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
     }
     stopLoading(std::nullopt);
     // Where it went, or why it did not print; a cancelled dialog says nothing.
-    if (const std::optional<QString> text = PrintingUtil::outcomeText(outcome)) {
+    const std::optional<QString> text = PrintingUtil::outcomeText(outcome);
+    if (text) {
         if (outcome.handedOver()) {
             if (m_notices.success) {
                 m_notices.success(*text);
             }
         } else {
-            m_notices.error(*text);
+            tell(m_notices.error, *text);
         }
     }
     m_dispatcher->add(PrinterManageEvent::printResultChange(outcome.handedOver()));
+    if (!text) {
+        Q_EMIT printCancelled();
+    } else if (outcome.handedOver()) {
+        Q_EMIT printHandedOver(*text);
+    } else {
+        Q_EMIT printFailed(*text);
+    }
 }
 
 QCoro::Task<> PrintPreviewBloc::printThroughBluetooth(QList<int> pages, PrintDirectionType direction)
 {
     const print::PrinterManageState printing = m_dispatcher->state();
     if (!printing.blePrinter) {
-        m_notices.error(S::current().printer_connect_device());
-        co_return;
-    }
-    if (!state().context) {
-        // The preview was closed before its pages were chosen: nothing goes out, and the user
-        // is told so.
-        m_notices.error(S::current().print_preview_closed());
+        tell(m_notices.error, S::current().printer_connect_device());
+        failPrint(S::current().printer_connect_device());
         co_return;
     }
     PrintSettings settings;
@@ -753,8 +820,22 @@ QCoro::Task<> PrintPreviewBloc::printThroughBluetooth(QList<int> pages, PrintDir
     settings.compressMode = zuno::protocol::CompressMode::Lzo;
     settings.imageProcess = ImageProcess::Binary;
     settings.copies = printing.copies;
+    // The dispatcher says how the job ended; the preview passes it on.
+    const std::weak_ptr<PrintPreviewBloc> weak = self();
+    const QString printer = printing.blePrinter->name();
     m_dispatcher->add(print::manage::Print{
-        createPrintTaskGroup(pages, direction, printing.blePrinter->dpi(), settings)});
+        .group = createPrintTaskGroup(pages, direction, printing.blePrinter->dpi(), settings),
+        .done = [weak, printer](const std::optional<QString> &failure) {
+            const std::shared_ptr<PrintPreviewBloc> bloc = weak.lock();
+            if (!bloc) {
+                return;
+            }
+            if (failure) {
+                Q_EMIT bloc->printFailed(*failure);
+            } else {
+                Q_EMIT bloc->printHandedOver(S::current().print_handed_over(printer));
+            }
+        }});
     co_return;
 }
 

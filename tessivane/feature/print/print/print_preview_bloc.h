@@ -25,7 +25,9 @@ namespace print {
 
 /// What the print preview tells the user outside its state: short notices and the question
 /// before a database server the user never connected to is contacted. `standard()` uses the
-/// window's notices and confirmation dialog; tests record them.
+/// window's notices and confirmation dialog; tests record them. A notice left empty is not
+/// shown (a caller without a window follows the preview's signals), and without `confirm` no
+/// unknown database server is contacted.
 struct TESSIVANE_EXPORT PrintPreviewNotices
 {
     std::function<void(const QString &text)> warn;
@@ -63,10 +65,18 @@ struct PreviewJob;
 /// the page images (each record's label once, rows × columns of them per page, turned by the
 /// print direction) and prints the chosen pages through the operating system or, as a job of
 /// page suppliers, on the Bluetooth printer of the app-wide dispatcher. Runs headless: the
-/// route that owns it hands it the dispatcher; the dialog only sends events and shows the state.
+/// route that owns it hands it the dispatcher (a program without the window starts one with
+/// `PrinterManageBloc::start`); the dialog only sends events and shows the state.
+///
+/// Its signals say what happened, so a caller waits on them (`QSignalSpy`, or `co_await
+/// qCoro(bloc, &PrintPreviewBloc::pagesReady)`) instead of watching the state: an opening ends
+/// in `pagesReady` or `loadFailed`, and every `SubmitPrintEvent` in exactly one of
+/// `printHandedOver`, `printFailed` and `printCancelled`.
 class TESSIVANE_EXPORT PrintPreviewBloc final
     : public Bloc<PrintPreviewBloc, print::PrintPreviewEvent, print::PrintPreviewState>
 {
+    Q_OBJECT
+
 public:
     /// Labels are rendered at this many pixels per millimetre, wherever the preview is opened.
     static constexpr double printPxPoint = 15;
@@ -128,8 +138,32 @@ public:
     /// The pages repeated `copies` times, whole list after whole list; fewer than 1 copy: none.
     static QList<QImage> preparePrintCopies(const QList<QImage> &pages, int copies);
 
+Q_SIGNALS:
+    /// The records of an opening (or of a new record selection) are counted and built, and the
+    /// first page is drawn: the state holds the records, the page count and, when there is a
+    /// page, its image.
+    void pagesReady();
+    /// An opening stopped before its pages: the template could not be fetched or read, or a
+    /// column or a serial number could not be read. `text` is what the user was shown.
+    void loadFailed(const QString &text);
+    /// A print went out: the print service took it, or the Bluetooth printer took every page.
+    /// `text` says where it went.
+    void printHandedOver(const QString &text);
+    /// A print did not go out, or not whole; `text` says why (in the current language). Without
+    /// a dispatcher or a window the state's error says it too.
+    void printFailed(const QString &text);
+    /// The system print dialog was cancelled: nothing was sent.
+    void printCancelled();
+
 private:
     std::shared_ptr<PrintPreviewBloc> self();
+    /// Shows `text` as the state's error and says the opening stopped.
+    void failLoading(const QString &text);
+    /// The pages chosen by the page type; none, with the reason in `why`, when the range text is
+    /// empty or wrong.
+    std::optional<QList<int>> pagesToPrint(QString *why) const;
+    /// Ends a print that did not go out: `printFailed`, and the state's error when `inState`.
+    void failPrint(const QString &text, bool inState = false);
     std::shared_ptr<print::PreviewJob> snapshot() const;
     /// Reads a bound column (through the cache); none when it cannot be read, after showing
     /// why. Emits the grown cache.

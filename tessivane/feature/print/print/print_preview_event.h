@@ -56,6 +56,8 @@ struct PrintDataListChangeEvent
 struct PrintIndexChangeEvent
 {
     int index = 0;
+    /// Sent after the records were built or chosen anew: `pagesReady` follows the page.
+    bool afterRecords = false;
 };
 /// The printer panel chose another print direction: the page on show is turned anew.
 struct PrintDirectionTypeChangedEvent
