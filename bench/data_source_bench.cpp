@@ -29,6 +29,8 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#include <sys/resource.h>
 #include <functional>
 #include <vector>
 
@@ -52,18 +54,34 @@ qint64 statusKb(const char *field)
     return -1;
 }
 
-/// Best and median wall time of the runs in seconds, and the peak memory a run added (MB).
+/// Best and median wall time of the runs in seconds, the peak memory a run added (MB), and
+/// the median processor time (user + system, of this process and of the children it waited
+/// for), which a busy machine changes less than the wall time.
 struct Figure
 {
     double seconds = 0;
     double peakMb = 0;
     double median = 0;
+    double cpuMedian = 0;
 };
+
+double cpuSeconds()
+{
+    double total = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                 + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
 
 Figure measure(const std::function<void()> &run, int runs = 3)
 {
     Figure best{1e9, 0};
     std::vector<double> times;
+    std::vector<double> cpu;
     for (int i = 0; i < runs; ++i) {
         QFile reset(QStringLiteral("/proc/self/clear_refs"));
         if (reset.open(QIODevice::WriteOnly)) {
@@ -72,16 +90,20 @@ Figure measure(const std::function<void()> &run, int runs = 3)
         reset.close();
         const qint64 before = statusKb("VmRSS:");
         QElapsedTimer timer;
+        const double cpuBefore = cpuSeconds();
         timer.start();
         run();
         const double seconds = timer.nsecsElapsed() / 1e9;
+        cpu.push_back(cpuSeconds() - cpuBefore);
         const qint64 peak = statusKb("VmHWM:");
         best.seconds = std::min(best.seconds, seconds);
         best.peakMb = std::max(best.peakMb, (peak - before) / 1024.0);
         times.push_back(seconds);
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
     best.median = times[times.size() / 2];
+    best.cpuMedian = cpu[cpu.size() / 2];
     return best;
 }
 
@@ -261,15 +283,18 @@ void xlsx(const QTemporaryDir &dir, QString path, bool withOpenpyxl)
         tessivane::test::await(DatabaseExcelUtils::getExcelColumnNameList(path, "data"));
     });
 
-    std::printf("  median of %d runs (best)\n", kRuns);
-    std::printf("  getExcelAllData (all %lld rows)      %7.3f s (%.3f)  peak +%.0f MB\n",
-                qlonglong(rows), all.median, all.seconds, all.peakMb);
-    std::printf("  unzip -p sheet1.xml > /dev/null      %7.3f s (%.3f)  [a process]\n", unzip.median,
-                unzip.seconds);
-    std::printf("  inflate sheet1.xml in process        %7.3f s (%.3f)  [QuaZip + zlib, %lld bytes]\n",
-                inflate.median, inflate.seconds, qlonglong(inflatedBytes));
-    std::printf("  -> getExcelAllData / unzip -p         %6.2fx\n", all.median / unzip.median);
-    std::printf("  -> getExcelAllData / inflate          %6.2fx\n", all.median / inflate.median);
+    std::printf("  wall: median of %d runs (best); CPU: median of the same runs\n", kRuns);
+    std::printf("  getExcelAllData (all %lld rows)      %7.3f s (%.3f)  CPU %.3f s  peak +%.0f MB\n",
+                qlonglong(rows), all.median, all.seconds, all.cpuMedian, all.peakMb);
+    std::printf("  unzip -p sheet1.xml > /dev/null      %7.3f s (%.3f)  CPU %.3f s  [a process]\n",
+                unzip.median, unzip.seconds, unzip.cpuMedian);
+    std::printf("  inflate sheet1.xml in process        %7.3f s (%.3f)  CPU %.3f s  [QuaZip + zlib, "
+                "%lld bytes]\n",
+                inflate.median, inflate.seconds, inflate.cpuMedian, qlonglong(inflatedBytes));
+    std::printf("  -> getExcelAllData / unzip -p         %6.2fx wall  %6.2fx CPU\n",
+                all.median / unzip.median, all.cpuMedian / unzip.cpuMedian);
+    std::printf("  -> getExcelAllData / inflate          %6.2fx wall  %6.2fx CPU\n",
+                all.median / inflate.median, all.cpuMedian / inflate.cpuMedian);
     std::printf("  getExcelColumnList (one column)      %7.3f s   peak +%.0f MB (%lld values)\n",
                 column.seconds, column.peakMb, qlonglong(values));
     std::printf("  getExcelColumnNameList (header)      %7.3f s   peak +%.0f MB\n", header.seconds,

@@ -58,10 +58,41 @@ std::string_view localName(const char *name)
     return colon ? std::string_view(colon + 1) : std::string_view(name);
 }
 
+/// Whether an element's name is `want`, compared without a call for each element.
+template<std::size_t N>
+bool is(std::string_view name, const char (&want)[N])
+{
+    return name.size() == N - 1 && std::memcmp(name.data(), want, N - 1) == 0;
+}
+
+/// Whether two short names are equal, compared in place (names are a few letters long).
+bool sameName(const char *a, const char *b, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Whether the name of an attribute, its prefix left out, is `name`.
+bool localNameIs(const char *qualified, std::string_view name)
+{
+    const char *local = qualified;
+    const char *c = qualified;
+    for (; *c; ++c) {
+        if (*c == ':') {
+            local = c + 1;
+        }
+    }
+    return std::size_t(c - local) == name.size() && sameName(local, name.data(), name.size());
+}
+
 const char *attribute(const char **atts, std::string_view name)
 {
     for (; atts && atts[0]; atts += 2) {
-        if (localName(atts[0]) == name) {
+        if (localNameIs(atts[0], name)) {
             return atts[1];
         }
     }
@@ -683,7 +714,8 @@ private:
             return nullptr;
         }
         if (*q != '>' || nameSize == 0 || m_open.empty()
-            || std::string_view(m_names).substr(m_open.back()) != name) {
+            || m_names.size() - m_open.back() != name.size()
+            || !sameName(name.data(), m_names.data() + m_open.back(), name.size())) {
             return giveUp();
         }
         closeElement();
@@ -806,7 +838,7 @@ class RelationshipsHandler final : public XmlHandler
 public:
     void start(std::string_view name, const char **atts) override
     {
-        if (name == "Relationship") {
+        if (is(name, "Relationship")) {
             const QString mode = attributeText(atts, "TargetMode");
             relationships.insert(attributeText(atts, "Id"),
                                  {attributeText(atts, "Type"), attributeText(atts, "Target"),
@@ -829,16 +861,16 @@ class WorkbookHandler final : public XmlHandler
 public:
     void start(std::string_view name, const char **atts) override
     {
-        if (name == "sheet") {
+        if (is(name, "sheet")) {
             sheets.append({attributeText(atts, "name"), attributeText(atts, "id")});
-        } else if (name == "workbookPr") {
+        } else if (is(name, "workbookPr")) {
             const char *v = attribute(atts, "date1904");
             date1904 = v && (std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0);
         }
     }
     void end(std::string_view name) override
     {
-        if (name == "sheets") {
+        if (is(name, "sheets")) {
             finish();
         }
     }
@@ -852,17 +884,17 @@ class StylesHandler final : public XmlHandler
 public:
     void start(std::string_view name, const char **atts) override
     {
-        if (name == "numFmt") {
+        if (is(name, "numFmt")) {
             codes.insert(attributeInt(atts, "numFmtId", -1), attributeText(atts, "formatCode"));
-        } else if (name == "cellXfs") {
+        } else if (is(name, "cellXfs")) {
             m_inCellXfs = true;
-        } else if (name == "xf" && m_inCellXfs) {
+        } else if (is(name, "xf") && m_inCellXfs) {
             formatIds.push_back(attributeInt(atts, "numFmtId", 0));
         }
     }
     void end(std::string_view name) override
     {
-        if (name == "cellXfs") {
+        if (is(name, "cellXfs")) {
             finish();
         }
     }
@@ -886,22 +918,22 @@ public:
 
     void start(std::string_view name, const char **) override
     {
-        if (name == "si") {
+        if (is(name, "si")) {
             m_buffer.clear();
             m_inItem = true;
-        } else if (name == "rPh") {
+        } else if (is(name, "rPh")) {
             ++m_phonetic;
-        } else if (name == "t" && m_inItem && m_phonetic == 0) {
+        } else if (is(name, "t") && m_inItem && m_phonetic == 0) {
             m_capture = true;
         }
     }
     void end(std::string_view name) override
     {
-        if (name == "t") {
+        if (is(name, "t")) {
             m_capture = false;
-        } else if (name == "rPh") {
+        } else if (is(name, "rPh")) {
             --m_phonetic;
-        } else if (name == "si") {
+        } else if (is(name, "si")) {
             m_inItem = false;
             if (static_cast<qint64>(strings.size()) >= m_cap) {
                 fail(QStringLiteral("the workbook holds more strings than can be read"));
@@ -1006,7 +1038,7 @@ public:
 
     void start(std::string_view name, const char **atts) override
     {
-        if (name == "row") {
+        if (is(name, "row")) {
             // A sheet holds so many rows, and a row so many cells, each at most once: more
             // elements than that are repeats, refused before they cost the whole file's time.
             if (++m_rowsRead > kMaxRows) {
@@ -1030,7 +1062,7 @@ public:
             if (m_rowLimit > 0 && m_row > m_rowLimit) {
                 finish();
             }
-        } else if (name == "c") {
+        } else if (is(name, "c")) {
             if (m_usage) {
                 ++m_usage->cellsRead;
             }
@@ -1065,24 +1097,24 @@ public:
             m_column = column;
         } else if (!m_inCell) {
             return;
-        } else if (name == "v") {
+        } else if (is(name, "v")) {
             m_capture = true;
-        } else if (name == "is") {
+        } else if (is(name, "is")) {
             m_inInline = true;
-        } else if (name == "rPh") {
+        } else if (is(name, "rPh")) {
             ++m_phonetic;
-        } else if (name == "t" && m_inInline && m_phonetic == 0) {
+        } else if (is(name, "t") && m_inInline && m_phonetic == 0) {
             m_capture = true;
         }
     }
 
     void end(std::string_view name) override
     {
-        if (name == "v" || name == "t") {
+        if (is(name, "v") || is(name, "t")) {
             m_capture = false;
-        } else if (name == "rPh") {
+        } else if (is(name, "rPh")) {
             --m_phonetic;
-        } else if (name == "c") {
+        } else if (is(name, "c")) {
             m_inCell = false;
             if (m_rowLimit > 0 && m_cell.row > m_rowLimit) {
                 return;
@@ -1097,7 +1129,7 @@ public:
             if (!m_cell.value.empty()) {
                 m_onCell(m_cell);
             }
-        } else if (name == "sheetData") {
+        } else if (is(name, "sheetData")) {
             finish();
         }
     }
