@@ -1,8 +1,13 @@
 // Data-source readers against the reference tools, in one run (Release build, no sanitizers):
-//   cmake --build build-release --target bench_data_sources
-//   build-release/bench/bench_data_sources [--xlsx] [--mysql]
-// .xlsx: a 100,000 x 10 workbook written by openpyxl, read into records by the application's
-// reader, against openpyxl read_only=True turning every cell into text (Debian's python3).
+//   cmake --build build/rel --target bench_data_sources
+//   build/rel/bench/bench_data_sources [--xlsx [--book PATH] [--no-openpyxl]] [--mysql]
+// .xlsx: a 100,000 x 10 workbook as a spreadsheet program writes it (texts in the shared-string
+// table, numbers with 17 significant digits, dates as day numbers with a date style, booleans),
+// written by this bench (kept at PATH with --book, so that several runs read the same file).
+// getExcelAllData reads all its rows; beside it, in the same run, inflating the sheet part alone:
+// `unzip -p book.xlsx xl/worksheets/sheet1.xml` as a process with its output to /dev/null, and the
+// same inflate in this process (QuaZip over zlib, 64 KB reads, as the reader inflates), and
+// openpyxl read_only=True turning every cell into text (Debian's python3).
 // MySQL: a 100,000 x 10 table on a private MariaDB server (scripts/mariadb.sh), read by
 // queryTableAllData, against `mariadb --batch --quick`. Best of three runs each; the peak
 // resident memory that a read adds is measured from the kernel's high-water mark.
@@ -12,15 +17,22 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
+#include <quazip/quazipnewinfo.h>
 
+#include <algorithm>
 #include <cstdio>
+
+#include <sys/resource.h>
 #include <functional>
+#include <vector>
 
 using namespace tessivane::sql;
 
@@ -42,17 +54,35 @@ qint64 statusKb(const char *field)
     return -1;
 }
 
-/// Best wall time of three runs in seconds, and the peak memory the run added (MB).
+/// Best and median wall time of the runs in seconds, the peak memory a run added (MB), and
+/// the median processor time (user + system, of this process and of the children it waited
+/// for), which a busy machine changes less than the wall time.
 struct Figure
 {
     double seconds = 0;
     double peakMb = 0;
+    double median = 0;
+    double cpuMedian = 0;
 };
 
-Figure measure(const std::function<void()> &run)
+double cpuSeconds()
+{
+    double total = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                 + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
+
+Figure measure(const std::function<void()> &run, int runs = 3)
 {
     Figure best{1e9, 0};
-    for (int i = 0; i < 3; ++i) {
+    std::vector<double> times;
+    std::vector<double> cpu;
+    for (int i = 0; i < runs; ++i) {
         QFile reset(QStringLiteral("/proc/self/clear_refs"));
         if (reset.open(QIODevice::WriteOnly)) {
             reset.write("5"); // resets the high-water mark to the current size
@@ -60,13 +90,20 @@ Figure measure(const std::function<void()> &run)
         reset.close();
         const qint64 before = statusKb("VmRSS:");
         QElapsedTimer timer;
+        const double cpuBefore = cpuSeconds();
         timer.start();
         run();
         const double seconds = timer.nsecsElapsed() / 1e9;
+        cpu.push_back(cpuSeconds() - cpuBefore);
         const qint64 peak = statusKb("VmHWM:");
         best.seconds = std::min(best.seconds, seconds);
         best.peakMb = std::max(best.peakMb, (peak - before) / 1024.0);
+        times.push_back(seconds);
     }
+    std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
+    best.median = times[times.size() / 2];
+    best.cpuMedian = cpu[cpu.size() / 2];
     return best;
 }
 
@@ -85,40 +122,159 @@ QByteArray runTool(const QString &program, const QStringList &args, const QByteA
     return p.readAllStandardOutput();
 }
 
-void xlsx(const QTemporaryDir &dir)
+constexpr const char *kSheetPart = "xl/worksheets/sheet1.xml";
+
+/// A workbook as a spreadsheet program writes it: texts in the shared-string table (each cell
+/// naming its string by number), numbers with 17 significant digits, dates and times as day
+/// numbers with a date style, booleans as 0 or 1; rows with their span, cells with references.
+QByteArray spreadsheetBook()
 {
-    const QString path = dir.filePath(QStringLiteral("bench.xlsx"));
-    const QByteArray make = R"(
-import datetime, sys, openpyxl
-wb = openpyxl.Workbook(write_only=True)
-ws = wb.create_sheet("data")
-ws.append(["id", "name", "qty", "price", "when", "note", "flag", "ratio", "code", "day"])
-d0 = datetime.datetime(2024, 1, 2, 3, 4, 5)
-for i in range(1, 100000):
-    ws.append([i, "name %d" % i, i % 1000, i / 100, d0 + datetime.timedelta(seconds=i),
-               "note for row %d" % i, i % 2 == 0, i / 3, "C%06X" % i,
-               datetime.date(2024, 1, 1) + datetime.timedelta(days=i % 365)])
-wb.save(sys.argv[1])
-)";
-    QElapsedTimer made;
-    made.start();
-    runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(make), path});
+    const QByteArray mainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray relNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QByteArray pkgNs = "http://schemas.openxmlformats.org/package/2006/relationships";
+    const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+    QByteArrayList strings;
+    QByteArray sheet = decl + "<worksheet xmlns=\"" + mainNs + "\" xmlns:r=\"" + relNs
+                       + "\"><dimension ref=\"A1:J100000\"/><sheetViews><sheetView "
+                         "workbookViewId=\"0\"/></sheetViews><sheetFormatPr "
+                         "defaultRowHeight=\"15\"/><sheetData>";
+    auto text = [&](const QByteArray &ref, const QByteArray &value) {
+        strings.append(value);
+        sheet += "<c r=\"" + ref + "\" t=\"s\"><v>" + QByteArray::number(strings.size() - 1)
+                 + "</v></c>";
+    };
+    auto number = [&](const QByteArray &ref, double value, int style = 0) {
+        sheet += "<c r=\"" + ref + '"' + (style ? " s=\"" + QByteArray::number(style) + '"' : "")
+                 + "><v>" + QByteArray::number(value, 'g', 17) + "</v></c>";
+    };
+    const char *headers[] = {"id", "name", "qty", "price", "when", "note", "flag", "ratio", "code", "day"};
+    sheet += "<row r=\"1\" spans=\"1:10\">";
+    for (int c = 0; c < 10; ++c) {
+        text(QByteArray(1, char('A' + c)) + '1', headers[c]);
+    }
+    sheet += "</row>";
+    const double firstWhen = 45293.127835648148; // 2024-01-02 03:04:05
+    for (int i = 1; i < kRows; ++i) {
+        const QByteArray r = QByteArray::number(i + 1);
+        sheet += "<row r=\"" + r + "\" spans=\"1:10\">";
+        number("A" + r, i);
+        text("B" + r, "name " + QByteArray::number(i));
+        number("C" + r, i % 1000);
+        number("D" + r, i / 100.0);
+        number("E" + r, firstWhen + i / 86400.0, 1);
+        text("F" + r, "note for row " + QByteArray::number(i));
+        sheet += "<c r=\"G" + r + "\" t=\"b\"><v>" + (i % 2 == 0 ? "1" : "0") + "</v></c>";
+        number("H" + r, i / 3.0);
+        text("I" + r, "C" + QByteArray::number(i, 16).toUpper().rightJustified(6, '0'));
+        number("J" + r, 45292 + i % 365, 2);
+        sheet += "</row>";
+    }
+    sheet += "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+             "header=\"0.3\" footer=\"0.3\"/></worksheet>";
+    QByteArray sst = decl + "<sst xmlns=\"" + mainNs + "\" count=\""
+                     + QByteArray::number(strings.size()) + "\" uniqueCount=\""
+                     + QByteArray::number(strings.size()) + "\">";
+    for (const QByteArray &s : std::as_const(strings)) {
+        sst += "<si><t>" + s + "</t></si>";
+    }
+    sst += "</sst>";
+
+    const QList<std::pair<QString, QByteArray>> parts = {
+        {"[Content_Types].xml",
+         decl + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                "<Default Extension=\"rels\" ContentType=\"application/"
+                "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+                "ContentType=\"application/xml\"/></Types>"},
+        {"_rels/.rels",
+         decl + "<Relationships xmlns=\"" + pkgNs + "\"><Relationship Id=\"rId1\" Type=\"" + relNs
+             + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         decl + "<workbook xmlns=\"" + mainNs + "\" xmlns:r=\"" + relNs
+             + "\"><sheets><sheet name=\"data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         decl + "<Relationships xmlns=\"" + pkgNs + "\"><Relationship Id=\"rId1\" Type=\"" + relNs
+             + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\""
+             + relNs + "/styles\" Target=\"styles.xml\"/><Relationship Id=\"rId3\" Type=\""
+             + relNs + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/styles.xml",
+         decl + "<styleSheet xmlns=\"" + mainNs
+             + "\"><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy\\-mm\\-dd\\ "
+               "hh:mm:ss\"/></numFmts><cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf "
+               "numFmtId=\"164\" applyNumberFormat=\"1\"/><xf numFmtId=\"14\" "
+               "applyNumberFormat=\"1\"/></cellXfs></styleSheet>"},
+        {"xl/sharedStrings.xml", sst},
+        {kSheetPart, sheet},
+    };
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip archive(&buffer);
+    archive.open(QuaZip::mdCreate);
+    for (const auto &[name, data] : parts) {
+        QuaZipFile file(&archive);
+        file.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
+        file.write(data);
+        file.close();
+    }
+    archive.close();
+    return bytes;
+}
+
+/// Inflates one part of the archive in this process, as the reader does, throwing it away.
+qint64 inflatePart(const QString &path, const QString &part)
+{
+    QuaZip zip(path);
+    zip.open(QuaZip::mdUnzip);
+    zip.setCurrentFile(part);
+    QuaZipFile file(&zip);
+    file.open(QIODevice::ReadOnly);
+    std::vector<char> chunk(64 * 1024);
+    qint64 total = 0;
+    for (qint64 n; (n = file.read(chunk.data(), qint64(chunk.size()))) > 0;) {
+        total += n;
+    }
+    return total;
+}
+
+void xlsx(const QTemporaryDir &dir, QString path, bool withOpenpyxl)
+{
+    if (path.isEmpty()) {
+        path = dir.filePath(QStringLiteral("bench.xlsx"));
+    }
+    if (!QFile::exists(path)) {
+        QElapsedTimer made;
+        made.start();
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(spreadsheetBook()) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return;
+        }
+        std::printf("(workbook written in %.1f s)\n", made.elapsed() / 1000.0);
+    }
     QuaZip zip(path);
     zip.open(QuaZip::mdUnzip);
     qint64 sheetBytes = 0;
     for (const QuaZipFileInfo64 &info : zip.getFileInfoList64()) {
-        if (info.name.startsWith(u"xl/worksheets/")) {
-            sheetBytes += qint64(info.uncompressedSize);
+        if (info.name == QLatin1String(kSheetPart)) {
+            sheetBytes = qint64(info.uncompressedSize);
         }
     }
-    std::printf(".xlsx: %d rows x 10 columns by openpyxl in %.1f s; file %.1f MB, sheet XML %.1f MB\n",
-                kRows, made.elapsed() / 1000.0, QFile(path).size() / 1048576.0,
-                sheetBytes / 1048576.0);
+    zip.close();
+    std::printf(".xlsx: %d rows x 10 columns, shared strings; file %.1f MB, sheet XML %.1f MB\n",
+                kRows, QFile(path).size() / 1048576.0, sheetBytes / 1048576.0);
 
+    constexpr int kRuns = 5;
     qsizetype rows = 0;
     const Figure all = measure([&] {
         rows = tessivane::test::await(DatabaseExcelUtils::getExcelAllData(path, "data")).size();
-    });
+    }, kRuns);
+    const Figure unzip = measure([&] {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QLatin1String(kSheetPart)});
+        p.waitForFinished(-1);
+    }, kRuns);
+    qint64 inflatedBytes = 0;
+    const Figure inflate = measure([&] { inflatedBytes = inflatePart(path, kSheetPart); }, kRuns);
     qsizetype values = 0;
     const Figure column = measure([&] {
         values = tessivane::test::await(DatabaseExcelUtils::getExcelColumnList("note", path, "data")).size();
@@ -127,6 +283,25 @@ wb.save(sys.argv[1])
         tessivane::test::await(DatabaseExcelUtils::getExcelColumnNameList(path, "data"));
     });
 
+    std::printf("  wall: median of %d runs (best); CPU: median of the same runs\n", kRuns);
+    std::printf("  getExcelAllData (all %lld rows)      %7.3f s (%.3f)  CPU %.3f s  peak +%.0f MB\n",
+                qlonglong(rows), all.median, all.seconds, all.cpuMedian, all.peakMb);
+    std::printf("  unzip -p sheet1.xml > /dev/null      %7.3f s (%.3f)  CPU %.3f s  [a process]\n",
+                unzip.median, unzip.seconds, unzip.cpuMedian);
+    std::printf("  inflate sheet1.xml in process        %7.3f s (%.3f)  CPU %.3f s  [QuaZip + zlib, "
+                "%lld bytes]\n",
+                inflate.median, inflate.seconds, inflate.cpuMedian, qlonglong(inflatedBytes));
+    std::printf("  -> getExcelAllData / unzip -p         %6.2fx wall  %6.2fx CPU\n",
+                all.median / unzip.median, all.cpuMedian / unzip.cpuMedian);
+    std::printf("  -> getExcelAllData / inflate          %6.2fx wall  %6.2fx CPU\n",
+                all.median / inflate.median, all.cpuMedian / inflate.cpuMedian);
+    std::printf("  getExcelColumnList (one column)      %7.3f s   peak +%.0f MB (%lld values)\n",
+                column.seconds, column.peakMb, qlonglong(values));
+    std::printf("  getExcelColumnNameList (header)      %7.3f s   peak +%.0f MB\n", header.seconds,
+                header.peakMb);
+    if (!withOpenpyxl) {
+        return;
+    }
     const QByteArray read = R"(
 import sys, time, openpyxl
 t = time.perf_counter()
@@ -142,13 +317,7 @@ print("%f %d" % (time.perf_counter() - t, len(rows)))
                                           .split(' ');
         openpyxlBest = std::min(openpyxlBest, out.value(0).toDouble());
     }
-    std::printf("  getExcelAllData (all %lld rows)      %7.3f s   peak +%.0f MB\n",
-                qlonglong(rows), all.seconds, all.peakMb);
-    std::printf("  getExcelColumnList (one column)      %7.3f s   peak +%.0f MB (%lld values)\n",
-                column.seconds, column.peakMb, qlonglong(values));
-    std::printf("  getExcelColumnNameList (header)      %7.3f s   peak +%.0f MB\n", header.seconds,
-                header.peakMb);
-    std::printf("  openpyxl read_only, every cell text  %7.3f s\n", openpyxlBest);
+    std::printf("  openpyxl read_only, every cell text  %7.3f s (best of 3)\n", openpyxlBest);
     std::printf("  -> %.1fx faster than openpyxl\n", openpyxlBest / all.seconds);
 }
 
@@ -208,7 +377,9 @@ int main(int argc, char **argv)
     const bool all = args.isEmpty();
     QTemporaryDir dir;
     if (all || args.contains(QStringLiteral("--xlsx"))) {
-        xlsx(dir);
+        const qsizetype book = args.indexOf(QStringLiteral("--book"));
+        xlsx(dir, book >= 0 ? args.value(book + 1) : QString(),
+             !args.contains(QStringLiteral("--no-openpyxl")));
     }
     if (all || args.contains(QStringLiteral("--mysql"))) {
         mysql(dir);

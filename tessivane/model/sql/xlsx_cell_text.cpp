@@ -85,17 +85,41 @@ QString shortestText(double value)
     return QString::fromLatin1(buffer, static_cast<int>(res.ptr - buffer));
 }
 
+/// Writes `value` as `width` digits, zero-padded, and returns the end.
+char *putDigits(char *out, qint64 value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+// Written digit by digit: a sheet holds dates by the hundred thousand, and a format string
+// parsed for each of them is most of the time a date takes.
 QString dateText(qint64 days, qint64 seconds, const QDate &epoch, bool withTime)
 {
-    const QDate date = epoch.addDays(days);
-    QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    epoch.addDays(days).getDate(&year, &month, &day);
+    // The callers keep dates within the years 1899 to 10000 (the last second of 9999 rounds
+    // up to it) and times within a day.
+    char buffer[24];
+    char *out = putDigits(buffer, year, year >= 10'000 ? 5 : 4);
+    *out++ = '-';
+    out = putDigits(out, month, 2);
+    *out++ = '-';
+    out = putDigits(out, day, 2);
     if (withTime) {
-        text += QStringLiteral(" %1:%2:%3")
-                    .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                    .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                    .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        *out++ = ' ';
+        out = putDigits(out, seconds / 3600, 2);
+        *out++ = ':';
+        out = putDigits(out, seconds / 60 % 60, 2);
+        *out++ = ':';
+        out = putDigits(out, seconds % 60, 2);
     }
-    return text;
+    return QString::fromLatin1(buffer, out - buffer);
 }
 
 int hexValue(char c)

@@ -11,8 +11,12 @@
 #include <quazip/quazipfileinfo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,10 +58,41 @@ std::string_view localName(const char *name)
     return colon ? std::string_view(colon + 1) : std::string_view(name);
 }
 
+/// Whether an element's name is `want`, compared without a call for each element.
+template<std::size_t N>
+bool is(std::string_view name, const char (&want)[N])
+{
+    return name.size() == N - 1 && std::memcmp(name.data(), want, N - 1) == 0;
+}
+
+/// Whether two short names are equal, compared in place (names are a few letters long).
+bool sameName(const char *a, const char *b, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Whether the name of an attribute, its prefix left out, is `name`.
+bool localNameIs(const char *qualified, std::string_view name)
+{
+    const char *local = qualified;
+    const char *c = qualified;
+    for (; *c; ++c) {
+        if (*c == ':') {
+            local = c + 1;
+        }
+    }
+    return std::size_t(c - local) == name.size() && sameName(local, name.data(), name.size());
+}
+
 const char *attribute(const char **atts, std::string_view name)
 {
     for (; atts && atts[0]; atts += 2) {
-        if (localName(atts[0]) == name) {
+        if (localNameIs(atts[0], name)) {
             return atts[1];
         }
     }
@@ -70,11 +105,34 @@ QString attributeText(const char **atts, std::string_view name)
     return value ? QString::fromUtf8(value) : QString();
 }
 
+/// A text of 1 to 18 decimal digits and nothing else as its number; -1 for any other text.
+qint64 plainDigits(std::string_view text)
+{
+    if (text.empty() || text.size() > 18) {
+        return -1;
+    }
+    qint64 n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return -1;
+        }
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 int attributeInt(const char **atts, std::string_view name, int fallback)
 {
     const char *value = attribute(atts, name);
     if (!value) {
         return fallback;
+    }
+    // Plain digits, as the files write them, without building a byte array for each cell.
+    const std::string_view digits(value);
+    if (digits.size() <= 9) {
+        if (const qint64 n = plainDigits(digits); n >= 0) {
+            return static_cast<int>(n);
+        }
     }
     bool ok = false;
     const int n = QByteArray(value).toInt(&ok);
@@ -205,6 +263,569 @@ private:
     int m_depth = 0;
 };
 
+/// The sheets and string tables that spreadsheet programs write use a small part of XML:
+/// elements with plain attributes, text with entity and character references, an XML
+/// declaration. This scanner turns exactly that into the events expat gives for it, several
+/// times faster, inflated chunk by chunk. It gives up on anything else (comments, CDATA, a
+/// document type, carriage returns or references in attribute values, any mistake): the part
+/// is then read again from its start by expat, which accepts or refuses it as it always has.
+/// What it does check is what expat refuses before the handler could see past it: names,
+/// quoting, repeated attributes, nesting order, references and the encoding of the text.
+class PlainXmlScanner
+{
+public:
+    enum class Status : std::uint8_t { More, Stopped, GaveUp };
+
+    PlainXmlScanner(XmlHandler &handler, const QString &part, XlsxUsage *usage)
+        : m_handler(handler)
+        , m_part(part)
+        , m_usage(usage)
+    {}
+
+    /// Scans the next bytes of the part. Stopped once the handler is done; throws the handler's
+    /// error. GaveUp when the part needs the full parser.
+    Status feed(const char *data, qsizetype size, bool last)
+    {
+        if (m_pos > 0) {
+            m_buf.erase(m_buf.begin(), m_buf.begin() + m_pos);
+            m_pos = 0;
+        }
+        m_buf.insert(m_buf.end(), data, data + size);
+        const Status status = scan(last);
+        if (!m_handler.error.isEmpty()) {
+            throw XlsxError(m_handler.error);
+        }
+        if (status == Status::More && last) {
+            // Only a whole document with nothing open is complete.
+            return m_phase == Phase::After && m_pos == qsizetype(m_buf.size()) ? Status::More
+                                                                               : Status::GaveUp;
+        }
+        return status;
+    }
+
+private:
+    enum class Phase : std::uint8_t { Start, Prolog, Content, After };
+    /// A tag or a reference longer than this is left to expat: the scanner reads a token again
+    /// from its start each time more bytes arrive.
+    static constexpr qsizetype kMaxToken = 64 * 1024;
+    static constexpr int kMaxAttributes = 64;
+
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool isNameStart(char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    }
+    static bool isNameChar(char c)
+    {
+        return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    }
+    static std::string_view localOf(std::string_view name)
+    {
+        const std::size_t colon = name.rfind(':');
+        return colon == std::string_view::npos ? name : name.substr(colon + 1);
+    }
+
+    /// Length of the valid UTF-8 character at `p` that is an XML character: 0 when it is not
+    /// one, -1 when the bytes end inside it.
+    static int utf8Length(const unsigned char *p, const unsigned char *end)
+    {
+        const unsigned char c = p[0];
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return 0;
+        }
+        for (int i = 1; i < length; ++i) {
+            if (p + i >= end) {
+                return -1;
+            }
+            if (p[i] < (i == 1 ? low : 0x80) || p[i] > (i == 1 ? high : 0xBF)) {
+                return 0;
+            }
+        }
+        // U+FFFE and U+FFFF are not characters of XML.
+        if (c == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)) {
+            return 0;
+        }
+        return length;
+    }
+
+    /// Bytes of a name at `p`; 0 when none starts there.
+    static qsizetype nameLength(const char *p, const char *end)
+    {
+        if (p >= end || !isNameStart(*p)) {
+            return 0;
+        }
+        const char *q = p + 1;
+        while (q < end && isNameChar(*q)) {
+            ++q;
+        }
+        return q - p;
+    }
+
+    bool stopped() const { return m_handler.done; }
+
+    Status scan(bool last)
+    {
+        char *const buf = m_buf.data();
+        const char *const end = buf + m_buf.size();
+        const char *p = buf + m_pos;
+        auto needMore = [&](const char *at) {
+            m_pos = at - buf;
+            return (last || end - at > kMaxToken) ? Status::GaveUp : Status::More;
+        };
+        if (m_phase == Phase::Start) {
+            if (end - p < 6 && !last) {
+                return needMore(p);
+            }
+            if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
+                p += 3;
+            }
+            if (end - p >= 5 && std::memcmp(p, "<?xml", 5) == 0) {
+                const char *close = static_cast<const char *>(std::memchr(p, '>', end - p));
+                if (!close) {
+                    return needMore(buf);
+                }
+                if (!declarationIsPlain(std::string_view(p, close + 1 - p))) {
+                    return Status::GaveUp;
+                }
+                p = close + 1;
+            }
+            m_phase = Phase::Prolog;
+        }
+        while (p < end) {
+            if (*p == '<') {
+                if (end - p < 2) {
+                    return needMore(p);
+                }
+                if (p[1] == '/') {
+                    const char *next = endTag(p, end);
+                    if (!next) {
+                        return m_giveUp ? Status::GaveUp : needMore(p);
+                    }
+                    p = next;
+                } else if (isNameStart(p[1])) {
+                    if (m_phase == Phase::After) {
+                        return Status::GaveUp;
+                    }
+                    const char *next = startTag(buf, p, end);
+                    if (!next) {
+                        return m_giveUp ? Status::GaveUp : needMore(p);
+                    }
+                    p = next;
+                } else {
+                    return Status::GaveUp; // comment, CDATA, declaration or instruction
+                }
+                if (stopped()) {
+                    return Status::Stopped;
+                }
+                continue;
+            }
+            if (m_phase != Phase::Content) {
+                if (!isSpace(*p)) {
+                    return Status::GaveUp;
+                }
+                ++p;
+                continue;
+            }
+            // Character data up to the next tag.
+            const char *run = p;
+            while (p < end) {
+                const auto c = static_cast<unsigned char>(*p);
+                if (c >= 0x20 && c < 0x7F && c != '<' && c != '&' && c != ']') {
+                    ++p;
+                    continue;
+                }
+                if (c == '\t' || c == '\n') {
+                    ++p;
+                    continue;
+                }
+                if (c >= 0x80) {
+                    const int n = utf8Length(reinterpret_cast<const unsigned char *>(p),
+                                             reinterpret_cast<const unsigned char *>(end));
+                    if (n == 0) {
+                        return Status::GaveUp;
+                    }
+                    if (n < 0) {
+                        break;
+                    }
+                    p += n;
+                    continue;
+                }
+                if (c == ']') {
+                    if (end - p < 3) {
+                        break;
+                    }
+                    if (p[1] == ']' && p[2] == '>') {
+                        return Status::GaveUp;
+                    }
+                    ++p;
+                    continue;
+                }
+                break;
+            }
+            if (p > run) {
+                m_handler.text(run, static_cast<int>(p - run));
+                if (stopped()) {
+                    return Status::Stopped;
+                }
+            }
+            if (p == end || *p == '<') {
+                continue;
+            }
+            if (*p != '&') {
+                // A control character or carriage return, or a character cut by the chunk.
+                const auto c = static_cast<unsigned char>(*p);
+                if (c >= 0x80 || c == ']') {
+                    return needMore(p);
+                }
+                return Status::GaveUp;
+            }
+            const char *next = reference(p, end);
+            if (!next) {
+                return m_giveUp ? Status::GaveUp : needMore(p);
+            }
+            p = next;
+            if (stopped()) {
+                return Status::Stopped;
+            }
+        }
+        m_pos = p - buf;
+        return Status::More;
+    }
+
+    static bool declarationIsPlain(std::string_view decl)
+    {
+        // <?xml version="1.0" encoding="UTF-8" standalone="yes"?>, each pseudo-attribute after
+        // the version optional, in this order.
+        std::string_view rest = decl.substr(5);
+        auto pseudo = [&](std::string_view name, std::initializer_list<std::string_view> values,
+                          bool required) {
+            std::size_t i = 0;
+            while (i < rest.size() && isSpace(rest[i])) {
+                ++i;
+            }
+            if (i == 0 || rest.substr(i, name.size()) != name) {
+                return !required;
+            }
+            std::string_view after = rest.substr(i + name.size());
+            std::size_t j = 0;
+            while (j < after.size() && isSpace(after[j])) {
+                ++j;
+            }
+            if (j >= after.size() || after[j] != '=') {
+                return false;
+            }
+            ++j;
+            while (j < after.size() && isSpace(after[j])) {
+                ++j;
+            }
+            if (j >= after.size() || (after[j] != '"' && after[j] != '\'')) {
+                return false;
+            }
+            const char quote = after[j];
+            const std::size_t close = after.find(quote, j + 1);
+            if (close == std::string_view::npos) {
+                return false;
+            }
+            const std::string_view value = after.substr(j + 1, close - j - 1);
+            if (std::find(values.begin(), values.end(), value) == values.end()) {
+                return false;
+            }
+            rest = after.substr(close + 1);
+            return true;
+        };
+        // A failed optional pseudo-attribute leaves `rest` where it was.
+        if (!pseudo("version", {"1.0"}, true)) {
+            return false;
+        }
+        if (!pseudo("encoding", {"UTF-8", "utf-8"}, false)) {
+            return false;
+        }
+        if (!pseudo("standalone", {"yes", "no"}, false)) {
+            return false;
+        }
+        std::size_t i = 0;
+        while (i < rest.size() && isSpace(rest[i])) {
+            ++i;
+        }
+        return rest.substr(i) == "?>";
+    }
+
+    /// Reads the start tag at `p` and reports it; the end of the tag, or null when it is cut by
+    /// the chunk (`m_giveUp` false) or is not plain (`m_giveUp` true).
+    const char *startTag(char *buf, const char *p, const char *end)
+    {
+        m_giveUp = false;
+        const char *q = p + 1;
+        const qsizetype nameSize = nameLength(q, end);
+        const std::string_view name(q, std::size_t(nameSize));
+        q += nameSize;
+        m_terminators.clear();
+        m_atts.clear();
+        m_attSizes.clear();
+        bool empty = false;
+        while (true) {
+            const char *spaceStart = q;
+            while (q < end && isSpace(*q)) {
+                ++q;
+            }
+            if (q >= end) {
+                return nullptr;
+            }
+            if (*q == '>') {
+                ++q;
+                break;
+            }
+            if (*q == '/') {
+                if (q + 1 >= end) {
+                    return nullptr;
+                }
+                if (q[1] != '>') {
+                    return giveUp();
+                }
+                q += 2;
+                empty = true;
+                break;
+            }
+            if (q == spaceStart || int(m_atts.size()) >= 2 * kMaxAttributes) {
+                return giveUp(); // attributes are separated by white space
+            }
+            const qsizetype attSize = nameLength(q, end);
+            if (attSize == 0) {
+                return q >= end ? nullptr : giveUp();
+            }
+            const char *attName = q;
+            q += attSize;
+            if (q >= end) {
+                return nullptr;
+            }
+            m_terminators.push_back(q - buf);
+            while (q < end && isSpace(*q)) {
+                ++q;
+            }
+            if (q >= end) {
+                return nullptr;
+            }
+            if (*q != '=') {
+                return giveUp();
+            }
+            ++q;
+            while (q < end && isSpace(*q)) {
+                ++q;
+            }
+            if (q >= end) {
+                return nullptr;
+            }
+            if (*q != '"' && *q != '\'') {
+                return giveUp();
+            }
+            const char quote = *q++;
+            const char *value = q;
+            while (q < end && *q != quote) {
+                const auto c = static_cast<unsigned char>(*q);
+                if (c >= 0x80) {
+                    const int n = utf8Length(reinterpret_cast<const unsigned char *>(q),
+                                             reinterpret_cast<const unsigned char *>(end));
+                    if (n < 0) {
+                        return nullptr;
+                    }
+                    if (n == 0) {
+                        return giveUp();
+                    }
+                    q += n;
+                    continue;
+                }
+                // References, white space other than blanks (normalized by a parser) and '<'.
+                if (c < 0x20 || c == 0x7F || c == '&' || c == '<') {
+                    return giveUp();
+                }
+                ++q;
+            }
+            if (q >= end) {
+                return nullptr;
+            }
+            m_terminators.push_back(q - buf);
+            ++q;
+            // The names are not terminated yet: compared by their lengths.
+            for (std::size_t i = 0; i < m_attSizes.size(); ++i) {
+                if (m_attSizes[i] == attSize
+                    && std::memcmp(m_atts[2 * i], attName, std::size_t(attSize)) == 0) {
+                    return giveUp(); // the same attribute twice
+                }
+            }
+            m_atts.push_back(attName);
+            m_atts.push_back(value);
+            m_attSizes.push_back(attSize);
+        }
+        for (const qsizetype at : m_terminators) {
+            buf[at] = '\0';
+        }
+        m_atts.push_back(nullptr);
+
+        if (m_phase == Phase::Prolog) {
+            m_phase = Phase::Content;
+        }
+        ++m_depth;
+        if (m_usage) {
+            m_usage->deepestNesting = std::max(m_usage->deepestNesting, m_depth);
+        }
+        if (m_depth > kMaxNesting) {
+            m_handler.fail(QStringLiteral("%1 nests elements more than %2 deep")
+                               .arg(m_part)
+                               .arg(kMaxNesting));
+            return q;
+        }
+        m_open.push_back(m_names.size());
+        m_names.append(name);
+        m_handler.start(localOf(name), m_atts.data());
+        if (empty && !stopped()) {
+            closeElement();
+        }
+        return q;
+    }
+
+    /// Reads the end tag at `p` and reports it, as `startTag`.
+    const char *endTag(const char *p, const char *end)
+    {
+        m_giveUp = false;
+        const char *q = p + 2;
+        const qsizetype nameSize = nameLength(q, end);
+        if (q + nameSize >= end) {
+            return nullptr;
+        }
+        const std::string_view name(q, std::size_t(nameSize));
+        q += nameSize;
+        while (q < end && isSpace(*q)) {
+            ++q;
+        }
+        if (q >= end) {
+            return nullptr;
+        }
+        if (*q != '>' || nameSize == 0 || m_open.empty()
+            || m_names.size() - m_open.back() != name.size()
+            || !sameName(name.data(), m_names.data() + m_open.back(), name.size())) {
+            return giveUp();
+        }
+        closeElement();
+        return q + 1;
+    }
+
+    void closeElement()
+    {
+        const std::string_view name = std::string_view(m_names).substr(m_open.back());
+        --m_depth;
+        m_handler.end(localOf(name));
+        m_names.resize(m_open.back());
+        m_open.pop_back();
+        if (m_open.empty()) {
+            m_phase = Phase::After;
+        }
+    }
+
+    /// Reads the reference at `p` ("&amp;", "&#123;", "&#x1F600;") and reports its character.
+    const char *reference(const char *p, const char *end)
+    {
+        m_giveUp = false;
+        const char *semicolon = static_cast<const char *>(
+            std::memchr(p, ';', std::size_t(std::min<qsizetype>(end - p, 12))));
+        if (!semicolon) {
+            return end - p < 12 ? nullptr : giveUp();
+        }
+        const std::string_view ref(p + 1, std::size_t(semicolon - p - 1));
+        char out[4];
+        int size = 1;
+        if (ref == "amp") {
+            out[0] = '&';
+        } else if (ref == "lt") {
+            out[0] = '<';
+        } else if (ref == "gt") {
+            out[0] = '>';
+        } else if (ref == "quot") {
+            out[0] = '"';
+        } else if (ref == "apos") {
+            out[0] = '\'';
+        } else if (ref.size() >= 2 && ref[0] == '#') {
+            const bool hex = ref[1] == 'x';
+            const std::string_view digits = ref.substr(hex ? 2 : 1);
+            if (digits.empty() || digits.size() > 7) {
+                return giveUp();
+            }
+            char32_t code = 0;
+            for (const char c : digits) {
+                const int v = c >= '0' && c <= '9'             ? c - '0'
+                              : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                            : -1;
+                if (v < 0) {
+                    return giveUp();
+                }
+                code = code * (hex ? 16 : 10) + char32_t(v);
+            }
+            const bool isChar = code == 0x9 || code == 0xA || code == 0xD
+                                || (code >= 0x20 && code <= 0xD7FF)
+                                || (code >= 0xE000 && code <= 0xFFFD)
+                                || (code >= 0x10000 && code <= 0x10FFFF);
+            if (!isChar) {
+                return giveUp();
+            }
+            if (code < 0x80) {
+                out[0] = char(code);
+            } else if (code < 0x800) {
+                out[0] = char(0xC0 | (code >> 6));
+                out[1] = char(0x80 | (code & 0x3F));
+                size = 2;
+            } else if (code < 0x10000) {
+                out[0] = char(0xE0 | (code >> 12));
+                out[1] = char(0x80 | ((code >> 6) & 0x3F));
+                out[2] = char(0x80 | (code & 0x3F));
+                size = 3;
+            } else {
+                out[0] = char(0xF0 | (code >> 18));
+                out[1] = char(0x80 | ((code >> 12) & 0x3F));
+                out[2] = char(0x80 | ((code >> 6) & 0x3F));
+                out[3] = char(0x80 | (code & 0x3F));
+                size = 4;
+            }
+        } else {
+            return giveUp();
+        }
+        m_handler.text(out, size);
+        return semicolon + 1;
+    }
+
+    const char *giveUp()
+    {
+        m_giveUp = true;
+        return nullptr;
+    }
+
+    XmlHandler &m_handler;
+    QString m_part;
+    XlsxUsage *m_usage;
+    std::vector<char> m_buf;
+    qsizetype m_pos = 0;
+    Phase m_phase = Phase::Start;
+    bool m_giveUp = false;
+    int m_depth = 0;
+    std::string m_names;             // the names of the open elements, one after the other
+    std::vector<std::size_t> m_open; // where each open element's name starts in m_names
+    std::vector<const char *> m_atts;
+    std::vector<qsizetype> m_attSizes;
+    std::vector<qsizetype> m_terminators;
+};
+
 struct Relationship
 {
     QString type;
@@ -217,7 +838,7 @@ class RelationshipsHandler final : public XmlHandler
 public:
     void start(std::string_view name, const char **atts) override
     {
-        if (name == "Relationship") {
+        if (is(name, "Relationship")) {
             const QString mode = attributeText(atts, "TargetMode");
             relationships.insert(attributeText(atts, "Id"),
                                  {attributeText(atts, "Type"), attributeText(atts, "Target"),
@@ -240,16 +861,16 @@ class WorkbookHandler final : public XmlHandler
 public:
     void start(std::string_view name, const char **atts) override
     {
-        if (name == "sheet") {
+        if (is(name, "sheet")) {
             sheets.append({attributeText(atts, "name"), attributeText(atts, "id")});
-        } else if (name == "workbookPr") {
+        } else if (is(name, "workbookPr")) {
             const char *v = attribute(atts, "date1904");
             date1904 = v && (std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0);
         }
     }
     void end(std::string_view name) override
     {
-        if (name == "sheets") {
+        if (is(name, "sheets")) {
             finish();
         }
     }
@@ -263,17 +884,17 @@ class StylesHandler final : public XmlHandler
 public:
     void start(std::string_view name, const char **atts) override
     {
-        if (name == "numFmt") {
+        if (is(name, "numFmt")) {
             codes.insert(attributeInt(atts, "numFmtId", -1), attributeText(atts, "formatCode"));
-        } else if (name == "cellXfs") {
+        } else if (is(name, "cellXfs")) {
             m_inCellXfs = true;
-        } else if (name == "xf" && m_inCellXfs) {
+        } else if (is(name, "xf") && m_inCellXfs) {
             formatIds.push_back(attributeInt(atts, "numFmtId", 0));
         }
     }
     void end(std::string_view name) override
     {
-        if (name == "cellXfs") {
+        if (is(name, "cellXfs")) {
             finish();
         }
     }
@@ -297,22 +918,22 @@ public:
 
     void start(std::string_view name, const char **) override
     {
-        if (name == "si") {
+        if (is(name, "si")) {
             m_buffer.clear();
             m_inItem = true;
-        } else if (name == "rPh") {
+        } else if (is(name, "rPh")) {
             ++m_phonetic;
-        } else if (name == "t" && m_inItem && m_phonetic == 0) {
+        } else if (is(name, "t") && m_inItem && m_phonetic == 0) {
             m_capture = true;
         }
     }
     void end(std::string_view name) override
     {
-        if (name == "t") {
+        if (is(name, "t")) {
             m_capture = false;
-        } else if (name == "rPh") {
+        } else if (is(name, "rPh")) {
             --m_phonetic;
-        } else if (name == "si") {
+        } else if (is(name, "si")) {
             m_inItem = false;
             if (static_cast<qint64>(strings.size()) >= m_cap) {
                 fail(QStringLiteral("the workbook holds more strings than can be read"));
@@ -384,6 +1005,9 @@ struct RawCell
 /// The shared-string index a cell stores; -1 when it is not a whole number from 0 to `below` - 1.
 qint64 sharedIndex(const std::string &value, qint64 below)
 {
+    if (const qint64 n = plainDigits(value); n >= 0) {
+        return n < below ? n : -1;
+    }
     bool ok = false;
     const qint64 index
         = QByteArray::fromRawData(value.data(), qsizetype(value.size())).toLongLong(&ok);
@@ -409,9 +1033,12 @@ public:
         , m_onCell(std::move(onCell))
     {}
 
+    /// Back to the state before the part's first element, for a second reading of it.
+    void restart() { *this = SheetHandler(m_rowLimit, m_maxCells, m_usage, std::move(m_onCell)); }
+
     void start(std::string_view name, const char **atts) override
     {
-        if (name == "row") {
+        if (is(name, "row")) {
             // A sheet holds so many rows, and a row so many cells, each at most once: more
             // elements than that are repeats, refused before they cost the whole file's time.
             if (++m_rowsRead > kMaxRows) {
@@ -435,7 +1062,7 @@ public:
             if (m_rowLimit > 0 && m_row > m_rowLimit) {
                 finish();
             }
-        } else if (name == "c") {
+        } else if (is(name, "c")) {
             if (m_usage) {
                 ++m_usage->cellsRead;
             }
@@ -470,24 +1097,24 @@ public:
             m_column = column;
         } else if (!m_inCell) {
             return;
-        } else if (name == "v") {
+        } else if (is(name, "v")) {
             m_capture = true;
-        } else if (name == "is") {
+        } else if (is(name, "is")) {
             m_inInline = true;
-        } else if (name == "rPh") {
+        } else if (is(name, "rPh")) {
             ++m_phonetic;
-        } else if (name == "t" && m_inInline && m_phonetic == 0) {
+        } else if (is(name, "t") && m_inInline && m_phonetic == 0) {
             m_capture = true;
         }
     }
 
     void end(std::string_view name) override
     {
-        if (name == "v" || name == "t") {
+        if (is(name, "v") || is(name, "t")) {
             m_capture = false;
-        } else if (name == "rPh") {
+        } else if (is(name, "rPh")) {
             --m_phonetic;
-        } else if (name == "c") {
+        } else if (is(name, "c")) {
             m_inCell = false;
             if (m_rowLimit > 0 && m_cell.row > m_rowLimit) {
                 return;
@@ -502,7 +1129,7 @@ public:
             if (!m_cell.value.empty()) {
                 m_onCell(m_cell);
             }
-        } else if (name == "sheetData") {
+        } else if (is(name, "sheetData")) {
             finish();
         }
     }
@@ -698,8 +1325,31 @@ struct XlsxReader::Impl
 
     bool hasPart(const QString &path) const { return entryOf(path).has_value(); }
 
-    /// Streams one archive part through a handler, counting what is inflated.
-    void readPart(const QString &path, XmlHandler &handler)
+    /// Streams one archive part through a handler, counting what is inflated. With `restart`,
+    /// the plain scanner reads the part first; when it gives up, what it counted is taken back,
+    /// `restart` sets the handler (and whatever was built from it) back to its start, and expat
+    /// reads the part again.
+    void readPart(const QString &path,
+                  XmlHandler &handler,
+                  const std::function<void()> &restart = {})
+    {
+        if (restart) {
+            const qint64 inflatedBefore = inflated;
+            const XlsxUsage usageBefore = usage ? *usage : XlsxUsage();
+            if (streamPart(path, handler, true)) {
+                return;
+            }
+            inflated = inflatedBefore;
+            if (usage) {
+                *usage = usageBefore;
+            }
+            restart();
+        }
+        streamPart(path, handler, false);
+    }
+
+    /// One pass over a part, by the plain scanner or by expat; false when the scanner gave up.
+    bool streamPart(const QString &path, XmlHandler &handler, bool plain)
     {
         const std::optional<QString> entry = entryOf(path);
         if (!entry) {
@@ -717,7 +1367,13 @@ struct XlsxReader::Impl
         if (!file.open(QIODevice::ReadOnly)) {
             throw XlsxError(QStringLiteral("the workbook part %1 cannot be read").arg(path));
         }
-        XmlParser parser(handler, path, usage);
+        std::optional<XmlParser> parser;
+        std::optional<PlainXmlScanner> scanner;
+        if (plain) {
+            scanner.emplace(handler, path, usage);
+        } else {
+            parser.emplace(handler, path, usage);
+        }
         std::vector<char> chunk(kChunk);
         bool more = true;
         while (more) {
@@ -732,7 +1388,15 @@ struct XlsxReader::Impl
             if (inflated > limits.maxInflatedBytes) {
                 throw tooLarge();
             }
-            more = parser.feed(chunk.data(), static_cast<int>(n), n == 0, path);
+            if (scanner) {
+                const PlainXmlScanner::Status status = scanner->feed(chunk.data(), n, n == 0);
+                if (status == PlainXmlScanner::Status::GaveUp) {
+                    return false;
+                }
+                more = status == PlainXmlScanner::Status::More;
+            } else {
+                more = parser->feed(chunk.data(), static_cast<int>(n), n == 0, path);
+            }
             if (n == 0) {
                 break;
             }
@@ -743,6 +1407,7 @@ struct XlsxReader::Impl
                 throw XlsxError(QStringLiteral("the workbook part %1 is damaged").arg(path));
             }
         }
+        return true;
     }
 
     XlsxError tooLarge() const
@@ -776,8 +1441,9 @@ struct XlsxReader::Impl
             sharedComplete = true;
             return;
         }
-        SharedStringsHandler handler(wanted < 0 ? limits.maxCells + 1 : wanted, limits.maxCells);
-        readPart(sharedStringsPart, handler);
+        const qint64 upTo = wanted < 0 ? limits.maxCells + 1 : wanted;
+        SharedStringsHandler handler(upTo, limits.maxCells);
+        readPart(sharedStringsPart, handler, [&] { handler = SharedStringsHandler(upTo, limits.maxCells); });
         shared = std::move(handler.strings);
         sharedComplete = wanted < 0;
     }
@@ -864,6 +1530,7 @@ QList<QStringList> XlsxReader::rows(const QString &sheet, int rowLimit)
     const QString part = d->sheetPart(sheet);
     QList<QStringList> grid;
     qint64 built = 0;
+    qint64 reserved = 0;
     int lastRow = 0;
     int lastColumn = -1;
     auto place = [&](int row, int column, QString text, XmlHandler &h) {
@@ -877,6 +1544,14 @@ QList<QStringList> XlsxReader::rows(const QString &sheet, int rowLimit)
         QStringList &cells = grid[row - 1];
         if (cells.size() <= column) {
             built += column + 1 - cells.size();
+            const qint64 width = std::max(column, lastColumn) + 1;
+            if (cells.capacity() <= column && reserved + width <= d->limits.maxCells) {
+                // Rows are as wide as the widest so far, most of the time: one allocation.
+                // What is reserved stays within the cells a sheet may have, so a sparse
+                // hostile sheet cannot reserve far more than it fills.
+                reserved += width;
+                cells.reserve(width);
+            }
             cells.resize(column + 1);
         }
         if (built > d->limits.maxCells) {
@@ -900,7 +1575,11 @@ QList<QStringList> XlsxReader::rows(const QString &sheet, int rowLimit)
             }
             cells[{cell.row, cell.column}] = cell;
         });
-        d->readPart(part, handler);
+        d->readPart(part, handler, [&] {
+            cells.clear();
+            wanted = 0;
+            handler.restart();
+        });
         if (wanted > 0) {
             d->loadSharedStrings(wanted);
         }
@@ -916,7 +1595,14 @@ QList<QStringList> XlsxReader::rows(const QString &sheet, int rowLimit)
             place(cell.row, cell.column, d->text(cell), *self);
         });
         self = &handler;
-        d->readPart(part, handler);
+        d->readPart(part, handler, [&] {
+            grid.clear();
+            built = 0;
+            reserved = 0;
+            lastRow = 0;
+            lastColumn = -1;
+            handler.restart();
+        });
     }
     if (built > d->limits.maxCells) {
         throw XlsxError(QStringLiteral("the sheet holds more cells than can be read"));
@@ -984,7 +1670,13 @@ std::optional<QStringList> XlsxReader::column(const QString &sheet, const QStrin
         values[cell.row - 1] = d->text(cell);
     });
     self = &handler;
-    d->readPart(part, handler);
+    d->readPart(part, handler, [&] {
+        headerCells.clear();
+        wanted = -2;
+        values.clear();
+        lastRow = 0;
+        handler.restart();
+    });
     if (wanted == -2) {
         findColumn();
     }

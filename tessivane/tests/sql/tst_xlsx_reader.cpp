@@ -368,6 +368,132 @@ private Q_SLOTS:
         QCOMPARE(got, cause.isEmpty() ? QStringLiteral("<no error>") : cause);
     }
 
+    // The sheet and string table as spreadsheet programs write them are read by the reader's
+    // own scanner; other spellings of the same XML are left to the full parser. Every spelling
+    // reads the same, every mistake is refused with the full parser's words, and what was read
+    // before the scanner stopped is not kept twice.
+    void xmlSpellings_data()
+    {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QByteArray>("strings");
+        QTest::addColumn<QString>("result");
+        const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+        const QByteArray ns = "\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+        const QByteArray cells = "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>1.5</v></c>"
+                                 "<c r=\"C1\" t=\"inlineStr\"><is><t>a&amp;b</t></is></c>";
+        auto sheet = [&](const QByteArray &row) {
+            return decl + "<worksheet xmlns=" + ns + "><sheetData><row r=\"1\">" + row
+                   + "</row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c></row></sheetData>"
+                     "</worksheet>";
+        };
+        const QByteArray strings = decl + "<sst xmlns=" + ns + " count=\"2\" uniqueCount=\"2\">"
+                                   + "<si><t>x</t></si><si><r><t>y</t></r><r><t>z</t></r></si></sst>";
+        const QString same = QStringLiteral("x|1.5|a&b;yz||");
+        auto spelling = [&](const char *name, const QByteArray &sheetPart,
+                            const QByteArray &stringsPart = {}, const QString &result = {}) {
+            QTest::newRow(name) << sheetPart << (stringsPart.isEmpty() ? strings : stringsPart)
+                                << (result.isEmpty() ? same : result);
+        };
+        spelling("as written", sheet(cells));
+        spelling("byte order mark", "\xEF\xBB\xBF" + sheet(cells));
+        spelling("no declaration", sheet(cells).mid(decl.size()));
+        spelling("prefixed elements",
+                 QByteArray(sheet(cells)).replace("<", "<x:").replace("<x:/", "</x:")
+                     .replace("<x:?xml", "<?xml").replace("xmlns=", "xmlns:x="));
+        spelling("single quotes and blanks in tags",
+                 sheet("<c r = 'A1'\n t='s' ><v >0</v ></c ><c  r=\"B1\"><v>1.5</v></c\t>"
+                       "<c r=\"C1\" t=\"inlineStr\"><is><t>a&amp;b</t></is></c>"));
+        spelling("empty elements",
+                 sheet(cells + "<c r=\"D1\"/><c r=\"E1\" s=\"0\"></c>"));
+        spelling("character references",
+                 sheet(QByteArray(cells).replace("a&amp;b", "a&#38;b")));
+        spelling("hexadecimal character references",
+                 sheet(QByteArray(cells).replace("a&amp;b", "&#x61;&#x26;b")));
+        spelling("comment", sheet("<!-- the first row -->" + cells));
+        spelling("CDATA", sheet(QByteArray(cells).replace("a&amp;b", "<![CDATA[a&b]]>")));
+        spelling("carriage returns between cells",
+                 sheet(QByteArray(cells).replace("</c>", "</c>\r\n")));
+        // Given up after the first row: the second must not land one row further down.
+        spelling("carriage return after cells placed one after the other",
+                 decl + "<worksheet xmlns=" + ns + "><sheetData><row><c t=\"s\"><v>0</v></c>"
+                     + "<c t=\"n\"><v>1.5</v></c><c t=\"inlineStr\"><is><t>a&amp;b</t></is></c>"
+                     + "</row>\r\n<row><c t=\"s\"><v>1</v></c></row></sheetData></worksheet>");
+        spelling("reference in an attribute", sheet(QByteArray(cells).replace("r=\"B1\"", "r=\"&#66;1\"")));
+        spelling("comment before the root",
+                 QByteArray(sheet(cells)).insert(decl.size(), "<!-- made by hand -->"));
+        spelling("comment in the string table", sheet(cells),
+                 QByteArray(strings).replace("<si><t>x", "<!-- x --><si><t>x"));
+        spelling("CDATA in the string table", sheet(cells),
+                 QByteArray(strings).replace("<t>x</t>", "<t><![CDATA[x]]></t>"));
+        // Texts longer than a read from the archive: characters, references and brackets cut
+        // between two reads.
+        const QByteArray longText = QByteArray("价&amp;]&#x4E2D;").repeated(12'000);
+        const QString longRead = QStringLiteral("价&]中").repeated(12'000);
+        spelling("texts across reads",
+                 sheet("<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>"
+                       + longText + "</t></is></c>"),
+                 QByteArray(strings).replace("<t>x</t>", "<t>" + longText + "</t>"),
+                 longRead + u'|' + longRead + QStringLiteral(";yz|"));
+        // Mistakes, refused by the full parser.
+        auto refused = [&](const char *name, const QByteArray &sheetPart, const char *error) {
+            QTest::newRow(name) << sheetPart << strings
+                                << QStringLiteral("xl/worksheets/sheet1.xml is not well-formed XML "
+                                                  "(%1, line %2)")
+                                       .arg(QLatin1String(error))
+                                       .arg(sheetPart.count('\n') + 1);
+        };
+        refused("repeated attribute", sheet(QByteArray(cells).replace("r=\"B1\"", "r=\"B1\" r=\"B1\"")),
+                "duplicate attribute");
+        refused("attributes without a blank", sheet(QByteArray(cells).replace("\" t=\"s\"", "\"t=\"s\"")),
+                "not well-formed (invalid token)");
+        refused("end of CDATA in text", sheet(QByteArray(cells).replace("<v>1.5", "<v>1]]>5")),
+                "not well-formed (invalid token)");
+        refused("byte that is no character", sheet(QByteArray(cells).replace("a&amp;b", "a\xFF" "b")),
+                "not well-formed (invalid token)");
+        refused("control character", sheet(QByteArray(cells).replace("a&amp;b", "a\x01" "b")),
+                "not well-formed (invalid token)");
+        refused("unknown entity", sheet(QByteArray(cells).replace("a&amp;b", "a&nbsp;b")),
+                "undefined entity");
+        refused("reference to no character", sheet(QByteArray(cells).replace("a&amp;b", "a&#0;b")),
+                "reference to invalid character number");
+        refused("unclosed sheet", sheet(cells).left(sheet(cells).indexOf("</sheetData>")),
+                "no element found");
+    }
+    void xmlSpellings()
+    {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QByteArray, strings);
+        QFETCH(QString, result);
+        XlsxBuilder::Parts parts = XlsxBuilder::parts(
+            oneSheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"));
+        for (auto &part : parts) {
+            if (part.first == u"xl/worksheets/sheet1.xml") {
+                part.second = sheet;
+            } else if (part.first == u"xl/sharedStrings.xml") {
+                part.second = strings;
+            }
+        }
+        if (!std::any_of(parts.cbegin(), parts.cend(),
+                         [](const auto &p) { return p.first == u"xl/sharedStrings.xml"; })) {
+            parts.append({QStringLiteral("xl/sharedStrings.xml"), strings});
+        }
+        XlsxUsage usage;
+        XlsxLimits limits;
+        limits.usage = &usage;
+        QString got;
+        try {
+            XlsxReader reader(XlsxBuilder::zip(parts), limits);
+            got = flat(reader.rows(QStringLiteral("S")));
+        } catch (const XlsxError &e) {
+            got = e.cause();
+        }
+        QCOMPARE(got, result);
+        if (!result.contains(u"well-formed")) {
+            // Each cell element met once, though some parts were read twice.
+            QCOMPARE(usage.cellsRead, sheet.count("<c ") + sheet.count("<x:c "));
+        }
+    }
+
     // Every cut of a valid archive is either read or refused with a cause.
     void cutArchives()
     {
