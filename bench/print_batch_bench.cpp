@@ -1,15 +1,21 @@
 // A batch of labels through the whole print path in memory: a 50 x 30 mm template file (CODE 128,
-// QR code and a text, each on a serial number) opened in the print preview, its records, the
-// Bluetooth job's page suppliers, the print input of each page (black and white) and the job
-// bytes in TSPL and in CPCL with LZO. Counters: labels per second of process CPU time (all
-// threads), each stage's share of it, and the peak resident memory during the run for 100 and
-// 1,000 records. Beside it, the same pages through CUPS's rastertolabel (ZPL and CPCL drivers of
-// CUPS's sample.drv, from one CUPS raster file made before timing) and the engine's label-render
-// tool drawing one label to PNG.
+// QR code and a text, each on a serial number or on a spreadsheet column) opened in the print
+// preview, its records, the Bluetooth job's page suppliers, the print input of each page (black
+// and white) and the job bytes in TSPL and in CPCL with LZO. Each batch runs in a fresh copy of
+// this program (`--batch <records> <0: serial | 1: spreadsheet>`), so that its peak resident
+// memory does not depend on what ran before it. Counters: labels per second of process CPU time
+// (all stages, both job languages), each stage's share of it, the drawing alone, and the print
+// input with one job language (the page raster to job bytes, the work CUPS's rastertolabel does
+// below), and the peak resident memory growth during the batch. Serial numbers stop at 1,000
+// records; the spreadsheet case runs 100, 1,000 and 10,000 records of a workbook written for it.
+// Beside it, the same pages through CUPS's rastertolabel (ZPL and CPCL drivers of CUPS's
+// sample.drv, from one CUPS raster file made before timing: it converts a raster, it draws
+// nothing) and the engine's label-render tool drawing one label to PNG.
 
 #include "coroutine_wait.h"
 #include "fake_ble_central.h"
 #include "qt_benchmark_main.h"
+#include "xlsx_builder.h"
 
 #include <feature/print/print/print_preview_bloc.h>
 #include <printing/printer_manage/ble_printer.h>
@@ -27,13 +33,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <ctime>
 #include <memory>
 
@@ -73,12 +83,103 @@ DataSource serial(int count)
     return s;
 }
 
-// The 50 x 30 mm label of `count` records, written once per count.
-QString labelFile(const QTemporaryDir &dir, int count)
+constexpr auto sheetName = "Labels";
+constexpr auto sheetColumn = "Serial";
+
+// A workbook of `count` records under the header "Serial" (000001, 000002, ...), as inline
+// strings; its path.
+QString workbookFile(const QTemporaryDir &dir, int count)
 {
-    const QString path = dir.filePath(QStringLiteral("batch_%1.tkvq").arg(count));
+    const QString path = dir.filePath(QStringLiteral("records_%1.xlsx").arg(count));
     if (QFile::exists(path)) {
         return path;
+    }
+    QByteArray rows = QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>") + sheetColumn
+                      + "</t></is></c></row>";
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray r = QByteArray::number(i + 1);
+        rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"inlineStr\"><is><t>"
+                + QByteArray::number(i).rightJustified(6, '0') + "</t></is></c></row>";
+    }
+    XlsxBuilder::Book book;
+    book.sheets = {{QString::fromLatin1(sheetName), rows}};
+    return XlsxBuilder::write(path, XlsxBuilder::workbook(book)) ? path : QString();
+}
+
+// A label file keeps a spreadsheet column by its address, and the preview downloads the workbook
+// when it opens the label, as for a cloud spreadsheet: this serves one file to every request, on
+// 127.0.0.1.
+class WorkbookServer
+{
+public:
+    explicit WorkbookServer(const QString &path)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            m_body = file.readAll();
+        }
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_request[socket] += socket->readAll();
+                    if (!m_request[socket].contains("\r\n\r\n")) {
+                        return;
+                    }
+                    m_request.remove(socket);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                  "Connection: close\r\nContent-Length: "
+                                  + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+
+    QString url() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/records.xlsx").arg(m_server.serverPort());
+    }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_body;
+    QHash<QTcpSocket *, QByteArray> m_request;
+};
+
+DataSource column(const QString &url)
+{
+    DataSource s;
+    s.type = TextDataSourceType::Sql;
+    s.connectionStr = url;
+    s.tableName = QString::fromLatin1(sheetName);
+    s.columnName = QString::fromLatin1(sheetColumn);
+    s.cellValue = QStringLiteral("000001");
+    return s;
+}
+
+// The 50 x 30 mm label of `count` records, written once per count: on a serial number, or on
+// the column of a workbook of `count` rows.
+QString labelFile(const QTemporaryDir &dir, int count, bool sheet = false)
+{
+    const QString path = dir.filePath(QStringLiteral("batch_%1_%2.tkvq").arg(count).arg(int(sheet)));
+    if (QFile::exists(path)) {
+        return path;
+    }
+    DataSource source = serial(count);
+    if (sheet) {
+        const QString book = workbookFile(dir, count);
+        if (book.isEmpty()) {
+            return {};
+        }
+        // Kept for the process: the preview downloads the workbook each time it opens.
+        static std::map<QString, std::unique_ptr<WorkbookServer>> servers;
+        auto &server = servers[book];
+        if (!server) {
+            server = std::make_unique<WorkbookServer>(book);
+        }
+        source = column(server->url());
     }
     constexpr double ratio = 8; // canvas pixels per millimetre in the file
     LoadedTemplate label;
@@ -91,13 +192,13 @@ QString labelFile(const QTemporaryDir &dir, int count)
     barcode->width = 30 * ratio;
     barcode->height = 14 * ratio;
     barcode->barCodeType = BarCodeEnumType::Code128;
-    barcode->dataSourceList = {serial(count)};
+    barcode->dataSourceList = {source};
     auto code = std::make_shared<QRCodeElementConfig>();
     code->elementId = QStringLiteral("2");
     code->x = 34 * ratio;
     code->y = 2 * ratio;
     code->width = code->height = 14 * ratio;
-    code->dataSourceList = {serial(count)};
+    code->dataSourceList = {source};
     auto text = std::make_shared<TextElementConfig>();
     text->elementId = QStringLiteral("3");
     text->x = 2 * ratio;
@@ -106,7 +207,7 @@ QString labelFile(const QTemporaryDir &dir, int count)
     text->height = 8 * ratio;
     text->fontSize = 5 * ratio;
     text->fontFamily = QStringLiteral("DejaVu Sans");
-    text->dataSourceList = {serial(count)};
+    text->dataSourceList = {source};
     label.elementConfigList = {barcode, code, text};
     return FileReadWriteUtils::saveTemplateFile(label, ratio, path);
 }
@@ -120,8 +221,16 @@ std::shared_ptr<PrintPreviewBloc> openPreview(const QString &path, int count)
     data.height = QStringLiteral("30");
     data.localTemplatePath = path;
     bloc->add(print::preview::InitEditorConfigControllerEvent{data, 0, nullptr});
-    QTest::qWaitFor([&] { return bloc->state().dataList.size() == count && !bloc->state().loadMsg; },
-                    120000);
+    // A failure to read the label or its records ends the wait.
+    QTest::qWaitFor(
+        [&] {
+            return (bloc->state().dataList.size() == count && !bloc->state().loadMsg)
+                   || bloc->state().errorMsg;
+        },
+        600000);
+    if (bloc->state().errorMsg) {
+        std::fprintf(stderr, "preview: %s\n", qPrintable(*bloc->state().errorMsg));
+    }
     return bloc;
 }
 
@@ -151,73 +260,135 @@ PrintSettings jobSettings()
     return settings;
 }
 
-void BM_PrintBatch(benchmark::State &state)
+// One batch of `count` records in this process; its counters, or none when the preview did not
+// build its records.
+std::optional<QMap<QString, double>> runBatch(int count, bool sheet)
 {
-    const int count = int(state.range(0));
-    const QString path = labelFile(rig().dir, count);
+    const QString path = labelFile(rig().dir, count, sheet);
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
     double open = 0, supply = 0, input = 0, tspl = 0, cpcl = 0;
     double peak = 0;
     qint64 bytes = 0;
-    for (auto _ : state) {
-        const double base = residentMb();
-        double t0 = cpuSeconds();
-        auto bloc = openPreview(path, count);
-        if (bloc->state().dataList.size() != count) {
-            state.SkipWithError("the preview did not build its records");
-            return;
-        }
-        QList<int> pages;
-        for (int i = 0; i < bloc->state().totalPage; ++i) {
-            pages.append(i);
-        }
-        PrintTaskGroup group = bloc->createPrintTaskGroup(pages, PrintDirectionType::Rotate0, 203,
-                                                          jobSettings());
-        double t1 = cpuSeconds();
-        open += t1 - t0;
-        for (PrintTask &task : group.tasks) {
-            // The page supplier's own share is timed inside the print input.
-            const PrintTask::ImageSupplier make = task.imageSupplier;
-            auto spent = std::make_shared<double>(0);
-            task.imageSupplier = [make, spent]() -> QCoro::Task<QImage> {
-                const double s0 = cpuSeconds();
-                auto making = make();
-                QImage image = co_await making;
-                *spent += cpuSeconds() - s0;
-                co_return image;
-            };
-            const double i0 = cpuSeconds();
-            zuno::protocol::PrintInput in = testsupport::await(rig().printer.createPrintInput(task));
-            in.printHeadWidth = 384;
-            in.dpi = 203;
-            const double i1 = cpuSeconds();
-            supply += *spent;
-            input += i1 - i0 - *spent;
-            zuno::protocol::TSPLPrintRequest tsplJob(zuno::protocol::TSPLCompressMode::No, in);
-            const QByteArray a = testsupport::await(tsplJob.toProtocolData());
-            const double i2 = cpuSeconds();
-            zuno::protocol::CPCLPrintRequest cpclJob(in);
-            const QByteArray b = testsupport::await(cpclJob.toProtocolData());
-            const double i3 = cpuSeconds();
-            tspl += i2 - i1;
-            cpcl += i3 - i2;
-            bytes += a.size() + b.size();
-            peak = std::max(peak, residentMb() - base);
-        }
-        bloc->close();
+    const double base = residentMb();
+    double t0 = cpuSeconds();
+    auto bloc = openPreview(path, count);
+    if (bloc->state().dataList.size() != count) {
+        return std::nullopt;
+    }
+    QList<int> pages;
+    for (int i = 0; i < bloc->state().totalPage; ++i) {
+        pages.append(i);
+    }
+    PrintTaskGroup group = bloc->createPrintTaskGroup(pages, PrintDirectionType::Rotate0, 203,
+                                                      jobSettings());
+    double t1 = cpuSeconds();
+    open += t1 - t0;
+    for (PrintTask &task : group.tasks) {
+        // The page supplier's own share is timed inside the print input.
+        const PrintTask::ImageSupplier make = task.imageSupplier;
+        auto spent = std::make_shared<double>(0);
+        task.imageSupplier = [make, spent]() -> QCoro::Task<QImage> {
+            const double s0 = cpuSeconds();
+            auto making = make();
+            QImage image = co_await making;
+            *spent += cpuSeconds() - s0;
+            co_return image;
+        };
+        const double i0 = cpuSeconds();
+        zuno::protocol::PrintInput in = testsupport::await(rig().printer.createPrintInput(task));
+        in.printHeadWidth = 384;
+        in.dpi = 203;
+        const double i1 = cpuSeconds();
+        supply += *spent;
+        input += i1 - i0 - *spent;
+        zuno::protocol::TSPLPrintRequest tsplJob(zuno::protocol::TSPLCompressMode::No, in);
+        const QByteArray a = testsupport::await(tsplJob.toProtocolData());
+        const double i2 = cpuSeconds();
+        zuno::protocol::CPCLPrintRequest cpclJob(in);
+        const QByteArray b = testsupport::await(cpclJob.toProtocolData());
+        const double i3 = cpuSeconds();
+        tspl += i2 - i1;
+        cpcl += i3 - i2;
+        bytes += a.size() + b.size();
         peak = std::max(peak, residentMb() - base);
     }
+    group.tasks.clear();
+    bloc->close();
+    peak = std::max(peak, residentMb() - base);
     const double total = open + supply + input + tspl + cpcl;
-    const double labels = double(count) * double(state.iterations());
-    state.counters["labels_per_cpu_s"] = labels / total;
-    state.counters["share_preview"] = open / total;
-    state.counters["share_page_supply"] = supply / total;
-    state.counters["share_print_input"] = input / total;
-    state.counters["share_tspl"] = tspl / total;
-    state.counters["share_cpcl_lzo"] = cpcl / total;
-    state.counters["peak_rss_growth_MB"] = peak;
-    state.counters["job_bytes_per_label"] = double(bytes) / labels;
+    const double labels = count;
+    QMap<QString, double> counters;
+    counters[QStringLiteral("labels_per_cpu_s")] = labels / total;
+    counters[QStringLiteral("share_preview")] = open / total;
+    counters[QStringLiteral("share_page_supply")] = supply / total;
+    counters[QStringLiteral("share_print_input")] = input / total;
+    counters[QStringLiteral("share_tspl")] = tspl / total;
+    counters[QStringLiteral("share_cpcl_lzo")] = cpcl / total;
+    // The drawing alone, and the work rastertolabel does: the page to the job bytes of one
+    // language.
+    counters[QStringLiteral("draw_labels_per_cpu_s")] = labels / supply;
+    counters[QStringLiteral("input_tspl_labels_per_cpu_s")] = labels / (input + tspl);
+    counters[QStringLiteral("input_cpcl_labels_per_cpu_s")] = labels / (input + cpcl);
+    counters[QStringLiteral("peak_rss_growth_MB")] = peak;
+    counters[QStringLiteral("job_bytes_per_label")] = double(bytes) / labels;
+    return counters;
 }
-BENCHMARK(BM_PrintBatch)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The child's side of BM_PrintBatch: one batch, its counters as "name value" lines.
+int batchChild(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = QByteArray(argv[2]).toInt();
+    const bool sheet = QByteArray(argv[3]).toInt() != 0;
+    const auto counters = runBatch(count, sheet);
+    if (!counters) {
+        std::fprintf(stderr, "the preview did not build its records\n");
+        return 1;
+    }
+    for (auto c = counters->cbegin(); c != counters->cend(); ++c) {
+        std::printf("%s %.17g\n", qPrintable(c.key()), c.value());
+    }
+    return 0;
+}
+
+void BM_PrintBatch(benchmark::State &state)
+{
+    const QString records = QString::number(state.range(0));
+    const QString sheet = QString::number(state.range(1));
+    QMap<QString, double> counters;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--batch"), records, sheet});
+        if (!child.waitForFinished(1800000) || child.exitStatus() != QProcess::NormalExit
+            || child.exitCode() != 0) {
+            state.SkipWithError("the batch failed");
+            return;
+        }
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> field = line.split(' ');
+            if (field.size() == 2) {
+                counters[QString::fromLatin1(field.at(0))] = field.at(1).toDouble();
+            }
+        }
+    }
+    for (auto c = counters.cbegin(); c != counters.cend(); ++c) {
+        state.counters[c.key().toStdString()] = c.value();
+    }
+}
+BENCHMARK(BM_PrintBatch)
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->ArgNames({"records", "sheet"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // ---- the peers, as whole processes
 
@@ -361,5 +532,8 @@ BENCHMARK(BM_LabelRenderTool)->Unit(benchmark::kMillisecond)->Iterations(10);
 int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
+    if (argc == 4 && QByteArray(argv[1]) == "--batch") {
+        return batchChild(argc, argv);
+    }
     return runQtBenchmarks<QApplication>(argc, argv);
 }

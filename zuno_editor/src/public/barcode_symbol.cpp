@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <zint.h>
 
@@ -414,10 +416,8 @@ std::optional<MatrixSymbol> pdf417(const QByteArray &data, const QSizeF &room, b
     return m;
 }
 
-} // namespace
-
-std::optional<MatrixSymbol> encodeMatrix(MatrixGenerator generator, const QString &content,
-                                         const QSizeF &room, bool wholePixels)
+std::optional<MatrixSymbol> encodeMatrixNow(MatrixGenerator generator, const QString &content,
+                                            const QSizeF &room, bool wholePixels)
 {
     if (content.isEmpty()) {
         return std::nullopt;
@@ -448,6 +448,39 @@ std::optional<MatrixSymbol> encodeMatrix(MatrixGenerator generator, const QStrin
         h = 1.0;
     }
     return m;
+}
+
+// The symbols encoded last on this thread, newest first, with everything they were made from:
+// a batch of labels draws the same code on every label when only other elements change.
+struct EncodedMatrix
+{
+    MatrixGenerator generator;
+    QString content;
+    QSizeF room;
+    bool wholePixels = false;
+    std::optional<MatrixSymbol> symbol;
+};
+constexpr std::size_t keptMatrices = 4;
+
+} // namespace
+
+std::optional<MatrixSymbol> encodeMatrix(MatrixGenerator generator, const QString &content,
+                                         const QSizeF &room, bool wholePixels)
+{
+    thread_local std::vector<EncodedMatrix> kept;
+    for (auto e = kept.begin(); e != kept.end(); ++e) {
+        if (e->generator == generator && e->content == content && e->room == room
+            && e->wholePixels == wholePixels) {
+            std::rotate(kept.begin(), e, e + 1);
+            return kept.front().symbol;
+        }
+    }
+    std::optional<MatrixSymbol> symbol = encodeMatrixNow(generator, content, room, wholePixels);
+    if (kept.size() == keptMatrices) {
+        kept.pop_back();
+    }
+    kept.insert(kept.begin(), EncodedMatrix{generator, content, room, wholePixels, symbol});
+    return symbol;
 }
 
 } // namespace zuno::editor::BarcodeSymbols

@@ -5,6 +5,7 @@
 #include <barcode_decode.h>
 #include <zuno_editor/element/barcode/barcode_painter.h>
 #include <zuno_editor/element/qrcode/qrcode_painter.h>
+#include <zuno_editor/public/barcode_symbol.h>
 
 #include <QDir>
 #include <QImage>
@@ -117,6 +118,7 @@ private Q_SLOTS:
     void linear();
     void matrix_data();
     void matrix();
+    void matrixOneAfterAnother();
 };
 
 void BarcodeDecodeTest::linear_data()
@@ -306,6 +308,54 @@ void BarcodeDecodeTest::matrix()
             }
         }
     }
+}
+
+void BarcodeDecodeTest::matrixOneAfterAnother()
+{
+    // A batch draws codes one after the other, most of them as the one before; each change of
+    // content, error level, kind or room must show in the next drawing, and a code drawn again
+    // after five others reads as the first time.
+    struct Step
+    {
+        QRCodeType type;
+        QRCodeErrorLevel level;
+        QString content;
+        Format format;
+        QString ecLevel;
+    };
+    using T = QRCodeType;
+    using L = QRCodeErrorLevel;
+    const QList<Step> steps{
+        {T::QrCode, L::Low, QStringLiteral("000001"), Format::QRCode, QStringLiteral("L")},
+        {T::QrCode, L::Low, QStringLiteral("000001"), Format::QRCode, QStringLiteral("L")},
+        {T::QrCode, L::Low, QStringLiteral("000002"), Format::QRCode, QStringLiteral("L")},
+        {T::QrCode, L::High, QStringLiteral("000002"), Format::QRCode, QStringLiteral("H")},
+        {T::DataMatrix, L::High, QStringLiteral("000002"), Format::DataMatrix, QString()},
+        {T::Aztec, L::High, QStringLiteral("000002"), Format::Aztec, QString()},
+        {T::QrCode, L::Medium, QStringLiteral("000003"), Format::QRCode, QStringLiteral("M")},
+        {T::QrCode, L::Low, QStringLiteral("000001"), Format::QRCode, QStringLiteral("L")},
+    };
+    const QSizeF box(200, 200);
+    for (const Step &step : steps) {
+        const Render r = render(box, 8.0, false, [&](QPainter &p) {
+            QrCodePainter::drawQrCode(p, step.type, step.level, step.content, box);
+        });
+        const auto decoded = decodeSymbol(r.image, step.format);
+        QVERIFY2(decoded.found, qPrintable(step.content));
+        QCOMPARE(decoded.text, step.content);
+        if (!step.ecLevel.isEmpty()) {
+            QCOMPARE(decoded.ecLevel, step.ecLevel);
+        }
+    }
+    // PDF417 picks its columns for the room it is given: a wide room and a tall one differ.
+    const QString text = QStringLiteral("https://tessivane.example/label?id=4711");
+    const MatrixGenerator pdf417{MatrixSymbology::Pdf417, QrLevel::L};
+    const auto wide = BarcodeSymbols::encodeMatrix(pdf417, text, QSizeF(600, 80), true);
+    const auto tall = BarcodeSymbols::encodeMatrix(pdf417, text, QSizeF(120, 400), true);
+    QVERIFY(wide && tall);
+    QCOMPARE_GT(wide->columns, tall->columns);
+    QCOMPARE(BarcodeSymbols::encodeMatrix(pdf417, text, QSizeF(600, 80), true)->columns,
+             wide->columns);
 }
 
 QTEST_MAIN(BarcodeDecodeTest)

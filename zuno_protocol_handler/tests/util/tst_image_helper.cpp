@@ -20,6 +20,21 @@ QByteArray rgbaFromReds(const QList<int> &reds)
     return bytes;
 }
 
+// The red values of rows whose dark pixels are the set bits of `rows` (first pixel in the highest
+// bit), `width` pixels a row: 127 for dark and 128 for light, either side of the threshold.
+QList<int> redsOfBits(const QByteArray &rows, int width)
+{
+    const int rowBytes = (width + 7) / 8;
+    QList<int> reds;
+    for (int y = 0; y < rows.size() / rowBytes; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto byte = uchar(rows.at(y * rowBytes + x / 8));
+            reds.append((byte >> (7 - x % 8)) & 1 ? 127 : 128);
+        }
+    }
+    return reds;
+}
+
 } // namespace
 
 class ImageHelperTest : public QObject
@@ -58,6 +73,13 @@ private Q_SLOTS:
             << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 0}
             << true << QByteArray::fromHex("ff80" "0080");
         QTest::newRow("height 0") << 9 << 0 << QList<int>{} << true << QByteArray();
+        // Rows of sixteen pixels and more are packed sixteen at a time, then by eight.
+        const QByteArray three = QByteArray::fromHex("a53c81");
+        QTest::newRow("width 24") << 24 << 1 << redsOfBits(three, 24) << true << three;
+        QTest::newRow("width 24, plain")
+            << 24 << 1 << redsOfBits(three, 24) << false << QByteArray::fromHex("5ac37e");
+        const QByteArray five = QByteArray::fromHex("a53c817ea0" "0102040880");
+        QTest::newRow("width 35, two rows") << 35 << 2 << redsOfBits(five, 35) << true << five;
     }
     void pack()
     {
