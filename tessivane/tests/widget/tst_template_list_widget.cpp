@@ -344,9 +344,10 @@ private Q_SLOTS:
             grid->setGeometry(0, 0, width, 400);
             QTRY_VERIFY(widget_test::previewsShown(grid));
         } else if (change == QLatin1String("font")) {
-            QFont larger = font;
-            larger.setPixelSize(font.pixelSize() > 0 ? font.pixelSize() + 3 : 15);
-            grid->setFont(larger);
+            // The cards set their own text sizes; the style comes from the grid's font.
+            QFont italic = font;
+            italic.setItalic(true);
+            grid->setFont(italic);
         } else if (change == QLatin1String("language")) {
             QLocale::setDefault(QLocale(language.startsWith(u"zh") ? QStringLiteral("en_US") : QStringLiteral("zh_CN")));
         } else {
