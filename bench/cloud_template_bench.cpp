@@ -1,6 +1,10 @@
 // The cloud template page at scale, through its state machine and the in-process fake web
 // service: a folder of 5,000 templates, each with its own preview address, in a 1200 x 675
-// window. Beside it, as the peer, a bare QListView in icon mode with 5,000 plain text items.
+// window. Beside it, as peers, bare QListViews in icon mode with 5,000 plain text items: "CardCells"
+// of the search results grid's size with the grid size of its cards' cells (the same columns, rows
+// and scroll range: the fair peer), and "TextCells" in the whole window with the default cells of
+// its text items (5,000 fit into a few screens and a step paints hundreds of them; kept to compare
+// with older figures).
 //
 // - Search first screen: a search answered with all 5,000 templates; from the moment the answer
 //   reaches the state to the first painted screen of cards.
@@ -217,6 +221,13 @@ void BM_Cloud_SearchFirstScreen(benchmark::State &state)
 }
 BENCHMARK(BM_Cloud_SearchFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+/// The cells of the search results grid, as the scroll benchmark found them.
+bench::CardCells &searchCells()
+{
+    static bench::CardCells cells;
+    return cells;
+}
+
 void BM_Cloud_ScrollSearchResults(benchmark::State &state)
 {
     Setup &s = setup();
@@ -225,6 +236,7 @@ void BM_Cloud_ScrollSearchResults(benchmark::State &state)
         s.waitForTiming();
     }
     TemplateListWidget *grid = s.page->grid();
+    searchCells() = bench::cardCells(*grid);
     const double before = residentMb();
     std::vector<qint64> steps;
     for (auto _ : state) {
@@ -233,6 +245,7 @@ void BM_Cloud_ScrollSearchResults(benchmark::State &state)
         steps.push_back(took);
     }
     reportSteps(state, steps);
+    bench::reportLayout(state, *grid);
     state.counters["rss_before_MB"] = before;
     state.counters["growth_MB"] = residentMb() - before;
 }
@@ -263,11 +276,16 @@ void BM_Cloud_PageChange(benchmark::State &state)
 }
 BENCHMARK(BM_Cloud_PageChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-/// The peer: a bare QListView in icon mode with 5,000 text items.
-void BM_ListView_FirstScreenAndScroll(benchmark::State &state)
+/// A peer: a bare QListView in icon mode with 5,000 text items, with the cards' cells or its own.
+void listViewFirstScreenAndScroll(benchmark::State &state, bool cardCells)
 {
+    if (cardCells && !searchCells().window.isValid()) {
+        state.SkipWithError("run with the search results' scroll benchmark, which measures the cells");
+        return;
+    }
     QWidget window;
-    QListView *view = bench::iconListView(window, kWindow);
+    QListView *view = cardCells ? bench::cardSizedListView(window, searchCells())
+                                : bench::iconListView(window, kWindow);
     window.show();
     QApplication::processEvents();
     std::vector<qint64> firsts;
@@ -288,8 +306,23 @@ void BM_ListView_FirstScreenAndScroll(benchmark::State &state)
         state.SetIterationTime(double(firsts.back()) / 1e9);
     }
     reportSteps(state, steps);
+    bench::reportLayout(state, *view);
 }
-BENCHMARK(BM_ListView_FirstScreenAndScroll)
+
+void BM_ListView_CardCells_FirstScreenAndScroll(benchmark::State &state)
+{
+    listViewFirstScreenAndScroll(state, true);
+}
+BENCHMARK(BM_ListView_CardCells_FirstScreenAndScroll)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+void BM_ListView_TextCells_FirstScreenAndScroll(benchmark::State &state)
+{
+    listViewFirstScreenAndScroll(state, false);
+}
+BENCHMARK(BM_ListView_TextCells_FirstScreenAndScroll)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -1,11 +1,17 @@
 // The editor page while an element is dragged: the page in a 1920 x 1080 window (offscreen), on
 // the canvas benchmark's 200-element label with two tables, two pictures and two dates on top, at
-// zoom 1.0 and 0.7. One frame is one pointer move of a drag sent through the canvas's event path,
-// then the repaint it causes, done at once (the posted work and the update request of the window
-// are handled before the frame ends). Mean and 99th percentile per frame in milliseconds.
+// zoom 1.0 and 0.7. One frame is one pointer move of a drag of the last picture sent through the
+// canvas's event path, then the repaint it causes, done at once (the posted work and the update
+// request of the window are handled before the frame ends). Mean and 99th percentile per frame in
+// milliseconds.
 //
 // The peer, in the same run: a bare canvas (LabelEditorWidget) alone in a window of the page's
 // canvas size, on the same label, dragged the same way.
+//
+// What the page paints besides its canvas is a figure of its own: "outside_canvas_paint_ms" is
+// the time per frame spent in the paint events of widgets other than the canvas and the widgets
+// inside it (the panels, rulers and bars around it), "outside_canvas_paints_per_frame" their
+// number; "canvas_paint_ms" is the canvas's own share. The bare canvas has none outside.
 #include "busy_label.h"
 #include "qt_benchmark_main.h"
 
@@ -22,11 +28,13 @@
 #include <zuno_editor/editor/label_editor_widget.h>
 #include <zuno_editor/element/base/base_element_config.h>
 #include <zuno_editor/element/base/base_element_widget.h>
+#include <zuno_editor/element/image/image_element_widget.h>
 #include <zuno_editor/file/data_model_app_utils.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <limits>
@@ -76,6 +84,55 @@ protected:
     }
 };
 
+/// Times the paint events of the application's widgets: inside the canvas being dragged and
+/// elsewhere. A paint that happens within another (a widget drawn into a picture while it paints)
+/// counts to the outer one.
+class PaintTimingApplication final : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    static PaintTimingApplication &instance() { return *static_cast<PaintTimingApplication *>(qApp); }
+
+    /// Starts counting for `canvas` (none: stops); zeroes the figures.
+    void watch(QWidget *canvas)
+    {
+        m_canvas = canvas;
+        canvasNs = outsideNs = 0;
+        outsidePaints = 0;
+    }
+
+    qint64 canvasNs = 0;
+    qint64 outsideNs = 0;
+    int outsidePaints = 0;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_depth > 0 || m_canvas == nullptr || !receiver->isWidgetType()) {
+            return QApplication::notify(receiver, event);
+        }
+        auto *widget = static_cast<QWidget *>(receiver);
+        const bool inCanvas = widget == m_canvas || m_canvas->isAncestorOf(widget);
+        ++m_depth;
+        QElapsedTimer clock;
+        clock.start();
+        const bool handled = QApplication::notify(receiver, event);
+        const qint64 took = clock.nsecsElapsed();
+        --m_depth;
+        if (inCanvas) {
+            canvasNs += took;
+        } else {
+            outsideNs += took;
+            ++outsidePaints;
+        }
+        return handled;
+    }
+
+private:
+    QPointer<QWidget> m_canvas;
+    int m_depth = 0;
+};
+
 /// Counts the paints of every widget of the application, by class, while it is installed.
 class AllPaints final : public QObject
 {
@@ -96,14 +153,26 @@ protected:
     }
 };
 
-/// Drags the topmost element (the last picture) of `canvas` frame by frame.
+/// The last picture of `canvas`'s elements (the dates come after it): null when it has none.
+zuno::editor::ElementWidgetPtr lastPicture(LabelEditorWidget &canvas)
+{
+    const QList<zuno::editor::ElementWidgetPtr> elements = canvas.controller()->getElementList();
+    for (auto it = elements.crbegin(); it != elements.crend(); ++it) {
+        if (std::dynamic_pointer_cast<zuno::editor::ImageElementWidget>(*it)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+/// Drags the last picture of `canvas` frame by frame.
 class Drag
 {
 public:
-    explicit Drag(LabelEditorWidget &canvas)
+    explicit Drag(LabelEditorWidget &canvas, zuno::editor::ElementWidgetPtr picture)
         : m_canvas(canvas)
+        , m_view(std::move(picture))
     {
-        m_view = canvas.controller()->getElementList().last();
         const auto model = m_view->controller().value();
         m_start = canvas.placement().transform().map(
             QPointF(model->x + model->width / 2, model->y + model->height / 2));
@@ -169,15 +238,26 @@ double ms(qint64 nanoseconds)
 
 void runFrames(benchmark::State &state, LabelEditorWidget &canvas)
 {
-    Drag drag(canvas);
+    zuno::editor::ElementWidgetPtr picture = lastPicture(canvas);
+    if (!picture) {
+        state.SkipWithError("the label has no picture");
+        return;
+    }
+    Drag drag(canvas, picture);
     std::vector<qint64> frames;
     AllPaints paints;
+    PaintTimingApplication &timing = PaintTimingApplication::instance();
+    timing.watch(&canvas);
     for (auto _ : state) {
         const qint64 took = drag.frame();
         state.SetIterationTime(double(took) / 1e9);
         frames.push_back(took);
     }
     state.counters["widget_paints_per_frame"] = double(paints.total) / double(drag.frames());
+    state.counters["outside_canvas_paint_ms"] = ms(timing.outsideNs) / double(drag.frames());
+    state.counters["outside_canvas_paints_per_frame"] = double(timing.outsidePaints) / double(drag.frames());
+    state.counters["canvas_paint_ms"] = ms(timing.canvasNs) / double(drag.frames());
+    timing.watch(nullptr);
     if (qEnvironmentVariableIsSet("BENCH_LIST_PAINTS")) {
         for (auto it = paints.byClass.cbegin(); it != paints.byClass.cend(); ++it) {
             qInfo("%s: %d", it.key().constData(), it.value());
@@ -263,5 +343,5 @@ BENCHMARK(BM_BareCanvas_DragFrame)
 
 int main(int argc, char **argv)
 {
-    return runQtBenchmarks<QApplication>(argc, argv);
+    return runQtBenchmarks<PaintTimingApplication>(argc, argv);
 }

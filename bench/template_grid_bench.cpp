@@ -1,7 +1,11 @@
 // The template grid at scale: 5,000 templates in a 1200 x 675 window, each with a label preview
 // (a 400 x 240 PNG, as the fake service draws them) served over HTTP from a thread of its own,
-// through the picture loader and its file cache. Beside it, as the peer, a bare QListView in icon
-// mode with 5,000 plain text items, in the same window and run.
+// through the picture loader and its file cache. Beside it, as peers, bare QListViews in icon
+// mode with 5,000 plain text items, in the same window and run: "CardCells" with the grid size of
+// the cards' cells (the same columns, rows and scroll range as the grid: the fair peer), and
+// "TextCells" with the default cells of its text items (5,000 fit into a few screens, so a step
+// paints hundreds of them and walks a range some 50 times shorter; kept to compare with older
+// figures).
 //
 // - First screen: from the list's arrival (the reply) to the first painted screen, cards with
 //   their placeholders; for the grid also to the first screen with every preview in it.
@@ -160,10 +164,26 @@ void reportSteps(benchmark::State &state, std::vector<qint64> steps)
     state.counters["steps"] = double(steps.size());
 }
 
-/// The peer: a bare QListView in icon mode filling the window, scrolled by pixels.
-QListView *iconListView(QWidget &window)
+/// The cells of the grid in the benchmark window.
+const bench::CardCells &cardCells()
 {
-    return bench::iconListView(window, kWindow);
+    static const bench::CardCells cells = [] {
+        QWidget window;
+        window.resize(kWindow);
+        QList<TemplateData> list(kTemplates);
+        auto *grid = new TemplateListWidget(list, {}, {}, &window);
+        grid->setGeometry(QRect(QPoint(0, 0), kWindow));
+        window.show();
+        QApplication::processEvents();
+        return bench::cardCells(*grid);
+    }();
+    return cells;
+}
+
+/// A peer filling the window, scrolled by pixels: with the cards' cells or with its own.
+QListView *iconListView(QWidget &window, bool cardCells)
+{
+    return cardCells ? bench::cardSizedListView(window, ::cardCells()) : bench::iconListView(window, kWindow);
 }
 
 void reportMemory(benchmark::State &state, double before)
@@ -253,10 +273,10 @@ void BM_Grid_FirstScreen(benchmark::State &state)
 }
 BENCHMARK(BM_Grid_FirstScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_ListView_FirstScreen(benchmark::State &state)
+void listViewFirstScreen(benchmark::State &state, bool cardCells)
 {
     QWidget window;
-    QListView *view = iconListView(window);
+    QListView *view = iconListView(window, cardCells);
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {
@@ -278,7 +298,17 @@ void BM_ListView_FirstScreen(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ListView_FirstScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
+void BM_ListView_CardCells_FirstScreen(benchmark::State &state)
+{
+    listViewFirstScreen(state, true);
+}
+BENCHMARK(BM_ListView_CardCells_FirstScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ListView_TextCells_FirstScreen(benchmark::State &state)
+{
+    listViewFirstScreen(state, false);
+}
+BENCHMARK(BM_ListView_TextCells_FirstScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 /// Walks the whole grid top to bottom in steps, previews loading as it goes.
 void BM_Grid_ScrollStep(benchmark::State &state)
@@ -296,15 +326,16 @@ void BM_Grid_ScrollStep(benchmark::State &state)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     walkThrough(state, *grid);
+    bench::reportLayout(state, *grid);
     state.counters["previews_held"] = heldPreviews(*grid);
 }
 // One pass through the whole list: 5,000 cards in 5 columns, 1,000 rows of about 290 pixels.
 BENCHMARK(BM_Grid_ScrollStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2400);
 
-void BM_ListView_ScrollStep(benchmark::State &state)
+void listViewScrollStep(benchmark::State &state, bool cardCells)
 {
     QWidget window;
-    QListView *view = iconListView(window);
+    QListView *view = iconListView(window, cardCells);
     QStandardItemModel model;
     for (int i = 0; i < kTemplates; ++i) {
         model.appendRow(new QStandardItem(QStringLiteral("Template %1").arg(i)));
@@ -313,8 +344,20 @@ void BM_ListView_ScrollStep(benchmark::State &state)
     window.show();
     QApplication::processEvents();
     walkThrough(state, *view);
+    bench::reportLayout(state, *view);
 }
-BENCHMARK(BM_ListView_ScrollStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2400);
+
+void BM_ListView_CardCells_ScrollStep(benchmark::State &state)
+{
+    listViewScrollStep(state, true);
+}
+BENCHMARK(BM_ListView_CardCells_ScrollStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2400);
+
+void BM_ListView_TextCells_ScrollStep(benchmark::State &state)
+{
+    listViewScrollStep(state, false);
+}
+BENCHMARK(BM_ListView_TextCells_ScrollStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2400);
 
 } // namespace
 

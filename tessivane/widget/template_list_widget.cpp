@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -210,6 +211,7 @@ void TemplateListWidget::setTemplates(QList<TemplateData> templates)
 {
     cancelPreviews();
     m_failed.clear();
+    m_cardPictures.clear();
     m_hovered = -1;
     m_model->setTemplates(std::move(templates));
     updateGeometries();
@@ -377,8 +379,44 @@ void TemplateListWidget::paintEvent(QPaintEvent *event)
         if (i == m_hovered) {
             card.state |= QStyle::State_MouseOver;
         }
-        itemDelegate()->paint(&painter, card, m_model->index(i));
+        painter.drawPixmap(card.rect.topLeft(), cardPicture(i, card));
     }
+    // Pictures of cards a row or more out of view are let go.
+    const int columns = columnCount();
+    m_cardPictures.removeIf([keepFrom = first - columns, keepTo = last + columns](const auto &entry) {
+        return entry.key() < keepFrom || entry.key() > keepTo;
+    });
+}
+
+const QPixmap &TemplateListWidget::cardPicture(int index, const QStyleOptionViewItem &option)
+{
+    const QModelIndex modelIndex = m_model->index(index);
+    CardLook look{
+        .size = option.rect.size(),
+        .pixelRatio = viewport()->devicePixelRatioF(),
+        .hovered = option.state.testFlag(QStyle::State_MouseOver),
+        .preview = modelIndex.data(PreviewRole).value<QImage>().cacheKey(),
+        .name = modelIndex.data(Qt::DisplayRole).toString(),
+        .sizeText = modelIndex.data(SizeTextRole).toString(),
+        .font = option.font,
+        .direction = option.direction,
+        .language = QLocale().name(),
+    };
+    CardPicture &kept = m_cardPictures[index];
+    if (!kept.pixmap.isNull() && kept.look == look) {
+        return kept.pixmap;
+    }
+    QPixmap pixmap(option.rect.size() * look.pixelRatio);
+    pixmap.setDevicePixelRatio(look.pixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QStyleOptionViewItem atOrigin = option;
+    atOrigin.rect.moveTopLeft(QPoint(0, 0));
+    itemDelegate()->paint(&painter, atOrigin, modelIndex);
+    painter.end();
+    kept = {std::move(look), std::move(pixmap)};
+    ++m_cardPicturesDrawn;
+    return kept.pixmap;
 }
 
 void TemplateListWidget::mousePressEvent(QMouseEvent *event)

@@ -5,8 +5,10 @@
 #include "widget/network_image_loader.h"
 
 #include <QAbstractItemView>
+#include <QFont>
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QPointF>
 #include <QSet>
 #include <QTimer>
@@ -37,7 +39,9 @@ using TemplateTapCallback
 /// grows to fill its cell. A press is reported as the button goes down; what it does is the
 /// owner's. The cards are drawn, not made of widgets, so long lists stay cheap; previews load
 /// through `NetworkImageLoader` only for the cards in view, at the size they are drawn, and a
-/// card that scrolls away before its preview came stops waiting for it.
+/// card that scrolls away before its preview came stops waiting for it. Each card in view is
+/// kept as a picture and drawn from it while nothing it shows has changed, so scrolling and
+/// repainting only copy pictures.
 class TESSIVANE_EXPORT TemplateListWidget : public QAbstractItemView
 {
     Q_OBJECT
@@ -70,6 +74,8 @@ public:
     QRect cardRect(int index) const;
     /// The cards at least partly in view, first to last (empty when none).
     std::pair<int, int> visibleRange() const;
+    /// How many card pictures have been drawn anew, rather than taken from the kept ones.
+    int cardPicturesDrawn() const { return m_cardPicturesDrawn; }
 
     static constexpr int kSpacing = 5;
 
@@ -96,6 +102,30 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// Everything a card's picture depends on: when any of it changes, the picture is drawn anew.
+    struct CardLook
+    {
+        QSize size;
+        qreal pixelRatio = 1;
+        bool hovered = false;
+        qint64 preview = 0;
+        QString name;
+        QString sizeText;
+        QFont font;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QString language;
+
+        friend bool operator==(const CardLook &, const CardLook &) = default;
+    };
+    struct CardPicture
+    {
+        CardLook look;
+        QPixmap pixmap;
+    };
+    /// The kept picture of card `index` as `option` draws it (of the card's size at the origin),
+    /// drawn anew when something it shows changed.
+    const QPixmap &cardPicture(int index, const QStyleOptionViewItem &option);
+
     struct Layout
     {
         int columns = 1;
@@ -125,6 +155,9 @@ private:
     QHash<int, NetworkImageLoader::Ticket> m_loading;
     /// Cards whose preview could not be had: they keep the placeholder.
     QSet<int> m_failed;
+    /// The pictures of the cards in view and a row around them, by card.
+    QHash<int, CardPicture> m_cardPictures;
+    int m_cardPicturesDrawn = 0;
 };
 
 } // namespace tessivane

@@ -291,6 +291,83 @@ private Q_SLOTS:
         QVERIFY2(held <= 3 * (last - first + 1), qPrintable(QString::number(held)));
     }
 
+    void keptCardPictures_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("drawnAnew");
+        QTest::newRow("nothing, repainted") << "nothing" << false;
+        QTest::newRow("name") << "name" << true;
+        QTest::newRow("pointer on the card") << "hover" << true;
+        QTest::newRow("window size") << "size" << true;
+        QTest::newRow("font") << "font" << true;
+        QTest::newRow("language") << "language" << true;
+    }
+
+    // Cards are drawn from kept pictures; one that shows something else must look exactly as a
+    // grid made afresh in the same state draws it, and one that shows the same is not drawn anew.
+    void keptCardPictures()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, drawnAnew);
+        const QString path = m_dir.filePath(QStringLiteral("kept.png"));
+        QVERIFY(picture(Qt::darkCyan).save(path));
+        QList<TemplateData> list;
+        for (int i = 0; i < 12; ++i) {
+            list.append(templateNamed(QStringLiteral("card %1").arg(i), {}, path));
+        }
+        const auto build = [](QWidget &window, const QList<TemplateData> &templates, int width) {
+            window.resize(width, 400);
+            auto *grid = new TemplateListWidget(templates, {}, {}, &window);
+            grid->setGeometry(0, 0, width, 400);
+            window.show();
+            return grid;
+        };
+        QWidget window;
+        TemplateListWidget *grid = build(window, list, 650);
+        QTRY_VERIFY(widget_test::previewsShown(grid));
+        const QImage before = grid->viewport()->grab().toImage();
+        const int drawn = grid->cardPicturesDrawn();
+        QVERIFY(drawn > 0);
+
+        int width = 650;
+        const QString language = QLocale().name();
+        const QFont font = grid->font();
+        if (change == QLatin1String("name")) {
+            list[1].name = QStringLiteral("renamed card");
+            grid->setTemplates(list);
+            QTRY_VERIFY(widget_test::previewsShown(grid));
+        } else if (change == QLatin1String("hover")) {
+            widget_test::hoverCard(grid, 1);
+        } else if (change == QLatin1String("size")) {
+            width = 870;
+            window.resize(width, 400);
+            grid->setGeometry(0, 0, width, 400);
+            QTRY_VERIFY(widget_test::previewsShown(grid));
+        } else if (change == QLatin1String("font")) {
+            // The cards set their own text sizes; the style comes from the grid's font.
+            QFont italic = font;
+            italic.setItalic(true);
+            grid->setFont(italic);
+        } else if (change == QLatin1String("language")) {
+            QLocale::setDefault(QLocale(language.startsWith(u"zh") ? QStringLiteral("en_US") : QStringLiteral("zh_CN")));
+        } else {
+            grid->viewport()->repaint();
+        }
+        const QImage after = grid->viewport()->grab().toImage();
+        QLocale::setDefault(QLocale(language));
+        QCOMPARE(grid->cardPicturesDrawn() > drawn, drawnAnew);
+
+        QWidget freshWindow;
+        TemplateListWidget *fresh = build(freshWindow, list, width);
+        fresh->setFont(grid->font());
+        QTRY_VERIFY(widget_test::previewsShown(fresh));
+        if (change == QLatin1String("hover")) {
+            widget_test::hoverCard(fresh, 1);
+        }
+        QCOMPARE(after, fresh->viewport()->grab().toImage());
+        QCOMPARE(after == before, !drawnAnew || change == QLatin1String("language"));
+    }
+
     void emptyListLink_data()
     {
         QTest::addColumn<QString>("language");

@@ -374,11 +374,13 @@ QFuture<QImage> ImageUtils::fetch(const ImageSource::Network &source)
                                       + reply->errorString());
                              return;
                          }
-                         const QByteArray bytes = reply->read(maxBytes + 1);
-                         if (bytes.size() > maxBytes) {
+                         // The whole body is buffered by now: its size is known before it
+                         // is read, and the read takes no buffer of the cap's size.
+                         if (reply->bytesAvailable() > maxBytes) {
                              failWith(QStringLiteral("image download too large"));
                              return;
                          }
+                         const QByteArray bytes = reply->readAll();
                          // Decoding runs off the user-interface thread and completes the promise from there.
                          (void)QtConcurrent::run(
                              [bytes, finishWith, box = source.drawnSize, aspect = source.aspect] {
