@@ -94,4 +94,23 @@ QFuture<void> SortDialog::show(QWidget *anchor) const
     return OverlayDialog::show(m_tag, panel, PopupMenuPanel::dropDownBelow(anchor), anchor).then([](const std::any &) {});
 }
 
+QString orderOf(const std::optional<SortModel> &sortModel)
+{
+    if (!sortModel) {
+        return QString();
+    }
+    switch (sortModel->sortType) {
+    case SortType::NameAsc:
+        return QStringLiteral("name asc");
+    case SortType::NameDesc:
+        return QStringLiteral("name desc");
+    case SortType::SizeAsc:
+        return QStringLiteral("width asc,height asc");
+    case SortType::SizeDesc:
+        return QStringLiteral("width desc,height desc");
+    default:
+        return QString();
+    }
+}
+
 } // namespace tessivane

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -22,6 +23,9 @@ struct SortModel
 
     friend bool operator==(const SortModel &, const SortModel &) = default;
 };
+
+/// The sort clause the web service takes for `sortModel` (empty for the default order).
+TESSIVANE_EXPORT QString orderOf(const std::optional<SortModel> &sortModel);
 
 /// The sort-order pop-up that drops down under the button that opened it. It marks the row of
 /// the current order (the first row when the set has none for it); choosing a row calls back

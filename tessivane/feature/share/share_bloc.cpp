@@ -1,9 +1,9 @@
 #include "feature/share/share_bloc.h"
 
 #include "ext/error_ext.h"
-#include "feature/cloud/template/cloud_template_main_bloc.h"
 #include "generated/l10n.h"
 #include "model/repository/resource_repository.h"
+#include "widget/sort_dialog.h"
 #include "widget/toast_holder.h"
 
 namespace tessivane {
@@ -59,8 +59,7 @@ QCoro::Task<> ShareBloc::loadPage(bool search)
             const qint64 classId = state().currentClassData ? state().currentClassData->id : 0;
             QCoro::Task<ShareTemplateData> loading
                 = m_resourceRepository->getTemplateList(classId,
-                                                        CloudTemplateMainBloc::orderOf(
-                                                            state().sortModel),
+                                                        orderOf(state().sortModel),
                                                         state().page);
             data = co_await loading;
         }

@@ -97,25 +97,6 @@ CloudTemplateMainBloc::CloudTemplateMainBloc(std::shared_ptr<ResourceRepository>
     , m_notices(std::move(notices))
 {}
 
-QString CloudTemplateMainBloc::orderOf(const std::optional<SortModel> &sortModel)
-{
-    if (!sortModel) {
-        return QString();
-    }
-    switch (sortModel->sortType) {
-    case SortType::NameAsc:
-        return QStringLiteral("name asc");
-    case SortType::NameDesc:
-        return QStringLiteral("name desc");
-    case SortType::SizeAsc:
-        return QStringLiteral("width asc,height asc");
-    case SortType::SizeDesc:
-        return QStringLiteral("width desc,height desc");
-    default:
-        return QString();
-    }
-}
-
 QString CloudTemplateMainBloc::sizeText(double value)
 {
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);

@@ -47,8 +47,6 @@ public:
     static constexpr int kPageSize = 10;
     /// The refusal of a load or upload with nobody signed in or no folder to use.
     static QString noUserOrFolderText() { return QStringLiteral("userId or folderId is null"); }
-    /// The order clause of `sortModel` (the empty text for the default order).
-    static QString orderOf(const std::optional<SortModel> &sortModel);
     /// A label size as sent to the service: the shortest text that reads back as the same
     /// number, always with a fraction ("100.0", "62.5").
     static QString sizeText(double value);
