@@ -14,10 +14,10 @@
 #include <await_task.h>
 #include <model/sql/database_excel_utils.h>
 #include <model/sql/database_sql_util.h>
+#include <xlsx_builder.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,7 +25,6 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
-#include <quazip/quazipnewinfo.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -179,7 +178,7 @@ QByteArray spreadsheetBook()
     }
     sst += "</sst>";
 
-    const QList<std::pair<QString, QByteArray>> parts = {
+    const XlsxBuilder::Parts parts = {
         {"[Content_Types].xml",
          decl + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                 "<Default Extension=\"rels\" ContentType=\"application/"
@@ -205,18 +204,7 @@ QByteArray spreadsheetBook()
         {"xl/sharedStrings.xml", sst},
         {kSheetPart, sheet},
     };
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip archive(&buffer);
-    archive.open(QuaZip::mdCreate);
-    for (const auto &[name, data] : parts) {
-        QuaZipFile file(&archive);
-        file.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
-        file.write(data);
-        file.close();
-    }
-    archive.close();
-    return bytes;
+    return XlsxBuilder::zip(parts);
 }
 
 /// Inflates one part of the archive in this process, as the reader does, throwing it away.

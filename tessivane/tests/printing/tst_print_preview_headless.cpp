@@ -10,6 +10,7 @@
 #include "fake_backend.h"
 #include "fake_ble_central.h"
 #include "local_store_fixture.h"
+#include "pdf_page_count.h"
 #include "print_job_decoder.h"
 #include "print_test_labels.h"
 
@@ -89,22 +90,6 @@ bool openAndWait(PrintPreviewBloc &preview, const TemplateData &label, QObject *
     preview.add(preview::InitEditorConfigControllerEvent{label, 0, owner});
     QTest::qWaitFor([&] { return !ready.isEmpty() || !failed.isEmpty(); }, 60000);
     return !ready.isEmpty();
-}
-
-/// The page count pdfinfo reads from `path`, -1 when it cannot.
-int headlessPdfPages(const QString &path)
-{
-    QProcess pdfinfo;
-    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
-    if (!pdfinfo.waitForFinished(30000)) {
-        return -1;
-    }
-    for (const QByteArray &line : pdfinfo.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("Pages:")) {
-            return line.mid(6).trimmed().toInt();
-        }
-    }
-    return -1;
 }
 
 } // namespace
@@ -221,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(end.text, QStringLiteral("The print was handed to LabelPDF"));
         const QString pdf = test::waitForQueuePdf(title);
         QVERIFY2(!pdf.isEmpty(), "the queue completed no job under the label's name");
-        const int pages = headlessPdfPages(pdf);
+        const int pages = test::pdfPageCount(pdf);
         QFile::remove(pdf);
         QCOMPARE(pages, 3);
         preview->close();

@@ -4,6 +4,7 @@
 
 #include "../print/print_screen_fixture.h"
 #include "cups_pdf_queue.h"
+#include "pdf_page_count.h"
 #include "print_job_decoder.h"
 #include "print_test_labels.h"
 
@@ -110,22 +111,6 @@ TemplateData templateAt(const QString &path, const QString &name = QStringLitera
     data.height = QStringLiteral("30");
     data.localTemplatePath = path;
     return data;
-}
-
-/// The page count pdfinfo reads from `path`, -1 when it cannot.
-int pdfPageCount(const QString &path)
-{
-    QProcess pdfinfo;
-    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
-    if (!pdfinfo.waitForFinished(30000)) {
-        return -1;
-    }
-    for (const QByteArray &line : pdfinfo.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("Pages:")) {
-            return line.mid(6).trimmed().toInt();
-        }
-    }
-    return -1;
 }
 
 } // namespace
@@ -398,7 +383,7 @@ private Q_SLOTS:
 
         const QString path = jobs.waitForPdf();
         QVERIFY2(!path.isEmpty(), "the queue wrote no PDF");
-        const int pages = pdfPageCount(path);
+        const int pages = test::pdfPageCount(path);
         QFile::remove(path);
         QCOMPARE(pages, 3);
         QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join(u'\n')));
@@ -460,7 +445,7 @@ private Q_SLOTS:
         QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF under the label's name");
         QCOMPARE(m_successes, QStringList{answer == QStringLiteral("file") ? S::current().print_saved_to_file(file)
                                                                            : S::current().print_handed_over(QStringLiteral("LabelPDF"))});
-        const int pages = pdfPageCount(pdf);
+        const int pages = test::pdfPageCount(pdf);
         QFile::remove(pdf);
         QCOMPARE(pages, 2);
     }
