@@ -4,6 +4,7 @@
 #include "common/navigator.h"
 #include "common/portal_pages.h"
 #include "common/provider.h"
+#include "common/server_consent.h"
 #include "common/sql_data_dialog_opener.h"
 #include "feature/account/login/account_login_dialog.h"
 #include "feature/account/account_routes.h"
@@ -110,6 +111,8 @@ void editorRoute(PageRoute *route, const std::any &arguments, const QDateTime &)
     provideBloc<CreateBloc>(route);
     // The data-source dialogs; their state lasts as long as the editor is open.
     provideBloc<SqlBloc, ResourceRepository>(route);
+    // The element panels ask the data-source state machine before they read a label's server.
+    route->scope()->provide<ServerConsent>([route] { return std::shared_ptr<ServerConsent>(readShared<SqlBloc>(route)); });
     AccountRoutes::provideAccountBlocs(route);
     route->setPage(new editor::EditorPage(*templateData, route));
 }

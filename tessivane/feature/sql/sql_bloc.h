@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/bloc.h"
+#include "common/server_consent.h"
 #include "feature/sql/sql_event.h"
 #include "feature/sql/sql_state.h"
 #include "tessivane_export.h"
@@ -36,7 +37,7 @@ struct TESSIVANE_EXPORT SqlHooks
 /// the object storage), a cloud spreadsheet (downloaded) or a MySQL server (its password only
 /// in the credential store); keeps the saved connections of the current user. "/editor"
 /// provides one for as long as the editor is open.
-class TESSIVANE_EXPORT SqlBloc final : public Bloc<SqlBloc, SqlEvent, sql::SqlState>
+class TESSIVANE_EXPORT SqlBloc final : public Bloc<SqlBloc, SqlEvent, sql::SqlState>, public ServerConsent
 {
 public:
     explicit SqlBloc(std::shared_ptr<ResourceRepository> resourceRepository,
@@ -67,7 +68,7 @@ public:
     /// Whether the server of a MySQL source may be contacted: it is among the saved
     /// connections, the user agreed to it before, or agrees now. Spreadsheets need no
     /// question. The element panels ask it too before they read a label's server.
-    QCoro::Task<bool> agreeToServer(zuno::editor::DataSource source);
+    QCoro::Task<bool> agreeToServer(zuno::editor::DataSource source) override;
 
     /// The address a spreadsheet on this computer was uploaded to while the editor is open, as
     /// long as the file at that path still has the uploaded contents; none for a file that has

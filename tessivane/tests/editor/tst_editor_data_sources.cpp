@@ -4,6 +4,7 @@
 // sheet and column picker over a real workbook.
 
 #include "property_column_host.h"
+#include "sql_bloc_scope.h"
 
 #include <zuno_editor/element/barcode/barcode_config_controller.h>
 #include <zuno_editor/element/barcode/barcode_element_config.h>
@@ -852,7 +853,7 @@ private Q_SLOTS:
             asked << text;
             co_return agree;
         };
-        ProviderScope::of(&host.window)->provideValue(std::make_shared<SqlBloc>(nullptr, hooks));
+        provideSqlBloc(&host.window, std::make_shared<SqlBloc>(nullptr, hooks));
         LabelEditorConfigController &c = host.controller();
         const ElementWidgetPtr view = add(c, Made::Text);
         sql::DataBaseModel server;
@@ -900,7 +901,7 @@ private Q_SLOTS:
             asked << text;
             co_return false;
         };
-        ProviderScope::of(&host.window)->provideValue(std::make_shared<SqlBloc>(nullptr, hooks));
+        provideSqlBloc(&host.window, std::make_shared<SqlBloc>(nullptr, hooks));
         LabelEditorConfigController &c = host.controller();
         const ElementWidgetPtr view = add(c, Made::Text);
         sql::DataBaseModel server;

@@ -3,6 +3,7 @@
 // before the label's own server is read.
 
 #include "../editor/property_column_host.h"
+#include "sql_bloc_scope.h"
 #include "sql_test_support.h"
 
 #include <zuno_editor/element/barcode/barcode_config_controller.h>
@@ -51,7 +52,7 @@ private Q_SLOTS:
             ++asked;
             co_return true;
         };
-        ProviderScope::of(&host.window)->provideValue(std::make_shared<SqlBloc>(nullptr, hooks));
+        provideSqlBloc(&host.window, std::make_shared<SqlBloc>(nullptr, hooks));
         LabelEditorConfigController &c = host.controller();
         c.addBarCodeElement();
         const ElementWidgetPtr view = c.getElementList().last();

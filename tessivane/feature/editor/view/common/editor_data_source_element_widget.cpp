@@ -1,12 +1,12 @@
 #include "feature/editor/view/common/editor_data_source_element_widget.h"
 
 #include "common/provider.h"
+#include "common/server_consent.h"
 #include "feature/editor/bloc/editor_bloc.h"
 #include "widget/editor_combo_box_dialog.h"
 #include "widget/editor_element_combo_box_widget.h"
 #include "feature/editor/view/common/editor_sql_select_data_dialog.h"
 #include "model/sql/database_util.h"
-#include "feature/sql/sql_bloc.h"
 #include "generated/l10n.h"
 #include "resource_data.h"
 #include "util/reg_exp_util.h"
@@ -45,9 +45,9 @@ QCoro::Task<bool> mayContactServer(QWidget *context, DataSource connection)
     if (sql::DatabaseUtil::getSqlType(connection) != sql::SQLType::Sql) {
         co_return true;
     }
-    std::shared_ptr<SqlBloc> asker;
+    std::shared_ptr<ServerConsent> asker;
     try {
-        asker = readShared<SqlBloc>(context);
+        asker = readShared<ServerConsent>(context);
     } catch (const std::exception &) {
         // Nobody can ask: a server the label alone names stays uncontacted.
         co_return false;
