@@ -172,12 +172,6 @@ void PrintPreviewBloc::stopLoading(const std::optional<QString> &error)
     }
 }
 
-void PrintPreviewBloc::failLoading(const QString &text)
-{
-    emitState(state().errorMsgState(text));
-    Q_EMIT loadFailed(text);
-}
-
 void PrintPreviewBloc::failPrint(const QString &text, bool inState)
 {
     if (inState) {
@@ -265,7 +259,7 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::OpenTemplateEvent &even
         zuno::editor::DataModelAppUtils::getEditorConfigControllerWithFilePath(*controller,
                                                                                event.path);
     } catch (const std::exception &e) {
-        failLoading(S::current().print_template_read_fail(QString::fromUtf8(e.what())));
+        stopLoading(S::current().print_template_read_fail(QString::fromUtf8(e.what())));
         co_return;
     }
     // No cell is highlighted on a printed label, and a value written into one cell never
@@ -282,7 +276,7 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::OpenTemplateEvent &even
         co_return;
     }
     if (failure) {
-        failLoading(*failure);
+        stopLoading(*failure);
         co_return;
     }
     add(print::preview::GetPrintTotalCountEvent{});

@@ -157,8 +157,6 @@ Q_SIGNALS:
 
 private:
     std::shared_ptr<PrintPreviewBloc> self();
-    /// Shows `text` as the state's error and says the opening stopped.
-    void failLoading(const QString &text);
     /// The pages chosen by the page type; none, with the reason in `why`, when the range text is
     /// empty or wrong.
     std::optional<QList<int>> pagesToPrint(QString *why) const;
@@ -171,6 +169,8 @@ private:
     /// Asks before a MySQL server that is not among the user's connections is contacted; false
     /// when the user declines.
     QCoro::Task<bool> agreeToHosts(QList<zuno::editor::DataSource> sources);
+    /// Ends the loading overlay; with an `error`, shows it as the state's error and says the
+    /// opening stopped (`loadFailed`).
     void stopLoading(const std::optional<QString> &error);
     /// The notices of the barcodes on page `page` that print too narrow to scan on the printer
     /// chosen now.
