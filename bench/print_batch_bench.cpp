@@ -20,7 +20,7 @@
 #include <feature/print/print/print_preview_bloc.h>
 #include <printing/printer_manage/ble_printer.h>
 #include <model/entity/printer_record_entity.h>
-#include <util/printing_util.h>
+#include <printing/printing_util.h>
 
 #include <zuno_editor/element/barcode/barcode_element_config.h>
 #include <zuno_editor/element/qrcode/qrcode_element_config.h>

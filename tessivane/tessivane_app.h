@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/package_info.h"
-#include "enum.h"
+#include "model/enums/enum.h"
 #include "printing/printer_manage/system_printer.h"
 #include "generated/intl/locale.h"
 #include "tessivane_export.h"

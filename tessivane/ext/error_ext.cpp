@@ -4,7 +4,7 @@
 #include "common/navigator.h"
 #include "common/provider.h"
 #include "exception/api_response_exception.h"
-#include "exception/http_client_exception.h"
+#include "model/remote/http_client_exception.h"
 #include "feature/app/app_bloc.h"
 #include "generated/l10n.h"
 

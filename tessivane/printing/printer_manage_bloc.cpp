@@ -1,11 +1,11 @@
 #include "printing/printer_manage_bloc.h"
 
 #include "common/error_hooks.h"
-#include "common/one_shot_gate.h"
+#include "util/one_shot_gate.h"
 #include "printing/printer_manage/ble_adapter_wait.h"
 #include "printing/printer_repository.h"
 #include "generated/l10n.h"
-#include "model/bean/json_read.h"
+#include "util/json_read.h"
 #include "model/local/cache_util.h"
 #include "util/dir_holder.h"
 #include "util/file_assets.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/base_bloc_event.h"
-#include "printing/print_enums.h"
-#include "printing/print_set_model.h"
+#include "model/enums/print_enums.h"
+#include "model/data/print_set_model.h"
 #include "printing/printer_manage/ble_printer.h"
 #include "printing/printer_manage/print_task_group.h"
 #include "printing/printer_manage/system_printer.h"

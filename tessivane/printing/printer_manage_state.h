@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/print_enums.h"
+#include "model/enums/print_enums.h"
 #include "printing/printer_manage/ble_printer.h"
 #include "printing/printer_manage/system_printer.h"
 

@@ -4,7 +4,7 @@
 #include "common/color_palette.h"
 #include "common/package_info.h"
 #include "common/text_style_builder.h"
-#include "enum.h"
+#include "model/enums/enum.h"
 
 #include <zuno_optional/optional.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enum.h"
+#include "model/enums/enum.h"
 #include "model/entity/template_data.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/bloc.h"
-#include "model/remote/cloud_template_upload.h"
+#include "model/repository/cloud_template_upload.h"
 #include "feature/local/local_template_event.h"
 #include "feature/local/local_template_state.h"
 #include "tessivane_export.h"

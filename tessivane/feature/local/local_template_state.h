@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enum.h"
+#include "model/enums/enum.h"
 #include "model/bean/folder_data.h"
 #include "model/entity/client_entity.h"
 #include "model/entity/template_data.h"

@@ -10,7 +10,7 @@
 #include "model/repository/resource_repository.h"
 #include "util/dir_holder.h"
 #include "util/launch_url_util.h"
-#include "util/singleton.h"
+#include "model/data/singleton.h"
 
 #include <zuno_editor/file/data_model_app_utils.h>
 #include <log_util/log_util.h>

@@ -13,7 +13,7 @@
 #include "feature/portal/user_center_dialog.h"
 #include "generated/l10n.h"
 #include "model/local/cache_util.h"
-#include "router_holder.h"
+#include "common/router_extension.h"
 #include "widget/progress_dialog.h"
 #include "widget/svg_icon.h"
 #include "widget/tip_dialog.h"

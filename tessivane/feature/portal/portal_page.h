@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/base_stateful_state.h"
+#include "feature/app/base_stateful_state.h"
 #include "feature/portal/portal_type.h"
 
 #include <QPointer>

@@ -11,7 +11,7 @@
 #include "feature/portal/portal_pages.h"
 #include "feature/portal/user_center_dialog.h"
 #include "generated/l10n.h"
-#include "router_holder.h"
+#include "common/router_extension.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "feature/app/app_bloc.h"
 #include "feature/portal/portal_menu_panel.h"
 #include "generated/l10n.h"
-#include "router_holder.h"
+#include "common/router_extension.h"
 #include "widget/overlay_dialog.h"
 
 #include <QTimer>

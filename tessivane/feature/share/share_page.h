@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/base_stateful_state.h"
+#include "feature/app/base_stateful_state.h"
 #include "feature/share/share_template_class_list_widget.h"
 #include "tessivane_export.h"
 #include "widget/table_pager_indicator.h"

@@ -5,7 +5,7 @@
 #include "feature/splash/splash_bloc.h"
 #include "generated/l10n.h"
 #include "model/entity/client_entity.h"
-#include "router_holder.h"
+#include "common/router_extension.h"
 #include "widget/widget_colors.h"
 
 #include <log_util/log_util.h>

@@ -1,6 +1,6 @@
 #include "feature/sql/sql_bloc.h"
 
-#include "common/one_shot_gate.h"
+#include "util/one_shot_gate.h"
 #include "ext/error_ext.h"
 #include "model/remote/object_upload.h"
 #include "model/sql/data_base_model.h"

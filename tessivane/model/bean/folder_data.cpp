@@ -1,6 +1,6 @@
 #include "model/bean/folder_data.h"
 
-#include "model/bean/json_read.h"
+#include "util/json_read.h"
 
 namespace tessivane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enum.h"
+#include "model/enums/enum.h"
 
 #include <zuno_editor/element/base/base_element_config.h>
 #include <zuno_editor/public/data_source.h>

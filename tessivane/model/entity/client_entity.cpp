@@ -1,6 +1,6 @@
 #include "model/entity/client_entity.h"
 
-#include "model/bean/json_read.h"
+#include "util/json_read.h"
 
 #include <QJsonValue>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/print_enums.h"
+#include "model/enums/print_enums.h"
 #include "tessivane_export.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "model/entity/template_data.h"
 
-#include "model/bean/json_read.h"
+#include "util/json_read.h"
 #include "util/string_util.h"
 
 namespace tessivane {

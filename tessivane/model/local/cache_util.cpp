@@ -1,7 +1,7 @@
 #include "model/local/cache_util.h"
 
 #include "exception/app_exception.h"
-#include "model/bean/json_read.h"
+#include "util/json_read.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "enum.h"
-#include "printing/print_enums.h"
+#include "model/enums/enum.h"
+#include "model/enums/print_enums.h"
 #include "generated/intl/locale.h"
 #include "tessivane_export.h"
 

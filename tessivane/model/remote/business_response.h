@@ -2,7 +2,7 @@
 
 #include "exception/api_response_exception.h"
 #include "exception/app_exception.h"
-#include "model/bean/json_read.h"
+#include "util/json_read.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

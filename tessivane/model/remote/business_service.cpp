@@ -1,7 +1,7 @@
 #include "model/remote/business_service.h"
 
 #include "exception/app_exception.h"
-#include "exception/http_client_exception.h"
+#include "model/remote/http_client_exception.h"
 #include "model/remote/http_client_holder.h"
 #include "model/remote/service_settings.h"
 

@@ -1,6 +1,6 @@
 #include "model/remote/header_interceptor.h"
 
-#include "common/one_shot_gate.h"
+#include "util/one_shot_gate.h"
 
 #include <QCoreApplication>
 #include <QLocale>

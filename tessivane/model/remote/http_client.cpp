@@ -1,6 +1,6 @@
 #include "model/remote/http_client.h"
 
-#include "exception/http_client_exception.h"
+#include "model/remote/http_client_exception.h"
 
 #include <QFile>
 #include <QHostAddress>

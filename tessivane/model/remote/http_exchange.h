@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exception/http_client_exception.h"
+#include "model/remote/http_client_exception.h"
 #include "model/remote/http_reply_reader.h"
 
 #include <QAbstractSocket>

@@ -1,4 +1,4 @@
-#include "model/bean/json_read.h"
+#include "util/json_read.h"
 #include "model/remote/business_request_map.h"
 #include "model/remote/service_settings.h"
 #include "model/remote/varrow_request_map.h"

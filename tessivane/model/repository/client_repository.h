@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feature/account/account_enums.h"
+#include "model/enums/account_enums.h"
 #include "model/bean/sms_code_verify_data.h"
 #include "model/bean/user_info_data.h"
 #include "model/entity/client_entity.h"

@@ -1,7 +1,7 @@
 #include "printing/printer_manage/ble_adapter_wait.h"
 
 #include "common/bloc.h"
-#include "common/one_shot_gate.h"
+#include "util/one_shot_gate.h"
 
 #include <zuno_protocol_communicator_ble/central/ble_central.h>
 

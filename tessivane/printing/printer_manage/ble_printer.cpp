@@ -1,7 +1,7 @@
 #include "printing/printer_manage/ble_printer.h"
 
 #include "exception/printer_exception.h"
-#include "model/bean/json_read.h"
+#include "util/json_read.h"
 
 #include <zuno_image_processor/zuno_image_processor.h>
 #include <zuno_protocol_communicator_ble/central/ble_central.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/print_enums.h"
+#include "model/enums/print_enums.h"
 #include "printing/printer_manage/print_task_group.h"
 #include "model/bean/printer_model_data.h"
 #include "model/entity/printer_record_entity.h"

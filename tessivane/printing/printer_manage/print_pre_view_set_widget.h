@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/print_set_model.h"
+#include "model/data/print_set_model.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "printing/print_enums.h"
-#include "printing/print_set_model.h"
+#include "model/enums/print_enums.h"
+#include "model/data/print_set_model.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #include "printing/printer_manage/print_pre_view_set_widget.h"
 #include "printing/printer_manage_bloc.h"
 #include "generated/l10n.h"
-#include "resource_data.h"
+#include "model/data/resource_data.h"
 #include "widget/input_count_widget.h"
 #include "widget/input_value_notifier.h"
 #include "widget/svg_icon.h"

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include <feature/account/account_enums.h>
+#include <model/enums/account_enums.h>
 #include <util/reg_exp_util.h>
 
 using namespace tessivane;

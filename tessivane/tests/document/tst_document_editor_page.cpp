@@ -27,7 +27,7 @@
 #include <printing/printer_manage/printer_usb_manage_widget.h>
 #include <printing/printer_manage_bloc.h>
 #include <generated/l10n.h>
-#include <resource_data.h>
+#include <model/data/resource_data.h>
 #include <util/file_utils.h>
 #include <widget/formatted_line_edit.h>
 #include <widget/input_text_widget.h>

@@ -17,7 +17,7 @@
 #include <feature/document/editor/document_editor_bloc.h>
 #include <feature/document/editor/document_editor_page.h>
 #include <feature/document/pdf_renderer.h>
-#include <resource_data.h>
+#include <model/data/resource_data.h>
 #include <util/unit_conversion_util.h>
 
 using namespace tessivane;

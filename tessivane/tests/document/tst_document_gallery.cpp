@@ -22,7 +22,7 @@
 #include <feature/document/pdf/document_pdf_bloc.h>
 #include <printing/printer_manage/printer_manage_widget.h>
 #include <printing/printer_manage_bloc.h>
-#include <resource_data.h>
+#include <model/data/resource_data.h>
 #include <feature/document/pdf/document_pdf_element_widget.h>
 #include <feature/document/pdf/document_pdf_page.h>
 #include <generated/l10n.h>

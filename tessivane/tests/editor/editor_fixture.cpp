@@ -4,7 +4,7 @@
 
 #include <model/entity/client_entity.h>
 #include <util/dir_holder.h>
-#include <util/singleton.h>
+#include <model/data/singleton.h>
 
 #include <zuno_editor/element/text/text_element_controller.h>
 #include <zuno_editor/file/file_read_write_utils.h>

@@ -34,7 +34,7 @@
 #include <model/sql/data_base_model.h>
 #include <feature/sql/sql_bloc.h>
 #include <generated/l10n.h>
-#include <resource_data.h>
+#include <model/data/resource_data.h>
 #include <util/reg_exp_util.h>
 #include <widget/input_text_form_widget.h>
 #include <widget/input_value_notifier.h>

@@ -7,7 +7,7 @@
 #include <model/sql/download_util.h>
 #include <generated/l10n.h>
 #include <util/dir_holder.h>
-#include <util/singleton.h>
+#include <model/data/singleton.h>
 
 #include <zuno_editor/element/barcode/barcode_element_config.h>
 #include <zuno_editor/element/table/table_element_config.h>

@@ -48,7 +48,7 @@
 #include <feature/editor/view/common/editor_sql_select_data_dialog.h>
 #include <feature/editor/view/element/editor_text_element_widget.h>
 #include <model/sql/data_base_model.h>
-#include <resource_data.h>
+#include <model/data/resource_data.h>
 #include <zuno_editor/element/table/table_element_config.h>
 #include <zuno_editor/element/table/table_element_controller.h>
 #include <zuno_editor/element/text/text_element_config.h>

@@ -8,7 +8,7 @@
 #include <model/sql/download_util.h>
 #include <generated/l10n.h>
 #include <util/dir_holder.h>
-#include <util/singleton.h>
+#include <model/data/singleton.h>
 
 #include <zuno_editor/element/text/text_element_controller.h>
 #include <zuno_editor/element/text/text_layout_box.h>

@@ -18,7 +18,7 @@
 #include <widget/editor_element_type_widget.h>
 #include <feature/editor/view/editor_page.h>
 #include <overlay_capture.h>
-#include <resource_data.h>
+#include <model/data/resource_data.h>
 #include <widget/widget_colors.h>
 
 #include <zuno_editor/editor/label_editor_config_controller.h>

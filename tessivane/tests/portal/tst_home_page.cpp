@@ -16,7 +16,7 @@
 #include <feature/print/print/print_preview_page.h>
 #include <feature/portal/portal_select_item_widget.h>
 #include <generated/l10n.h>
-#include <router_holder.h>
+#include <common/router_extension.h>
 #include <util/file_assets.h>
 #include <widget/template_list_widget.h>
 #include <widget/toast_holder.h>

@@ -21,7 +21,7 @@
 #include <model/repository/client_repository.h>
 #include <model/repository/resource_repository.h>
 #include <util/launch_url_util.h>
-#include <util/singleton.h>
+#include <model/data/singleton.h>
 
 Q_DECLARE_METATYPE(std::shared_ptr<const tessivane::ClientEntity>)
 

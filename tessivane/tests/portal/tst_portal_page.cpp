@@ -25,6 +25,7 @@
 #include <model/local/cache_util.h>
 #include <model/repository/resource_repository.h>
 #include <model/remote/service_settings.h>
+#include <common/router_extension.h>
 #include <router_holder.h>
 
 using namespace portal_test;

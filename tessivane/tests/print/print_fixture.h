@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QString>
 
-#include <printing/print_enums.h>
+#include <model/enums/print_enums.h>
 #include <model/bean/printer_model_data.h>
 #include <model/entity/printer_record_entity.h>
 

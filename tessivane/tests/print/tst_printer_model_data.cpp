@@ -9,7 +9,7 @@
 #include <set>
 
 #include <exception/app_exception.h>
-#include <model/bean/json_read.h>
+#include <util/json_read.h>
 #include <model/bean/printer_model_data.h>
 
 using namespace print_fixture;

@@ -3,7 +3,7 @@
 // writes each job's PDF into the job user's home under the job's title, so a test gives its jobs
 // a title of its own and picks up only its own file.
 
-#include <util/printing_util.h>
+#include <printing/printing_util.h>
 
 #include <QApplication>
 #include <QComboBox>

@@ -43,7 +43,7 @@
 #include <feature/print/data/print_data_bloc.h>
 #include <feature/print/print/print_preview_bloc.h>
 #include <feature/print/print/print_preview_page.h>
-#include <resource_data.h>
+#include <model/data/resource_data.h>
 
 #include <algorithm>
 #include <cmath>

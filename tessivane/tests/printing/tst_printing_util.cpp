@@ -3,7 +3,7 @@
 
 #include <feature/print/print/print_preview_bloc.h>
 #include <generated/l10n.h>
-#include <util/printing_util.h>
+#include <printing/printing_util.h>
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <exception/http_client_exception.h>
+#include <model/remote/http_client_exception.h>
 #include <fake_service/silent_listener.h>
 #include <model/remote/business_service.h>
 #include <model/remote/http_client_holder.h>

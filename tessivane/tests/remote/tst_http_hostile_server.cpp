@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <exception/http_client_exception.h>
+#include <model/remote/http_client_exception.h>
 #include <model/remote/http_client.h>
 
 using namespace std::chrono_literals;

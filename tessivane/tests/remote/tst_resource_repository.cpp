@@ -13,7 +13,7 @@
 
 #include <exception/api_response_exception.h>
 #include <exception/app_exception.h>
-#include <exception/http_client_exception.h>
+#include <model/remote/http_client_exception.h>
 #include <model/repository/resource_repository.h>
 
 using namespace tessivane;

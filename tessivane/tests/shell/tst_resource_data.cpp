@@ -1,5 +1,5 @@
 #include "generated/l10n.h"
-#include "resource_data.h"
+#include "model/data/resource_data.h"
 
 #include <QTest>
 

@@ -7,7 +7,7 @@
 #include <fake_backend.h>
 #include <local_store_fixture.h>
 
-#include <common/one_shot_gate.h>
+#include <util/one_shot_gate.h>
 #include <model/sql/data_base_model.h>
 #include <model/sql/database_excel_utils.h>
 #include <model/sql/database_util.h>

@@ -4,7 +4,7 @@
 #include <fake_backend.h>
 
 #include <exception/app_exception.h>
-#include <exception/http_client_exception.h>
+#include <model/remote/http_client_exception.h>
 #include <model/sql/download_util.h>
 #include <generated/l10n.h>
 #include <util/dir_holder.h>

@@ -6,7 +6,7 @@
 
 #include <exception/api_response_exception.h>
 #include <exception/app_exception.h>
-#include <exception/http_client_exception.h>
+#include <model/remote/http_client_exception.h>
 #include <model/remote/service_settings.h>
 
 using namespace std::chrono_literals;

@@ -22,7 +22,7 @@
 #include <feature/portal/portal_select_item_widget.h>
 #include <feature/share/share_page.h>
 #include <generated/l10n.h>
-#include <router_holder.h>
+#include <common/router_extension.h>
 #include <widget/elided_text.h>
 #include <widget/formatted_line_edit.h>
 #include <widget/search_input_widget.h>

@@ -12,7 +12,7 @@
 #include <feature/local/local_template_page.h>
 #include <feature/portal/portal_select_item_widget.h>
 #include <generated/l10n.h>
-#include <router_holder.h>
+#include <common/router_extension.h>
 #include <widget/formatted_line_edit.h>
 #include <widget/search_input_widget.h>
 #include <widget/table_pager_indicator.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/bloc.h"
-#include "feature/account/account_enums.h"
+#include "model/enums/account_enums.h"
 #include "feature/account/account_hooks.h"
 #include "model/bean/sms_code_verify_data.h"
 #include "tessivane_export.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feature/account/account_enums.h"
+#include "model/enums/account_enums.h"
 #include "tessivane_export.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ext/error_ext.h"
-#include "feature/account/account_enums.h"
+#include "model/enums/account_enums.h"
 #include "feature/account/account_hooks.h"
 
 #include <zuno_optional/optional.h>

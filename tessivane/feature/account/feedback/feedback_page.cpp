@@ -5,7 +5,7 @@
 #include "feature/account/widget/account_dialog_kit.h"
 #include "feature/account/feedback/feedback_bloc.h"
 #include "generated/l10n.h"
-#include "router_holder.h"
+#include "common/router_extension.h"
 #include "widget/button_base.h"
 #include "widget/button_line_widget.h"
 #include "widget/button_primary_widget.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feature/account/account_enums.h"
+#include "model/enums/account_enums.h"
 #include "feature/account/login/account_login_state.h"
 #include "feature/account/third/external_identity.h"
 #include "model/entity/client_entity.h"

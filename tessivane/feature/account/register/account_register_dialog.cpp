@@ -9,7 +9,7 @@
 #include "feature/account/widget/account_policy_widget.h"
 #include "feature/app/app_bloc.h"
 #include "generated/l10n.h"
-#include "router_holder.h"
+#include "common/router_extension.h"
 #include "widget/button_primary_widget.h"
 #include "widget/overlay_dialog.h"
 #include "widget/formatted_line_edit.h"

@@ -6,7 +6,7 @@
 #include "feature/account/widget/account_dialog_kit.h"
 #include "feature/account/widget/account_fields.h"
 #include "generated/l10n.h"
-#include "router_holder.h"
+#include "common/router_extension.h"
 #include "widget/button_primary_widget.h"
 #include "widget/dialog_panel.h"
 #include "widget/overlay_dialog.h"

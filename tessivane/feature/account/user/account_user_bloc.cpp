@@ -9,7 +9,7 @@
 #include "model/local/cache_util.h"
 #include "model/repository/client_repository.h"
 #include "model/repository/resource_repository.h"
-#include "router_holder.h"
+#include "common/router_extension.h"
 #include "util/reg_exp_util.h"
 
 #include <log_util/log_util.h>

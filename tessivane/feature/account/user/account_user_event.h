@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/base_bloc_event.h"
-#include "feature/account/account_enums.h"
+#include "model/enums/account_enums.h"
 #include "model/entity/client_entity.h"
 
 #include <QPointer>

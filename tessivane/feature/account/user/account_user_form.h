@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feature/account/account_enums.h"
+#include "model/enums/account_enums.h"
 #include "feature/account/user/account_user_event.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "exception/api_response_exception.h"
 #include "exception/app_exception.h"
-#include "exception/http_client_exception.h"
+#include "model/remote/http_client_exception.h"
 #include "ext/error_ext.h"
 #include "generated/l10n.h"
 #include "model/remote/object_storage_client.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/base_stateful_state.h"
+#include "feature/app/base_stateful_state.h"
 #include "common/navigator.h"
 #include "model/bean/folder_data.h"
 #include "model/entity/template_data.h"

@@ -8,7 +8,7 @@
 #include "feature/document/editor/document_editor_image_custom_painter.h"
 #include "printing/printer_manage_bloc.h"
 #include "generated/l10n.h"
-#include "util/printing_util.h"
+#include "printing/printing_util.h"
 #include "util/string_util.h"
 #include "util/unit_conversion_util.h"
 

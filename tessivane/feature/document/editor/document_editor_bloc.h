@@ -4,7 +4,7 @@
 #include "feature/document/document_hooks.h"
 #include "feature/document/editor/document_editor_event.h"
 #include "feature/document/editor/document_editor_state.h"
-#include "printing/print_enums.h"
+#include "model/enums/print_enums.h"
 
 #include <memory>
 

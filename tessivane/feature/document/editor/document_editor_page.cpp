@@ -10,7 +10,7 @@
 #include "widget/state_messages.h"
 #include "printing/printer_manage_bloc.h"
 #include "generated/l10n.h"
-#include "router_holder.h"
+#include "common/router_extension.h"
 #include "widget/progress_dialog.h"
 #include "widget/tip_dialog.h"
 #include "widget/widget_colors.h"

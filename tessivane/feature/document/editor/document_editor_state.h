@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/data/print_size_model.h"
 #include "widget/page_type.h"
 
 #include <zuno_optional/optional.h>
@@ -14,8 +15,6 @@
 
 namespace tessivane::document {
 
-/// The paper a document is printed on: three fixed sizes, or the custom sides.
-enum class PaperSizeType { FourByFour, FourBySix, FourByEight, Custom };
 /// Document mode turns a page into pure black and white at the threshold; image mode keeps it.
 enum class PrintEffectType { DocumentMode, ImageMode };
 /// How a page is laid on the paper (see `DocumentEditorImageCustomPainter`).
@@ -29,13 +28,6 @@ struct ImageModel
     QSizeF markedMm;
 
     friend bool operator==(const ImageModel &, const ImageModel &) = default;
-};
-
-/// One paper-size option of the settings panel.
-struct PrintSizeModel
-{
-    QString label;
-    PaperSizeType type = PaperSizeType::Custom;
 };
 
 /// The fixed paper of `type` in millimetres; none for `Custom`.

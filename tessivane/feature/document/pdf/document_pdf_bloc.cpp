@@ -8,7 +8,7 @@
 #include "feature/document/pdf_renderer.h"
 #include "generated/l10n.h"
 #include "model/repository/resource_repository.h"
-#include "router_holder.h"
+#include "common/router_extension.h"
 #include "util/file_utils.h"
 #include "util/string_util.h"
 

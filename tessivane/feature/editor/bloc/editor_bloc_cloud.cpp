@@ -5,7 +5,7 @@
 #include "feature/editor/bloc/editor_bloc.h"
 
 #include "exception/api_response_exception.h"
-#include "model/remote/cloud_template_upload.h"
+#include "model/repository/cloud_template_upload.h"
 #include "generated/l10n.h"
 #include "model/repository/resource_repository.h"
 #include "util/string_util.h"

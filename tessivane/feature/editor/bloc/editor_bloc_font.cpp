@@ -6,7 +6,7 @@
 #include "generated/l10n.h"
 #include "model/repository/resource_repository.h"
 #include "util/font_loader.h"
-#include "util/singleton.h"
+#include "model/data/singleton.h"
 
 #include <zuno_editor/element/barcode/barcode_config_controller.h>
 #include <zuno_editor/element/table/table_element_controller.h>

@@ -9,7 +9,7 @@
 #include "model/repository/resource_repository.h"
 #include "util/dir_holder.h"
 #include "util/font_loader.h"
-#include "util/singleton.h"
+#include "model/data/singleton.h"
 
 #include <zuno_editor/file/data_model_app_utils.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enum.h"
+#include "model/enums/enum.h"
 #include "exception/app_exception.h"
 #include "model/bean/cloud_data.h"
 #include "model/bean/folder_data.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "feature/print/print/print_data_model.h"
-#include "printing/print_enums.h"
+#include "model/enums/print_enums.h"
 #include "tessivane_export.h"
 
 #include <QHash>

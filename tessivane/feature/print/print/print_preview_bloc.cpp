@@ -1,6 +1,6 @@
 #include "feature/print/print/print_preview_bloc.h"
 
-#include "common/one_shot_gate.h"
+#include "util/one_shot_gate.h"
 #include "exception/app_exception.h"
 #include "ext/error_ext.h"
 #include "feature/print/print/preview_job.h"
@@ -13,7 +13,7 @@
 #include "generated/l10n.h"
 #include "model/local/cache_util.h"
 #include "util/list_ext.h"
-#include "util/printing_util.h"
+#include "printing/printing_util.h"
 #include "widget/hint_confirm_dialog.h"
 #include "widget/toast_holder.h"
 

@@ -3,10 +3,10 @@
 #include "common/bloc.h"
 #include "feature/print/print/print_preview_event.h"
 #include "feature/print/print/print_preview_state.h"
-#include "printing/print_enums.h"
+#include "model/enums/print_enums.h"
 #include "printing/printer_manage/print_task_group.h"
 #include "printing/printer_manage/system_printer.h"
-#include "util/printing_util.h"
+#include "printing/printing_util.h"
 #include "tessivane_export.h"
 
 #include <QImage>

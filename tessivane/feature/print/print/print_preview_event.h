@@ -3,7 +3,7 @@
 #include "common/base_bloc_event.h"
 #include "feature/print/print/print_data_model.h"
 #include "feature/print/print/print_preview_state.h"
-#include "printing/print_set_model.h"
+#include "model/data/print_set_model.h"
 #include "model/entity/template_data.h"
 
 #include <QList>

@@ -7,7 +7,7 @@
 #include "feature/editor/view/common/editor_sql_select_data_dialog.h"
 #include "model/sql/database_util.h"
 #include "generated/l10n.h"
-#include "resource_data.h"
+#include "model/data/resource_data.h"
 #include "widget/input_count_widget.h"
 #include "widget/input_text_form_widget.h"
 #include "widget/input_value_notifier.h"

@@ -3,7 +3,7 @@
 #include "common/text_style_builder.h"
 #include "widget/editor_picker_row.h"
 #include "generated/l10n.h"
-#include "resource_data.h"
+#include "model/data/resource_data.h"
 
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/element/table/table_element_config.h>

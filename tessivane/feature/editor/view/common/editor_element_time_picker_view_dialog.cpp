@@ -3,7 +3,7 @@
 #include "feature/editor/view/common/editor_popup_card.h"
 #include "feature/editor/view/common/editor_wheel_picker.h"
 #include "generated/l10n.h"
-#include "resource_data.h"
+#include "model/data/resource_data.h"
 #include "widget/button_line_widget.h"
 #include "widget/button_primary_widget.h"
 #include "widget/overlay_dialog.h"

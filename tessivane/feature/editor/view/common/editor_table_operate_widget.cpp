@@ -4,7 +4,7 @@
 #include "feature/editor/bloc/editor_bloc.h"
 #include "feature/editor/view/common/editor_operate_hint_dialog.h"
 #include "widget/editor_picker_row.h"
-#include "resource_data.h"
+#include "model/data/resource_data.h"
 #include "widget/svg_icon.h"
 
 #include <zuno_editor/editor/label_editor_config_controller.h>

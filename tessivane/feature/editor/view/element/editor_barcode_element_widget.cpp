@@ -12,7 +12,7 @@
 #include "feature/editor/view/common/editor_font_dialog.h"
 #include "widget/editor_picker_row.h"
 #include "generated/l10n.h"
-#include "resource_data.h"
+#include "model/data/resource_data.h"
 #include "widget/input_count_widget.h"
 #include "widget/input_value_notifier.h"
 #include "widget/overlay_dialog.h"

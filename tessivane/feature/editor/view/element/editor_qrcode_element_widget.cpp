@@ -9,7 +9,7 @@
 #include "widget/editor_element_type_widget.h"
 #include "feature/editor/view/element/element_panel_kit.h"
 #include "generated/l10n.h"
-#include "resource_data.h"
+#include "model/data/resource_data.h"
 #include "widget/overlay_dialog.h"
 
 #include <zuno_editor/editor/label_editor_config_controller.h>

@@ -3,7 +3,7 @@
 #include "widget/editor_combo_box_dialog.h"
 #include "widget/editor_element_combo_box_widget.h"
 #include "generated/l10n.h"
-#include "resource_data.h"
+#include "model/data/resource_data.h"
 #include "widget/formatted_line_edit.h"
 #include "widget/input_count_widget.h"
 #include "widget/input_value_notifier.h"

@@ -10,7 +10,7 @@
 #include "widget/editor_element_type_widget.h"
 #include "feature/editor/view/element/editor_text_style_block.h"
 #include "generated/l10n.h"
-#include "resource_data.h"
+#include "model/data/resource_data.h"
 #include "widget/formatted_line_edit.h"
 #include "widget/input_count_widget.h"
 #include "widget/input_text_form_widget.h"

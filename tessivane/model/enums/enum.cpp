@@ -1,4 +1,4 @@
-#include "enum.h"
+#include "model/enums/enum.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "util/printing_util.h"
+#include "printing/printing_util.h"
 
-#include "common/one_shot_gate.h"
+#include "util/one_shot_gate.h"
 #include "exception/app_exception.h"
 #include "generated/l10n.h"
 #include "widget/overlay_dialog.h"

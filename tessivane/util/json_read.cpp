@@ -1,4 +1,4 @@
-#include "model/bean/json_read.h"
+#include "util/json_read.h"
 
 #include "exception/app_exception.h"
 

@@ -1,4 +1,4 @@
-#include "common/base_stateful_state.h"
+#include "feature/app/base_stateful_state.h"
 
 #include "common/provider.h"
 #include "feature/app/app_bloc.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/print_enums.h"
+#include "model/enums/print_enums.h"
 
 #include <zuno_protocol_handler/model/print_input.h>
 

@@ -1,4 +1,4 @@
-#include "resource_data.h"
+#include "model/data/resource_data.h"
 
 #include "generated/l10n.h"
 

@@ -1,4 +1,4 @@
-#include "model/remote/cloud_template_upload.h"
+#include "model/repository/cloud_template_upload.h"
 
 #include "model/remote/object_storage_client.h"
 #include "model/repository/resource_repository.h"

@@ -1,4 +1,4 @@
-#include "util/singleton.h"
+#include "model/data/singleton.h"
 
 namespace tessivane {
 

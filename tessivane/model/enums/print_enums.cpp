@@ -1,4 +1,4 @@
-#include "printing/print_enums.h"
+#include "model/enums/print_enums.h"
 
 namespace tessivane {
 

@@ -1,4 +1,4 @@
-#include "feature/account/account_enums.h"
+#include "model/enums/account_enums.h"
 
 namespace tessivane {
 

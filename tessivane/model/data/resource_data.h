@@ -1,8 +1,8 @@
 #pragma once
 
-#include "feature/document/editor/document_editor_state.h"
-#include "printing/print_set_model.h"
 #include "model/data/combo_box_models.h"
+#include "model/data/print_set_model.h"
+#include "model/data/print_size_model.h"
 
 #include <QList>
 
