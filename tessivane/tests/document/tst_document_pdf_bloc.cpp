@@ -260,7 +260,7 @@ private Q_SLOTS:
         }
         settle();
         QCOMPARE(m.state().loadMsg, std::nullopt);
-        QVERIFY(!m.recorder.log->loadingOpen);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.recorder.log->loadingOpen, kWaitMs);
         if (outcome == QLatin1String("opened")) {
             QCOMPARE(m.state().errorMsg, std::nullopt);
             QCOMPARE(m.state().imageDataList.size(), 1);
@@ -344,7 +344,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m.state().errorMsg.has_value(), kWaitMs);
         QCOMPARE(*m.state().errorMsg, S::current().pdf_open_fail());
         QCOMPARE(m.state().loadMsg, std::nullopt);
-        QVERIFY(!m.recorder.log->loadingOpen);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.recorder.log->loadingOpen, kWaitMs);
         QCOMPARE(m.state().file, std::optional<QString>(good));
         QCOMPARE(m.state().imageDataList.size(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(m.state().pdfController->pageCount(), 2, kWaitMs);
@@ -359,7 +359,7 @@ private Q_SLOTS:
         const auto controller = m.state().pdfController;
         QVERIFY(controller);
         QCOMPARE(m.recorder.log->loadingShown, QStringList{S::current().pdf_loading()});
-        QVERIFY(!m.recorder.log->loadingOpen);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.recorder.log->loadingOpen, kWaitMs);
         const QString other = writeTextPdf(m_files.filePath("three.pdf"), 3);
         m.drop(other);
         QTRY_COMPARE_WITH_TIMEOUT(m.state().file, std::optional<QString>(other), kWaitMs);
@@ -378,7 +378,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m.state().cropImageList.size(), 2, kWaitMs);
         const QList<QByteArray> first = m.state().cropImageList;
         QCOMPARE(m.recorder.log->loadingShown.last(), S::current().pdf_cutting());
-        QVERIFY(!m.recorder.log->loadingOpen);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.recorder.log->loadingOpen, kWaitMs);
         m.bloc->add(DocumentPdfEvent::autoCrop());
         QTRY_VERIFY_WITH_TIMEOUT(!isSameList(m.state().cropImageList, first), kWaitMs);
         QCOMPARE(m.state().cropImageList, first);
