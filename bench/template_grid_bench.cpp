@@ -331,8 +331,12 @@ void BM_Grid_ScrollStep(benchmark::State &state)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     const int servedBefore = server().server->served;
+    const int drawnBefore = grid->cardPicturesDrawn();
     walkThrough(state, *grid);
     state.counters["previews_fetched"] = server().server->served - servedBefore;
+    // Card pictures drawn anew: one per card that came into view, and one more for each
+    // preview that arrived while its card was in view.
+    state.counters["card_pictures_drawn"] = grid->cardPicturesDrawn() - drawnBefore;
     bench::reportLayout(state, *grid);
     state.counters["previews_held"] = heldPreviews(*grid);
 }
