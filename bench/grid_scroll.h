@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSize>
 #include <QStyle>
@@ -56,11 +58,53 @@ inline qint64 &stepCpuNs()
     return total;
 }
 
+/// Counts the paint events a viewport gets and the area they cover, to show how much of the
+/// view a step repaints.
+class PaintCounter final : public QObject
+{
+public:
+    static PaintCounter &instance()
+    {
+        static PaintCounter counter;
+        return counter;
+    }
+    void watch(QWidget *viewport)
+    {
+        if (m_watched != viewport) {
+            m_watched = viewport;
+            paints = 0;
+            screens = 0;
+            viewport->installEventFilter(this);
+        }
+    }
+    int paints = 0;
+    double screens = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_watched && event->type() == QEvent::Paint) {
+            ++paints;
+            qint64 area = 0;
+            for (const QRect &rect : static_cast<QPaintEvent *>(event)->region()) {
+                area += qint64(rect.width()) * rect.height();
+            }
+            const QSize size = m_watched->size();
+            screens += double(area) / std::max<qint64>(1, qint64(size.width()) * size.height());
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_watched;
+};
+
 /// One step of `pixels` down (back to the top at the end) and the repaint it causes, with
 /// whatever came in meanwhile; returns its time.
 inline qint64 scrollStep(QAbstractScrollArea &view, int pixels)
 {
     QScrollBar *bar = view.verticalScrollBar();
+    PaintCounter::instance().watch(view.viewport());
     const qint64 cpu = threadCpuNs();
     QElapsedTimer clock;
     clock.start();
@@ -83,6 +127,13 @@ inline void reportStepTimes(benchmark::State &state, std::vector<qint64> &steps)
     state.counters["step_p99_ms"] = ms(steps[std::min(steps.size() - 1, steps.size() * 99 / 100)]);
     state.counters["step_cpu_mean_ms"] = ms(stepCpuNs()) / double(steps.size());
     stepCpuNs() = 0;
+    // Paint events of the viewport per step and the share of the viewport they covered (the
+    // step's own full repaint is one screen of it).
+    PaintCounter &painted = PaintCounter::instance();
+    state.counters["paints_per_step"] = double(painted.paints) / double(steps.size());
+    state.counters["painted_screens_per_step"] = painted.screens / double(steps.size());
+    painted.paints = 0;
+    painted.screens = 0;
 }
 
 /// The peer: a bare QListView in icon mode filling a window of `size`, scrolled by pixels. Without

@@ -30,6 +30,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 #include <benchmark/benchmark.h>
@@ -82,6 +83,7 @@ public:
                     qsizetype end;
                     while ((end = received.indexOf("\r\n\r\n")) >= 0) {
                         received.remove(0, end + 4);
+                        ++served;
                         socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
                                       "Cache-Control: max-age=3600\r\nContent-Length: "
                                       + QByteArray::number(m_png.size()) + "\r\n\r\n");
@@ -95,6 +97,9 @@ public:
             }
         });
     }
+
+    /// Previews sent (each card's address is its own, so each is one fetch).
+    std::atomic_int served = 0;
 
 private:
     QByteArray m_png;
@@ -325,7 +330,13 @@ void BM_Grid_ScrollStep(benchmark::State &state)
     while (!previewsShown(*grid) && clock.elapsed() < 10000) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
+    const int servedBefore = server().server->served;
+    const int drawnBefore = grid->cardPicturesDrawn();
     walkThrough(state, *grid);
+    state.counters["previews_fetched"] = server().server->served - servedBefore;
+    // Card pictures drawn anew: one per card that came into view, and one more for each
+    // preview that arrived while its card was in view.
+    state.counters["card_pictures_drawn"] = grid->cardPicturesDrawn() - drawnBefore;
     bench::reportLayout(state, *grid);
     state.counters["previews_held"] = heldPreviews(*grid);
 }

@@ -193,7 +193,11 @@ TemplateListWidget::TemplateListWidget(QList<TemplateData> templates,
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
+    // The viewport paints what shows behind the cards itself (`paintBackdrop`): a viewport
+    // that paints all of itself lets a scroll move the pixels already drawn and paint only the
+    // strip it uncovers.
     viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setItemDelegate(new TemplateCardDelegate(this));
     m_model->setTemplates(std::move(templates));
     setModel(m_model);
@@ -357,16 +361,64 @@ void TemplateListWidget::watchWindow()
 
 void TemplateListWidget::scrollContentsBy(int dx, int dy)
 {
-    QAbstractItemView::scrollContentsBy(dx, dy);
+    // Moves the pixels in view and repaints only the strip uncovered (the scroll area's own
+    // handler would repaint the whole view).
+    viewport()->scroll(dx, dy);
     if (m_hovered >= 0 && viewport()->underMouse()) {
         setHovered(indexAt(viewport()->mapFromGlobal(QCursor::pos())).row());
     }
     schedulePreviews();
 }
 
+void TemplateListWidget::paintBackdrop(QPainter &painter, const QRegion &region) const
+{
+    // The widgets behind, from the viewport out to the first that covers all of its area, as
+    // Qt draws their backgrounds: the window's colour, a filled background, a style sheet's.
+    QList<QWidget *> behind;
+    for (QWidget *widget = viewport()->parentWidget(); widget != nullptr;
+         widget = widget->parentWidget()) {
+        behind.prepend(widget);
+        const QBrush fill = widget->palette().brush(widget->backgroundRole());
+        if (widget->isWindow() || (widget->autoFillBackground() && fill.isOpaque())) {
+            break;
+        }
+    }
+    painter.save();
+    painter.setClipRegion(region);
+    for (QWidget *widget : std::as_const(behind)) {
+        if (widget->testAttribute(Qt::WA_NoSystemBackground)) {
+            continue;
+        }
+        const QRegion area = region.translated(viewport()->mapTo(widget, QPoint(0, 0)));
+        painter.save();
+        painter.translate(-viewport()->mapTo(widget, QPoint(0, 0)));
+        const QBrush fill = widget->palette().brush(widget->backgroundRole());
+        if (widget->isWindow() && !(widget->autoFillBackground() && fill.isOpaque())) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect &rect : area) {
+                painter.fillRect(rect, widget->palette().brush(QPalette::Window));
+            }
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        if (widget->autoFillBackground()) {
+            for (const QRect &rect : area) {
+                painter.fillRect(rect, fill);
+            }
+        }
+        if (widget->testAttribute(Qt::WA_StyledBackground)) {
+            QStyleOption option;
+            option.initFrom(widget);
+            widget->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, widget);
+        }
+        painter.restore();
+    }
+    painter.restore();
+}
+
 void TemplateListWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
+    paintBackdrop(painter, event->region());
     const auto [first, last] = visibleRange();
     QStyleOptionViewItem option;
     initViewItemOption(&option);

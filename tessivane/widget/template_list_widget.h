@@ -76,6 +76,8 @@ public:
     std::pair<int, int> visibleRange() const;
     /// How many card pictures have been drawn anew, rather than taken from the kept ones.
     int cardPicturesDrawn() const { return m_cardPicturesDrawn; }
+    /// How many card pictures are kept now.
+    int cardPicturesKept() const { return int(m_cardPictures.size()); }
 
     static constexpr int kSpacing = 5;
 
@@ -135,6 +137,8 @@ private:
         int contentHeight = 0;
     };
     Layout layout() const;
+    /// Paints `region` of the viewport as the widgets behind it would show there.
+    void paintBackdrop(QPainter &painter, const QRegion &region) const;
     QRect cellRect(int index, const Layout &layout) const;
     void watchWindow();
     void setHovered(int index);

@@ -6,6 +6,9 @@
 #include "widget_test_util.h"
 
 #include <QBuffer>
+#include <QCursor>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTcpServer>
@@ -83,6 +86,48 @@ TemplateData templateNamed(const QString &name, const QString &imageAddress = {}
     data.imageAddress = imageAddress;
     data.localImagePath = localImage;
     return data;
+}
+
+/// Counts the paint events of a widget and the region they cover.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent *>(event)->region();
+        }
+        return false;
+    }
+};
+
+/// A grid of `count` cards without pictures filling a window of `size`, shown.
+TemplateListWidget *shownGrid(QWidget &window, int count, QSize size)
+{
+    QList<TemplateData> list;
+    for (int i = 0; i < count; ++i) {
+        list.append(templateNamed(QStringLiteral("card %1").arg(i)));
+    }
+    window.resize(size);
+    auto *grid = new TemplateListWidget(list, {}, {}, &window);
+    grid->setGeometry(QRect(QPoint(0, 0), size));
+    window.show();
+    return grid;
+}
+
+/// What the window shows where the grid's viewport is: the pixels kept for the screen, not a
+/// fresh rendering.
+QImage shownViewport(TemplateListWidget *grid)
+{
+    QWidget *window = grid->window();
+    const QRect area(grid->viewport()->mapTo(window, QPoint(0, 0)), grid->viewport()->size());
+    return window->screen()->grabWindow(window->winId()).toImage().copy(area);
 }
 
 /// The colour in the middle of the card's preview square.
@@ -366,6 +411,80 @@ private Q_SLOTS:
         }
         QCOMPARE(after, fresh->viewport()->grab().toImage());
         QCOMPARE(after == before, !drawnAnew || change == QLatin1String("language"));
+    }
+
+    // Scrolled step by step through the whole grid and back, it keeps the pictures of the cards
+    // in view and of a row around them, never of the cards it passed.
+    void keptCardPicturesStayNearTheView()
+    {
+        QWidget window;
+        TemplateListWidget *grid = shownGrid(window, 400, QSize(1200, 675));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QScrollBar *bar = grid->verticalScrollBar();
+        QVERIFY(bar->maximum() > 20 * 120);
+        const int columns = grid->columnCount();
+        int mostKept = 0;
+        const auto check = [&] {
+            grid->viewport()->repaint();
+            const auto [first, last] = grid->visibleRange();
+            const int rowsInView = (last - first) / columns + 1;
+            mostKept = std::max(mostKept, grid->cardPicturesKept());
+            QVERIFY2(grid->cardPicturesKept() <= (rowsInView + 2) * columns,
+                     qPrintable(QStringLiteral("%1 kept at %2").arg(grid->cardPicturesKept()).arg(bar->value())));
+        };
+        check();
+        while (bar->value() < bar->maximum()) {
+            bar->setValue(bar->value() + 120);
+            QApplication::processEvents();
+            check();
+        }
+        QCOMPARE(grid->visibleRange().second, 399);
+        bar->setValue(0);
+        QApplication::processEvents();
+        check();
+        QVERIFY(mostKept >= 3 * columns);
+        QVERIFY(grid->cardPicturesDrawn() >= 400);
+    }
+
+    // A scroll step moves the pixels already shown and paints only the strip it uncovers, once;
+    // the window then shows what a grid opened at that place shows.
+    void scrollStepPaintsOnlyTheUncoveredStrip_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("down") << 120;
+        QTest::newRow("up") << -120;
+        QTest::newRow("more than a row down") << 400;
+    }
+    void scrollStepPaintsOnlyTheUncoveredStrip()
+    {
+        QFETCH(int, step);
+        const QSize size(1200, 675);
+        QWidget window;
+        TemplateListWidget *grid = shownGrid(window, 200, size);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The pointer away from the cards: no card grows under it as they move.
+        QCursor::setPos(window.mapToGlobal(QPoint(-40, -40)));
+        QScrollBar *bar = grid->verticalScrollBar();
+        bar->setValue(1000);
+        QApplication::processEvents();
+        grid->viewport()->repaint();
+
+        PaintRecorder recorder(grid->viewport());
+        bar->setValue(bar->value() + step);
+        QTRY_VERIFY(recorder.paints > 0);
+        QApplication::processEvents();
+        const QRect viewport = grid->viewport()->rect();
+        const QRect strip = step > 0 ? QRect(0, viewport.height() - step, viewport.width(), step)
+                                     : QRect(0, 0, viewport.width(), -step);
+        QCOMPARE(recorder.paints, 1);
+        QCOMPARE(recorder.painted, QRegion(strip));
+
+        QWidget freshWindow;
+        TemplateListWidget *fresh = shownGrid(freshWindow, 200, size);
+        QVERIFY(QTest::qWaitForWindowExposed(&freshWindow));
+        fresh->verticalScrollBar()->setValue(bar->value());
+        fresh->viewport()->repaint();
+        QCOMPARE(shownViewport(grid), shownViewport(fresh));
     }
 
     void emptyListLink_data()

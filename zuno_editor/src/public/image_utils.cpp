@@ -120,6 +120,10 @@ template<typename Fn>
 QFuture<QImage> runDecode(Fn fn)
 {
     return QtConcurrent::run([fn = std::move(fn)](QPromise<QImage> &promise) {
+        // A caller that gave up while this waited for a thread wants no decoding.
+        if (promise.isCanceled()) {
+            return;
+        }
         try {
             promise.addResult(fn());
         } catch (...) {
@@ -321,6 +325,9 @@ QFuture<QImage> ImageUtils::fetch(const ImageSource::Network &source)
     auto failWith = [finishWith](const QString &message) {
         finishWith(std::make_exception_ptr(ImageLoadException(message.toStdString())), {});
     };
+    // Whether the caller gave up: it may do so on any thread, before the cancel notice reaches
+    // the watcher below (which goes with the reply once the body is in).
+    auto givenUp = [promise, done] { return done->load() || promise->isCanceled(); };
 
     // Overall limit on top of the transfer (inactivity) time-out of the request.
     auto *timer = new QTimer(reply);
@@ -366,24 +373,38 @@ QFuture<QImage> ImageUtils::fetch(const ImageSource::Network &source)
     QObject::connect(reply,
                      &QNetworkReply::finished,
                      reply,
-                     [reply, timer, finishWith, failWith, maxBytes, source] {
+                     [reply, timer, finishWith, failWith, givenUp, maxBytes, source] {
                          timer->stop();
                          reply->deleteLater();
+                         if (givenUp()) {
+                             failWith(QStringLiteral("image download cancelled"));
+                             return;
+                         }
                          if (reply->error() != QNetworkReply::NoError) {
                              failWith(QStringLiteral("image download failed: ")
                                       + reply->errorString());
                              return;
                          }
                          // The whole body is buffered by now: its size is known before it
-                         // is read, and the read takes no buffer of the cap's size.
-                         if (reply->bytesAvailable() > maxBytes) {
+                         // is read, and the read takes a buffer of just that size (neither the
+                         // cap's size nor the spare chunk `readAll` leaves at the end: the bytes
+                         // may wait a while for a thread).
+                         const qint64 size = reply->bytesAvailable();
+                         if (size > maxBytes) {
                              failWith(QStringLiteral("image download too large"));
                              return;
                          }
-                         const QByteArray bytes = reply->readAll();
-                         // Decoding runs off the user-interface thread and completes the promise from there.
+                         const QByteArray bytes = reply->read(size);
+                         // Decoding runs off the user-interface thread and completes the promise
+                         // from there; a picture given up while it waited for a thread is not
+                         // decoded (a quickly scrolled list gives up most of its pictures).
                          (void)QtConcurrent::run(
-                             [bytes, finishWith, box = source.drawnSize, aspect = source.aspect] {
+                             [bytes, finishWith, failWith, givenUp, box = source.drawnSize,
+                              aspect = source.aspect] {
+                                 if (givenUp()) {
+                                     failWith(QStringLiteral("image download cancelled"));
+                                     return;
+                                 }
                                  try {
                                      finishWith(nullptr, decodeBytes(bytes, {}, box, aspect));
                                  } catch (...) {
