@@ -20,12 +20,14 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> host(makeHostWindow());
         QElapsedTimer clock;
         clock.start();
-        ToastHolder::success(QStringLiteral("Saved"));
+        // A notice's time starts inside the call, so the moment before it is the earliest it
+        // can have started: on a busy machine the call itself can take a while.
         const qint64 firstShown = clock.elapsed();
+        ToastHolder::success(QStringLiteral("Saved"));
         QPointer<QWidget> first = OverlayDialog::floatingWindows().value(0);
         QTest::qWait(800);
-        ToastHolder::success(QStringLiteral("Copied"));
         const qint64 secondShown = clock.elapsed();
+        ToastHolder::success(QStringLiteral("Copied"));
         QCOMPARE(OverlayDialog::floatingWindows().size(), 2);
         QPointer<QWidget> second = OverlayDialog::floatingWindows().value(1);
         QVERIFY(first && second && first != second);
