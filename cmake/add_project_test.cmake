@@ -137,9 +137,12 @@ function(add_project_test name)
   set_target_properties(${name} PROPERTIES TESSIVANE_TEST_EXECUTABLE ${group})
   # Leak detection stays off: Qt's plugin and font start-up leaves one-time allocations
   # that LeakSanitizer would report in every test. Any other sanitizer report fails the test.
+  # Freed memory is overwritten: Qt's own code is not instrumented, so an object of ours it
+  # still reads after we deleted it would otherwise look whole here and crash only in a
+  # release build.
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;${T_ENVIRONMENT}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:max_free_fill_size=4096;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;${T_ENVIRONMENT}")
 endfunction()
 
 # add_tests_in(<dir> LIBS ... LABELS ...): every tst_*.cpp below <dir> becomes one test, named

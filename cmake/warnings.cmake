@@ -6,6 +6,8 @@ if(TESSIVANE_WERROR)
 endif()
 target_compile_definitions(project_warnings INTERFACE QT_NO_KEYWORDS)
 
+option(TESSIVANE_SANITIZE_EVERY_CHECK
+  "With TESSIVANE_SANITIZE, also the undefined-behaviour checks left out for compile time" OFF)
 if(TESSIVANE_SANITIZE)
   # Applied globally so that every object file, tests and tools included, is instrumented the same.
   # GCC leaves float-cast-overflow out of "undefined": a size or coordinate read from a file as a
@@ -13,4 +15,14 @@ if(TESSIVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  if(NOT TESSIVANE_SANITIZE_EVERY_CHECK)
+    # Four checks of "undefined" put a test before nearly every pointer use and member call,
+    # which made them about 40 % of the compile time of the whole build. What they find is
+    # mostly found anyway: a null pointer used crashes the test (AddressSanitizer names the
+    # place), an object of the wrong type read through a deleted or foreign pointer is
+    # AddressSanitizer's too, and this code runs on processors that read unaligned data. The
+    # arithmetic checks (overflow, shifts, bounds, division, casts of floating values, enums,
+    # bools, missing returns) stay.
+    add_compile_options(-fno-sanitize=vptr,null,alignment,pointer-overflow)
+  endif()
 endif()

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTextStream>
+#include <QMutex>
 #include <QTimer>
 #include <QUuid>
 
@@ -195,6 +196,24 @@ QByteArray pngBytes(const QImage &image)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray drawnPng(const QString &key, const std::function<QImage()> &draw)
+{
+    static QMutex mutex;
+    static QHash<QString, QByteArray> drawn;
+    {
+        const QMutexLocker lock(&mutex);
+        if (const auto found = drawn.constFind(key); found != drawn.cend())
+            return *found;
+    }
+    const QByteArray bytes = pngBytes(draw());
+    const QMutexLocker lock(&mutex);
+    // A benchmark can ask for thousands of different pictures: keep the memory bounded.
+    if (drawn.size() >= 1024)
+        drawn.clear();
+    drawn.insert(key, bytes);
     return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -56,6 +57,12 @@ struct FakeReply
 
 /// A picture as PNG bytes: the fake's pictures are drawn in code rather than read from files.
 QByteArray pngBytes(const QImage &image);
+
+/// The PNG bytes of the picture `draw` makes, drawn once per process for each `key`, which names
+/// everything the drawing depends on: every fake service serves the same sample pictures, and
+/// tests start a service per test function (drawing and encoding them each time was most of
+/// those tests' time).
+QByteArray drawnPng(const QString &key, const std::function<QImage()> &draw);
 
 } // namespace tessivane::fake
 

@@ -79,21 +79,23 @@ QString checkPicture(const QString &answer)
 /// needed where the service runs).
 QByteArray avatarPicture(QColor ground)
 {
-    QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ground);
-    painter.drawEllipse(image.rect());
-    QPainterPath round;
-    round.addEllipse(QRectF(image.rect()));
-    painter.setClipPath(round);
-    painter.setBrush(QColor(255, 255, 255, 235));
-    painter.drawEllipse(QRectF(38, 22, 44, 44));
-    painter.drawEllipse(QRectF(18, 74, 84, 80));
-    painter.end();
-    return pngBytes(image);
+    return drawnPng(QStringLiteral("avatar %1").arg(ground.name(QColor::HexArgb)), [&] {
+        QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ground);
+        painter.drawEllipse(image.rect());
+        QPainterPath round;
+        round.addEllipse(QRectF(image.rect()));
+        painter.setClipPath(round);
+        painter.setBrush(QColor(255, 255, 255, 235));
+        painter.drawEllipse(QRectF(38, 22, 44, 44));
+        painter.drawEllipse(QRectF(18, 74, 84, 80));
+        painter.end();
+        return image;
+    });
 }
 
 QJsonObject userJson(const AccountSamples::User &user, int thirdType = 1)

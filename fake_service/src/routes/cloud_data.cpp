@@ -11,7 +11,6 @@
 // service must give every record an address the file can be downloaded from.
 #include "fake_service/fake_service.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -148,21 +147,19 @@ struct DataRecord
 /// A sample picture of the data folders: a small drawn badge, served as PNG.
 QByteArray samplePicture(const QColor &colour)
 {
-    QImage image(64, 64, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colour);
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(6, 6, 52, 52), 10, 10);
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QPointF(32, 32), 12, 12);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return drawnPng(QStringLiteral("data %1").arg(colour.name(QColor::HexArgb)), [&] {
+        QImage image(64, 64, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(6, 6, 52, 52), 10, 10);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QPointF(32, 32), 12, 12);
+        painter.end();
+        return image;
+    });
 }
 
 int kindOf(const QString &name)

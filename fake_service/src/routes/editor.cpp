@@ -147,45 +147,49 @@ QPainterPath iconShape(const QString &name)
 
 QByteArray iconPicture(const QString &name, const QColor &colour)
 {
-    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPath(iconShape(name));
-    painter.end();
-    return pngBytes(image);
+    return drawnPng(QStringLiteral("icon %1 %2").arg(name, colour.name(QColor::HexArgb)), [&] {
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawPath(iconShape(name));
+        painter.end();
+        return image;
+    });
 }
 
 /// A background picture of a cloud design: a frame, a band or a grid on white.
 QByteArray backgroundPicture(int kind)
 {
-    QImage image(600, 360, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    switch (kind) {
-    case 1:
-        painter.setPen(QPen(QColor(0, 53, 145), 10));
-        painter.drawRoundedRect(QRectF(14, 14, 572, 332), 24, 24);
-        break;
-    case 2:
-        painter.fillRect(QRectF(0, 0, 600, 80), QColor(230, 110, 40));
-        painter.fillRect(QRectF(0, 320, 600, 40), QColor(230, 110, 40));
-        break;
-    default:
-        painter.setPen(QPen(QColor(200, 210, 225), 2));
-        for (int x = 0; x <= 600; x += 40) {
-            painter.drawLine(x, 0, x, 360);
+    return drawnPng(QStringLiteral("background %1").arg(kind), [&] {
+        QImage image(600, 360, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        switch (kind) {
+        case 1:
+            painter.setPen(QPen(QColor(0, 53, 145), 10));
+            painter.drawRoundedRect(QRectF(14, 14, 572, 332), 24, 24);
+            break;
+        case 2:
+            painter.fillRect(QRectF(0, 0, 600, 80), QColor(230, 110, 40));
+            painter.fillRect(QRectF(0, 320, 600, 40), QColor(230, 110, 40));
+            break;
+        default:
+            painter.setPen(QPen(QColor(200, 210, 225), 2));
+            for (int x = 0; x <= 600; x += 40) {
+                painter.drawLine(x, 0, x, 360);
+            }
+            for (int y = 0; y <= 360; y += 40) {
+                painter.drawLine(0, y, 600, y);
+            }
+            break;
         }
-        for (int y = 0; y <= 360; y += 40) {
-            painter.drawLine(0, y, 600, y);
-        }
-        break;
-    }
-    painter.end();
-    return pngBytes(image);
+        painter.end();
+        return image;
+    });
 }
 
 /// A plain template of one line of text in `family`, with the background addresses given.
@@ -326,34 +330,36 @@ namespace {
 /// A label preview: a white label with lines of "text", a barcode and a small 2-D code.
 QByteArray labelPreview(int widthMm, int heightMm, int seed)
 {
-    const int scale = 8;
-    QImage image(widthMm * scale, heightMm * scale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(40, 40, 40));
-    const int margin = 3 * scale;
-    painter.drawRect(QRect(margin, margin, image.width() / 2 + (seed % 4) * scale, 3 * scale));
-    painter.drawRect(QRect(margin, margin + 5 * scale, image.width() / 3, 2 * scale));
-    int x = margin;
-    const int barTop = image.height() - margin - image.height() / 3;
-    for (int bar = 0; x < image.width() * 3 / 5; ++bar) {
-        const int width = scale / 2 * (1 + (bar * 5 + seed) % 3);
-        painter.drawRect(QRect(x, barTop, width, image.height() / 3));
-        x += width + scale / 2 * (1 + bar % 2);
-    }
-    const int cell = std::max(2, image.height() / 40);
-    const int left = image.width() - margin - 12 * cell;
-    const int top = image.height() - margin - 12 * cell;
-    for (int row = 0; row < 12; ++row) {
-        for (int column = 0; column < 12; ++column) {
-            if (((row * 7 + column * 3 + seed) % 5) < 2 || (row < 3 && column < 3)) {
-                painter.drawRect(QRect(left + column * cell, top + row * cell, cell, cell));
+    return drawnPng(QStringLiteral("label %1x%2 %3").arg(widthMm).arg(heightMm).arg(seed), [&] {
+        const int scale = 8;
+        QImage image(widthMm * scale, heightMm * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(40, 40, 40));
+        const int margin = 3 * scale;
+        painter.drawRect(QRect(margin, margin, image.width() / 2 + (seed % 4) * scale, 3 * scale));
+        painter.drawRect(QRect(margin, margin + 5 * scale, image.width() / 3, 2 * scale));
+        int x = margin;
+        const int barTop = image.height() - margin - image.height() / 3;
+        for (int bar = 0; x < image.width() * 3 / 5; ++bar) {
+            const int width = scale / 2 * (1 + (bar * 5 + seed) % 3);
+            painter.drawRect(QRect(x, barTop, width, image.height() / 3));
+            x += width + scale / 2 * (1 + bar % 2);
+        }
+        const int cell = std::max(2, image.height() / 40);
+        const int left = image.width() - margin - 12 * cell;
+        const int top = image.height() - margin - 12 * cell;
+        for (int row = 0; row < 12; ++row) {
+            for (int column = 0; column < 12; ++column) {
+                if (((row * 7 + column * 3 + seed) % 5) < 2 || (row < 3 && column < 3)) {
+                    painter.drawRect(QRect(left + column * cell, top + row * cell, cell, cell));
+                }
             }
         }
-    }
-    painter.end();
-    return pngBytes(image);
+        painter.end();
+        return image;
+    });
 }
 
 } // namespace

@@ -19,41 +19,43 @@ namespace {
 /// A label preview: a white label with a barcode, a 2-D code and lines of "text" (shapes only).
 QByteArray previewPicture(int widthMm, int heightMm, int seed)
 {
-    const int scale = 8;
-    QImage image(widthMm * scale, heightMm * scale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(40, 40, 40));
-    const int margin = 3 * scale;
-    // Lines of text.
-    for (int line = 0; line < 2; ++line) {
-        painter.drawRect(QRect(margin, margin + line * 5 * scale, (18 - line * 6 + seed) * scale, 3 * scale));
-    }
-    // A barcode along the bottom.
-    int x = margin;
-    const int barTop = image.height() - margin - 10 * scale;
-    for (int bar = 0; x < image.width() * 3 / 5; ++bar) {
-        const int width = scale / 2 * (1 + (bar * 5 + seed) % 3);
-        painter.drawRect(QRect(x, barTop, width, 10 * scale));
-        x += width + scale / 2 * (1 + bar % 2);
-    }
-    // A 2-D code on the right.
-    const int cell = scale;
-    const int codeSize = 12;
-    const int left = image.width() - margin - codeSize * cell;
-    const int top = image.height() - margin - codeSize * cell;
-    for (int row = 0; row < codeSize; ++row) {
-        for (int column = 0; column < codeSize; ++column) {
-            const bool finder = (row < 3 && column < 3) || (row < 3 && column >= codeSize - 3)
-                                || (row >= codeSize - 3 && column < 3);
-            if (finder || ((row * 7 + column * 3 + seed) % 5) < 2) {
-                painter.drawRect(QRect(left + column * cell, top + row * cell, cell, cell));
+    return drawnPng(QStringLiteral("preview %1x%2 %3").arg(widthMm).arg(heightMm).arg(seed), [&] {
+        const int scale = 8;
+        QImage image(widthMm * scale, heightMm * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(40, 40, 40));
+        const int margin = 3 * scale;
+        // Lines of text.
+        for (int line = 0; line < 2; ++line) {
+            painter.drawRect(QRect(margin, margin + line * 5 * scale, (18 - line * 6 + seed) * scale, 3 * scale));
+        }
+        // A barcode along the bottom.
+        int x = margin;
+        const int barTop = image.height() - margin - 10 * scale;
+        for (int bar = 0; x < image.width() * 3 / 5; ++bar) {
+            const int width = scale / 2 * (1 + (bar * 5 + seed) % 3);
+            painter.drawRect(QRect(x, barTop, width, 10 * scale));
+            x += width + scale / 2 * (1 + bar % 2);
+        }
+        // A 2-D code on the right.
+        const int cell = scale;
+        const int codeSize = 12;
+        const int left = image.width() - margin - codeSize * cell;
+        const int top = image.height() - margin - codeSize * cell;
+        for (int row = 0; row < codeSize; ++row) {
+            for (int column = 0; column < codeSize; ++column) {
+                const bool finder = (row < 3 && column < 3) || (row < 3 && column >= codeSize - 3)
+                                    || (row >= codeSize - 3 && column < 3);
+                if (finder || ((row * 7 + column * 3 + seed) % 5) < 2) {
+                    painter.drawRect(QRect(left + column * cell, top + row * cell, cell, cell));
+                }
             }
         }
-    }
-    painter.end();
-    return pngBytes(image);
+        painter.end();
+        return image;
+    });
 }
 
 struct Sample

@@ -20,37 +20,39 @@ namespace {
 /// fonts are needed where the service runs).
 QByteArray bannerPicture(QColor from, QColor to, int seed)
 {
-    QImage image(2100, 300, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient gradient(0, 0, image.width(), image.height());
-    gradient.setColorAt(0, from);
-    gradient.setColorAt(1, to);
-    painter.fillRect(image.rect(), gradient);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 40));
-    painter.drawEllipse(QPointF(1750 + seed * 40, 60), 260, 260);
-    painter.drawEllipse(QPointF(200, 330), 180, 180);
-    for (int i = 0; i < 3; ++i) {
-        const QRectF label(1150 + i * 250 - seed * 30, 70 + (i % 2) * 30, 220, 150);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(label, 16, 16);
-        painter.setBrush(QColor(30, 30, 30));
-        qreal x = label.left() + 24;
-        for (int bar = 0; x < label.right() - 24; ++bar) {
-            const qreal width = 2 + ((bar * 7 + seed + i) % 4) * 2;
-            painter.drawRect(QRectF(x, label.top() + 24, width, 70));
-            x += width + 3 + (bar % 3);
+    return drawnPng(QStringLiteral("banner %1 %2 %3").arg(from.name(QColor::HexArgb), to.name(QColor::HexArgb)).arg(seed), [&] {
+        QImage image(2100, 300, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(0, 0, image.width(), image.height());
+        gradient.setColorAt(0, from);
+        gradient.setColorAt(1, to);
+        painter.fillRect(image.rect(), gradient);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 40));
+        painter.drawEllipse(QPointF(1750 + seed * 40, 60), 260, 260);
+        painter.drawEllipse(QPointF(200, 330), 180, 180);
+        for (int i = 0; i < 3; ++i) {
+            const QRectF label(1150 + i * 250 - seed * 30, 70 + (i % 2) * 30, 220, 150);
+            painter.setBrush(Qt::white);
+            painter.drawRoundedRect(label, 16, 16);
+            painter.setBrush(QColor(30, 30, 30));
+            qreal x = label.left() + 24;
+            for (int bar = 0; x < label.right() - 24; ++bar) {
+                const qreal width = 2 + ((bar * 7 + seed + i) % 4) * 2;
+                painter.drawRect(QRectF(x, label.top() + 24, width, 70));
+                x += width + 3 + (bar % 3);
+            }
+            painter.setBrush(QColor(0, 53, 145, 200));
+            painter.drawRoundedRect(QRectF(label.left() + 24, label.top() + 108, 120, 16), 4, 4);
         }
-        painter.setBrush(QColor(0, 53, 145, 200));
-        painter.drawRoundedRect(QRectF(label.left() + 24, label.top() + 108, 120, 16), 4, 4);
-    }
-    painter.setBrush(QColor(255, 255, 255, 230));
-    painter.drawRoundedRect(QRectF(140, 100, 520, 36), 10, 10);
-    painter.setBrush(QColor(255, 255, 255, 150));
-    painter.drawRoundedRect(QRectF(140, 160, 360, 24), 8, 8);
-    painter.end();
-    return pngBytes(image);
+        painter.setBrush(QColor(255, 255, 255, 230));
+        painter.drawRoundedRect(QRectF(140, 100, 520, 36), 10, 10);
+        painter.setBrush(QColor(255, 255, 255, 150));
+        painter.drawRoundedRect(QRectF(140, 160, 360, 24), 8, 8);
+        painter.end();
+        return image;
+    });
 }
 
 QJsonObject banner(const QString &file, const QString &link, int linkType, int id)

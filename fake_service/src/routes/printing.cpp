@@ -26,29 +26,31 @@ namespace {
 /// a status light (shapes only, so no fonts are needed where the service runs).
 QByteArray printerPicture(int seed)
 {
-    QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const QColor bodies[] = {QColor(52, 58, 70), QColor(236, 238, 242), QColor(0, 53, 145)};
-    const QColor body = bodies[seed % 3];
-    painter.setBrush(body.darker(130));
-    painter.drawRoundedRect(QRectF(34, 96, 172, 112), 22, 22);
-    painter.setBrush(body);
-    painter.drawRoundedRect(QRectF(34, 84, 172, 112), 22, 22);
-    painter.setBrush(QColor(20, 20, 24));
-    painter.drawRoundedRect(QRectF(62, 96, 116, 10), 4, 4);
-    painter.setBrush(Qt::white);
-    painter.drawRect(QRectF(70, 40 + seed % 3 * 6, 100, 60));
-    painter.setBrush(QColor(40, 40, 40));
-    for (int bar = 0; bar < 12; ++bar) {
-        painter.drawRect(QRectF(80 + bar * 7, 52 + seed % 3 * 6, 2 + (bar + seed) % 3, 26));
-    }
-    painter.setBrush(QColor(46, 204, 113));
-    painter.drawEllipse(QPointF(186, 178), 6, 6);
-    painter.end();
-    return pngBytes(image);
+    return drawnPng(QStringLiteral("printer %1").arg(seed), [&] {
+        QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QColor bodies[] = {QColor(52, 58, 70), QColor(236, 238, 242), QColor(0, 53, 145)};
+        const QColor body = bodies[seed % 3];
+        painter.setBrush(body.darker(130));
+        painter.drawRoundedRect(QRectF(34, 96, 172, 112), 22, 22);
+        painter.setBrush(body);
+        painter.drawRoundedRect(QRectF(34, 84, 172, 112), 22, 22);
+        painter.setBrush(QColor(20, 20, 24));
+        painter.drawRoundedRect(QRectF(62, 96, 116, 10), 4, 4);
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(70, 40 + seed % 3 * 6, 100, 60));
+        painter.setBrush(QColor(40, 40, 40));
+        for (int bar = 0; bar < 12; ++bar) {
+            painter.drawRect(QRectF(80 + bar * 7, 52 + seed % 3 * 6, 2 + (bar + seed) % 3, 26));
+        }
+        painter.setBrush(QColor(46, 204, 113));
+        painter.drawEllipse(QPointF(186, 178), 6, 6);
+        painter.end();
+        return image;
+    });
 }
 
 /// The catalogue the application ships (embedded from its assets).

@@ -29,27 +29,29 @@ struct LibraryTemplate
 /// A library preview: a tinted header band, lines of "text" and a barcode.
 QByteArray libraryPreview(int widthMm, int heightMm, int seed)
 {
-    const int scale = 8;
-    QImage image(widthMm * scale, heightMm * scale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    const QList<QColor> tints{QColor(0, 53, 145), QColor(200, 80, 40), QColor(20, 120, 90),
-                              QColor(120, 60, 160)};
-    painter.setBrush(tints.at(seed % tints.size()));
-    painter.drawRect(QRect(0, 0, image.width(), image.height() / 5));
-    painter.setBrush(QColor(40, 40, 40));
-    const int margin = 3 * scale;
-    painter.drawRect(QRect(margin, image.height() / 5 + margin, image.width() / 2, 3 * scale));
-    int x = margin;
-    const int barTop = image.height() - margin - image.height() / 4;
-    for (int bar = 0; x < image.width() - margin; ++bar) {
-        const int width = scale / 2 * (1 + (bar * 3 + seed) % 3);
-        painter.drawRect(QRect(x, barTop, width, image.height() / 4));
-        x += width + scale / 2 * (1 + bar % 2);
-    }
-    painter.end();
-    return pngBytes(image);
+    return drawnPng(QStringLiteral("library %1x%2 %3").arg(widthMm).arg(heightMm).arg(seed), [&] {
+        const int scale = 8;
+        QImage image(widthMm * scale, heightMm * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        const QList<QColor> tints{QColor(0, 53, 145), QColor(200, 80, 40), QColor(20, 120, 90),
+                                  QColor(120, 60, 160)};
+        painter.setBrush(tints.at(seed % tints.size()));
+        painter.drawRect(QRect(0, 0, image.width(), image.height() / 5));
+        painter.setBrush(QColor(40, 40, 40));
+        const int margin = 3 * scale;
+        painter.drawRect(QRect(margin, image.height() / 5 + margin, image.width() / 2, 3 * scale));
+        int x = margin;
+        const int barTop = image.height() - margin - image.height() / 4;
+        for (int bar = 0; x < image.width() - margin; ++bar) {
+            const int width = scale / 2 * (1 + (bar * 3 + seed) % 3);
+            painter.drawRect(QRect(x, barTop, width, image.height() / 4));
+            x += width + scale / 2 * (1 + bar % 2);
+        }
+        painter.end();
+        return image;
+    });
 }
 
 } // namespace

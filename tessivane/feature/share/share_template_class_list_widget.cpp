@@ -104,19 +104,22 @@ public:
         remark->setObjectName(QStringLiteral("classRemark"));
         TextStyleBuilder::instance().build(12, {.color = WidgetColors::hint()}).applyTo(remark);
         column->addWidget(remark, 1);
+        // One shadow for the card's life, switched on and off: hover events also arrive while
+        // Qt hides the card's children (the pointer is found over the card when the child under
+        // it goes), and deleting an effect then would leave Qt walking a child that is gone.
+        auto *shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setBlurRadius(18);
+        shadow->setOffset(0, 4);
+        shadow->setColor(QColor(0, 0, 0, 40));
+        shadow->setEnabled(false);
+        setGraphicsEffect(shadow);
     }
 
 protected:
     bool event(QEvent *event) override
     {
-        if (event->type() == QEvent::HoverEnter) {
-            auto *shadow = new QGraphicsDropShadowEffect(this);
-            shadow->setBlurRadius(18);
-            shadow->setOffset(0, 4);
-            shadow->setColor(QColor(0, 0, 0, 40));
-            setGraphicsEffect(shadow);
-        } else if (event->type() == QEvent::HoverLeave) {
-            setGraphicsEffect(nullptr);
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
+            graphicsEffect()->setEnabled(event->type() == QEvent::HoverEnter);
         }
         return QFrame::event(event);
     }

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -46,6 +48,31 @@ QString openViewNamed(const QString &name)
     }
     return QString();
 }
+
+/// Calls `then` whenever `watched` gets an event of `type`.
+class EventHook final : public QObject
+{
+public:
+    EventHook(QObject *watched, QEvent::Type type, std::function<void()> then)
+        : m_type(type)
+        , m_then(std::move(then))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type) {
+            m_then();
+        }
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_then;
+};
 
 } // namespace
 
@@ -245,6 +272,35 @@ private Q_SLOTS:
         widget_test::click(share()->breadcrumb());
         QTRY_VERIFY(share()->classGrid());
         QVERIFY(!share()->sortControl()->isVisible());
+    }
+
+    // With a real mouse the pointer rests on a class card's name (raising the card's shadow)
+    // before the click. The click replaces the classes by the class's templates; as the name
+    // under the pointer is hidden, the window system's pointer is found over the card and the
+    // card gets its hover events in the middle of Qt hiding the card's children (the offscreen
+    // platform has no pointer of its own, so the test sends what Qt sends there).
+    void hoveredClassCardOpensItsClass()
+    {
+        openShare();
+        QWidget *card = share()->classGrid()->cards().first();
+        auto *name = card->findChild<QWidget *>(QStringLiteral("className"));
+        QVERIFY(name);
+        const QPoint at = name->rect().center();
+        const QPointF inWindow = name->mapTo(name->window(), QPointF(at));
+        QEnterEvent enter(inWindow, inWindow, name->mapToGlobal(QPointF(at)));
+        QCoreApplication::sendEvent(name->window()->windowHandle(), &enter);
+        QTest::mouseMove(name, at);
+        QTRY_VERIFY(card->graphicsEffect() != nullptr && card->graphicsEffect()->isEnabled());
+        EventHook hook(name, QEvent::Hide, [card] {
+            QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(4, 4));
+            QCoreApplication::sendEvent(card, &leave);
+            QHoverEvent again(QEvent::HoverEnter, QPointF(4, 4), QPointF(4, 4), QPointF(-1, -1));
+            QCoreApplication::sendEvent(card, &again);
+        });
+        QTest::mouseClick(name, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(share()->grid());
+        QCOMPARE(share()->breadcrumb()->text(),
+                 S::current().template_type() + QStringLiteral(" > Retail"));
     }
 
     // Search results on screen with the text still in the field: a chip shows its folder's
