@@ -16,13 +16,14 @@ if(TESSIVANE_SANITIZE)
     -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
   if(NOT TESSIVANE_SANITIZE_EVERY_CHECK)
-    # Four checks of "undefined" put a test before nearly every pointer use and member call,
-    # which made them about 40 % of the compile time of the whole build. What they find is
-    # mostly found anyway: a null pointer used crashes the test (AddressSanitizer names the
-    # place), an object of the wrong type read through a deleted or foreign pointer is
-    # AddressSanitizer's too, and this code runs on processors that read unaligned data. The
-    # arithmetic checks (overflow, shifts, bounds, division, casts of floating values, enums,
-    # bools, missing returns) stay.
+    # Four checks of "undefined" put a test before nearly every pointer use and member call:
+    # with them a test batch compiled 1.7 times as long as with AddressSanitizer alone, without
+    # them about as long. What they find is mostly found anyway: a null pointer used crashes
+    # the test (AddressSanitizer names the place), a member used on an object of another type
+    # is AddressSanitizer's when the object is deleted or smaller than that type (a wrong cast
+    # to a type of the same size goes unseen now), and this code runs on processors that read
+    # unaligned data. The arithmetic checks (overflow, shifts, bounds, division, casts
+    # of floating values, enums, bools, missing returns) stay.
     add_compile_options(-fno-sanitize=vptr,null,alignment,pointer-overflow)
   endif()
 endif()
