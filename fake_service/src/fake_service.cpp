@@ -8,10 +8,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTextStream>
-#include <QMutex>
 #include <QTimer>
 #include <QUuid>
 
