@@ -18,23 +18,27 @@ function(use_qt_precompiled_headers target)
 endfunction()
 
 # reuse_test_precompiled_headers(<test> <libs...>): one precompiled header, with Qt Test, for all
-# tests that link the same libraries, whatever their folder. A header is only valid for files
-# compiled with the same macros: Qt Test reads which Qt modules are linked, so there is one header
-# per library set, in a target of its own. Qt also defines each test target's build and source
-# folders for QFINDTESTDATA, which would make the header one per folder; no test looks its data up
-# that way (TEST_DATA_DIR names the folder), so both are left undefined in every test instead.
+# tests whose first library is the same (a package's test support), whatever their folder and
+# whatever else they link. A header is only valid for files compiled with every macro it was made
+# with, defined the same way; a file may define more, as long as the header's own headers do not
+# test them. So the header is made with the first library alone, in a target of its own: a test
+# that also links Qt PDF or the MariaDB client adds only macros Qt Test does not look at (the
+# compiler says so with -Winvalid-pch, and then compiles without the header). Qt Test reads which
+# Qt modules the package's support links (Gui, Widgets, Network), which all tests of the package
+# link too. Qt also defines each test target's build and source folders for QFINDTESTDATA, which
+# would make the header one per folder; no test looks its data up that way (TEST_DATA_DIR names
+# the folder), so both are left undefined in every test instead.
 function(reuse_test_precompiled_headers test)
   if(NOT TESSIVANE_PCH)
     return()
   endif()
-  string(MD5 libsHash "${ARGN}")
-  string(SUBSTRING ${libsHash} 0 8 libsHash)
-  set(donor test_pch_${libsHash})
+  list(GET ARGN 0 base)
+  string(MAKE_C_IDENTIFIER "test_pch_${base}" donor)
   set(no_test_folders -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
   if(NOT TARGET ${donor})
     add_library(${donor} OBJECT ${CMAKE_SOURCE_DIR}/cmake/precompiled_headers.cpp)
     set_target_properties(${donor} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
-    target_link_libraries(${donor} PRIVATE Qt6::Test ${ARGN} project_warnings)
+    target_link_libraries(${donor} PRIVATE Qt6::Test ${base} project_warnings)
     target_compile_options(${donor} PRIVATE ${no_test_folders})
     # Qt Test brings the Gui and Widgets headers of its own when the tests link those modules.
     # In test groups the header also turns each file's QTEST_*MAIN into the group's entry.

@@ -1,0 +1,30 @@
+# Runs moc through cmake/moc_own_headers.sh.in (why: there). Call once every target exists.
+option(TESSIVANE_MOC_OWN_HEADERS "Run moc with only the project's own include folders" ON)
+
+function(collect_automoc_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    collect_automoc_targets(${subdir} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(use_moc_own_headers)
+  if(NOT TESSIVANE_MOC_OWN_HEADERS)
+    return()
+  endif()
+  get_target_property(TESSIVANE_QT_MOC Qt6::moc LOCATION)
+  set(wrapper ${CMAKE_BINARY_DIR}/moc_own_headers.sh)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/moc_own_headers.sh.in ${wrapper} @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+  collect_automoc_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+    endif()
+  endforeach()
+endfunction()
