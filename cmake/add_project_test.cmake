@@ -114,6 +114,14 @@ function(add_test_to_group name out sources libs)
   set(${out} ${group} PARENT_SCOPE)
 endfunction()
 
+# The tests that run longest (30 to 110 s each in a cold two-core run), which ctest starts first:
+# a cold build has no timings of its own yet, and ctest would start them in the order they were
+# added, leaving the last of them running alone at the end. A build that has run its tests once
+# orders them by its own timings.
+set(TESSIVANE_LONG_TESTS tst_document_editor_print tst_print_symbol_scan tst_cloud_data_bloc
+  tst_document_gallery tst_printing_util tst_xlsx_hostile tst_print_preview_page
+  tst_document_hostile_pdf tst_editor_gallery tst_sql_bloc)
+
 # ALONE: the test file has its own main() (a test that runs copies of itself to measure them),
 # so it keeps an executable of its own.
 function(add_project_test name)
@@ -123,13 +131,9 @@ function(add_project_test name)
     add_test(NAME ${name} COMMAND ${group} ${name})
   else()
     add_executable(${name} ${T_SOURCES})
-    # The folder's precompiled header turns QTEST_*MAIN into a group entry: a test alone in a
-    # grouped build goes without it.
-    set(use_pch ${TESSIVANE_PCH})
-    if(TESSIVANE_TEST_GROUPS)
-      set(use_pch OFF)
-    endif()
-    setup_test_target(${name} ${use_pch} ${T_LIBS})
+    # In a grouped build the precompiled header turns QTEST_*MAIN into a group entry; a test with
+    # a main() of its own uses none of those macros, so it takes the header all the same.
+    setup_test_target(${name} ${TESSIVANE_PCH} ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     set(group ${name})
   endif()
@@ -143,6 +147,9 @@ function(add_project_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:max_free_fill_size=4096;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;${T_ENVIRONMENT}")
+  if(name IN_LIST TESSIVANE_LONG_TESTS)
+    set_tests_properties(${name} PROPERTIES COST 100)
+  endif()
 endfunction()
 
 # add_tests_in(<dir> LIBS ... LABELS ...): every tst_*.cpp below <dir> becomes one test, named

@@ -1,1 +1,1 @@
-// Compiled only to make the precompiled header that the tests of one folder share.
+// Compiled only to give a shared precompiled header a target of its own.
