@@ -168,13 +168,20 @@ private Q_SLOTS:
             c->updateTextElementContent(content.left(length));
         } else if (kind == QLatin1String("barcode")) {
             c->addBarCodeElement();
-            // The longest content the symbology takes; the box grows to its text, and again to
-            // the text in letters 100 mm high.
-            QString content = QStringLiteral("1");
-            while (BarcodeUtils::barcodeEncodingEnabledWithContent(content + QStringLiteral("A"), BarCodeEnumType::Code128)
-                   && content.size() < 4000) {
-                content += QStringLiteral("A");
+            // The longest content the symbology takes, up to 4,000 characters; the box grows to
+            // its text, and again to the text in letters 100 mm high. Each check encodes the
+            // whole content, so the limit is looked for by halves.
+            const auto takes = [](int letters) {
+                return BarcodeUtils::barcodeEncodingEnabledWithContent(
+                    QStringLiteral("1") + QString(letters, QLatin1Char('A')), BarCodeEnumType::Code128);
+            };
+            int most = 0;
+            int beyond = 4000;
+            while (beyond - most > 1) {
+                const int letters = (most + beyond) / 2;
+                (takes(letters) ? most : beyond) = letters;
             }
+            const QString content = QStringLiteral("1") + QString(most, QLatin1Char('A'));
             auto &code = dynamic_cast<BarCodeConfigController &>(c->getElementList().last()->controller());
             c->barcodeElementUpdateDataSourceContent(code, content, 0);
             code.updateHeight(400 * screenRatio);
