@@ -120,7 +120,15 @@ endfunction()
 # orders them by its own timings.
 set(TESSIVANE_LONG_TESTS tst_document_editor_print tst_print_symbol_scan tst_cloud_data_bloc
   tst_document_gallery tst_printing_util tst_xlsx_hostile tst_print_preview_page
-  tst_document_hostile_pdf tst_editor_gallery tst_sql_bloc)
+  tst_document_hostile_pdf tst_editor_gallery tst_sql_bloc xlsx_fuzz_mutations)
+
+# start_long_test_first(<test>): gives a test of the list above its cost (call it where the test
+# is added: a test's properties can only be set in its own folder).
+function(start_long_test_first name)
+  if(name IN_LIST TESSIVANE_LONG_TESTS)
+    set_tests_properties(${name} PROPERTIES COST 100)
+  endif()
+endfunction()
 
 # ALONE: the test file has its own main() (a test that runs copies of itself to measure them),
 # so it keeps an executable of its own.
@@ -147,9 +155,7 @@ function(add_project_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:max_free_fill_size=4096;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;${T_ENVIRONMENT}")
-  if(name IN_LIST TESSIVANE_LONG_TESTS)
-    set_tests_properties(${name} PROPERTIES COST 100)
-  endif()
+  start_long_test_first(${name})
 endfunction()
 
 # add_tests_in(<dir> LIBS ... LABELS ...): every tst_*.cpp below <dir> becomes one test, named
