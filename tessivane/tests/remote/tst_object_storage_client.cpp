@@ -83,9 +83,9 @@ private Q_SLOTS:
         const QString path = file(size);
         // Each part is answered only after a while, so parts sent together are seen together
         // however slowly the store takes them in: the store shares this test's thread and takes
-        // in 4 MB a part, which under the sanitizers on a busy machine took longer than 800 ms for
-        // five parts.
-        store().partDelay = std::chrono::milliseconds(parts > 5 ? 3000 : 40);
+        // in 4 MB a part, which under the sanitizers on a machine loaded fifty deep took longer
+        // than 3 s for five parts.
+        store().partDelay = std::chrono::milliseconds(parts > 5 ? 10000 : 40);
         ObjectStorageClient client;
         QList<qint64> progress;
         const QString key = QStringLiteral("qv/5/excel/2024-05-06/1/book name+1.xlsx");
