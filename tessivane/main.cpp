@@ -5,6 +5,8 @@
 #include "common/responsive.h"
 #include "common/window_manager.h"
 #include "ext/error_ext.h"
+#include "feature/app/app_bloc.h"
+#include "model/sql/download_util.h"
 #include "model/sql/sql_notice.h"
 #include "model/sql/sql_password.h"
 #include "generated/l10n.h"
@@ -85,6 +87,10 @@ QCoro::Task<TessivaneApp *> main()
     sql::setPasswordStore(credentials);
     sql::setSqlNoticeHandler(
         [](sql::SqlNotice notice) { ToastHolder::error(sql::sqlNoticeText(notice)); });
+    // A failed template or font download shows as an error notice; an expired sign-in goes to
+    // the app state, which asks the user to sign in again.
+    DownloadUtil::setFailureNotice([](const QString &text) { ToastHolder::error(text); });
+    ErrorExt::setLoginExpiredHandler(app::reportLoginExpired);
     // 9. and 10. The saved language and colour theme.
     const std::optional<intl::Locale> locale = CacheUtil::getSelectLocale();
     const std::optional<ColorTheme> theme = CacheUtil::getSelectColorTheme();

@@ -1,11 +1,8 @@
 #include "ext/error_ext.h"
 
 #include "common/error_hooks.h"
-#include "common/navigator.h"
-#include "common/provider.h"
 #include "exception/api_response_exception.h"
 #include "model/remote/http_client_exception.h"
-#include "feature/app/app_bloc.h"
 #include "generated/l10n.h"
 
 #include <log_util/log_util.h>
@@ -40,19 +37,25 @@ QString httpErrorText(const HttpClientException &error)
     return error.message().isEmpty() ? s.error_un_known() : s.error_un_known_with_msg(error.message());
 }
 
+LoginExpiredHandler &loginExpiredHandler()
+{
+    static LoginExpiredHandler handler;
+    return handler;
+}
+
 void reportLoginExpired()
 {
-    QWidget *context = globalNavigatorKey().currentContext();
-    if (context == nullptr) {
-        return;
-    }
-    try {
-        read<AppBloc>(context).add(app::LoginExpiresEvent{});
-    } catch (const ProviderNotFoundException &) {
+    if (const LoginExpiredHandler &handler = loginExpiredHandler()) {
+        handler();
     }
 }
 
 } // namespace
+
+LoginExpiredHandler setLoginExpiredHandler(LoginExpiredHandler handler)
+{
+    return std::exchange(loginExpiredHandler(), std::move(handler));
+}
 
 std::optional<QString> dispatchExceptionMsg(const std::exception_ptr &error)
 {

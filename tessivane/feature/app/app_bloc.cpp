@@ -1,5 +1,8 @@
 #include "feature/app/app_bloc.h"
 
+#include "common/navigator.h"
+#include "common/provider.h"
+
 namespace tessivane {
 
 AppBloc::AppBloc(std::optional<ColorTheme> colorTheme,
@@ -39,6 +42,18 @@ QCoro::Task<> AppBloc::on(const app::LocaleChangeEvent &event)
         co_await saving;
     }
     emitState(state().copyWith({.locale = zuno::Optional(event.locale)}));
+}
+
+void app::reportLoginExpired()
+{
+    QWidget *context = globalNavigatorKey().currentContext();
+    if (context == nullptr) {
+        return;
+    }
+    try {
+        read<AppBloc>(context).add(LoginExpiresEvent{});
+    } catch (const ProviderNotFoundException &) {
+    }
 }
 
 } // namespace tessivane

@@ -30,4 +30,12 @@ private:
     LocaleSaver m_saveLocale;
 };
 
+namespace app {
+
+/// Tells the app state of the screen on top that the sign-in has expired; nothing while no
+/// screen is up. The program hands it to ErrorExt::setLoginExpiredHandler.
+void reportLoginExpired();
+
+} // namespace app
+
 } // namespace tessivane

@@ -8,7 +8,6 @@
 #include "sql_password.h"
 #include "util/dir_holder.h"
 #include "util/string_util.h"
-#include "widget/toast_holder.h"
 
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/element/barcode/barcode_config_controller.h>
@@ -123,7 +122,7 @@ bool takesSources(const zuno::editor::BaseElementController &controller)
 
 FailureNotice &failureNotice()
 {
-    static FailureNotice notice = [](const QString &text) { ToastHolder::error(text); };
+    static FailureNotice notice;
     return notice;
 }
 

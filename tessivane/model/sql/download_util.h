@@ -55,8 +55,9 @@ using DownloadProgress = std::function<void(double)>;
 /// Shows the text of a failed download.
 using FailureNotice = std::function<void(const QString &text)>;
 
-/// Where the template and font downloads report a failure: the window's error notices until
-/// set. Returns the one set before. User-interface thread only.
+/// Where the template and font downloads report a failure (nowhere until set; the program
+/// shows them as the window's error notices). Returns the one set before. User-interface
+/// thread only.
 TESSIVANE_EXPORT FailureNotice setFailureNotice(FailureNotice notice);
 
 /// Downloads a cloud template file into a new file of the template folder (named as an

@@ -76,7 +76,10 @@ private Q_SLOTS:
     void expiredSignInGivesNoTextAndTellsTheAppState()
     {
         const auto expired = std::make_exception_ptr(ApiResponseException("expired", 501));
-        // No screen yet: nobody to tell.
+        // No handler: only no text.
+        QCOMPARE(ErrorExt::dispatchExceptionMsg(expired), std::nullopt);
+        // The program's handler; no screen yet: nobody to tell.
+        const auto previous = ErrorExt::setLoginExpiredHandler(app::reportLoginExpired);
         QCOMPARE(ErrorExt::dispatchExceptionMsg(expired), std::nullopt);
 
         QWidget root;
@@ -96,6 +99,7 @@ private Q_SLOTS:
         QCOMPARE(ErrorExt::dispatchExceptionMsg(expired), std::nullopt);
         QVERIFY(app->state().showLoginExpires);
         globalNavigatorKey().attach(nullptr);
+        ErrorExt::setLoginExpiredHandler(previous);
     }
 };
 
