@@ -15,8 +15,6 @@
 #include <feature/cloud/data/cloud_data_page.h>
 #include <feature/cloud/template/cloud_template_main_bloc.h>
 #include <feature/home/home_page.h>
-#include <feature/portal/portal_select_item_widget.h>
-#include <feature/portal/portal_user_box.h>
 #include <feature/share/share_bloc.h>
 #include <generated/l10n.h>
 #include <model/remote/service_settings.h>
@@ -58,13 +56,6 @@ class NoServiceTest : public QObject
     {
         auto *notice = f().page()->content()->findChild<NoServiceNotice *>();
         return notice != nullptr && notice->isVisible() ? notice : nullptr;
-    }
-
-    void pressRow(int row)
-    {
-        QWidget *widget = f().page()->navigation()->row(row);
-        QTest::mousePress(widget, Qt::LeftButton, {}, widget->rect().center());
-        QApplication::processEvents();
     }
 
 private Q_SLOTS:
@@ -140,18 +131,12 @@ private Q_SLOTS:
         QTRY_VERIFY(visibleNotice() != nullptr);
         QCOMPARE(visibleNotice()->text(), message);
 
-        pressRow(1);
+        f().pressNavigationRow(1);
         QTRY_COMPARE(read<ShareBloc>(f().page()).state().errorMsg, std::optional(message));
         QTRY_VERIFY(visibleNotice() != nullptr);
         closeAllOverlays();
 
-        QTest::mousePress(f().page()->userBox(), Qt::LeftButton, {}, f().page()->userBox()->rect().center());
-        QTRY_VERIFY(topView() != nullptr && topView()->objectName() == QStringLiteral("account_login_dialog"));
-        QWidget *login = topView();
-        typeText(login, "account", QStringLiteral("13800000000"));
-        typeText(login, "secret", QStringLiteral("Sample-2024"));
-        click(login->findChild<QWidget *>(QStringLiteral("policy_box")));
-        click(login->findChild<QWidget *>(QStringLiteral("login")));
+        QVERIFY(f().trySignIn(QStringLiteral("13800000000"), QStringLiteral("Sample-2024")) != nullptr);
         QTRY_COMPARE(read<AccountLoginBloc>(f().page()).state().errorMsg, std::optional(message));
         QVERIFY(f().appBloc().state().currentUser == nullptr);
         QVERIFY(f().service().requests().isEmpty());
@@ -163,12 +148,12 @@ private Q_SLOTS:
         f().start();
         f().signIn(PortalAppFixture::user());
         const QString message = S::current().error_no_service();
-        pressRow(3);
+        f().pressNavigationRow(3);
         QTRY_COMPARE(read<CloudTemplateMainBloc>(f().page()).state().errorMsg, std::optional(message));
         QTRY_VERIFY(visibleNotice() != nullptr);
         closeAllOverlays();
 
-        pressRow(4);
+        f().pressNavigationRow(4);
         QTRY_COMPARE(read<CloudDataBloc>(f().page()).state().errorMsg, std::optional(message));
         QTRY_VERIFY(visibleNotice() != nullptr);
         QVERIFY(f().service().requests().isEmpty());
@@ -185,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(f().page()->content()->findChild<NoServiceNotice *>() == nullptr);
         for (const int row : {1, 3, 4}) {
             const QWidget *previous = f().page()->content();
-            pressRow(row);
+            f().pressNavigationRow(row);
             QTRY_VERIFY(f().page()->content() != previous);
             QVERIFY2(f().page()->content()->findChild<NoServiceNotice *>() == nullptr,
                      qPrintable(QString::number(row)));

@@ -101,12 +101,7 @@ class PortalGalleryTest : public QObject
         QTest::qWait(300);
     }
 
-    void pressRow(int row)
-    {
-        QWidget *widget = f().page()->navigation()->row(row);
-        QTest::mousePress(widget, Qt::LeftButton, {}, widget->rect().center());
-        QApplication::processEvents();
-    }
+    void pressRow(int row) { f().pressNavigationRow(row); }
 
 private Q_SLOTS:
     void initTestCase() { Navigator::setAnimationsEnabled(false); }
@@ -221,13 +216,7 @@ private Q_SLOTS:
         widget_test::closeAllOverlays();
         scene("no_service_industry");
 
-        QTest::mousePress(f().page()->userBox(), Qt::LeftButton, {}, f().page()->userBox()->rect().center());
-        QTRY_VERIFY(widget_test::topView() != nullptr && widget_test::topView()->objectName() == QStringLiteral("account_login_dialog"));
-        QWidget *login = widget_test::topView();
-        widget_test::typeText(login, "account", QStringLiteral("13800000000"));
-        widget_test::typeText(login, "secret", QStringLiteral("Sample-2024"));
-        widget_test::click(login->findChild<QWidget *>(QStringLiteral("policy_box")));
-        widget_test::click(login->findChild<QWidget *>(QStringLiteral("login")));
+        QVERIFY(f().trySignIn(QStringLiteral("13800000000"), QStringLiteral("Sample-2024")) != nullptr);
         QTRY_COMPARE(read<AccountLoginBloc>(f().page()).state().errorMsg, message);
         QTRY_COMPARE(OverlayDialog::openTags().size(), 2);
         scene("no_service_sign_in");
