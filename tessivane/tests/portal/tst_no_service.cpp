@@ -1,6 +1,6 @@
 // A run whose settings name no web service, as on a fresh machine: the calls that need the
 // service stop before the network with an error of their own, and the screens that need it say
-// in plain words what it is for and how to try it, in both languages.
+// in plain words what it is for and how to try it (the words themselves: tst_error_ext).
 
 #include "portal_test_util.h"
 #include "portal_app_fixture.h"
@@ -8,8 +8,6 @@
 #include <QTemporaryFile>
 #include <QTest>
 
-#include <exception/app_exception.h>
-#include <ext/error_ext.h>
 #include <feature/account/login/account_login_bloc.h>
 #include <feature/cloud/data/cloud_data_bloc.h>
 #include <feature/cloud/data/cloud_data_page.h>
@@ -109,18 +107,6 @@ private Q_SLOTS:
         QCOMPARE(outcomeOf(call(repository)), QStringLiteral("NoServiceException"));
         QVERIFY(f().service().requests().isEmpty());
         QVERIFY(!NoServiceNotice::serviceConfigured());
-    }
-
-    void errorTextSaysWhatTheServiceIsFor_data() { addLanguageRows(); }
-    void errorTextSaysWhatTheServiceIsFor()
-    {
-        QFETCH(QString, language);
-        S::load(intl::Locale(language));
-        const std::optional<QString> text
-            = ErrorExt::dispatchExceptionMsg(std::make_exception_ptr(NoServiceException()));
-        QCOMPARE(text, S::current().error_no_service());
-        QVERIFY(text->contains(QStringLiteral("tessivane-fake-service")));
-        S::load(intl::Locale(QStringLiteral("en")));
     }
 
     // A guest: the home and industry pages say so, and so does a sign-in.
