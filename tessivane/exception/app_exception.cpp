@@ -11,4 +11,8 @@ QString AppException::message() const
     return QString::fromStdString(what());
 }
 
+NoServiceException::NoServiceException()
+    : AppException(QStringLiteral("No web service is configured"))
+{}
+
 } // namespace tessivane

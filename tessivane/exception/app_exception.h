@@ -41,4 +41,12 @@ public:
     using AppException::AppException;
 };
 
+/// A call to the maker's web service in a run whose settings name none: it goes nowhere, and
+/// the screens say what the service is for and how to try it.
+class TESSIVANE_EXPORT NoServiceException : public AppException
+{
+public:
+    NoServiceException();
+};
+
 } // namespace tessivane

@@ -2,6 +2,7 @@
 
 #include "common/error_hooks.h"
 #include "exception/api_response_exception.h"
+#include "exception/app_exception.h"
 #include "model/remote/http_client_exception.h"
 #include "generated/l10n.h"
 
@@ -70,6 +71,8 @@ std::optional<QString> dispatchExceptionMsg(const std::exception_ptr &error)
             return std::nullopt;
         }
         return e.message();
+    } catch (const NoServiceException &) {
+        return S::current().error_no_service();
     } catch (...) {
         // Only the error's own text: internal traces are no use to the user and may carry
         // addresses or tokens.

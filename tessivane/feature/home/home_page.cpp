@@ -12,6 +12,7 @@
 #include "widget/action_dialog.h"
 #include "widget/input_text_dialog.h"
 #include "widget/label_delete_dialog.h"
+#include "widget/no_service_notice.h"
 #include "widget/overlay_dialog.h"
 #include "widget/progress_dialog.h"
 #include "widget/template_empty_widget.h"
@@ -59,6 +60,7 @@ HomePage::HomePage(QWidget *parent)
     titleLayout->addStretch();
     titleLayout->addWidget(TemplateCardPage::newLabelButton(this, titleRow));
     column->addWidget(titleRow);
+    NoServiceNotice::addIfNeeded(column, this, QMargins(kMargin, 0, kMargin, 10));
 
     m_listHost = new QWidget(this);
     auto *listLayout = new QVBoxLayout(m_listHost);

@@ -12,6 +12,7 @@
 #include "widget/action_dialog.h"
 #include "widget/formatted_line_edit.h"
 #include "widget/list_view_empty_widget.h"
+#include "widget/no_service_notice.h"
 #include "widget/overlay_dialog.h"
 #include "widget/progress_dialog.h"
 #include "widget/search_input_widget.h"
@@ -50,6 +51,7 @@ SharePage::SharePage(QWidget *parent)
     top->addWidget(m_search);
     top->addStretch(1);
     column->addLayout(top);
+    NoServiceNotice::addIfNeeded(column, this, QMargins(0, 12, 0, 0));
     column->addSpacing(18);
 
     auto *crumbRow = new QHBoxLayout;

@@ -19,8 +19,17 @@ BusinessService::BusinessService(QUrl serviceUrl, HttpClient *client)
     , m_client(client ? client : &HttpClientHolder::instance().client())
 {}
 
+bool BusinessService::isConfigured() const
+{
+    return !m_serviceUrl.isEmpty();
+}
+
 QUrl BusinessService::urlOf(const QString &path) const
 {
+    // Without a service no call may leave the computer, not even to a relative address.
+    if (!isConfigured()) {
+        throw NoServiceException();
+    }
     QString base = m_serviceUrl.toString();
     if (!base.endsWith(QLatin1Char('/'))) {
         base += QLatin1Char('/');

@@ -28,7 +28,8 @@ namespace tessivane {
 /// map as JSON to the base address followed by the call's path, through the shared HTTP client,
 /// and reading the reply envelope with the call's converter. It builds no fields and checks no
 /// reply codes (the repositories do); the HTTP client's errors, `ParseException` for a reply of
-/// the wrong shape and `MissingValueException` for an empty reply body reach the caller.
+/// the wrong shape, `MissingValueException` for an empty reply body and `NoServiceException`
+/// when the run has no service reach the caller.
 class TESSIVANE_EXPORT BusinessService
 {
 public:
@@ -41,7 +42,10 @@ public:
 
     const QUrl &serviceUrl() const { return m_serviceUrl; }
     HttpClient &client() const { return *m_client; }
+    /// Whether a base address is set: the run's settings may name no service at all.
+    bool isConfigured() const;
     /// The base address followed by `path`, which may start with "/": the two join into one.
+    /// Throws `NoServiceException` when no service is configured, so that no call is made.
     QUrl urlOf(const QString &path) const;
 
     /// Sends `body` to `path` and returns the decoded reply body.

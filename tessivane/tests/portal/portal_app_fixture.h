@@ -13,6 +13,8 @@
 #include <fake_service/account_samples.h>
 #include <feature/app/app_bloc.h>
 #include <feature/portal/portal_page.h>
+#include <feature/portal/portal_select_item_widget.h>
+#include <feature/portal/portal_user_box.h>
 #include <model/entity/client_entity.h>
 #include <model/local/credential_store.h>
 #include <tessivane_app.h>
@@ -72,6 +74,33 @@ public:
     tessivane::PortalPage *page() const
     {
         return qobject_cast<tessivane::PortalPage *>(app->navigator()->currentRoute()->page());
+    }
+
+    /// A press on row `row` of the main window's navigation.
+    void pressNavigationRow(int row)
+    {
+        QWidget *widget = page()->navigation()->row(row);
+        QTest::mousePress(widget, Qt::LeftButton, {}, widget->rect().center());
+        QApplication::processEvents();
+    }
+
+    /// Signs in as a person does: the user box, the account and password, the policy box, the
+    /// button. Returns the sign-in dialog, which stays open while the sign-in is under way.
+    QWidget *trySignIn(const QString &account, const QString &password)
+    {
+        QTest::mousePress(page()->userBox(), Qt::LeftButton, {}, page()->userBox()->rect().center());
+        if (!QTest::qWaitFor([] {
+                return widget_test::topView() != nullptr
+                       && widget_test::topView()->objectName() == QStringLiteral("account_login_dialog");
+            })) {
+            return nullptr;
+        }
+        QWidget *login = widget_test::topView();
+        widget_test::typeText(login, "account", account);
+        widget_test::typeText(login, "secret", password);
+        widget_test::click(login->findChild<QWidget *>(QStringLiteral("policy_box")));
+        widget_test::click(login->findChild<QWidget *>(QStringLiteral("login")));
+        return login;
     }
 
     /// Signs `user` in through the app state, as the sign-in dialog does.

@@ -10,8 +10,11 @@
 
 #include <caption_fit.h>
 #include <feature/account/login/account_login_dialog.h>
+#include <feature/account/login/account_login_bloc.h>
 #include <feature/account/register/account_register_dialog.h>
 #include <feature/account/reset/account_reset_dialog.h>
+#include <feature/cloud/data/cloud_data_bloc.h>
+#include <feature/cloud/template/cloud_template_main_bloc.h>
 #include <feature/home/banner_widget.h>
 #include <feature/home/home_page.h>
 #include <feature/portal/portal_bloc.h>
@@ -19,8 +22,11 @@
 #include <feature/portal/portal_select_item_widget.h>
 #include <feature/portal/portal_user_box.h>
 #include <feature/portal/update/introduce_dialog.h>
+#include <feature/share/share_bloc.h>
 #include <generated/l10n.h>
+#include <model/remote/service_settings.h>
 #include <overlay_capture.h>
+#include <widget/no_service_notice.h>
 #include <widget/progress_dialog.h>
 #include <widget/template_list_widget.h>
 
@@ -95,12 +101,7 @@ class PortalGalleryTest : public QObject
         QTest::qWait(300);
     }
 
-    void pressRow(int row)
-    {
-        QWidget *widget = f().page()->navigation()->row(row);
-        QTest::mousePress(widget, Qt::LeftButton, {}, widget->rect().center());
-        QApplication::processEvents();
-    }
+    void pressRow(int row) { f().pressNavigationRow(row); }
 
 private Q_SLOTS:
     void initTestCase() { Navigator::setAnimationsEnabled(false); }
@@ -191,6 +192,47 @@ private Q_SLOTS:
         pressRow(0);
         QTest::qWait(100);
         scene("wide");
+    }
+
+    // A run without a web service: the notice on the pages that need one, the same words when a
+    // call is tried.
+    void noServiceScenes_data() { widget_test::addLanguageRows(); }
+    void noServiceScenes()
+    {
+        QFETCH(QString, language);
+        m_language = language;
+        ServiceSettings settings = ServiceSettings::current();
+        settings.serviceUrl.clear();
+        ServiceSettings::setCurrent(settings);
+        f().start(m_language);
+        const std::optional<QString> message = S::current().error_no_service();
+        QTRY_VERIFY(f().page()->content()->findChild<NoServiceNotice *>() != nullptr);
+        scene("no_service_home");
+
+        pressRow(1);
+        QTRY_COMPARE(read<ShareBloc>(f().page()).state().errorMsg, message);
+        QTRY_VERIFY(!OverlayDialog::openTags().isEmpty());
+        scene("no_service_industry_tip");
+        widget_test::closeAllOverlays();
+        scene("no_service_industry");
+
+        QVERIFY(f().trySignIn(QStringLiteral("13800000000"), QStringLiteral("Sample-2024")) != nullptr);
+        QTRY_COMPARE(read<AccountLoginBloc>(f().page()).state().errorMsg, message);
+        QTRY_COMPARE(OverlayDialog::openTags().size(), 2);
+        scene("no_service_sign_in");
+        widget_test::closeAllOverlays();
+
+        // Somebody still signed in from a run that had a service.
+        f().signIn(PortalAppFixture::user());
+        pressRow(3);
+        QTRY_COMPARE(read<CloudTemplateMainBloc>(f().page()).state().errorMsg, message);
+        widget_test::closeAllOverlays();
+        scene("no_service_cloud_templates");
+        pressRow(4);
+        QTRY_COMPARE(read<CloudDataBloc>(f().page()).state().errorMsg, message);
+        widget_test::closeAllOverlays();
+        scene("no_service_cloud_data");
+        QVERIFY(f().service().requests().isEmpty());
     }
 };
 

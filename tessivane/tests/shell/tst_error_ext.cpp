@@ -1,6 +1,7 @@
 #include "common/navigator.h"
 #include "common/provider.h"
 #include "exception/api_response_exception.h"
+#include "exception/app_exception.h"
 #include "model/remote/http_client_exception.h"
 #include "ext/error_ext.h"
 #include "feature/app/app_bloc.h"
@@ -62,6 +63,15 @@ private Q_SLOTS:
         QTest::newRow("plain error: its text only")
             << "en" << std::make_exception_ptr(std::runtime_error("Unknown version: 3"))
             << "Unknown version: 3";
+        // No service configured: what the service is for and how to try it, not the address.
+        QTest::newRow("no service") << zh << std::make_exception_ptr(NoServiceException())
+                                    << QStringLiteral("云端和账号功能需要网络服务，当前未配置。如需试用，请启动本地测试服务 "
+                                                      "tessivane-fake-service，并按它打印的设置启动 Tessivane（见 README）。");
+        QTest::newRow("no service, en")
+            << "en" << std::make_exception_ptr(NoServiceException())
+            << "The cloud and account features need a web service, and none is configured. To try them, "
+               "start the local test service tessivane-fake-service and start Tessivane with the lines "
+               "it prints (see the README).";
         S::load(intl::Locale("zh", QStringLiteral("Hans")));
     }
     void texts()

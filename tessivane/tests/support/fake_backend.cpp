@@ -23,6 +23,8 @@ QString outcomeOf(QCoro::Task<QString> task)
         return QStringLiteral("MissingValueException");
     } catch (const ParseException &) {
         return QStringLiteral("ParseException");
+    } catch (const NoServiceException &) {
+        return QStringLiteral("NoServiceException");
     } catch (const HttpClientException &e) {
         return QStringLiteral("HttpClientException ") + httpErrorKindName(e.kind());
     }

@@ -13,7 +13,7 @@ namespace tessivane::test {
 
 /// What a call ended with, as the tests compare it: its result, or the kind of failure with the
 /// service's code and message ("ApiResponseException 405 exists", "MissingValueException",
-/// "ParseException", "HttpClientException badResponse").
+/// "ParseException", "NoServiceException", "HttpClientException badResponse").
 QString outcomeOf(QCoro::Task<QString> task);
 
 /// A call of `Repository` that completes with nothing, described as "done" (for tables of calls

@@ -14,6 +14,7 @@
 #include "widget/input_text_dialog.h"
 #include "widget/label_delete_dialog.h"
 #include "widget/list_view_empty_widget.h"
+#include "widget/no_service_notice.h"
 #include "widget/move_file_dialog.h"
 #include "widget/network_image_loader.h"
 #include "widget/overlay_dialog.h"
@@ -384,6 +385,7 @@ CloudDataPage::CloudDataPage(QWidget *parent)
     upload->setFixedHeight(create->sizeHint().height());
     tools->addWidget(create);
     column->addLayout(tools);
+    NoServiceNotice::addIfNeeded(column, this, QMargins(kMargin, 12, kMargin, 0));
 
     // Folder caption and strip.
     column->addSpacing(18);

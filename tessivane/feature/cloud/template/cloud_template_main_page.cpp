@@ -16,6 +16,7 @@
 #include "widget/input_text_dialog.h"
 #include "widget/label_delete_dialog.h"
 #include "widget/list_view_empty_widget.h"
+#include "widget/no_service_notice.h"
 #include "widget/move_file_dialog.h"
 #include "widget/overlay_dialog.h"
 #include "widget/progress_dialog.h"
@@ -171,6 +172,7 @@ CloudTemplateMainDesktopWidget::CloudTemplateMainDesktopWidget(QWidget *parent)
         button->setFixedHeight(create->sizeHint().height());
     }
     column->addLayout(top);
+    NoServiceNotice::addIfNeeded(column, this, QMargins(0, 12, 0, 0));
     column->addSpacing(18);
 
     const TextStyle caption = TextStyleBuilder::instance().build(15,
