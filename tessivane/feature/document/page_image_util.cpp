@@ -1,10 +1,15 @@
 #include "feature/document/page_image_util.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfDocument>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -90,12 +95,19 @@ RenderSize renderSize(QSizeF points)
     const double width = whole(pointsWide * kRenderScale);
     const double height = whole(pointsHigh * kRenderScale);
     if (width * height <= double(kMaxPagePixels)) {
+        if (std::max(width, height) > kMaxPageSide) {
+            return {QSize(), kRenderScale};
+        }
         return {QSize(int(width), int(height)), kRenderScale};
     }
     // The largest scale whose whole-pixel image stays within the limit; a side is at least one
-    // pixel, so neither passes the limit.
+    // pixel, so neither passes the limit. A strip whose long side is still past the side limit
+    // at that scale is refused here, before the renderer spends its time on it.
     const double scale = std::min(kRenderScale, std::sqrt(double(kMaxPagePixels) / pointsWide / pointsHigh));
-    const auto side = [](double pixels) { return int(std::clamp(std::floor(pixels), 1.0, double(kMaxPagePixels))); };
+    if (std::max(pointsWide, pointsHigh) * scale >= kMaxPageSide + 1.0) {
+        return {QSize(), scale};
+    }
+    const auto side = [](double pixels) { return int(std::clamp(std::floor(pixels), 1.0, double(kMaxPageSide))); };
     return {QSize(side(pointsWide * scale), side(pointsHigh * scale)), scale};
 }
 
@@ -153,6 +165,50 @@ QImage decode(const QByteArray &bytes)
         throw PageImageError("The picture cannot be decoded");
     }
     return image;
+}
+
+Picture readPicture(const QString &path)
+{
+    // Opened without waiting (a pipe opens at once) and judged by what was opened, so that no
+    // link or rename between a check and the opening reaches a pipe or a device.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return {.fault = PictureFault::Unreadable};
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return {.fault = PictureFault::Unreadable};
+    }
+    struct stat status{};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return {.fault = PictureFault::NotAFile};
+    }
+    if (status.st_size > kMaxPictureBytes) {
+        return {.fault = PictureFault::TooLarge};
+    }
+    Picture picture;
+    // One byte more than allowed tells a file that grew since.
+    picture.bytes = file.read(kMaxPictureBytes + 1);
+    if (picture.bytes.size() > kMaxPictureBytes) {
+        return {.fault = PictureFault::TooLarge};
+    }
+    QBuffer buffer(&picture.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(kReaderLimitMb);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPagePixels) {
+        return {.fault = PictureFault::TooLarge};
+    }
+    if (size.isValid() && std::max(size.width(), size.height()) > kPreviewSide) {
+        reader.setScaledSize(size.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    }
+    picture.preview = reader.read();
+    if (picture.preview.isNull()) {
+        return {.fault = PictureFault::Unreadable};
+    }
+    return picture;
 }
 
 QSize sizeOf(const QByteArray &bytes)

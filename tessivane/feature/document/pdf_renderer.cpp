@@ -12,6 +12,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
+
 namespace tessivane::document {
 
 namespace {
@@ -22,6 +24,14 @@ constexpr int kWatchMs = 20;
 constexpr int kStartMs = 60000;
 /// No PNG of the largest page rendered comes near this; a longer answer is no answer.
 constexpr qint64 kMaxPngBytes = qint64(512) << 20;
+
+/// The helper's own bound for a step the application bounds to `ms`: twice as long, so that the
+/// application's bound, which fails the step gently, always comes first. The helper's bound
+/// holds when nobody is left to end it.
+QString ownBoundSeconds(int ms)
+{
+    return QString::number(std::max(1, int((qint64(ms) * 2 + 999) / 1000)));
+}
 
 /// The resident memory of process `pid` in bytes, or -1 when it cannot be read.
 qint64 residentBytes(qint64 pid)
@@ -53,7 +63,10 @@ PdfRenderer::PdfRenderer(Limits limits, QObject *parent)
     , m_watch(new QTimer(this))
 {
     m_deadline->setSingleShot(true);
-    connect(m_deadline, &QTimer::timeout, this, [this] { stop(); });
+    // Reading a document's structure past its bound is a document that cannot be read; a page
+    // past its bound only took too long.
+    connect(m_deadline, &QTimer::timeout, this,
+            [this] { stop(m_phase == Phase::Opening ? Reason::Unreadable : Reason::TimedOut); });
     m_watch->setInterval(kWatchMs);
     connect(m_watch, &QTimer::timeout, this, [this] { watchMemory(); });
 }
@@ -82,7 +95,7 @@ QCoro::Task<> PdfRenderer::nextReply()
 QString PdfRenderer::program()
 {
     const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/tessivane-pdf-render");
-    if (QFileInfo(beside).isExecutable()) {
+    if (QFileInfo::exists(beside)) {
         return beside;
     }
     return QStringLiteral(TESSIVANE_PDF_RENDER_PROGRAM);
@@ -94,16 +107,21 @@ QCoro::Task<int> PdfRenderer::open(QString path)
         throw PageImageError("The renderer was cancelled");
     }
     if (m_process) {
-        stop();
+        stop(Reason::Interrupted);
     }
     m_path = std::move(path);
     m_pageCount = 0;
     start();
-    while (!m_openResult) {
+    co_return co_await opened();
+}
+
+QCoro::Task<int> PdfRenderer::opened()
+{
+    while (!m_openResult && !m_cancelled) {
         co_await nextReply();
     }
-    if (!*m_openResult) {
-        throw PageImageError("The PDF cannot be read");
+    if (!m_openResult || !*m_openResult) {
+        throw PageImageError("The PDF cannot be read", m_cancelled ? Reason::Interrupted : m_openFailure);
     }
     co_return m_pageCount;
 }
@@ -118,28 +136,37 @@ QCoro::Task<QByteArray> PdfRenderer::render(int index)
         start();
     }
     const quint64 id = ++m_nextId;
-    m_queue.push_back({id, index});
+    // A page already asked for is rendered once for all who wait on it.
+    const auto same = std::find_if(m_queue.begin(), m_queue.end(),
+                                   [index](const Request &request) { return request.index == index; });
+    if (m_inFlight && m_inFlight->index == index) {
+        m_inFlight->ids.push_back(id);
+    } else if (same != m_queue.end()) {
+        same->ids.push_back(id);
+    } else {
+        m_queue.push_back({{id}, index});
+    }
     sendNext();
     while (!m_answers.contains(id)) {
         co_await nextReply();
     }
-    auto answer = m_answers.extract(id);
-    if (!answer.mapped()) {
-        throw PageImageError("A page of the PDF renders to no image");
+    Answer answer = std::move(m_answers.extract(id).mapped());
+    if (answer.png.isEmpty()) {
+        throw PageImageError("A page of the PDF renders to no image", answer.reason);
     }
-    co_return std::move(*answer.mapped());
+    co_return std::move(answer.png);
 }
 
 void PdfRenderer::cancel()
 {
     m_cancelled = true;
-    stop();
+    stop(Reason::Interrupted);
 }
 
 void PdfRenderer::interrupt()
 {
     if (m_process && (m_phase == Phase::Opening || m_inFlight || !m_queue.empty())) {
-        stop();
+        stop(Reason::Interrupted);
     }
 }
 
@@ -153,13 +180,22 @@ void PdfRenderer::start()
     // What the helper says on its error output (the sanitizers' reports) goes to ours.
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(m_process, &QProcess::readyReadStandardOutput, this, [this] { onOutput(); });
-    connect(m_process, &QProcess::finished, this, [this] { stop(); });
+    // A helper that ends unasked while reading the document could not read it; one ended while
+    // rendering a page was ended from outside (a page past the memory budget is ended here).
+    connect(m_process, &QProcess::finished, this,
+            [this] { stop(m_phase == Phase::Opening ? Reason::Unreadable : Reason::Interrupted); });
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart || error == QProcess::Crashed) {
-            stop();
+        if (error == QProcess::FailedToStart) {
+            stop(Reason::RendererMissing);
+        } else if (error == QProcess::Crashed) {
+            stop(m_phase == Phase::Opening ? Reason::Unreadable : Reason::Interrupted);
         }
     });
-    m_process->start(program(), {QStringLiteral("--memory-mb"), QString::number(m_limits.memoryBytes >> 20), m_path});
+    // The helper ends with this process, however it ends.
+    m_process->start(program(), {QStringLiteral("--memory-mb"), QString::number(m_limits.memoryBytes >> 20),
+                                 QStringLiteral("--parent"), QString::number(QCoreApplication::applicationPid()),
+                                 QStringLiteral("--open-seconds"), ownBoundSeconds(m_limits.openMs),
+                                 QStringLiteral("--page-seconds"), ownBoundSeconds(m_limits.pageMs), m_path});
     m_deadline->start(kStartMs);
     m_watch->start();
 }
@@ -178,9 +214,10 @@ void PdfRenderer::onOutput()
             QByteArray png = m_buffer.left(*m_incoming);
             m_buffer.remove(0, *m_incoming);
             m_incoming.reset();
-            const quint64 id = m_inFlight->id;
+            const Request request = std::move(*m_inFlight);
             m_inFlight.reset();
-            answer(id, std::move(png));
+            ++m_pagesRendered;
+            answer(request, {std::move(png)});
             sendNext();
             continue;
         }
@@ -199,7 +236,7 @@ void PdfRenderer::onOutput()
         if (m_phase == Phase::Opening) {
             const int count = words.size() == 2 && words[0] == "pages" ? words[1].toInt(&ok) : -1;
             if (!ok || count < 0) {
-                stop();
+                stop(words.value(1) == "password" ? Reason::NeedsPassword : Reason::Unreadable);
                 return;
             }
             m_pageCount = count;
@@ -207,15 +244,15 @@ void PdfRenderer::onOutput()
             continue;
         }
         if (words.size() == 2 && words[0] == "error") {
-            const quint64 id = m_inFlight->id;
+            const Request request = std::move(*m_inFlight);
             m_inFlight.reset();
-            answer(id, std::nullopt);
+            answer(request, {});
             sendNext();
             continue;
         }
         const qint64 size = words.size() == 3 && words[0] == "page" ? words[2].toLongLong(&ok) : -1;
         if (!ok || size <= 0 || size > kMaxPngBytes) {
-            stop();
+            stop(Reason::Unreadable);
             return;
         }
         m_incoming = size;
@@ -231,7 +268,7 @@ void PdfRenderer::watchMemory()
     m_peakMemory = std::max(m_peakMemory, resident);
     if (resident > m_limits.memoryBytes) {
         m_overBudget = true;
-        stop();
+        stop(Reason::Unreadable);
     }
 }
 
@@ -248,9 +285,9 @@ void PdfRenderer::sendNext()
     m_inFlight = m_queue.front();
     m_queue.pop_front();
     if (m_inFlight->index < 0 || m_inFlight->index >= m_pageCount) {
-        const quint64 id = m_inFlight->id;
+        const Request request = std::move(*m_inFlight);
         m_inFlight.reset();
-        answer(id, std::nullopt);
+        answer(request, {});
         sendNext();
         return;
     }
@@ -267,7 +304,7 @@ void PdfRenderer::finishOpening(bool opened)
     sendNext();
 }
 
-void PdfRenderer::stop()
+void PdfRenderer::stop(Reason reason)
 {
     m_deadline->stop();
     m_watch->stop();
@@ -287,21 +324,26 @@ void PdfRenderer::stop()
     m_incoming.reset();
     if (!m_openResult) {
         m_openResult = false;
+        m_openFailure = reason;
     }
     if (m_inFlight) {
-        answer(m_inFlight->id, std::nullopt);
+        answer(*m_inFlight, {{}, reason});
         m_inFlight.reset();
     }
+    // The pages queued behind did not take long themselves: they were only interrupted.
+    const Reason queuedReason = reason == Reason::TimedOut ? Reason::Interrupted : reason;
     while (!m_queue.empty()) {
-        answer(m_queue.front().id, std::nullopt);
+        answer(m_queue.front(), {{}, queuedReason});
         m_queue.pop_front();
     }
     QMetaObject::invokeMethod(this, &PdfRenderer::replied, Qt::QueuedConnection);
 }
 
-void PdfRenderer::answer(quint64 id, std::optional<QByteArray> png)
+void PdfRenderer::answer(const Request &request, Answer answer)
 {
-    m_answers[id] = std::move(png);
+    for (const quint64 id : request.ids) {
+        m_answers[id] = answer;
+    }
     // Resumed from the event loop, never from inside the helper's signals.
     QMetaObject::invokeMethod(this, &PdfRenderer::replied, Qt::QueuedConnection);
 }
