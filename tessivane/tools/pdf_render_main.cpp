@@ -13,13 +13,15 @@
 //
 // Writes "loading\n" when it starts reading the document, then "pages COUNT\n" once it is open,
 // or "fail\n" ("fail password\n" for a document encrypted with a password) and exits 1. Then,
-// for each line "render INDEX\n" read from standard input, writes "page INDEX SIZE\n" followed
-// by SIZE bytes of PNG (the page as the application renders it), or "error INDEX\n". Ends when
-// its input ends.
+// for each line "render INDEX\n" read from standard input, writes
+// "page INDEX WIDTH HEIGHT BYTES_PER_LINE FORMAT DPI\n" followed by HEIGHT rows of
+// BYTES_PER_LINE bytes (the page as the application renders it, FORMAT "grey" for 8 bits a dot,
+// "rgb32" for QImage's RGB32), or "error INDEX\n". Ends when its input ends.
 #include "feature/document/page_image_util.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QPdfDocument>
 
 #include <sys/prctl.h>
@@ -89,6 +91,19 @@ void boundStep(unsigned seconds)
     ::alarm(seconds);
 }
 
+/// Writes page `index` as its header line and its rows as they are in memory: the pixels are
+/// handed on uncompressed, since compressing a page costs several times its rendering.
+bool writePage(int index, const QImage &page)
+{
+    const bool grey = page.format() == QImage::Format_Grayscale8;
+    const std::string header = "page " + std::to_string(index) + " " + std::to_string(page.width()) + " "
+                               + std::to_string(page.height()) + " " + std::to_string(page.bytesPerLine())
+                               + (grey ? " grey " : " rgb32 ") + page.text(QStringLiteral("dpi")).toStdString()
+                               + "\n";
+    return writeLine(header)
+           && writeAll(reinterpret_cast<const char *>(page.constBits()), size_t(page.sizeInBytes()));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,21 +166,17 @@ int main(int argc, char **argv)
         } catch (const std::exception &) {
             continue;
         }
-        QByteArray png;
+        QImage page;
         if (index >= 0 && index < count) {
             boundStep(unsigned(pageSeconds));
             try {
-                png = tessivane::document::PageImageUtil::renderPage(document, index);
+                page = tessivane::document::PageImageUtil::renderPageImage(document, index);
             } catch (const std::exception &) {
-                png.clear();
+                page = QImage();
             }
             boundStep(0);
         }
-        const bool written = png.isEmpty()
-                                 ? writeLine("error " + std::to_string(index) + "\n")
-                                 : writeLine("page " + std::to_string(index) + " " + std::to_string(png.size()) + "\n")
-                                       && writeAll(png.constData(), size_t(png.size()));
-        if (!written) {
+        if (!(page.isNull() ? writeLine("error " + std::to_string(index) + "\n") : writePage(index, page))) {
             return 1;
         }
     }

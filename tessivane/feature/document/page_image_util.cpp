@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 #include <QPdfDocument>
 
 #include <fcntl.h>
@@ -78,6 +77,60 @@ bool opaqueGrey(const QImage &image)
     }
 }
 
+/// `rendered` (the renderer's page, its paper transparent) on white: grey (8 bits a dot) when
+/// every dot is grey, else RGB32. Most pages are black on white, and a grey page is a quarter of
+/// the bytes to hand on and to hold. In place and in two plain passes: a page is millions of dots,
+/// and painting it onto white and then converting it cost several times its rendering.
+QImage onWhite(QImage rendered)
+{
+    const bool premultiplied = rendered.format() == QImage::Format_ARGB32_Premultiplied;
+    QImage page = premultiplied || rendered.format() == QImage::Format_ARGB32
+                      ? std::move(rendered)
+                      : rendered.convertToFormat(QImage::Format_ARGB32);
+    // Any bit set here is a dot whose channels differ.
+    quint32 colour = 0;
+    const int width = page.width();
+    for (int y = 0; y < page.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(page.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const quint32 dot = row[x];
+            const quint32 alpha = dot >> 24;
+            const quint32 through = 255 - alpha;
+            // Over white each channel gains what the dot lets through: c + (255 - a) for a
+            // premultiplied dot, (c × a + 255 × (255 - a)) / 255 rounded for a straight one.
+            const auto channel = [&](int shift) {
+                const quint32 value = (dot >> shift) & 0xff;
+                if (premultiplied) {
+                    return value + through;
+                }
+                const quint32 sum = value * alpha + 255 * through + 128;
+                return (sum + (sum >> 8)) >> 8;
+            };
+            const quint32 red = channel(16);
+            const quint32 green = channel(8);
+            const quint32 blue = channel(0);
+            colour |= (red ^ green) | (green ^ blue);
+            row[x] = 0xff000000u | (red << 16) | (green << 8) | blue;
+        }
+    }
+    page.reinterpretAsFormat(QImage::Format_RGB32);
+    if (colour != 0) {
+        return page;
+    }
+    QImage greyPage(page.size(), QImage::Format_Grayscale8);
+    if (greyPage.isNull()) {
+        return page;
+    }
+    for (int y = 0; y < page.height(); ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(page.constScanLine(y));
+        uchar *out = greyPage.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            out[x] = uchar(row[x]);
+        }
+    }
+    return greyPage;
+}
+
 } // namespace
 
 RenderSize renderSize(QSizeF points)
@@ -111,22 +164,21 @@ RenderSize renderSize(QSizeF points)
     return {QSize(side(pointsWide * scale), side(pointsHigh * scale)), scale};
 }
 
-QByteArray renderPage(QPdfDocument &document, int index)
+QImage renderPageImage(QPdfDocument &document, int index)
 {
     const RenderSize size = renderSize(document.pagePointSize(index));
-    const QImage rendered = size.pixels.isEmpty() ? QImage() : document.render(index, size.pixels);
+    QImage rendered = size.pixels.isEmpty() ? QImage() : document.render(index, size.pixels);
     if (rendered.isNull()) {
         throw PageImageError("A page of the PDF renders to no image");
     }
-    // The renderer leaves the paper transparent: the page goes on white.
-    QImage page(rendered.size(), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        painter.drawImage(0, 0, rendered);
-    }
+    QImage page = onWhite(std::move(rendered));
     markResolution(page, kPointsPerInch * size.scale);
-    return encodePng(page);
+    return page;
+}
+
+QByteArray renderPage(QPdfDocument &document, int index)
+{
+    return encodePng(renderPageImage(document, index));
 }
 
 QList<QByteArray> renderPdf(const QString &path)

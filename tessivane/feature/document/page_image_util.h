@@ -72,8 +72,11 @@ struct RenderSize
 };
 TESSIVANE_EXPORT RenderSize renderSize(QSizeF points);
 
-/// Page `index` of a loaded document as a marked PNG; raises `PageImageError` when it renders
-/// to no image.
+/// Page `index` of a loaded document on white, marked with its resolution: grey (8 bits a dot)
+/// when every dot of it is grey, else RGB32. Raises `PageImageError` when it renders to no image.
+TESSIVANE_EXPORT QImage renderPageImage(QPdfDocument &document, int index);
+/// Page `index` of a loaded document as a marked PNG (`renderPageImage`, encoded); raises
+/// `PageImageError` when it renders to no image.
 TESSIVANE_EXPORT QByteArray renderPage(QPdfDocument &document, int index);
 /// Every page of the PDF at `path`, in order, as marked PNGs, rendered in this process: for files
 /// of our own (tests, benchmarks); a document a user opens goes to `PdfRenderer`, which can be

@@ -7,9 +7,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
 #include <QProcess>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 #include <algorithm>
@@ -22,8 +25,8 @@ constexpr int kWatchMs = 20;
 /// How long the helper may take to start, before it reads the document (a busy machine starts
 /// a process slowly; the bound of the document's structure counts from "loading").
 constexpr int kStartMs = 60000;
-/// No PNG of the largest page rendered comes near this; a longer answer is no answer.
-constexpr qint64 kMaxPngBytes = qint64(512) << 20;
+/// No line the helper writes comes near this; a longer one is no answer.
+constexpr qint64 kMaxLineBytes = 256;
 
 /// The helper's own bound for a step the application bounds to `ms`: twice as long, so that the
 /// application's bound, which fails the step gently, always comes first. The helper's bound
@@ -128,6 +131,23 @@ QCoro::Task<int> PdfRenderer::opened()
 
 QCoro::Task<QByteArray> PdfRenderer::render(int index)
 {
+    const QImage image = co_await renderImage(index);
+    QFuture<QByteArray> encoding = QtConcurrent::run([image] {
+        try {
+            return PageImageUtil::encodePng(image);
+        } catch (const PageImageError &) {
+            return QByteArray();
+        }
+    });
+    QByteArray png = co_await encoding;
+    if (png.isEmpty()) {
+        throw PageImageError("A page of the PDF cannot be encoded");
+    }
+    co_return png;
+}
+
+QCoro::Task<QImage> PdfRenderer::renderImage(int index)
+{
     if (m_cancelled || m_path.isEmpty()) {
         throw PageImageError("The renderer was cancelled");
     }
@@ -151,10 +171,10 @@ QCoro::Task<QByteArray> PdfRenderer::render(int index)
         co_await nextReply();
     }
     Answer answer = std::move(m_answers.extract(id).mapped());
-    if (answer.png.isEmpty()) {
+    if (answer.image.isNull()) {
         throw PageImageError("A page of the PDF renders to no image", answer.reason);
     }
-    co_return std::move(answer.png);
+    co_return std::move(answer.image);
 }
 
 void PdfRenderer::cancel()
@@ -174,7 +194,6 @@ void PdfRenderer::start()
 {
     m_phase = Phase::Opening;
     m_openResult.reset();
-    m_buffer.clear();
     m_incoming.reset();
     m_process = new QProcess(this);
     // What the helper says on its error output (the sanitizers' reports) goes to ours.
@@ -202,31 +221,27 @@ void PdfRenderer::start()
 
 void PdfRenderer::onOutput()
 {
-    if (!m_process) {
-        return;
-    }
-    m_buffer += m_process->readAllStandardOutput();
     while (m_process && (m_phase == Phase::Opening || (m_phase == Phase::Ready && m_inFlight))) {
         if (m_incoming) {
-            if (m_buffer.size() < *m_incoming) {
+            if (!readRows()) {
                 return;
             }
-            QByteArray png = m_buffer.left(*m_incoming);
-            m_buffer.remove(0, *m_incoming);
+            QImage image = std::move(m_incoming->image);
             m_incoming.reset();
             const Request request = std::move(*m_inFlight);
             m_inFlight.reset();
             ++m_pagesRendered;
-            answer(request, {std::move(png)});
+            answer(request, {std::move(image)});
             sendNext();
             continue;
         }
-        const qsizetype end = m_buffer.indexOf('\n');
-        if (end < 0) {
+        if (!m_process->canReadLine()) {
+            if (m_process->bytesAvailable() > kMaxLineBytes) {
+                stop(Reason::Unreadable);
+            }
             return;
         }
-        const QList<QByteArray> words = m_buffer.left(end).split(' ');
-        m_buffer.remove(0, end + 1);
+        const QList<QByteArray> words = m_process->readLine(kMaxLineBytes + 1).trimmed().split(' ');
         bool ok = false;
         if (m_phase == Phase::Opening && words.size() == 1 && words[0] == "loading") {
             // The helper has started: from now on the document's structure has its bound.
@@ -250,13 +265,56 @@ void PdfRenderer::onOutput()
             sendNext();
             continue;
         }
-        const qint64 size = words.size() == 3 && words[0] == "page" ? words[2].toLongLong(&ok) : -1;
-        if (!ok || size <= 0 || size > kMaxPngBytes) {
+        if (!takePageHeader(words)) {
             stop(Reason::Unreadable);
             return;
         }
-        m_incoming = size;
     }
+}
+
+bool PdfRenderer::takePageHeader(const QList<QByteArray> &words)
+{
+    if (words.size() != 7 || words[0] != "page" || words[1].toInt() != m_inFlight->index) {
+        return false;
+    }
+    bool ok[4] = {};
+    const qint64 width = words[2].toLongLong(&ok[0]);
+    const qint64 height = words[3].toLongLong(&ok[1]);
+    const qint64 bytesPerLine = words[4].toLongLong(&ok[2]);
+    const double dpi = words[6].toDouble(&ok[3]);
+    const bool grey = words[5] == "grey";
+    if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || (!grey && words[5] != "rgb32") || !(dpi > 0 && dpi < 1e6)) {
+        return false;
+    }
+    // The helper says how large the page is; it is held to the page budget before anything is
+    // allocated for it, so that no answer makes this side hold more than the largest page.
+    if (width < 1 || height < 1 || width > PageImageUtil::kMaxPageSide || height > PageImageUtil::kMaxPageSide
+        || width * height > PageImageUtil::kMaxPagePixels) {
+        return false;
+    }
+    QImage image(int(width), int(height), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    // The rows are read into the image as they are: the helper's rows must be laid out as its.
+    if (image.isNull() || image.bytesPerLine() != bytesPerLine) {
+        return false;
+    }
+    PageImageUtil::markResolution(image, dpi);
+    m_incoming = Incoming{std::move(image)};
+    return true;
+}
+
+bool PdfRenderer::readRows()
+{
+    const qint64 size = m_incoming->image.sizeInBytes();
+    // Straight into the image: the page is never held twice on this side.
+    auto *rows = reinterpret_cast<char *>(m_incoming->image.bits());
+    while (m_incoming->received < size) {
+        const qint64 read = m_process->read(rows + m_incoming->received, size - m_incoming->received);
+        if (read <= 0) {
+            return false;
+        }
+        m_incoming->received += read;
+    }
+    return true;
 }
 
 void PdfRenderer::watchMemory()
@@ -320,7 +378,6 @@ void PdfRenderer::stop(Reason reason)
         }
     }
     m_phase = Phase::Dead;
-    m_buffer.clear();
     m_incoming.reset();
     if (!m_openResult) {
         m_openResult = false;

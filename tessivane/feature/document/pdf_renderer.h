@@ -4,6 +4,7 @@
 #include "tessivane_export.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -64,8 +65,12 @@ public:
     /// Waits for the opening under way (or done) to end: the number of pages, or the opening's
     /// `PageImageError`.
     QCoro::Task<int> opened();
-    /// Page `index` as a marked PNG (see `PageImageUtil::renderPage`). Raises `PageImageError`
-    /// when the page renders to no image, passes a bound, or the renderer was cancelled.
+    /// Page `index` as the helper rendered it (see `PageImageUtil::renderPageImage`): marked,
+    /// grey when the page is. Raises `PageImageError` when the page renders to no image, passes a
+    /// bound, or the renderer was cancelled.
+    QCoro::Task<QImage> renderImage(int index);
+    /// Page `index` as a marked PNG (`renderImage`, encoded off this thread), as the document's
+    /// pages are kept for printing and cutting. Raises as `renderImage` does.
     QCoro::Task<QByteArray> render(int index);
     /// Ends the helper: what waits fails at once, and later calls fail too.
     void cancel();
@@ -97,14 +102,24 @@ private:
     /// A page as the helper answered it, or why it did not.
     struct Answer
     {
-        QByteArray png;
+        QImage image;
         Reason reason = Reason::Unreadable;
+    };
+    /// The page now arriving, once its header line was read: its rows fill `image`.
+    struct Incoming
+    {
+        QImage image;
+        qint64 received = 0;
     };
 
     void start();
     /// Ends at the next `replied`.
     QCoro::Task<> nextReply();
     void onOutput();
+    /// Reads the rows of the page arriving; true once they are all here.
+    bool readRows();
+    /// Takes a header line of a page: false when it is no page this side accepts.
+    bool takePageHeader(const QList<QByteArray> &words);
     void watchMemory();
     void sendNext();
     /// Ends the helper and fails everything that waits on it for `reason`.
@@ -123,9 +138,7 @@ private:
     int m_pageCount = 0;
     int m_pagesRendered = 0;
     qint64 m_peakMemory = 0;
-    QByteArray m_buffer;
-    /// The size of the page now arriving, once its header line was read.
-    std::optional<qint64> m_incoming;
+    std::optional<Incoming> m_incoming;
     std::deque<Request> m_queue;
     std::optional<Request> m_inFlight;
     std::map<quint64, Answer> m_answers;

@@ -7,11 +7,13 @@
 // getrusage; times are printed, never asserted. Whatever way the application ends while a
 // document is opening, its renderer ends with it; and a renderer left alone ends itself.
 #include "document_hooks_recorder.h"
+#include "document_test_util.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPdfDocument>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QProcess>
@@ -21,6 +23,7 @@
 #include <common/bloc.h>
 #include <feature/document/pdf/document_pdf_bloc.h>
 #include <feature/document/pdf/document_pdf_controller.h>
+#include <feature/document/page_image_util.h>
 #include <feature/document/pdf_renderer.h>
 #include <generated/l10n.h>
 #include <probe_process.h>
@@ -439,6 +442,39 @@ private Q_SLOTS:
         QCOMPARE(viewer.pageError(), QString());
         // Pages 1, 2 and 60.
         QCOMPARE(renderer->pagesRendered(), 3);
+        renderer->cancel();
+    }
+
+    // A page crosses from the renderer as the renderer drew it, dot for dot and with its
+    // resolution: a black-on-white page as grey, a coloured one in colour; the PNG kept for
+    // printing holds the same dots.
+    void pagesCrossAsRendered()
+    {
+        const auto marks = [](QColor colour) {
+            return [colour](QPainter &painter) {
+                painter.fillRect(QRectF(300, 200, 500, 40), colour);
+                painter.drawText(QPointF(300, 600), QStringLiteral("Tessivane"));
+            };
+        };
+        const QString file = document_test::writePdf(m_dir.filePath("grey-and-colour.pdf"),
+                                                     {{QSizeF(100, 50), marks(Qt::darkGray)},
+                                                      {QSizeF(33.3, 21.7), marks(Qt::red)}});
+        QPdfDocument here;
+        QCOMPARE(here.load(file), QPdfDocument::Error::None);
+        auto renderer = std::make_shared<PdfRenderer>();
+        QCOMPARE(await(renderer->open(file)), 2);
+        for (const auto &[index, format] : {std::pair{0, QImage::Format_Grayscale8}, std::pair{1, QImage::Format_RGB32}}) {
+            const QImage page = await(renderer->renderImage(index));
+            const QImage expected = PageImageUtil::renderPageImage(here, index);
+            QCOMPARE(page.format(), format);
+            QCOMPARE(page.size(), expected.size());
+            QCOMPARE(page, expected);
+            QCOMPARE(page.text("dpi"), QStringLiteral("216"));
+            QCOMPARE(page.dotsPerMeterX(), 8504);
+            const QImage kept = PageImageUtil::decode(await(renderer->render(index)));
+            QCOMPARE(kept.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+            QCOMPARE(kept.text("dpi"), QStringLiteral("216"));
+        }
         renderer->cancel();
     }
 

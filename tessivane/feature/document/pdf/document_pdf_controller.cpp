@@ -100,9 +100,7 @@ QCoro::Task<> DocumentPdfController::renderShown()
         QImage image;
         QString error;
         try {
-            const QByteArray png = co_await renderer->render(m_currentPage);
-            auto decoding = runPageWork<QImage>([png] { return PageImageUtil::decode(png); });
-            image = co_await decoding;
+            image = co_await renderer->renderImage(m_currentPage);
         } catch (const PageImageError &failure) {
             // The document stays open; the page says why it is missing and can be asked for
             // again.
