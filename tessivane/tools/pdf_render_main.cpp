@@ -13,7 +13,8 @@
 //
 // Writes "loading\n" when it starts reading the document, then "pages COUNT\n" once it is open,
 // or "fail\n" ("fail password\n" for a document encrypted with a password) and exits 1. Then,
-// for each line "render INDEX\n" read from standard input, writes
+// for each line "render INDEX\n" (or "render INDEX WIDTH HEIGHT\n": no larger than needed to
+// fit that box) read from standard input, writes
 // "page INDEX WIDTH HEIGHT BYTES_PER_LINE FORMAT DPI\n" followed by HEIGHT rows of
 // BYTES_PER_LINE bytes (the page as the application renders it, FORMAT "grey" for 8 bits a dot,
 // "rgb32" for QImage's RGB32), or "error INDEX\n". Ends when its input ends.
@@ -160,17 +161,18 @@ int main(int argc, char **argv)
         if (line.rfind("render ", 0) != 0) {
             continue;
         }
+        // "render INDEX" at the page's own resolution, "render INDEX WIDTH HEIGHT" to fit a box.
         int index = -1;
-        try {
-            index = std::stoi(line.substr(7));
-        } catch (const std::exception &) {
+        int fitWidth = 0;
+        int fitHeight = 0;
+        if (std::sscanf(line.c_str() + 7, "%d %d %d", &index, &fitWidth, &fitHeight) < 1) {
             continue;
         }
         QImage page;
         if (index >= 0 && index < count) {
             boundStep(unsigned(pageSeconds));
             try {
-                page = tessivane::document::PageImageUtil::renderPageImage(document, index);
+                page = tessivane::document::PageImageUtil::renderPageImage(document, index, QSize(fitWidth, fitHeight));
             } catch (const std::exception &) {
                 page = QImage();
             }

@@ -164,9 +164,19 @@ RenderSize renderSize(QSizeF points)
     return {QSize(side(pointsWide * scale), side(pointsHigh * scale)), scale};
 }
 
-QImage renderPageImage(QPdfDocument &document, int index)
+QImage renderPageImage(QPdfDocument &document, int index, QSize fit)
 {
-    const RenderSize size = renderSize(document.pagePointSize(index));
+    const QSizeF points = document.pagePointSize(index);
+    RenderSize size = renderSize(points);
+    if (!size.pixels.isEmpty() && fit.isValid() && !fit.isEmpty()) {
+        const double scale = std::min({size.scale, fit.width() / points.width(), fit.height() / points.height()});
+        if (scale < size.scale) {
+            const auto side = [scale](double length) {
+                return int(std::clamp(std::ceil(length * scale - 1e-6), 1.0, double(kMaxPageSide)));
+            };
+            size = {QSize(side(points.width()), side(points.height())), scale};
+        }
+    }
     QImage rendered = size.pixels.isEmpty() ? QImage() : document.render(index, size.pixels);
     if (rendered.isNull()) {
         throw PageImageError("A page of the PDF renders to no image");

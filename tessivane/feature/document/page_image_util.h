@@ -73,8 +73,10 @@ struct RenderSize
 TESSIVANE_EXPORT RenderSize renderSize(QSizeF points);
 
 /// Page `index` of a loaded document on white, marked with its resolution: grey (8 bits a dot)
-/// when every dot of it is grey, else RGB32. Raises `PageImageError` when it renders to no image.
-TESSIVANE_EXPORT QImage renderPageImage(QPdfDocument &document, int index);
+/// when every dot of it is grey, else RGB32. With a valid `fit`, no larger than needed to fill
+/// that box (a page shown on the screen), never larger than without it. Raises `PageImageError`
+/// when it renders to no image.
+TESSIVANE_EXPORT QImage renderPageImage(QPdfDocument &document, int index, QSize fit = QSize());
 /// Page `index` of a loaded document as a marked PNG (`renderPageImage`, encoded); raises
 /// `PageImageError` when it renders to no image.
 TESSIVANE_EXPORT QByteArray renderPage(QPdfDocument &document, int index);

@@ -146,8 +146,11 @@ QCoro::Task<QByteArray> PdfRenderer::render(int index)
     co_return png;
 }
 
-QCoro::Task<QImage> PdfRenderer::renderImage(int index)
+QCoro::Task<QImage> PdfRenderer::renderImage(int index, QSize fit)
 {
+    if (!fit.isValid() || fit.isEmpty()) {
+        fit = QSize();
+    }
     if (m_cancelled || m_path.isEmpty()) {
         throw PageImageError("The renderer was cancelled");
     }
@@ -157,14 +160,15 @@ QCoro::Task<QImage> PdfRenderer::renderImage(int index)
     }
     const quint64 id = ++m_nextId;
     // A page already asked for is rendered once for all who wait on it.
-    const auto same = std::find_if(m_queue.begin(), m_queue.end(),
-                                   [index](const Request &request) { return request.index == index; });
-    if (m_inFlight && m_inFlight->index == index) {
+    const auto same = std::find_if(m_queue.begin(), m_queue.end(), [index, fit](const Request &request) {
+        return request.index == index && request.fit == fit;
+    });
+    if (m_inFlight && m_inFlight->index == index && m_inFlight->fit == fit) {
         m_inFlight->ids.push_back(id);
     } else if (same != m_queue.end()) {
         same->ids.push_back(id);
     } else {
-        m_queue.push_back({{id}, index});
+        m_queue.push_back({{id}, index, fit});
     }
     sendNext();
     while (!m_answers.contains(id)) {
@@ -349,7 +353,11 @@ void PdfRenderer::sendNext()
         sendNext();
         return;
     }
-    m_process->write(QByteArray("render ") + QByteArray::number(m_inFlight->index) + '\n');
+    QByteArray line = QByteArray("render ") + QByteArray::number(m_inFlight->index);
+    if (m_inFlight->fit.isValid()) {
+        line += ' ' + QByteArray::number(m_inFlight->fit.width()) + ' ' + QByteArray::number(m_inFlight->fit.height());
+    }
+    m_process->write(line + '\n');
     m_deadline->start(m_limits.pageMs);
     m_watch->start();
 }

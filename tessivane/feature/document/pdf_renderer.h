@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -66,9 +67,10 @@ public:
     /// `PageImageError`.
     QCoro::Task<int> opened();
     /// Page `index` as the helper rendered it (see `PageImageUtil::renderPageImage`): marked,
-    /// grey when the page is. Raises `PageImageError` when the page renders to no image, passes a
-    /// bound, or the renderer was cancelled.
-    QCoro::Task<QImage> renderImage(int index);
+    /// grey when the page is; with a valid `fit`, as large as fits that box (a page shown on the
+    /// screen), never larger than its printing resolution. Raises `PageImageError` when the page
+    /// renders to no image, passes a bound, or the renderer was cancelled.
+    QCoro::Task<QImage> renderImage(int index, QSize fit = QSize());
     /// Page `index` as a marked PNG (`renderImage`, encoded off this thread), as the document's
     /// pages are kept for printing and cutting. Raises as `renderImage` does.
     QCoro::Task<QByteArray> render(int index);
@@ -98,6 +100,8 @@ private:
         /// The waiters of this page.
         std::vector<quint64> ids;
         int index;
+        /// The box the page is to fit; invalid for the page's own resolution.
+        QSize fit;
     };
     /// A page as the helper answered it, or why it did not.
     struct Answer

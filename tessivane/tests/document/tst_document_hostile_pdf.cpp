@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScreen>
 #include <QPdfDocument>
 #include <QTemporaryDir>
 #include <QTest>
@@ -475,6 +476,30 @@ private Q_SLOTS:
             QCOMPARE(kept.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
             QCOMPARE(kept.text("dpi"), QStringLiteral("216"));
         }
+        renderer->cancel();
+    }
+
+    // The viewer asks for the page at the size of the screen, never at the printing resolution,
+    // and gets it as the renderer draws it at that size; printing still gets the whole page.
+    void viewerTakesThePageAtTheScreensSize()
+    {
+        const QString file = document_test::writePdf(m_dir.filePath("landscape.pdf"),
+                                                     {document_test::textPage(QStringLiteral("Shown"), QSizeF(297, 210))});
+        const QSize screen = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
+        QPdfDocument here;
+        QCOMPARE(here.load(file), QPdfDocument::Error::None);
+        const QImage full = PageImageUtil::renderPageImage(here, 0);
+        QVERIFY(full.width() > screen.width() || full.height() > screen.height());
+        auto renderer = std::make_shared<PdfRenderer>();
+        renderer->open(file);
+        DocumentPdfController viewer(renderer);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer.pageImage().isNull(), kProbeWaitMs);
+        const QImage shown = viewer.pageImage();
+        QVERIFY(shown.width() <= screen.width() && shown.height() <= screen.height());
+        QVERIFY(shown.width() == screen.width() || shown.height() == screen.height());
+        QCOMPARE(shown, PageImageUtil::renderPageImage(here, 0, screen));
+        QVERIFY(shown.text("dpi").toDouble() < 216);
+        QCOMPARE(await(renderer->renderImage(0)), full);
         renderer->cancel();
     }
 

@@ -5,9 +5,27 @@
 #include "feature/document/pdf_renderer.h"
 #include "generated/l10n.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 
 namespace tessivane::document {
+
+namespace {
+
+/// The box a page is rendered to fit for the viewer: the screen's, in device pixels. The
+/// viewer fits the page into its area, which is never larger, so a page rendered larger would
+/// only cost memory (a page is rendered at its printing resolution only for printing).
+QSize shownSize()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return {};
+    }
+    return (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize();
+}
+
+} // namespace
 
 DocumentPdfController::DocumentPdfController(std::shared_ptr<PdfRenderer> renderer, QObject *parent)
     : QObject(parent)
@@ -100,7 +118,7 @@ QCoro::Task<> DocumentPdfController::renderShown()
         QImage image;
         QString error;
         try {
-            image = co_await renderer->renderImage(m_currentPage);
+            image = co_await renderer->renderImage(m_currentPage, shownSize());
         } catch (const PageImageError &failure) {
             // The document stays open; the page says why it is missing and can be asked for
             // again.

@@ -20,7 +20,8 @@ class PdfRenderer;
 ///
 /// The document is read and each page rendered by the document's renderer (`PdfRenderer`),
 /// which the state machine opens and owns and the viewer only asks for pages: only the page
-/// shown is rendered, when it is shown, and the window never waits on it. A document that cannot
+/// shown is rendered, when it is shown, at the size of the screen at most, and the window never
+/// waits on it. A document that cannot
 /// be read within the renderer's bounds shows nothing; a page that cannot be rendered says so,
 /// and is rendered again on `retry`.
 class TESSIVANE_EXPORT DocumentPdfController final : public QObject
