@@ -3,13 +3,16 @@
 // The document: 20 A4 pages written by QPdfWriter, each with text, a photo-like picture and a
 // gradient. Per page: rendering at three times the page size (216 dpi) onto white and encoding
 // the PNG, as the document page does; the rendering alone; the trim of a rendered page.
-// The peer renders the same file with `pdftoppm -r 216 -png` and with `-r 216` (PPM, no
-// encoding); its figures are the whole run divided by the number of pages, as is
-// "Document/QtPdfPng", the application's whole-document rendering.
+// The peer renders the same file with `pdftoppm -r 216 -png`, with `-r 216` (PPM, no encoding)
+// and with `-r 216 -gray`; its figures are the whole run divided by the number of pages, as are
+// "Document/QtPdfPng", the whole-document rendering in this process, and "Document_Renderer*",
+// the document opened and every page fetched through the renderer process as a user's PDF goes:
+// the page as the viewer takes it, and as a PNG as the pages are kept for printing.
 #include "benchmark_document.h"
 #include "qt_benchmark_main.h"
 
 #include <feature/document/page_image_util.h>
+#include <feature/document/pdf_renderer.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -22,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <qcoro/qcorotask.h>
 
 using namespace tessivane::document;
 
@@ -97,6 +101,37 @@ void Document_QtPdfPng(benchmark::State &state)
     perPage(state, [] { benchmark::DoNotOptimize(PageImageUtil::renderPdf(documentPath())); });
 }
 BENCHMARK(Document_QtPdfPng)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Opens the document in a renderer process and fetches every page with `fetch`.
+template<typename Fetch>
+void throughRenderer(Fetch fetch)
+{
+    PdfRenderer renderer;
+    if (QCoro::waitFor(renderer.open(documentPath())) != kPages) {
+        qFatal("the renderer did not open the document");
+    }
+    for (int page = 0; page < kPages; ++page) {
+        benchmark::DoNotOptimize(QCoro::waitFor(fetch(renderer, page)));
+    }
+}
+
+void Document_RendererImage(benchmark::State &state)
+{
+    perPage(state, [] { throughRenderer([](PdfRenderer &renderer, int page) { return renderer.renderImage(page); }); });
+}
+BENCHMARK(Document_RendererImage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void Document_RendererPng(benchmark::State &state)
+{
+    perPage(state, [] { throughRenderer([](PdfRenderer &renderer, int page) { return renderer.render(page); }); });
+}
+BENCHMARK(Document_RendererPng)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void Document_PdftoppmGray(benchmark::State &state)
+{
+    perPage(state, [] { pdftoppm({QStringLiteral("-gray")}); });
+}
+BENCHMARK(Document_PdftoppmGray)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void Document_PdftoppmPng(benchmark::State &state)
 {

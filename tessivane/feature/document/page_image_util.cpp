@@ -1,10 +1,14 @@
 #include "feature/document/page_image_util.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 #include <QPdfDocument>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +77,60 @@ bool opaqueGrey(const QImage &image)
     }
 }
 
+/// `rendered` (the renderer's page, its paper transparent) on white: grey (8 bits a dot) when
+/// every dot is grey, else RGB32. Most pages are black on white, and a grey page is a quarter of
+/// the bytes to hand on and to hold. In place and in two plain passes: a page is millions of dots,
+/// and painting it onto white and then converting it cost several times its rendering.
+QImage onWhite(QImage rendered)
+{
+    const bool premultiplied = rendered.format() == QImage::Format_ARGB32_Premultiplied;
+    QImage page = premultiplied || rendered.format() == QImage::Format_ARGB32
+                      ? std::move(rendered)
+                      : rendered.convertToFormat(QImage::Format_ARGB32);
+    // Any bit set here is a dot whose channels differ.
+    quint32 colour = 0;
+    const int width = page.width();
+    for (int y = 0; y < page.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(page.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const quint32 dot = row[x];
+            const quint32 alpha = dot >> 24;
+            const quint32 through = 255 - alpha;
+            // Over white each channel gains what the dot lets through: c + (255 - a) for a
+            // premultiplied dot, (c × a + 255 × (255 - a)) / 255 rounded for a straight one.
+            const auto channel = [&](int shift) {
+                const quint32 value = (dot >> shift) & 0xff;
+                if (premultiplied) {
+                    return value + through;
+                }
+                const quint32 sum = value * alpha + 255 * through + 128;
+                return (sum + (sum >> 8)) >> 8;
+            };
+            const quint32 red = channel(16);
+            const quint32 green = channel(8);
+            const quint32 blue = channel(0);
+            colour |= (red ^ green) | (green ^ blue);
+            row[x] = 0xff000000u | (red << 16) | (green << 8) | blue;
+        }
+    }
+    page.reinterpretAsFormat(QImage::Format_RGB32);
+    if (colour != 0) {
+        return page;
+    }
+    QImage greyPage(page.size(), QImage::Format_Grayscale8);
+    if (greyPage.isNull()) {
+        return page;
+    }
+    for (int y = 0; y < page.height(); ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(page.constScanLine(y));
+        uchar *out = greyPage.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            out[x] = uchar(row[x]);
+        }
+    }
+    return greyPage;
+}
+
 } // namespace
 
 RenderSize renderSize(QSizeF points)
@@ -90,31 +148,47 @@ RenderSize renderSize(QSizeF points)
     const double width = whole(pointsWide * kRenderScale);
     const double height = whole(pointsHigh * kRenderScale);
     if (width * height <= double(kMaxPagePixels)) {
+        if (std::max(width, height) > kMaxPageSide) {
+            return {QSize(), kRenderScale};
+        }
         return {QSize(int(width), int(height)), kRenderScale};
     }
     // The largest scale whose whole-pixel image stays within the limit; a side is at least one
-    // pixel, so neither passes the limit.
+    // pixel, so neither passes the limit. A strip whose long side is still past the side limit
+    // at that scale is refused here, before the renderer spends its time on it.
     const double scale = std::min(kRenderScale, std::sqrt(double(kMaxPagePixels) / pointsWide / pointsHigh));
-    const auto side = [](double pixels) { return int(std::clamp(std::floor(pixels), 1.0, double(kMaxPagePixels))); };
+    if (std::max(pointsWide, pointsHigh) * scale >= kMaxPageSide + 1.0) {
+        return {QSize(), scale};
+    }
+    const auto side = [](double pixels) { return int(std::clamp(std::floor(pixels), 1.0, double(kMaxPageSide))); };
     return {QSize(side(pointsWide * scale), side(pointsHigh * scale)), scale};
+}
+
+QImage renderPageImage(QPdfDocument &document, int index, QSize fit)
+{
+    const QSizeF points = document.pagePointSize(index);
+    RenderSize size = renderSize(points);
+    if (!size.pixels.isEmpty() && fit.isValid() && !fit.isEmpty()) {
+        const double scale = std::min({size.scale, fit.width() / points.width(), fit.height() / points.height()});
+        if (scale < size.scale) {
+            const auto side = [scale](double length) {
+                return int(std::clamp(std::ceil(length * scale - 1e-6), 1.0, double(kMaxPageSide)));
+            };
+            size = {QSize(side(points.width()), side(points.height())), scale};
+        }
+    }
+    QImage rendered = size.pixels.isEmpty() ? QImage() : document.render(index, size.pixels);
+    if (rendered.isNull()) {
+        throw PageImageError("A page of the PDF renders to no image");
+    }
+    QImage page = onWhite(std::move(rendered));
+    markResolution(page, kPointsPerInch * size.scale);
+    return page;
 }
 
 QByteArray renderPage(QPdfDocument &document, int index)
 {
-    const RenderSize size = renderSize(document.pagePointSize(index));
-    const QImage rendered = size.pixels.isEmpty() ? QImage() : document.render(index, size.pixels);
-    if (rendered.isNull()) {
-        throw PageImageError("A page of the PDF renders to no image");
-    }
-    // The renderer leaves the paper transparent: the page goes on white.
-    QImage page(rendered.size(), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        painter.drawImage(0, 0, rendered);
-    }
-    markResolution(page, kPointsPerInch * size.scale);
-    return encodePng(page);
+    return encodePng(renderPageImage(document, index));
 }
 
 QList<QByteArray> renderPdf(const QString &path)
@@ -153,6 +227,50 @@ QImage decode(const QByteArray &bytes)
         throw PageImageError("The picture cannot be decoded");
     }
     return image;
+}
+
+Picture readPicture(const QString &path)
+{
+    // Opened without waiting (a pipe opens at once) and judged by what was opened, so that no
+    // link or rename between a check and the opening reaches a pipe or a device.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return {.fault = PictureFault::Unreadable};
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return {.fault = PictureFault::Unreadable};
+    }
+    struct stat status{};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return {.fault = PictureFault::NotAFile};
+    }
+    if (status.st_size > kMaxPictureBytes) {
+        return {.fault = PictureFault::TooLarge};
+    }
+    Picture picture;
+    // One byte more than allowed tells a file that grew since.
+    picture.bytes = file.read(kMaxPictureBytes + 1);
+    if (picture.bytes.size() > kMaxPictureBytes) {
+        return {.fault = PictureFault::TooLarge};
+    }
+    QBuffer buffer(&picture.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(kReaderLimitMb);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPagePixels) {
+        return {.fault = PictureFault::TooLarge};
+    }
+    if (size.isValid() && std::max(size.width(), size.height()) > kPreviewSide) {
+        reader.setScaledSize(size.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    }
+    picture.preview = reader.read();
+    if (picture.preview.isNull()) {
+        return {.fault = PictureFault::Unreadable};
+    }
+    return picture;
 }
 
 QSize sizeOf(const QByteArray &bytes)

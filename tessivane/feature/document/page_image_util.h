@@ -10,6 +10,7 @@
 #include <QSizeF>
 
 #include <stdexcept>
+#include <string>
 
 class QPdfDocument;
 
@@ -21,7 +22,29 @@ namespace tessivane::document {
 class PageImageError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    /// What went wrong, as far as the user is told apart.
+    enum class Reason {
+        /// The file or page cannot be read (or passed its memory bound).
+        Unreadable,
+        /// A page took longer than its bound.
+        TimedOut,
+        /// The renderer was ended before it answered (cancelled, or killed from outside).
+        Interrupted,
+        /// The renderer program cannot be started.
+        RendererMissing,
+        /// The document is encrypted with a password.
+        NeedsPassword,
+    };
+
+    explicit PageImageError(const std::string &what, Reason reason = Reason::Unreadable)
+        : std::runtime_error(what)
+        , m_reason(reason)
+    {}
+
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
 };
 
 /// The page images of document printing: rendering a PDF's pages, decoding and encoding the
@@ -36,7 +59,12 @@ constexpr double kRenderScale = 3;
 /// The largest page image rendered; a larger page is rendered at the largest scale below it.
 constexpr qint64 kMaxPagePixels = 64'000'000;
 
-/// The pixel size of a page of `points`, and the scale it is rendered at.
+/// The longest side of a page image; a page whose image would be longer at the scale that
+/// fits `kMaxPagePixels` is refused before it is rendered.
+constexpr int kMaxPageSide = 32767;
+
+/// The pixel size of a page of `points`, and the scale it is rendered at; an empty size when the
+/// page cannot be rendered (no finite positive size, or a side past `kMaxPageSide`).
 struct RenderSize
 {
     QSize pixels;
@@ -44,8 +72,13 @@ struct RenderSize
 };
 TESSIVANE_EXPORT RenderSize renderSize(QSizeF points);
 
-/// Page `index` of a loaded document as a marked PNG; raises `PageImageError` when it renders
-/// to no image.
+/// Page `index` of a loaded document on white, marked with its resolution: grey (8 bits a dot)
+/// when every dot of it is grey, else RGB32. With a valid `fit`, no larger than needed to fill
+/// that box (a page shown on the screen), never larger than without it. Raises `PageImageError`
+/// when it renders to no image.
+TESSIVANE_EXPORT QImage renderPageImage(QPdfDocument &document, int index, QSize fit = QSize());
+/// Page `index` of a loaded document as a marked PNG (`renderPageImage`, encoded); raises
+/// `PageImageError` when it renders to no image.
 TESSIVANE_EXPORT QByteArray renderPage(QPdfDocument &document, int index);
 /// Every page of the PDF at `path`, in order, as marked PNGs, rendered in this process: for files
 /// of our own (tests, benchmarks); a document a user opens goes to `PdfRenderer`, which can be
@@ -62,6 +95,27 @@ TESSIVANE_EXPORT void markResolution(QImage &image, double dpi);
 TESSIVANE_EXPORT QImage decode(const QByteArray &bytes);
 /// The pixel size of an encoded image from its header; raises `PageImageError` when unknown.
 TESSIVANE_EXPORT QSize sizeOf(const QByteArray &bytes);
+/// The most bytes a picture document may hold.
+constexpr qint64 kMaxPictureBytes = qint64(128) << 20;
+/// The longest side of the picture an image document is shown with.
+constexpr int kPreviewSide = 2048;
+
+/// Why a picture document was not taken.
+enum class PictureFault { None, NotAFile, TooLarge, Unreadable };
+/// A picture document as read: its bytes as they are and the picture it is shown with (at most
+/// `kPreviewSide` a side), or why it was not taken.
+struct Picture
+{
+    QByteArray bytes;
+    QImage preview;
+    PictureFault fault = PictureFault::None;
+};
+/// Reads the picture document at `path`: only a regular file (a link is followed; a pipe or a
+/// device is refused before anything is read from it), of at most `kMaxPictureBytes` bytes and
+/// `kMaxPagePixels` pixels, that the image reader decodes. Decodes it once, at the size it is
+/// shown at (a JPEG is decoded at that size directly).
+TESSIVANE_EXPORT Picture readPicture(const QString &path);
+
 /// PNG bytes of `image`, with its resolution and texts; a grey PNG when every dot is an opaque
 /// grey.
 TESSIVANE_EXPORT QByteArray encodePng(const QImage &image);

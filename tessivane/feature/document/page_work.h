@@ -25,14 +25,32 @@ struct WorkResult
 };
 } // namespace detail
 
+/// The user's text for a page or document that failed: a page that took too long, a missing
+/// renderer and a password are told as such; anything else as a file that cannot be opened.
+inline QString pageErrorText(const PageImageError &error)
+{
+    switch (error.reason()) {
+    case PageImageError::Reason::TimedOut:
+        return S::current().pdf_page_timeout();
+    case PageImageError::Reason::RendererMissing:
+        return S::current().pdf_renderer_missing();
+    case PageImageError::Reason::NeedsPassword:
+        return S::current().pdf_needs_password();
+    case PageImageError::Reason::Unreadable:
+    case PageImageError::Reason::Interrupted:
+        break;
+    }
+    return S::current().pdf_open_fail();
+}
+
 /// The error being reported as the user sees it: a page that cannot be read
-/// (`PageImageError`) becomes the text of `pdf_open_fail`, any other error stays as raised.
+/// (`PageImageError`) becomes its text (`pageErrorText`), any other error stays as raised.
 inline std::exception_ptr pageWorkError(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const PageImageError &) {
-        return std::make_exception_ptr(AppException(S::current().pdf_open_fail()));
+    } catch (const PageImageError &failure) {
+        return std::make_exception_ptr(AppException(pageErrorText(failure)));
     } catch (...) {
         return error;
     }
@@ -40,7 +58,7 @@ inline std::exception_ptr pageWorkError(std::exception_ptr error)
 
 /// Runs `work` (page rendering, decoding, cutting) on the thread pool, so the window keeps
 /// answering; ends with its result on the calling thread. A page that cannot be read
-/// (`PageImageError`) fails with the user text of `pdf_open_fail`; any other error as it was
+/// (`PageImageError`) fails with its user text (`pageErrorText`); any other error as it was
 /// raised.
 template<typename T>
 QCoro::Task<T> runPageWork(std::function<T()> work)
@@ -58,8 +76,8 @@ QCoro::Task<T> runPageWork(std::function<T()> work)
     if (result.error) {
         try {
             std::rethrow_exception(result.error);
-        } catch (const PageImageError &) {
-            throw AppException(S::current().pdf_open_fail());
+        } catch (const PageImageError &failure) {
+            throw AppException(pageErrorText(failure));
         }
     }
     co_return std::move(*result.value);

@@ -7,10 +7,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
 #include <QProcess>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
+
+#include <algorithm>
 
 namespace tessivane::document {
 
@@ -20,8 +25,16 @@ constexpr int kWatchMs = 20;
 /// How long the helper may take to start, before it reads the document (a busy machine starts
 /// a process slowly; the bound of the document's structure counts from "loading").
 constexpr int kStartMs = 60000;
-/// No PNG of the largest page rendered comes near this; a longer answer is no answer.
-constexpr qint64 kMaxPngBytes = qint64(512) << 20;
+/// No line the helper writes comes near this; a longer one is no answer.
+constexpr qint64 kMaxLineBytes = 256;
+
+/// The helper's own bound for a step the application bounds to `ms`: twice as long, so that the
+/// application's bound, which fails the step gently, always comes first. The helper's bound
+/// holds when nobody is left to end it.
+QString ownBoundSeconds(int ms)
+{
+    return QString::number(std::max(1, int((qint64(ms) * 2 + 999) / 1000)));
+}
 
 /// The resident memory of process `pid` in bytes, or -1 when it cannot be read.
 qint64 residentBytes(qint64 pid)
@@ -53,7 +66,10 @@ PdfRenderer::PdfRenderer(Limits limits, QObject *parent)
     , m_watch(new QTimer(this))
 {
     m_deadline->setSingleShot(true);
-    connect(m_deadline, &QTimer::timeout, this, [this] { stop(); });
+    // Reading a document's structure past its bound is a document that cannot be read; a page
+    // past its bound only took too long.
+    connect(m_deadline, &QTimer::timeout, this,
+            [this] { stop(m_phase == Phase::Opening ? Reason::Unreadable : Reason::TimedOut); });
     m_watch->setInterval(kWatchMs);
     connect(m_watch, &QTimer::timeout, this, [this] { watchMemory(); });
 }
@@ -82,7 +98,7 @@ QCoro::Task<> PdfRenderer::nextReply()
 QString PdfRenderer::program()
 {
     const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/tessivane-pdf-render");
-    if (QFileInfo(beside).isExecutable()) {
+    if (QFileInfo::exists(beside)) {
         return beside;
     }
     return QStringLiteral(TESSIVANE_PDF_RENDER_PROGRAM);
@@ -94,22 +110,47 @@ QCoro::Task<int> PdfRenderer::open(QString path)
         throw PageImageError("The renderer was cancelled");
     }
     if (m_process) {
-        stop();
+        stop(Reason::Interrupted);
     }
     m_path = std::move(path);
     m_pageCount = 0;
     start();
-    while (!m_openResult) {
+    co_return co_await opened();
+}
+
+QCoro::Task<int> PdfRenderer::opened()
+{
+    while (!m_openResult && !m_cancelled) {
         co_await nextReply();
     }
-    if (!*m_openResult) {
-        throw PageImageError("The PDF cannot be read");
+    if (!m_openResult || !*m_openResult) {
+        throw PageImageError("The PDF cannot be read", m_cancelled ? Reason::Interrupted : m_openFailure);
     }
     co_return m_pageCount;
 }
 
 QCoro::Task<QByteArray> PdfRenderer::render(int index)
 {
+    const QImage image = co_await renderImage(index);
+    QFuture<QByteArray> encoding = QtConcurrent::run([image] {
+        try {
+            return PageImageUtil::encodePng(image);
+        } catch (const PageImageError &) {
+            return QByteArray();
+        }
+    });
+    QByteArray png = co_await encoding;
+    if (png.isEmpty()) {
+        throw PageImageError("A page of the PDF cannot be encoded");
+    }
+    co_return png;
+}
+
+QCoro::Task<QImage> PdfRenderer::renderImage(int index, QSize fit)
+{
+    if (!fit.isValid() || fit.isEmpty()) {
+        fit = QSize();
+    }
     if (m_cancelled || m_path.isEmpty()) {
         throw PageImageError("The renderer was cancelled");
     }
@@ -118,28 +159,38 @@ QCoro::Task<QByteArray> PdfRenderer::render(int index)
         start();
     }
     const quint64 id = ++m_nextId;
-    m_queue.push_back({id, index});
+    // A page already asked for is rendered once for all who wait on it.
+    const auto same = std::find_if(m_queue.begin(), m_queue.end(), [index, fit](const Request &request) {
+        return request.index == index && request.fit == fit;
+    });
+    if (m_inFlight && m_inFlight->index == index && m_inFlight->fit == fit) {
+        m_inFlight->ids.push_back(id);
+    } else if (same != m_queue.end()) {
+        same->ids.push_back(id);
+    } else {
+        m_queue.push_back({{id}, index, fit});
+    }
     sendNext();
     while (!m_answers.contains(id)) {
         co_await nextReply();
     }
-    auto answer = m_answers.extract(id);
-    if (!answer.mapped()) {
-        throw PageImageError("A page of the PDF renders to no image");
+    Answer answer = std::move(m_answers.extract(id).mapped());
+    if (answer.image.isNull()) {
+        throw PageImageError("A page of the PDF renders to no image", answer.reason);
     }
-    co_return std::move(*answer.mapped());
+    co_return std::move(answer.image);
 }
 
 void PdfRenderer::cancel()
 {
     m_cancelled = true;
-    stop();
+    stop(Reason::Interrupted);
 }
 
 void PdfRenderer::interrupt()
 {
     if (m_process && (m_phase == Phase::Opening || m_inFlight || !m_queue.empty())) {
-        stop();
+        stop(Reason::Interrupted);
     }
 }
 
@@ -147,49 +198,54 @@ void PdfRenderer::start()
 {
     m_phase = Phase::Opening;
     m_openResult.reset();
-    m_buffer.clear();
     m_incoming.reset();
     m_process = new QProcess(this);
     // What the helper says on its error output (the sanitizers' reports) goes to ours.
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(m_process, &QProcess::readyReadStandardOutput, this, [this] { onOutput(); });
-    connect(m_process, &QProcess::finished, this, [this] { stop(); });
+    // A helper that ends unasked while reading the document could not read it; one ended while
+    // rendering a page was ended from outside (a page past the memory budget is ended here).
+    connect(m_process, &QProcess::finished, this,
+            [this] { stop(m_phase == Phase::Opening ? Reason::Unreadable : Reason::Interrupted); });
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart || error == QProcess::Crashed) {
-            stop();
+        if (error == QProcess::FailedToStart) {
+            stop(Reason::RendererMissing);
+        } else if (error == QProcess::Crashed) {
+            stop(m_phase == Phase::Opening ? Reason::Unreadable : Reason::Interrupted);
         }
     });
-    m_process->start(program(), {QStringLiteral("--memory-mb"), QString::number(m_limits.memoryBytes >> 20), m_path});
+    // The helper ends with this process, however it ends.
+    m_process->start(program(), {QStringLiteral("--memory-mb"), QString::number(m_limits.memoryBytes >> 20),
+                                 QStringLiteral("--parent"), QString::number(QCoreApplication::applicationPid()),
+                                 QStringLiteral("--open-seconds"), ownBoundSeconds(m_limits.openMs),
+                                 QStringLiteral("--page-seconds"), ownBoundSeconds(m_limits.pageMs), m_path});
     m_deadline->start(kStartMs);
     m_watch->start();
 }
 
 void PdfRenderer::onOutput()
 {
-    if (!m_process) {
-        return;
-    }
-    m_buffer += m_process->readAllStandardOutput();
     while (m_process && (m_phase == Phase::Opening || (m_phase == Phase::Ready && m_inFlight))) {
         if (m_incoming) {
-            if (m_buffer.size() < *m_incoming) {
+            if (!readRows()) {
                 return;
             }
-            QByteArray png = m_buffer.left(*m_incoming);
-            m_buffer.remove(0, *m_incoming);
+            QImage image = std::move(m_incoming->image);
             m_incoming.reset();
-            const quint64 id = m_inFlight->id;
+            const Request request = std::move(*m_inFlight);
             m_inFlight.reset();
-            answer(id, std::move(png));
+            ++m_pagesRendered;
+            answer(request, {std::move(image)});
             sendNext();
             continue;
         }
-        const qsizetype end = m_buffer.indexOf('\n');
-        if (end < 0) {
+        if (!m_process->canReadLine()) {
+            if (m_process->bytesAvailable() > kMaxLineBytes) {
+                stop(Reason::Unreadable);
+            }
             return;
         }
-        const QList<QByteArray> words = m_buffer.left(end).split(' ');
-        m_buffer.remove(0, end + 1);
+        const QList<QByteArray> words = m_process->readLine(kMaxLineBytes + 1).trimmed().split(' ');
         bool ok = false;
         if (m_phase == Phase::Opening && words.size() == 1 && words[0] == "loading") {
             // The helper has started: from now on the document's structure has its bound.
@@ -199,7 +255,7 @@ void PdfRenderer::onOutput()
         if (m_phase == Phase::Opening) {
             const int count = words.size() == 2 && words[0] == "pages" ? words[1].toInt(&ok) : -1;
             if (!ok || count < 0) {
-                stop();
+                stop(words.value(1) == "password" ? Reason::NeedsPassword : Reason::Unreadable);
                 return;
             }
             m_pageCount = count;
@@ -207,19 +263,62 @@ void PdfRenderer::onOutput()
             continue;
         }
         if (words.size() == 2 && words[0] == "error") {
-            const quint64 id = m_inFlight->id;
+            const Request request = std::move(*m_inFlight);
             m_inFlight.reset();
-            answer(id, std::nullopt);
+            answer(request, {});
             sendNext();
             continue;
         }
-        const qint64 size = words.size() == 3 && words[0] == "page" ? words[2].toLongLong(&ok) : -1;
-        if (!ok || size <= 0 || size > kMaxPngBytes) {
-            stop();
+        if (!takePageHeader(words)) {
+            stop(Reason::Unreadable);
             return;
         }
-        m_incoming = size;
     }
+}
+
+bool PdfRenderer::takePageHeader(const QList<QByteArray> &words)
+{
+    if (words.size() != 7 || words[0] != "page" || words[1].toInt() != m_inFlight->index) {
+        return false;
+    }
+    bool ok[4] = {};
+    const qint64 width = words[2].toLongLong(&ok[0]);
+    const qint64 height = words[3].toLongLong(&ok[1]);
+    const qint64 bytesPerLine = words[4].toLongLong(&ok[2]);
+    const double dpi = words[6].toDouble(&ok[3]);
+    const bool grey = words[5] == "grey";
+    if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || (!grey && words[5] != "rgb32") || !(dpi > 0 && dpi < 1e6)) {
+        return false;
+    }
+    // The helper says how large the page is; it is held to the page budget before anything is
+    // allocated for it, so that no answer makes this side hold more than the largest page.
+    if (width < 1 || height < 1 || width > PageImageUtil::kMaxPageSide || height > PageImageUtil::kMaxPageSide
+        || width * height > PageImageUtil::kMaxPagePixels) {
+        return false;
+    }
+    QImage image(int(width), int(height), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    // The rows are read into the image as they are: the helper's rows must be laid out as its.
+    if (image.isNull() || image.bytesPerLine() != bytesPerLine) {
+        return false;
+    }
+    PageImageUtil::markResolution(image, dpi);
+    m_incoming = Incoming{std::move(image)};
+    return true;
+}
+
+bool PdfRenderer::readRows()
+{
+    const qint64 size = m_incoming->image.sizeInBytes();
+    // Straight into the image: the page is never held twice on this side.
+    auto *rows = reinterpret_cast<char *>(m_incoming->image.bits());
+    while (m_incoming->received < size) {
+        const qint64 read = m_process->read(rows + m_incoming->received, size - m_incoming->received);
+        if (read <= 0) {
+            return false;
+        }
+        m_incoming->received += read;
+    }
+    return true;
 }
 
 void PdfRenderer::watchMemory()
@@ -231,7 +330,7 @@ void PdfRenderer::watchMemory()
     m_peakMemory = std::max(m_peakMemory, resident);
     if (resident > m_limits.memoryBytes) {
         m_overBudget = true;
-        stop();
+        stop(Reason::Unreadable);
     }
 }
 
@@ -248,13 +347,17 @@ void PdfRenderer::sendNext()
     m_inFlight = m_queue.front();
     m_queue.pop_front();
     if (m_inFlight->index < 0 || m_inFlight->index >= m_pageCount) {
-        const quint64 id = m_inFlight->id;
+        const Request request = std::move(*m_inFlight);
         m_inFlight.reset();
-        answer(id, std::nullopt);
+        answer(request, {});
         sendNext();
         return;
     }
-    m_process->write(QByteArray("render ") + QByteArray::number(m_inFlight->index) + '\n');
+    QByteArray line = QByteArray("render ") + QByteArray::number(m_inFlight->index);
+    if (m_inFlight->fit.isValid()) {
+        line += ' ' + QByteArray::number(m_inFlight->fit.width()) + ' ' + QByteArray::number(m_inFlight->fit.height());
+    }
+    m_process->write(line + '\n');
     m_deadline->start(m_limits.pageMs);
     m_watch->start();
 }
@@ -267,7 +370,7 @@ void PdfRenderer::finishOpening(bool opened)
     sendNext();
 }
 
-void PdfRenderer::stop()
+void PdfRenderer::stop(Reason reason)
 {
     m_deadline->stop();
     m_watch->stop();
@@ -283,25 +386,29 @@ void PdfRenderer::stop()
         }
     }
     m_phase = Phase::Dead;
-    m_buffer.clear();
     m_incoming.reset();
     if (!m_openResult) {
         m_openResult = false;
+        m_openFailure = reason;
     }
     if (m_inFlight) {
-        answer(m_inFlight->id, std::nullopt);
+        answer(*m_inFlight, {{}, reason});
         m_inFlight.reset();
     }
+    // The pages queued behind did not take long themselves: they were only interrupted.
+    const Reason queuedReason = reason == Reason::TimedOut ? Reason::Interrupted : reason;
     while (!m_queue.empty()) {
-        answer(m_queue.front().id, std::nullopt);
+        answer(m_queue.front(), {{}, queuedReason});
         m_queue.pop_front();
     }
     QMetaObject::invokeMethod(this, &PdfRenderer::replied, Qt::QueuedConnection);
 }
 
-void PdfRenderer::answer(quint64 id, std::optional<QByteArray> png)
+void PdfRenderer::answer(const Request &request, Answer answer)
 {
-    m_answers[id] = std::move(png);
+    for (const quint64 id : request.ids) {
+        m_answers[id] = answer;
+    }
     // Resumed from the event loop, never from inside the helper's signals.
     QMetaObject::invokeMethod(this, &PdfRenderer::replied, Qt::QueuedConnection);
 }

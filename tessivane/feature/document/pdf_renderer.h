@@ -1,9 +1,12 @@
 #pragma once
 
+#include "feature/document/page_image_util.h"
 #include "tessivane_export.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -11,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <vector>
 
 class QProcess;
 class QTimer;
@@ -22,8 +26,13 @@ namespace tessivane::document {
 /// helper process, not the application. Opening is bounded by a time for the document's
 /// structure; each page by a time and a memory budget (the helper's resident memory, watched
 /// from here, and in builds without the address sanitizer an address-space limit in the helper
-/// itself). Past a bound the helper is ended and what waited on it fails with `PageImageError`;
-/// a later page starts a new helper on the same file.
+/// itself). Past a bound the helper is ended and what waited on it fails with `PageImageError`
+/// (its reason tells a page that took too long, a helper ended from outside, a missing helper
+/// program and an encrypted document apart); a later page starts a new helper on the same file.
+/// The helper ends with the application however that ends, and bounds its own steps too.
+///
+/// One renderer serves one document: the state machine, the viewer and printing share it, and
+/// its requests are answered one at a time; two requests for one page wait on one rendering.
 ///
 /// Lives on the user-interface thread. Whoever awaits `open` or `render` keeps the object alive
 /// until the call ends (hold it in a `std::shared_ptr`).
@@ -46,14 +55,24 @@ public:
     PdfRenderer(Limits limits, QObject *parent = nullptr);
     ~PdfRenderer() override;
 
-    /// The helper program: beside the running program, else the one this build made.
+    /// The helper program: the one installed beside the running program when there is one
+    /// (even when it cannot be run: it is never traded for another), else the one this build
+    /// made.
     static QString program();
 
     /// Opens the PDF at `path` in a new helper; the number of pages. Raises `PageImageError`
     /// when the file is no PDF the renderer reads within the bound.
     QCoro::Task<int> open(QString path);
-    /// Page `index` as a marked PNG (see `PageImageUtil::renderPage`). Raises `PageImageError`
-    /// when the page renders to no image, passes a bound, or the renderer was cancelled.
+    /// Waits for the opening under way (or done) to end: the number of pages, or the opening's
+    /// `PageImageError`.
+    QCoro::Task<int> opened();
+    /// Page `index` as the helper rendered it (see `PageImageUtil::renderPageImage`): marked,
+    /// grey when the page is; with a valid `fit`, as large as fits that box (a page shown on the
+    /// screen), never larger than its printing resolution. Raises `PageImageError` when the page
+    /// renders to no image, passes a bound, or the renderer was cancelled.
+    QCoro::Task<QImage> renderImage(int index, QSize fit = QSize());
+    /// Page `index` as a marked PNG (`renderImage`, encoded off this thread), as the document's
+    /// pages are kept for printing and cutting. Raises as `renderImage` does.
     QCoro::Task<QByteArray> render(int index);
     /// Ends the helper: what waits fails at once, and later calls fail too.
     void cancel();
@@ -66,6 +85,8 @@ public:
     qint64 peakMemory() const { return m_peakMemory; }
     /// Whether a helper was ended for passing its memory budget.
     bool overBudget() const { return m_overBudget; }
+    /// How many pages the helpers rendered and handed over.
+    int pagesRendered() const { return m_pagesRendered; }
 
 Q_SIGNALS:
     /// A request ended (answered or failed).
@@ -73,22 +94,42 @@ Q_SIGNALS:
 
 private:
     enum class Phase { Idle, Opening, Ready, Dead };
+    using Reason = PageImageError::Reason;
     struct Request
     {
-        quint64 id;
+        /// The waiters of this page.
+        std::vector<quint64> ids;
         int index;
+        /// The box the page is to fit; invalid for the page's own resolution.
+        QSize fit;
+    };
+    /// A page as the helper answered it, or why it did not.
+    struct Answer
+    {
+        QImage image;
+        Reason reason = Reason::Unreadable;
+    };
+    /// The page now arriving, once its header line was read: its rows fill `image`.
+    struct Incoming
+    {
+        QImage image;
+        qint64 received = 0;
     };
 
     void start();
     /// Ends at the next `replied`.
     QCoro::Task<> nextReply();
     void onOutput();
+    /// Reads the rows of the page arriving; true once they are all here.
+    bool readRows();
+    /// Takes a header line of a page: false when it is no page this side accepts.
+    bool takePageHeader(const QList<QByteArray> &words);
     void watchMemory();
     void sendNext();
-    /// Ends the helper and fails everything that waits on it.
-    void stop();
+    /// Ends the helper and fails everything that waits on it for `reason`.
+    void stop(Reason reason);
     void finishOpening(bool opened);
-    void answer(quint64 id, std::optional<QByteArray> png);
+    void answer(const Request &request, Answer answer);
 
     Limits m_limits;
     QString m_path;
@@ -99,15 +140,16 @@ private:
     bool m_cancelled = false;
     bool m_overBudget = false;
     int m_pageCount = 0;
+    int m_pagesRendered = 0;
     qint64 m_peakMemory = 0;
-    QByteArray m_buffer;
-    /// The size of the page now arriving, once its header line was read.
-    std::optional<qint64> m_incoming;
+    std::optional<Incoming> m_incoming;
     std::deque<Request> m_queue;
     std::optional<Request> m_inFlight;
-    std::map<quint64, std::optional<QByteArray>> m_answers;
+    std::map<quint64, Answer> m_answers;
     quint64 m_nextId = 0;
     std::optional<bool> m_openResult;
+    /// Why the last opening failed.
+    Reason m_openFailure = Reason::Unreadable;
 };
 
 } // namespace tessivane::document

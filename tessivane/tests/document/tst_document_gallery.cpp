@@ -153,6 +153,7 @@ private Q_SLOTS:
         writePdf(m_files.filePath("labels.pdf"),
                  {{QSizeF(210, 297), labelSheet}, textPage("Delivery note", QSizeF(210, 297)), {QSizeF(210, 297), labelSheet}});
         writeFile(m_files.filePath("bread.png"), encoded(labelPicture()));
+        writePdf(m_files.filePath("strip.pdf"), {textPage("Page 1", QSizeF(210, 297)), textPage("Strip", QSizeF(4000, 50))});
         writeFile(m_files.filePath("price list.docx"), QByteArray(4000, 'd'));
     }
     void init() { m_fixture = std::make_unique<PortalAppFixture>(); }
@@ -207,6 +208,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(dialogOpen(), kWaitMs);
         save("crop_dialog");
         widget_test::closeAllOverlays();
+
+        // A page that cannot be rendered (a strip longer than a page image may be) says so in
+        // the viewer, where a click asks for it again.
+        drop(m_files.filePath("strip.pdf"));
+        QTRY_COMPARE_WITH_TIMEOUT(bloc().state().imageDataList.size(), 2, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc().state().pdfController->pageImage().isNull(), kWaitMs);
+        bloc().state().pdfController->goToPage(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc().state().pdfController->pageError().isEmpty(), kWaitMs);
+        save("pdf_page_error");
 
         // The converted document arrives slowly, in pieces: its download shows its progress.
         fake::FakeService &service = f().service();

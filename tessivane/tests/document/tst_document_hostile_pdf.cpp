@@ -4,24 +4,35 @@
 // or fails with the "cannot open" notice within its bounds while the window's event loop keeps
 // turning. Each document is opened by a fresh copy of this test (its own main answers
 // `--probe`), whose peak memory and whose renderer processes' peak memory are measured through
-// getrusage; times are printed, never asserted.
+// getrusage; times are printed, never asserted. Whatever way the application ends while a
+// document is opening, its renderer ends with it; and a renderer left alone ends itself.
 #include "document_hooks_recorder.h"
+#include "document_test_util.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScreen>
+#include <QPdfDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QProcess>
 #include <QTimer>
 
 #include <await_task.h>
 #include <common/bloc.h>
 #include <feature/document/pdf/document_pdf_bloc.h>
+#include <feature/document/pdf/document_pdf_controller.h>
+#include <feature/document/page_image_util.h>
 #include <feature/document/pdf_renderer.h>
 #include <generated/l10n.h>
 #include <probe_process.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <zlib.h>
 
 using namespace tessivane;
@@ -119,6 +130,69 @@ QByteArray manyPages(int count)
     return pdfOf(objects);
 }
 
+/// The renderer processes (running, not yet ended) whose parent is `parent`, read from /proc.
+QList<qint64> renderersOf(qint64 parent)
+{
+    QList<qint64> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // "pid (name) state parent ...": the name may hold spaces and brackets.
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        if (open < 0 || close < open) {
+            continue;
+        }
+        const QByteArray name = line.mid(open + 1, close - open - 1);
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        // The kernel keeps 15 letters of the name.
+        if (fields.size() > 1 && fields[0] != "Z" && fields[0] != "X" && name == "tessivane-pdf-r"
+            && (parent <= 0 || fields[1].toLongLong() == parent)) {
+            found.append(pid);
+        }
+    }
+    return found;
+}
+
+bool rendererAlive(qint64 pid)
+{
+    return renderersOf(0).contains(pid);
+}
+
+/// Starts reading the PDF at `path` in a renderer that this process would give all the time it
+/// asks for, prints the renderer's process number once it runs, and then quits normally with the
+/// reading under way ("quit"), or waits to be killed ("wait").
+int orphanProbe(const QString &path, const QString &ending)
+{
+    // Never destroyed, as a renderer held by a coroutine still opening is when the application
+    // ends.
+    auto *renderer = new PdfRenderer(PdfRenderer::Limits{.openMs = 3'600'000, .pageMs = 3'600'000});
+    renderer->open(path);
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const QList<qint64> renderers = renderersOf(QCoreApplication::applicationPid());
+        if (renderers.isEmpty()) {
+            return;
+        }
+        poll.stop();
+        printProbeValue("renderer", QByteArray::number(renderers.first()));
+        if (ending == QStringLiteral("quit")) {
+            QCoreApplication::quit();
+        }
+    });
+    poll.start();
+    const int code = QCoreApplication::exec();
+    // Ends without taking the renderer down: nothing of this process's own ends it.
+    ::_exit(code);
+}
+
 qint64 childrenPeakKb()
 {
     rusage usage{};
@@ -133,6 +207,9 @@ qint64 childrenPeakKb()
 /// would.
 int probe(const QStringList &arguments)
 {
+    if (arguments.value(0) == QStringLiteral("--orphan")) {
+        return orphanProbe(arguments.value(1), arguments.value(2));
+    }
     const QString path = arguments.value(0);
     const int laterPage = arguments.value(1).toInt();
     const qint64 before = residentKb();
@@ -220,12 +297,13 @@ private Q_SLOTS:
     void opensOrFailsWithinBounds_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("pageCount"); // -1: it fails with the notice
+        QTest::addColumn<int>("pageCount"); // -1: it fails with the "cannot open" notice, -2 with
+                                            // that or the notice of a page past its time bound
         QTest::addColumn<int>("laterPage");
         QTest::newRow("self-referencing page tree") << write("self.pdf", selfReferencingTree()) << -1 << 0;
         QTest::newRow("1,030-deep page tree") << write("deep.pdf", deepTree(1030)) << -1 << 0;
         QTest::newRow("1,020-deep page tree") << write("deep-ok.pdf", deepTree(1020)) << 1 << 0;
-        QTest::newRow("content-stream bomb") << write("bomb.pdf", contentBomb(1280)) << -1 << 0;
+        QTest::newRow("content-stream bomb") << write("bomb.pdf", contentBomb(1280)) << -2 << 0;
         QTest::newRow("MediaBox of 1e9 pt") << write("huge.pdf", hugeMediaBox()) << 1 << 0;
         QTest::newRow("2,000 A4 pages") << write("many.pdf", manyPages(2000)) << 2000 << 1500;
     }
@@ -247,7 +325,11 @@ private Q_SLOTS:
               run.value("widestGapMs").constData(), growthKb, rendererKb);
         QCOMPARE(run.value("ended"), QByteArray("yes"));
         if (pageCount < 0) {
-            QCOMPARE(QString::fromUtf8(run.value("notice")), S::current().pdf_open_fail());
+            // The bomb passes its memory budget, or on a slow machine its time bound first.
+            const QString notice = QString::fromUtf8(run.value("notice"));
+            QVERIFY2(notice == S::current().pdf_open_fail()
+                         || (pageCount == -2 && notice == S::current().pdf_page_timeout()),
+                     qPrintable(notice));
             QCOMPARE(run.value("pages"), QByteArray("0"));
         } else {
             QCOMPARE(run.value("notice"), QByteArray());
@@ -264,6 +346,175 @@ private Q_SLOTS:
         // it before the watch ends one), and this process holds no inflated content.
         QVERIFY2(rendererKb < 1300 * 1024, qPrintable(QString::number(rendererKb)));
         QVERIFY2(growthKb < 256 * 1024, qPrintable(QString::number(growthKb)));
+    }
+
+    // An application that ends while its renderer is stuck in a page tree that holds itself,
+    // by quitting or by being killed, leaves no renderer behind. The application would wait on
+    // it for an hour: only the renderer's tie to its parent ends it.
+    void noRendererOutlivesTheApplication_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("quit") << QStringLiteral("quit");
+        QTest::newRow("killed") << QStringLiteral("wait");
+    }
+
+    void noRendererOutlivesTheApplication()
+    {
+        QFETCH(QString, ending);
+        const QString file = write("self-orphan.pdf", selfReferencingTree());
+        QVERIFY(!file.isEmpty());
+        QProcess application;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The renderer it leaves to its coroutine is no leak of this test's concern.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        application.setProcessEnvironment(environment);
+        application.start(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--probe"), QStringLiteral("--orphan"), file, ending});
+        QVERIFY(application.waitForStarted());
+        QByteArray output;
+        const auto printed = [&] {
+            output += application.readAllStandardOutput();
+            return output.endsWith('\n') || application.state() == QProcess::NotRunning;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(printed(), kProbeWaitMs);
+        const qint64 renderer = ProbeRun{0, output, {}}.value("renderer").toLongLong();
+        QVERIFY2(renderer > 0, output.constData());
+        if (ending == QStringLiteral("wait")) {
+            QVERIFY(rendererAlive(renderer));
+            application.kill();
+        }
+        QVERIFY(application.waitForFinished(kProbeWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!rendererAlive(renderer), kProbeWaitMs);
+    }
+
+    // The viewer says why a page is missing and asks for it again on a click: a page past its
+    // time bound is told as such (not as a damaged file), and so is a renderer killed from
+    // outside in the middle of a page; the next page gets a new renderer.
+    void pageFailuresAreToldInTheViewer()
+    {
+        const QString file = write("slow.pdf", contentBomb(300));
+        QVERIFY(!file.isEmpty());
+        for (const bool killed : {false, true}) {
+            auto renderer = std::make_shared<PdfRenderer>(
+                PdfRenderer::Limits{.openMs = kProbeWaitMs, .pageMs = killed ? kProbeWaitMs : 50});
+            renderer->open(file);
+            DocumentPdfController viewer(renderer);
+            if (killed) {
+                QTRY_VERIFY_WITH_TIMEOUT(viewer.isRendering(), kProbeWaitMs);
+                const QList<qint64> helpers = renderersOf(QCoreApplication::applicationPid());
+                QCOMPARE(helpers.size(), 1);
+                QCOMPARE(::kill(pid_t(helpers.first()), SIGKILL), 0);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!viewer.pageError().isEmpty(), kProbeWaitMs);
+            QCOMPARE(viewer.pageError(),
+                     killed ? S::current().pdf_page_render_fail() : S::current().pdf_page_timeout());
+            QVERIFY(viewer.pageImage().isNull());
+            viewer.retry();
+            QVERIFY(viewer.isRendering());
+            QVERIFY(viewer.pageError().isEmpty());
+            if (killed) {
+                // The page goes to a new renderer.
+                QTRY_VERIFY_WITH_TIMEOUT(renderersOf(QCoreApplication::applicationPid()).size() == 1, kProbeWaitMs);
+            } else {
+                QTRY_COMPARE_WITH_TIMEOUT(viewer.pageError(), S::current().pdf_page_timeout(), kProbeWaitMs);
+            }
+            renderer->cancel();
+            QTRY_VERIFY_WITH_TIMEOUT(renderersOf(QCoreApplication::applicationPid()).isEmpty(), kProbeWaitMs);
+        }
+    }
+
+    // Paging quickly to the last page of a long document renders the page shown, not the pages
+    // paged past: only the page under way when paging began is rendered besides.
+    void pagingSkipsThePagesPassed()
+    {
+        const QString file = write("sixty.pdf", manyPages(60));
+        QVERIFY(!file.isEmpty());
+        auto renderer = std::make_shared<PdfRenderer>();
+        renderer->open(file);
+        DocumentPdfController viewer(renderer);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer.pageImage().isNull(), kProbeWaitMs);
+        for (int page = 1; page < 60; ++page) {
+            viewer.goToPage(page);
+        }
+        QCOMPARE(viewer.currentPage(), 59);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer.isRendering(), kProbeWaitMs);
+        QVERIFY(!viewer.pageImage().isNull());
+        QCOMPARE(viewer.pageError(), QString());
+        // Pages 1, 2 and 60.
+        QCOMPARE(renderer->pagesRendered(), 3);
+        renderer->cancel();
+    }
+
+    // A page crosses from the renderer as the renderer drew it, dot for dot and with its
+    // resolution: a black-on-white page as grey, a coloured one in colour; the PNG kept for
+    // printing holds the same dots.
+    void pagesCrossAsRendered()
+    {
+        const auto marks = [](QColor colour) {
+            return [colour](QPainter &painter) {
+                painter.fillRect(QRectF(300, 200, 500, 40), colour);
+                painter.drawText(QPointF(300, 600), QStringLiteral("Tessivane"));
+            };
+        };
+        const QString file = document_test::writePdf(m_dir.filePath("grey-and-colour.pdf"),
+                                                     {{QSizeF(100, 50), marks(Qt::darkGray)},
+                                                      {QSizeF(33.3, 21.7), marks(Qt::red)}});
+        QPdfDocument here;
+        QCOMPARE(here.load(file), QPdfDocument::Error::None);
+        auto renderer = std::make_shared<PdfRenderer>();
+        QCOMPARE(await(renderer->open(file)), 2);
+        for (const auto &[index, format] : {std::pair{0, QImage::Format_Grayscale8}, std::pair{1, QImage::Format_RGB32}}) {
+            const QImage page = await(renderer->renderImage(index));
+            const QImage expected = PageImageUtil::renderPageImage(here, index);
+            QCOMPARE(page.format(), format);
+            QCOMPARE(page.size(), expected.size());
+            QCOMPARE(page, expected);
+            QCOMPARE(page.text("dpi"), QStringLiteral("216"));
+            QCOMPARE(page.dotsPerMeterX(), 8504);
+            const QImage kept = PageImageUtil::decode(await(renderer->render(index)));
+            QCOMPARE(kept.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+            QCOMPARE(kept.text("dpi"), QStringLiteral("216"));
+        }
+        renderer->cancel();
+    }
+
+    // The viewer asks for the page at the size of the screen, never at the printing resolution,
+    // and gets it as the renderer draws it at that size; printing still gets the whole page.
+    void viewerTakesThePageAtTheScreensSize()
+    {
+        const QString file = document_test::writePdf(m_dir.filePath("landscape.pdf"),
+                                                     {document_test::textPage(QStringLiteral("Shown"), QSizeF(297, 210))});
+        const QSize screen = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
+        QPdfDocument here;
+        QCOMPARE(here.load(file), QPdfDocument::Error::None);
+        const QImage full = PageImageUtil::renderPageImage(here, 0);
+        QVERIFY(full.width() > screen.width() || full.height() > screen.height());
+        auto renderer = std::make_shared<PdfRenderer>();
+        renderer->open(file);
+        DocumentPdfController viewer(renderer);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer.pageImage().isNull(), kProbeWaitMs);
+        const QImage shown = viewer.pageImage();
+        QVERIFY(shown.width() <= screen.width() && shown.height() <= screen.height());
+        QVERIFY(shown.width() == screen.width() || shown.height() == screen.height());
+        QCOMPARE(shown, PageImageUtil::renderPageImage(here, 0, screen));
+        QVERIFY(shown.text("dpi").toDouble() < 216);
+        QCOMPARE(await(renderer->renderImage(0)), full);
+        renderer->cancel();
+    }
+
+    // A renderer nobody ends ends itself once reading the document passes its own bound.
+    void rendererEndsItselfPastItsBound()
+    {
+        const QString file = write("self-alone.pdf", selfReferencingTree());
+        QVERIFY(!file.isEmpty());
+        QProcess renderer;
+        renderer.start(PdfRenderer::program(), {QStringLiteral("--open-seconds"), QStringLiteral("1"), file});
+        QVERIFY(renderer.waitForStarted());
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += renderer.readAllStandardOutput()).contains("loading"), kProbeWaitMs);
+        QVERIFY(renderer.waitForFinished(kProbeWaitMs));
+        QCOMPARE(renderer.exitStatus(), QProcess::CrashExit);
     }
 };
 

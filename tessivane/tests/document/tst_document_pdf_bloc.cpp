@@ -12,11 +12,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <feature/document/pdf/document_pdf_bloc.h>
 #include <generated/l10n.h>
 #include <model/repository/resource_repository.h>
+#include <feature/document/page_image_util.h>
 #include <util/dir_holder.h>
+
+#include <sys/stat.h>
+#include <zlib.h>
 
 using namespace tessivane;
 using namespace tessivane::document;
@@ -75,6 +80,23 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// A PNG whose header claims `size`, with one row of picture data: its size is read, its pixels
+/// never are.
+QByteArray pngClaiming(QSize size)
+{
+    QByteArray png = encoded(filled(QSize(1, 1)));
+    // The header chunk follows the signature: length, "IHDR", width, height, ..., its CRC.
+    const auto put = [&png](qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i) {
+            png[at + i] = char(value >> (24 - 8 * i));
+        }
+    };
+    put(16, quint32(size.width()));
+    put(20, quint32(size.height()));
+    put(29, quint32(crc32(0, reinterpret_cast<const Bytef *>(png.constData() + 12), 17)));
+    return png;
 }
 
 /// Waits until every page rendering or cut in flight has ended and its result was handled.
@@ -315,22 +337,34 @@ private Q_SLOTS:
         QCOMPARE(convertedFiles(), QStringList());
     }
 
-    // A file that cannot be read shows the tip and closes every overlay; the document open
-    // before stays, in the state and in the viewer.
+    // A file that cannot be read shows the tip (an encrypted PDF says it needs a password) and
+    // closes every overlay; the document open before stays, in the state and in the viewer.
     void unreadableDocumentKeepsTheOpenOne_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("notice");
         QFile whole(m_files.filePath("two.pdf"));
         QVERIFY(whole.open(QIODevice::ReadOnly));
-        QTest::newRow("truncated PDF") << "cut.pdf" << whole.readAll().left(400);
-        QTest::newRow("text named png") << "fake.png" << QByteArray("no picture here");
-        QTest::newRow("missing file") << "missing.jpg" << QByteArray();
+        const QString damaged = S::current().pdf_open_fail();
+        QTest::newRow("truncated PDF") << "cut.pdf" << whole.readAll().left(400) << damaged;
+        QTest::newRow("text named png") << "fake.png" << QByteArray("no picture here") << damaged;
+        QTest::newRow("missing file") << "missing.jpg" << QByteArray() << damaged;
+        const QString locked = m_files.filePath("locked-source.pdf");
+        QProcess ghostscript;
+        ghostscript.start(QStringLiteral("gs"),
+                          {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                           QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-sOwnerPassword=owner"),
+                           QStringLiteral("-sUserPassword=user"), QStringLiteral("-o"), locked,
+                           m_files.filePath("two.pdf")});
+        QVERIFY(ghostscript.waitForFinished(kWaitMs) && ghostscript.exitCode() == 0);
+        QTest::newRow("PDF with a password") << "locked.pdf" << readAll(locked) << S::current().pdf_needs_password();
     }
     void unreadableDocumentKeepsTheOpenOne()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
+        QFETCH(QString, notice);
         Machine m;
         const QString good = m_files.filePath("two.pdf");
         m.drop(good);
@@ -342,12 +376,74 @@ private Q_SLOTS:
         }
         m.drop(bad);
         QTRY_VERIFY_WITH_TIMEOUT(m.state().errorMsg.has_value(), kWaitMs);
-        QCOMPARE(*m.state().errorMsg, S::current().pdf_open_fail());
+        QCOMPARE(*m.state().errorMsg, notice);
         QCOMPARE(m.state().loadMsg, std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(!m.recorder.log->loadingOpen, kWaitMs);
         QCOMPARE(m.state().file, std::optional<QString>(good));
         QCOMPARE(m.state().imageDataList.size(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(m.state().pdfController->pageCount(), 2, kWaitMs);
+    }
+
+    // Pictures are read and decoded on the pool, within their budget, and only from regular
+    // files: a pipe (which would block a reader for good) and a device (which never ends) named
+    // as pictures are refused with their notice; a picture whose header passes the pixel budget
+    // is refused before it is decoded; a large progressive JPEG opens, shown at the size the
+    // viewer needs, while the window's event loop keeps turning.
+    void picturesNeverHoldTheWindow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("notice"); // empty: it opens
+        QTest::newRow("pipe named png") << "pipe.png" << S::current().pdf_not_a_file();
+        QTest::newRow("link to /dev/zero named png") << "zero.png" << S::current().pdf_not_a_file();
+        QTest::newRow("PNG header of 20,000 x 20,000") << "wide.png" << S::current().pdf_picture_too_large();
+        QTest::newRow("progressive JPEG of 8,000 x 8,000") << "large.jpg" << QString();
+    }
+    void picturesNeverHoldTheWindow()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, notice);
+        const QString path = m_files.filePath(name);
+        QFile::remove(path);
+        QSize size;
+        if (name == u"pipe.png") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (name == u"zero.png") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (name == u"wide.png") {
+            writeFile(path, pngClaiming(QSize(20000, 20000)));
+        } else {
+            size = QSize(8000, 8000);
+            QImage picture = filled(size, Qt::white, QImage::Format_Grayscale8);
+            QPainter(&picture).fillRect(1000, 2000, 6000, 3000, Qt::black);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QImageWriter writer(&file, "jpg");
+            writer.setProgressiveScanWrite(true);
+            QVERIFY(writer.write(picture));
+        }
+        Machine m;
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(5);
+        connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start();
+        m.drop(path);
+        QTRY_VERIFY_WITH_TIMEOUT(m.state().file.has_value() || m.state().errorMsg.has_value(), kWaitMs);
+        if (!notice.isEmpty()) {
+            QCOMPARE(m.state().errorMsg, std::optional<QString>(notice));
+            QCOMPARE(m.state().file, std::nullopt);
+            return;
+        }
+        // The window's thread turned while the picture was decoded.
+        QVERIFY2(ticks >= 1, qPrintable(QString::number(ticks)));
+        QCOMPARE(m.state().errorMsg, std::nullopt);
+        QCOMPARE(m.state().imageDataList, QList<QByteArray>{readAll(path)});
+        const QImage preview = m.state().imagePreview;
+        QCOMPARE(std::max(preview.width(), preview.height()), PageImageUtil::kPreviewSide);
+        QCOMPARE(preview.size(), size.scaled(preview.size(), Qt::KeepAspectRatio));
+        // The black band is where it was.
+        QCOMPARE(qGray(preview.pixel(preview.width() / 2, preview.height() / 2)) < 64, true);
+        QCOMPARE(qGray(preview.pixel(preview.width() / 2, preview.height() / 8)) > 192, true);
     }
 
     // The viewer's controller is made by the first PDF, with its loading indicator, and kept.

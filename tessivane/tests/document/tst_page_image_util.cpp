@@ -176,9 +176,10 @@ private Q_SLOTS:
         QVERIFY(qint64(size.pixels.width()) * size.pixels.height() <= PageImageUtil::kMaxPagePixels);
     }
 
-    // Sizes from a hostile file: anything but a finite positive size renders to nothing; a page
-    // of any size within the limit, each side at least a pixel, never converting a side that
-    // does not fit a whole number.
+    // Sizes from a hostile file: anything but a finite positive size renders to nothing, and so
+    // does a strip whose long side passes the side limit at the scale that fits the pixel limit;
+    // a page of any other size within the limit, each side at least a pixel, never converting a
+    // side that does not fit a whole number.
     void hostileRenderSizes_data()
     {
         QTest::addColumn<QSizeF>("points");
@@ -186,10 +187,13 @@ private Q_SLOTS:
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const double infinite = std::numeric_limits<double>::infinity();
         QTest::newRow("MediaBox of 1e9 pt") << QSizeF(1e9, 1e9) << true;
-        QTest::newRow("3e9 pt by 1 pt") << QSizeF(3e9, 1) << true;
-        QTest::newRow("3e9 pt by a hair") << QSizeF(3e9, 1e-7) << true;
+        QTest::newRow("3e9 pt by 1 pt") << QSizeF(3e9, 1) << false;
+        QTest::newRow("3e9 pt by a hair") << QSizeF(3e9, 1e-7) << false;
+        QTest::newRow("10 pt by 1e9 pt (a turned 1e9 by 10)") << QSizeF(10, 1e9) << false;
+        QTest::newRow("a side of 32,767 px") << QSizeF(32767 / 3.0, 10) << true;
+        QTest::newRow("a side of 32,768 px") << QSizeF(32768 / 3.0, 10) << false;
         QTest::newRow("a hair by a hair") << QSizeF(1e-9, 1e-9) << true;
-        QTest::newRow("largest double") << QSizeF(std::numeric_limits<double>::max(), 10) << true;
+        QTest::newRow("largest double") << QSizeF(std::numeric_limits<double>::max(), 10) << false;
         QTest::newRow("not a number") << QSizeF(nan, 100) << false;
         QTest::newRow("infinite") << QSizeF(100, infinite) << false;
         QTest::newRow("negative") << QSizeF(-100, 100) << false;
@@ -204,6 +208,7 @@ private Q_SLOTS:
         if (renders) {
             QVERIFY(size.pixels.width() >= 1 && size.pixels.height() >= 1);
             QVERIFY(qint64(size.pixels.width()) * size.pixels.height() <= PageImageUtil::kMaxPagePixels);
+            QVERIFY(std::max(size.pixels.width(), size.pixels.height()) <= PageImageUtil::kMaxPageSide);
             QVERIFY(size.scale > 0 && size.scale <= PageImageUtil::kRenderScale);
         }
     }

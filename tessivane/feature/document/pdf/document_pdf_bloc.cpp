@@ -43,10 +43,13 @@ DocumentPdfBloc::DocumentPdfBloc(std::shared_ptr<ResourceRepository> resourceRep
     , m_resourceRepository(std::move(resourceRepository))
     , m_hooks(hooks.withDefaults())
 {
-    // Leaving the page ends the rendering of the document being opened.
+    // Leaving the page ends the renderers of the document being opened and of the open one.
     connect(this, &BlocBase::closed, this, [this] {
         if (m_opening) {
             m_opening->cancel();
+        }
+        if (state().pageRenderer) {
+            state().pageRenderer->cancel();
         }
     });
 }
@@ -180,21 +183,21 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::DownloadFileEvent &event)
 QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenPdfFileEvent &event)
 {
     const int generation = claim(event.generation);
-    if (!state().pdfController) {
-        add(pdf_event::InitPdfControllerEvent{event.file});
-    } else {
-        state().pdfController->open(event.file);
-    }
-    emitState(state().loadingMsgState(S::current().processing()));
-    // The document is read in a renderer process of its own, bounded in time and memory; an
-    // opening that a later one replaced ends at once.
+    // The document is read in a renderer process of its own, bounded in time and memory, which
+    // the viewer shares; an opening that a later one replaced ends at once.
     if (m_opening) {
         m_opening->cancel();
     }
     const auto renderer = std::make_shared<PdfRenderer>();
     m_opening = renderer;
+    auto opening = renderer->open(event.file);
+    if (!state().pdfController) {
+        add(pdf_event::InitPdfControllerEvent{event.file, renderer});
+    } else {
+        state().pdfController->show(renderer);
+    }
+    emitState(state().loadingMsgState(S::current().processing()));
     try {
-        auto opening = renderer->open(event.file);
         const int count = co_await opening;
         // Only the first page is rendered now, the others when they are needed: a document of
         // thousands of pages opens as fast as one of a page.
@@ -217,11 +220,17 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenPdfFileEvent &event)
         if (m_opening == renderer) {
             m_opening.reset();
         }
-        if (isCurrent(generation) && state().file && !state().isImage && state().pdfController) {
-            // The viewer goes back to the document that stays open.
-            state().pdfController->open(*state().file);
+        if (isCurrent(generation)) {
+            showOpenDocument();
         }
         failed(generation);
+    }
+}
+
+void DocumentPdfBloc::showOpenDocument()
+{
+    if (state().pdfController && state().file && !state().isImage && state().pageRenderer) {
+        state().pdfController->show(state().pageRenderer);
     }
 }
 
@@ -232,10 +241,7 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::CancelEvent &)
     if (m_opening) {
         m_opening->cancel();
         m_opening.reset();
-        if (state().file && !state().isImage && state().pdfController) {
-            // The viewer goes back to the document that stays open.
-            state().pdfController->open(*state().file);
-        }
+        showOpenDocument();
     }
     if (state().pageRenderer) {
         state().pageRenderer->interrupt();
@@ -286,7 +292,12 @@ QCoro::Task<QList<QByteArray>> DocumentPdfBloc::allPages()
 
 QCoro::Task<> DocumentPdfBloc::on(const pdf_event::InitPdfControllerEvent &event)
 {
-    auto controller = std::make_shared<DocumentPdfController>(event.file);
+    std::shared_ptr<PdfRenderer> renderer = event.renderer;
+    if (!renderer) {
+        renderer = std::make_shared<PdfRenderer>();
+        renderer->open(event.file);
+    }
+    auto controller = std::make_shared<DocumentPdfController>(renderer);
     emitState(state().copyWith({.pdfController = controller}));
     m_hooks.showLoading(S::current().pdf_loading());
     // For the controller's whole life, each time it stops loading, the indicator goes.
@@ -306,20 +317,29 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenImageEvent &event)
 {
     const int generation = claim(event.generation);
     try {
-        QFile file(event.file);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // Read and decoded on the pool, once: a pipe, a device or a picture past its budget is
+        // refused there, and a large picture takes the pool's time, not the window's.
+        auto reading = runPageWork<PageImageUtil::Picture>([file = event.file] {
+            return PageImageUtil::readPicture(file);
+        });
+        PageImageUtil::Picture picture = co_await reading;
+        switch (picture.fault) {
+        case PageImageUtil::PictureFault::None:
+            break;
+        case PageImageUtil::PictureFault::NotAFile:
+            throw AppException(S::current().pdf_not_a_file());
+        case PageImageUtil::PictureFault::TooLarge:
+            throw AppException(S::current().pdf_picture_too_large());
+        case PageImageUtil::PictureFault::Unreadable:
             throw AppException(S::current().pdf_open_fail());
         }
-        const QByteArray bytes = file.readAll();
-        // Only a picture the image reader can decode becomes the page.
-        auto checking = runPageWork<bool>([bytes] { return !PageImageUtil::decode(bytes).isNull(); });
-        co_await checking;
         if (!isCurrent(generation)) {
             co_return;
         }
         emitState(state().copyWith({.file = event.file,
                                     .isImage = true,
-                                    .imageDataList = QList<QByteArray>{bytes}}));
+                                    .imageDataList = QList<QByteArray>{std::move(picture.bytes)},
+                                    .imagePreview = std::move(picture.preview)}));
     } catch (...) {
         failed(generation);
     }

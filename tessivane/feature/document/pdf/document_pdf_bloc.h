@@ -57,6 +57,9 @@ private:
     /// Reports the error being handled, unless a later opening replaced the one that failed:
     /// closes the overlays and shows the error's text (none for an expired sign-in).
     void failed(int generation);
+    /// The viewer goes back to the document that stays open (after an opening failed or was
+    /// cancelled).
+    void showOpenDocument();
 
     std::shared_ptr<ResourceRepository> m_resourceRepository;
     DocumentHooks m_hooks;

@@ -15,22 +15,27 @@ namespace tessivane::document {
 class PdfRenderer;
 
 /// The page viewer's controller: the document the viewer of the document page shows, one page
-/// at a time. Made with the first PDF that is opened and kept for every later one; opening
+/// at a time. Made with the first PDF that is opened and kept for every later one; showing
 /// another document replaces the one shown, and the viewer goes back to its first page.
 ///
-/// The document is read and each page rendered in a renderer process of its own
-/// (`PdfRenderer`): only the page shown is rendered, when it is shown, and the window never
-/// waits on it. A document that cannot be read within the renderer's bounds shows nothing.
+/// The document is read and each page rendered by the document's renderer (`PdfRenderer`),
+/// which the state machine opens and owns and the viewer only asks for pages: only the page
+/// shown is rendered, when it is shown, at the size of the screen at most, and the window never
+/// waits on it. A document that cannot
+/// be read within the renderer's bounds shows nothing; a page that cannot be rendered says so,
+/// and is rendered again on `retry`.
 class TESSIVANE_EXPORT DocumentPdfController final : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit DocumentPdfController(const QString &path, QObject *parent = nullptr);
+    explicit DocumentPdfController(std::shared_ptr<PdfRenderer> renderer, QObject *parent = nullptr);
     ~DocumentPdfController() override;
 
-    /// Shows the document at `path` from its first page.
-    void open(const QString &path);
+    /// Shows the document `renderer` opens (or opened) from its first page.
+    void show(std::shared_ptr<PdfRenderer> renderer);
+    /// Renders the page shown again after it failed.
+    void retry();
 
     /// Whether the document is still being read.
     bool isLoading() const { return m_loading; }
@@ -44,6 +49,9 @@ public:
     QImage pageImage() const { return m_pageImage; }
     /// Whether the page shown is being rendered.
     bool isRendering() const { return m_rendering; }
+    /// Why the page shown could not be rendered (the user's text); empty while it is rendered,
+    /// or once it was.
+    QString pageError() const { return m_pageError; }
 
 Q_SIGNALS:
     /// The document finished loading, or failed to.
@@ -56,16 +64,20 @@ Q_SIGNALS:
     void pageImageChanged();
 
 private:
-    QCoro::Task<> load(QString path, int generation);
-    QCoro::Task<> renderShown(int generation);
+    QCoro::Task<> load(int generation);
+    /// Renders the page shown, once the page under way (if any) is done.
+    QCoro::Task<> renderShown();
 
     std::shared_ptr<PdfRenderer> m_renderer;
     bool m_loading = false;
     bool m_rendering = false;
     int m_currentPage = 0;
     QImage m_pageImage;
+    QString m_pageError;
     /// Counts openings and page changes: what an older one returns is dropped.
     int m_generation = 0;
+    /// Whether a page is being asked of the renderer.
+    bool m_asking = false;
 };
 
 } // namespace tessivane::document

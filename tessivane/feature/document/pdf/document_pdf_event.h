@@ -47,6 +47,8 @@ struct OpenPdfFileEvent
 struct InitPdfControllerEvent
 {
     QString file;
+    /// The renderer opening `file`, which the viewer shares; none: one is opened for it.
+    std::shared_ptr<PdfRenderer> renderer;
 };
 struct OpenImageEvent
 {

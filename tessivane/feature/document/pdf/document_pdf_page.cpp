@@ -2,7 +2,6 @@
 
 #include "common/provider.h"
 #include "common/text_style_builder.h"
-#include "feature/document/page_image_util.h"
 #include "feature/document/pdf/document_pdf_action_widget.h"
 #include "feature/document/pdf/document_pdf_bloc.h"
 #include "feature/document/pdf/document_pdf_element_widget.h"
@@ -142,13 +141,10 @@ public:
         setObjectName(QStringLiteral("imageView"));
     }
 
-    void setImage(const QByteArray &bytes)
+    /// Shows `picture`, decoded already by the state machine.
+    void setImage(const QImage &picture)
     {
-        try {
-            m_image.setImage(PageImageUtil::decode(bytes));
-        } catch (const PageImageError &) {
-            m_image.setImage(QImage());
-        }
+        m_image.setImage(picture);
         update();
     }
 
@@ -170,7 +166,8 @@ private:
 };
 
 /// The page viewer: the controller's page, whole, fitted into the area and centred; a turning
-/// mark while the document or the page is being rendered.
+/// mark while the document or the page is being rendered; why a page could not be rendered,
+/// where a click asks for it again.
 class DocumentPdfView final : public QWidget
 {
 public:
@@ -178,8 +175,16 @@ public:
         : QWidget(parent)
         , m_controller(std::move(controller))
         , m_busy(new BusyArc(32, WidgetColors::primary(), QColor(0xFFE5E9F0u), 3, this))
+        , m_error(new QLabel(this))
     {
         setObjectName(QStringLiteral("pdfView"));
+        m_error->setObjectName(QStringLiteral("pageError"));
+        m_error->setTextFormat(Qt::PlainText);
+        m_error->setAlignment(Qt::AlignCenter);
+        m_error->setWordWrap(true);
+        m_error->setAttribute(Qt::WA_TransparentForMouseEvents);
+        TextStyleBuilder::instance().build(13, {.color = WidgetColors::grey()}).applyTo(m_error);
+        tessivane::onTap(this, [this] { m_controller->retry(); });
         connect(m_controller.get(), &DocumentPdfController::pageImageChanged, this, [this] { refresh(); });
         connect(m_controller.get(), &DocumentPdfController::loadingChanged, this, [this] { refresh(); });
         refresh();
@@ -188,9 +193,15 @@ public:
     DocumentPdfController *controller() const { return m_controller.get(); }
     /// Whether the turning mark shows (the document or its page is being rendered).
     bool isBusy() const { return !m_busy->isHidden(); }
+    /// The text shown where the page could not be rendered; empty when none is.
+    QString errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
 
 protected:
-    void resizeEvent(QResizeEvent *) override { placeBusy(); }
+    void resizeEvent(QResizeEvent *) override
+    {
+        placeBusy();
+        m_error->setGeometry(rect().adjusted(kDocumentMargin, 0, -kDocumentMargin, 0));
+    }
     void paintEvent(QPaintEvent *) override
     {
         if (m_image.isNull()) {
@@ -207,6 +218,8 @@ private:
         m_image.setImage(m_controller->pageImage());
         m_busy->setVisible(m_controller->isLoading()
                            || m_controller->isRendering());
+        m_error->setText(m_controller->pageError());
+        m_error->setVisible(!m_controller->pageError().isEmpty());
         placeBusy();
         update();
     }
@@ -214,6 +227,7 @@ private:
 
     std::shared_ptr<DocumentPdfController> m_controller;
     BusyArc *m_busy;
+    QLabel *m_error;
     FittedImage m_image;
 };
 
@@ -295,7 +309,8 @@ void DocumentPdfPage::onState(const DocumentPdfState &previous, const DocumentPd
 {
     if (previous.file != current.file || previous.pdfController != current.pdfController
         || previous.isImage != current.isImage
-        || !isSameList(previous.imageDataList, current.imageDataList)) {
+        || !isSameList(previous.imageDataList, current.imageDataList)
+        || previous.imagePreview.cacheKey() != current.imagePreview.cacheKey()) {
         showDocument(current);
     }
     if (previous.loadMsg != current.loadMsg || previous.errorMsg != current.errorMsg) {
@@ -309,7 +324,7 @@ void DocumentPdfPage::showDocument(const DocumentPdfState &state)
     if (!state.file) {
         m_views->setCurrentWidget(m_empty);
     } else if (state.isImage) {
-        m_image->setImage(state.imageDataList.value(0));
+        m_image->setImage(state.imagePreview);
         m_views->setCurrentWidget(m_image);
     } else {
         m_pageWidget->setVisible(state.imageDataList.size() != 1);

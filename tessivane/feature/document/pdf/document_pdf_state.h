@@ -6,6 +6,7 @@
 #include <zuno_optional/optional.h>
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -44,6 +45,9 @@ struct DocumentPdfState
     std::optional<QString> errorMsg;
     /// The renderer of the open PDF, which renders the pages not yet rendered; none for an image.
     std::shared_ptr<PdfRenderer> pageRenderer;
+    /// An image document's picture as the document area shows it, decoded with its bytes off
+    /// the window's thread (at most `PageImageUtil::kPreviewSide` a side).
+    QImage imagePreview;
 
     struct Patch
     {
@@ -56,6 +60,7 @@ struct DocumentPdfState
         zuno::OptionalArg<QString> loadMsg;
         zuno::OptionalArg<QString> errorMsg;
         std::optional<std::shared_ptr<PdfRenderer>> pageRenderer;
+        std::optional<QImage> imagePreview;
     };
     DocumentPdfState copyWith(const Patch &patch) const
     {
@@ -71,6 +76,7 @@ struct DocumentPdfState
         next.loadMsg = zuno::applyOptional(loadMsg, patch.loadMsg);
         next.errorMsg = zuno::applyOptional(errorMsg, patch.errorMsg);
         next.pageRenderer = zuno::applyValue(pageRenderer, patch.pageRenderer);
+        next.imagePreview = zuno::applyValue(imagePreview, patch.imagePreview);
         return next;
     }
 
