@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <printing/ble_scan/ble_search_dialog.h>
 #include <printing/printer_manage/print_pre_view_set_widget.h>
 #include <printing/printer_manage/printer_ble_manage_widget.h>
 #include <printing/printer_manage/printer_manage_widget.h>
@@ -167,6 +168,27 @@ private Q_SLOTS:
         f().bloc->add(Disconnect{});
         QTRY_COMPARE(toString(f().state().blePrinter->status()), toString(PrinterConnectStatus::Disconnected));
         QVERIFY(qobject_cast<BlePrinterCurrentWidget *>(widget->bleManage()->row()) != nullptr);
+    }
+
+    // The refresh beside "Device not connected" looks again: without an adapter it says at once
+    // that there is none (no dialog opens), with one it opens the search.
+    void theRefreshSaysWhenThereIsNoAdapter()
+    {
+        f().central->setAdapterState(zuno::ble::BleAdapterState::Off);
+        f().bloc->add(ChangeConnectType{ConnectType::Ble});
+        CacheUtil::setPrintConnectType(ConnectType::Ble);
+        PrinterManageWidget *widget = panel();
+        QTRY_VERIFY(qobject_cast<BlePrinterNoRecordWidget *>(widget->bleManage()->row()) != nullptr);
+        QWidget *refresh = widget->bleManage()->row()->findChild<QWidget *>(QStringLiteral("refresh"));
+        QVERIFY(refresh != nullptr);
+        widget_test::click(refresh);
+        QTRY_VERIFY(noticeTexts().contains(S::current().printer_no_adapter()));
+        QVERIFY(OverlayDialog::openTags().isEmpty());
+
+        f().central->setAdapterState(zuno::ble::BleAdapterState::On);
+        widget_test::click(refresh);
+        QTRY_VERIFY(qobject_cast<BleSearchDialog *>(widget_test::topView()) != nullptr);
+        widget_test::closeAllOverlays();
     }
 
     void optionsFollowTheConnectionType_data()
