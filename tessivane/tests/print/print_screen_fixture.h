@@ -7,7 +7,6 @@
 #include "local_store_fixture.h"
 #include "print_fixture.h"
 
-#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,7 +17,6 @@
 #include <model/local/cache_util.h>
 #include <widget/dialog_message.h>
 #include <widget/network_image_loader.h>
-#include <widget/overlay_dialog.h>
 
 #include <memory>
 
@@ -115,18 +113,6 @@ public:
     std::shared_ptr<tessivane::PrinterManageBloc> bloc;
     std::unique_ptr<QWidget> host;
 };
-
-/// The texts of the short notices on screen.
-inline QStringList noticeTexts()
-{
-    QStringList texts;
-    for (QWidget *window : tessivane::OverlayDialog::floatingWindows()) {
-        for (const QLabel *label : window->findChildren<QLabel *>()) {
-            texts << label->text();
-        }
-    }
-    return texts;
-}
 
 /// The text of the tip dialog on top, or nothing when no tip shows.
 inline QString tipText()

@@ -4,6 +4,7 @@
 
 #include "print_screen_fixture.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <widget/button_primary_widget.h>
 #include <widget/formatted_line_edit.h>
 #include <widget/input_count_widget.h>
+#include <widget/overlay_dialog.h>
 #include <widget/popup_menu_panel.h>
 
 using namespace print_fixture;
@@ -38,6 +40,18 @@ QList<SystemPrinter> systemPrinters(int count)
         printers.append({QStringLiteral("Office %1").arg(i), {}, {}, i == 1});
     }
     return printers;
+}
+
+/// The texts of the short notices on screen.
+QStringList panelNoticeTexts()
+{
+    QStringList texts;
+    for (QWidget *window : OverlayDialog::floatingWindows()) {
+        for (const QLabel *label : window->findChildren<QLabel *>()) {
+            texts << label->text();
+        }
+    }
+    return texts;
 }
 
 /// Taps a segment of a picker.
@@ -182,7 +196,7 @@ private Q_SLOTS:
         QWidget *refresh = widget->bleManage()->row()->findChild<QWidget *>(QStringLiteral("refresh"));
         QVERIFY(refresh != nullptr);
         widget_test::click(refresh);
-        QTRY_VERIFY(noticeTexts().contains(S::current().printer_no_adapter()));
+        QTRY_VERIFY(panelNoticeTexts().contains(S::current().printer_no_adapter()));
         QVERIFY(OverlayDialog::openTags().isEmpty());
 
         f().central->setAdapterState(zuno::ble::BleAdapterState::On);

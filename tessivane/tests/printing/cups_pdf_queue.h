@@ -107,13 +107,41 @@ inline PageLogEntry waitForPageLog(const QString &jobId, int ms = 60000)
     return entry;
 }
 
+/// A queue of the private server that a test makes for itself, under a name of its own; it goes
+/// with its jobs when the object goes.
+class PrivateQueue
+{
+public:
+    ~PrivateQueue()
+    {
+        // Its jobs go with it.
+        cupsTool(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x"), m_name});
+        cupsTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), m_name});
+    }
+    PrivateQueue(const PrivateQueue &) = delete;
+    PrivateQueue &operator=(const PrivateQueue &) = delete;
+
+    const QString &name() const { return m_name; }
+    /// Why the queue could not be made; empty when it was.
+    const QString &error() const { return m_error; }
+
+protected:
+    explicit PrivateQueue(const QString &prefix)
+        : m_name(prefix + QUuid::createUuid().toString(QUuid::Id128).left(10))
+    {}
+
+    QTemporaryDir m_dir;
+    QString m_name;
+    QString m_error;
+};
+
 /// A PDF queue of the private server whose driver offers printing on both sides (cups-pdf's own
 /// with a duplex choice). Removed with the object.
-class DuplexQueue
+class DuplexQueue : public PrivateQueue
 {
 public:
     DuplexQueue()
-        : m_name(QStringLiteral("Duplex-") + QUuid::createUuid().toString(QUuid::Id128).left(10))
+        : PrivateQueue(QStringLiteral("Duplex-"))
     {
         QFile pdfPpd(QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"));
         const QString ppd = m_dir.filePath(QStringLiteral("duplex.ppd"));
@@ -136,27 +164,12 @@ public:
         m_error = cupsTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), m_name, QStringLiteral("-E"), QStringLiteral("-v"),
                                                        QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), ppd});
     }
-    ~DuplexQueue()
-    {
-        cupsTool(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x"), m_name});
-        cupsTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), m_name});
-    }
-    DuplexQueue(const DuplexQueue &) = delete;
-    DuplexQueue &operator=(const DuplexQueue &) = delete;
-
-    const QString &name() const { return m_name; }
-    const QString &error() const { return m_error; }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_name;
-    QString m_error;
 };
 
 /// A queue of the private server made to fail: its filter exits with an error, it is disabled
 /// with a reason, it holds every job, it rejects jobs, or it is not there at all. Removed with the
 /// object.
-class FailingQueue
+class FailingQueue : public PrivateQueue
 {
 public:
     enum class Kind { FilterFails, Disabled, Holds, Rejects, Missing };
@@ -165,7 +178,7 @@ public:
     static QString reasonGiven() { return QStringLiteral("Out of labels"); }
 
     explicit FailingQueue(Kind kind)
-        : m_name(QStringLiteral("Failing-") + QUuid::createUuid().toString(QUuid::Id128).left(10))
+        : PrivateQueue(QStringLiteral("Failing-"))
     {
         const QString pdfQueue = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
         QStringList arguments{QStringLiteral("-p"), m_name, QStringLiteral("-E"), QStringLiteral("-v"),
@@ -233,23 +246,6 @@ public:
             m_error = cupsTool(QStringLiteral("cupsreject"), {QStringLiteral("-r"), reasonGiven(), m_name});
         }
     }
-    ~FailingQueue()
-    {
-        // Its jobs go with it.
-        cupsTool(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x"), m_name});
-        cupsTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), m_name});
-    }
-    FailingQueue(const FailingQueue &) = delete;
-    FailingQueue &operator=(const FailingQueue &) = delete;
-
-    const QString &name() const { return m_name; }
-    /// Why the queue could not be made; empty when it was.
-    const QString &error() const { return m_error; }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_name;
-    QString m_error;
 };
 
 /// The system print dialog once it shows (waiting up to `ms`), or nullptr.
