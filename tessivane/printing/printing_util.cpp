@@ -11,14 +11,18 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -28,7 +32,9 @@
 #include <qcoro/qcoroprocess.h>
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 namespace tessivane::PrintingUtil {
 
@@ -295,9 +301,46 @@ QCoro::Task<PrintOutcome> followJob(QString printer, QString jobId)
     }
 }
 
-/// Sends a PDF to a CUPS queue with `lp`, by argument vector, and follows the job. The file is
-/// a private temporary one of a unique name, removed once `lp` has sent it to the server.
-QCoro::Task<PrintOutcome> submitWithLp(PdfJob job, QString printer)
+/// What `lp` said of a job it refused, as CUPS put it: without the program's name or path
+/// ("/usr/bin/lp: ") and the "Error - " before CUPS's text.
+QString lpRefusal(const QString &errors)
+{
+    static const QRegularExpression program(QStringLiteral("^(?:\\S*/)?lp:\\s*"));
+    static const QRegularExpression error(QStringLiteral("^error\\s*-\\s*"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList lines;
+    for (QString line : errors.split(u'\n', Qt::SkipEmptyParts)) {
+        line.remove(program);
+        line.remove(error);
+        if (!line.trimmed().isEmpty()) {
+            lines.append(line.trimmed());
+        }
+    }
+    return lines.join(u' ');
+}
+
+/// Why `printer` rejects jobs, as its owner gave it to `cupsreject -r` (`lpstat -a` lists it
+/// under the queue); none while it accepts them or when it cannot be asked.
+QCoro::Task<std::optional<QString>> rejectionReason(QString printer)
+{
+    auto asking = runTool(QStringLiteral("lpstat"), {QStringLiteral("-a"), printer}, std::chrono::seconds(10));
+    const ToolRun answer = co_await asking;
+    const QStringList lines = answer.output.split(u'\n', Qt::SkipEmptyParts);
+    if (!answer.finished || answer.exitCode != 0 || lines.isEmpty()
+        || !lines.first().contains(QStringLiteral(" not accepting "))) {
+        co_return std::nullopt;
+    }
+    QString reason;
+    for (qsizetype i = 1; i < lines.size() && lines.at(i).startsWith(u'\t'); ++i) {
+        reason += (reason.isEmpty() ? QString() : QStringLiteral(" ")) + lines.at(i).trimmed();
+    }
+    co_return reason;
+}
+
+/// Sends a PDF to a CUPS queue with `lp`, by argument vector (`options` go before the file), and
+/// follows the job. The file is a private temporary one of a unique name, removed once `lp` has
+/// sent it to the server.
+QCoro::Task<PrintOutcome> sendWithLp(PdfJob job, QString printer, QStringList options)
 {
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tessivane-print-XXXXXX.pdf"));
     if (printer.isEmpty()) {
@@ -311,13 +354,21 @@ QCoro::Task<PrintOutcome> submitWithLp(PdfJob job, QString printer)
     if (job.widthMm > 0 && job.heightMm > 0) {
         arguments << QStringLiteral("-o") << customMedia(job.widthMm, job.heightMm);
     }
-    arguments << file.fileName();
+    arguments << options;
+    // "--": a file name never reads as an option.
+    arguments << QStringLiteral("--") << file.fileName();
     auto sending = runTool(QStringLiteral("lp"), arguments, std::chrono::seconds(60));
     const ToolRun lp = co_await sending;
     LogUtil::d(lcApp(), QStringLiteral("print -> lp: ") + lp.output.trimmed() + u' ' + lp.errors);
     if (!lp.finished || lp.exitCode != 0) {
-        QString reason = lp.errors;
-        reason.remove(QRegularExpression(QStringLiteral("^lp:\\s*")));
+        QString reason = lpRefusal(lp.errors);
+        auto asking = rejectionReason(printer);
+        if (const std::optional<QString> why = co_await asking; why && !why->isEmpty()) {
+            if (reason.endsWith(u'.')) {
+                reason.chop(1);
+            }
+            reason = reason.isEmpty() ? *why : reason + QStringLiteral(" (") + *why + QStringLiteral(").");
+        }
         co_return PrintOutcome::notSent(printer, reason);
     }
     static const QRegularExpression requestId(QStringLiteral("request id is (\\S+)"));
@@ -331,7 +382,118 @@ QCoro::Task<PrintOutcome> submitWithLp(PdfJob job, QString printer)
     co_return outcome;
 }
 
-/// The system print dialog; the PDF goes to the printer chosen, or to the file chosen.
+QCoro::Task<PrintOutcome> submitWithLp(PdfJob job, QString printer)
+{
+    return sendWithLp(std::move(job), std::move(printer), {});
+}
+
+/// Hides the widget it watches each time its dialog shows it again.
+class KeptHidden final : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShowToParent) {
+            QMetaObject::invokeMethod(static_cast<QWidget *>(watched), &QWidget::hide, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+/// The CUPS options Qt's dialog keeps for its own print engine, as name, value, name, value...
+/// (the dialog writes its choice of odd or even pages there).
+QStringList cupsOptionsOf(QPrinter &printer)
+{
+    // Qt's key for them (QPrintEngine::PPK_CupsOptions in its private CUPS support).
+    constexpr auto cupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    QPrintEngine *engine = printer.printEngine();
+    return engine != nullptr ? engine->property(cupsOptionsKey).toStringList() : QStringList();
+}
+
+/// What the accepted dialog chose.
+DialogChoices choicesOf(QPrinter &printer, const QPrintDialog &dialog)
+{
+    DialogChoices choices;
+    choices.copies = std::max(1, printer.copyCount());
+    choices.collate = printer.collateCopies();
+    if (printer.printRange() == QPrinter::PageRange) {
+        choices.range = printer.pageRanges();
+    }
+    choices.reverse = printer.pageOrder() == QPrinter::LastPageFirst;
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        choices.sides = DialogChoices::Sides::OneSided;
+        break;
+    case QPrinter::DuplexAuto:
+    case QPrinter::DuplexLongSide:
+        choices.sides = DialogChoices::Sides::LongEdge;
+        break;
+    case QPrinter::DuplexShortSide:
+        choices.sides = DialogChoices::Sides::ShortEdge;
+        break;
+    }
+    // For a CUPS printer the dialog hands the printer the colour of the queue's own settings,
+    // whatever the user ticked: the buttons say what was chosen.
+    const auto *grey = dialog.findChild<QRadioButton *>(QStringLiteral("grayscale"));
+    const auto *colour = dialog.findChild<QRadioButton *>(QStringLiteral("color"));
+    if (grey != nullptr && colour != nullptr) {
+        choices.grey = grey->isEnabled() && grey->isChecked();
+        choices.colourChosen = grey->isEnabled() && colour->isEnabled();
+    } else {
+        choices.grey = printer.colorMode() == QPrinter::GrayScale;
+    }
+    const QStringList cups = cupsOptionsOf(printer);
+    for (qsizetype i = 0; i + 1 < cups.size(); i += 2) {
+        if (cups.at(i) != QStringLiteral("page-set")) {
+            continue;
+        }
+        const QString set = cups.at(i + 1);
+        choices.pageSet = set == QStringLiteral("odd")    ? DialogChoices::PageSet::Odd
+                          : set == QStringLiteral("even") ? DialogChoices::PageSet::Even
+                                                          : DialogChoices::PageSet::All;
+        // The dialog counts odd and even from the first page of the range, as if only the range
+        // were sent: a range from an even page has them swapped. They are page numbers here.
+        if (!choices.range.isEmpty() && choices.range.firstPage() % 2 == 0
+            && choices.pageSet != DialogChoices::PageSet::All) {
+            choices.pageSet = choices.pageSet == DialogChoices::PageSet::Odd ? DialogChoices::PageSet::Even
+                                                                             : DialogChoices::PageSet::Odd;
+        }
+    }
+    return choices;
+}
+
+bool inOrder(const QList<qsizetype> &pages, qsizetype pageCount)
+{
+    if (pages.size() != pageCount) {
+        return false;
+    }
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (pages.at(i) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The job's PDF with only `pages`, in grey when asked: the PDF as it is when that is all of it.
+QCoro::Task<std::optional<QByteArray>> pdfOf(const PdfJob &job, QList<qsizetype> pages, bool grey)
+{
+    if (!grey && inOrder(pages, job.pageCount)) {
+        co_return job.pdf;
+    }
+    if (!job.rewrite) {
+        co_return std::nullopt;
+    }
+    auto writing = job.rewrite(std::move(pages), grey);
+    std::optional<QByteArray> pdf = co_await writing;
+    co_return pdf;
+}
+
+/// The system print dialog; the PDF goes to the printer chosen, or to the file chosen, with
+/// what was chosen there: the pages of the range (odd or even ones, last first), the copies
+/// collated or not, the sides, grey. The queue makes the copies; a file gets them written out.
 QCoro::Task<PrintOutcome> printThroughDialog(PdfJob job)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -343,6 +505,17 @@ QCoro::Task<PrintOutcome> printThroughDialog(PdfJob job)
     // turn of the event loop, and a dialog deleted meanwhile would take the answer with it,
     // leaving the print waiting for good behind its overlay.
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), OverlayDialog::hostWindow());
+    dialog->setMinMax(1, int(std::max<qsizetype>(1, job.pageCount)));
+    // Nothing is selected and no page is current here.
+    dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    // The printer's properties hold a paper size and margins for the page (the page is the
+    // label's, or the document's chosen paper) and the printer's own settings, which are its
+    // queue's: they are not offered.
+    if (auto *properties = dialog->findChild<QPushButton *>(QStringLiteral("properties"))) {
+        properties->hide();
+        properties->installEventFilter(new KeptHidden(properties));
+    }
     auto gate = std::make_shared<OneShotGate>();
     auto answer = std::make_shared<int>(QDialog::Rejected);
     QObject::connect(
@@ -356,21 +529,36 @@ QCoro::Task<PrintOutcome> printThroughDialog(PdfJob job)
     QObject::connect(dialog.data(), &QObject::destroyed, qApp, [gate] { gate->open(); }, Qt::QueuedConnection);
     dialog->open();
     co_await gate->wait();
-    delete dialog.data();
-    if (*answer != QDialog::Accepted) {
+    if (*answer != QDialog::Accepted || dialog.isNull()) {
+        delete dialog.data();
         co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled};
     }
-    if (printer->outputFormat() == QPrinter::PdfFormat) {
-        const QString path = printer->outputFileName();
-        QFile out(path);
-        if (path.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(job.pdf) != job.pdf.size()
+    const DialogChoices choices = choicesOf(*printer, *dialog);
+    delete dialog.data();
+    const bool toFile = printer->outputFormat() == QPrinter::PdfFormat;
+    const QString destination = toFile ? printer->outputFileName() : printer->printerName();
+    const QList<qsizetype> pages = toFile ? pagesWithCopies(choices, job.pageCount)
+                                          : chosenPages(choices, job.pageCount);
+    if (pages.isEmpty()) {
+        co_return PrintOutcome{.status = PrintOutcome::Status::NotSent, .destination = destination,
+                               .toFile = toFile, .reason = S::current().print_range_empty()};
+    }
+    auto writing = pdfOf(job, pages, choices.grey);
+    std::optional<QByteArray> pdf = co_await writing;
+    if (!pdf) {
+        co_return PrintOutcome{.status = PrintOutcome::Status::NotSent, .destination = destination, .toFile = toFile};
+    }
+    job.pdf = std::move(*pdf);
+    if (toFile) {
+        QFile out(destination);
+        if (destination.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(job.pdf) != job.pdf.size()
             || !out.flush()) {
-            co_return PrintOutcome{.status = PrintOutcome::Status::NotSent, .destination = path, .toFile = true,
+            co_return PrintOutcome{.status = PrintOutcome::Status::NotSent, .destination = destination, .toFile = true,
                                    .reason = out.errorString()};
         }
-        co_return PrintOutcome{.status = PrintOutcome::Status::HandedOver, .destination = path, .toFile = true};
+        co_return PrintOutcome{.status = PrintOutcome::Status::HandedOver, .destination = destination, .toFile = true};
     }
-    auto sending = submitWithLp(std::move(job), printer->printerName());
+    auto sending = sendWithLp(std::move(job), destination, queueOptions(choices));
     PrintOutcome outcome = co_await sending;
     co_return outcome;
 }
@@ -401,6 +589,24 @@ QList<QImage> decoded(const QList<QByteArray> &pngPages)
     return images;
 }
 
+/// `images` in grey, for a print asked in grey.
+QList<QImage> inGrey(QList<QImage> images)
+{
+    for (QImage &image : images) {
+        if (image.isNull() || image.format() == QImage::Format_Grayscale8) {
+            continue;
+        }
+        // On white paper first: what is transparent prints as nothing, not as black.
+        QImage paper(image.size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter painter(&paper);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = paper.convertToFormat(QImage::Format_Grayscale8);
+    }
+    return images;
+}
+
 QCoro::Task<std::optional<PdfJob>> makeJob(QList<QImage> images, double widthMm, double heightMm, QString title)
 {
     auto building = buildPages(pagesOf(images, widthMm, heightMm));
@@ -408,10 +614,85 @@ QCoro::Task<std::optional<PdfJob>> makeJob(QList<QImage> images, double widthMm,
     if (!pdf) {
         co_return std::nullopt;
     }
-    co_return PdfJob{*pdf, widthMm, heightMm, std::move(title)};
+    PdfJob job{*pdf, widthMm, heightMm, std::move(title), images.size()};
+    job.rewrite = [images, widthMm, heightMm](QList<qsizetype> pages, bool grey) {
+        QList<QImage> chosen;
+        chosen.reserve(pages.size());
+        for (const qsizetype page : pages) {
+            chosen.append(images.value(page)); // a page beyond the job fails the PDF
+        }
+        return buildPages(pagesOf(grey ? inGrey(std::move(chosen)) : chosen, widthMm, heightMm));
+    };
+    co_return job;
 }
 
 } // namespace
+
+QList<qsizetype> chosenPages(const DialogChoices &choices, qsizetype pageCount)
+{
+    QList<qsizetype> pages;
+    for (qsizetype page = 0; page < pageCount; ++page) {
+        const qsizetype number = page + 1;
+        if (!choices.range.isEmpty() && (number > INT_MAX || !choices.range.contains(int(number)))) {
+            continue;
+        }
+        if ((choices.pageSet == DialogChoices::PageSet::Odd && number % 2 == 0)
+            || (choices.pageSet == DialogChoices::PageSet::Even && number % 2 == 1)) {
+            continue;
+        }
+        pages.append(page);
+    }
+    if (choices.reverse) {
+        std::reverse(pages.begin(), pages.end());
+    }
+    return pages;
+}
+
+QList<qsizetype> pagesWithCopies(const DialogChoices &choices, qsizetype pageCount)
+{
+    const QList<qsizetype> once = chosenPages(choices, pageCount);
+    const int copies = std::max(1, choices.copies);
+    QList<qsizetype> pages;
+    pages.reserve(once.size() * copies);
+    if (choices.collate) {
+        for (int copy = 0; copy < copies; ++copy) {
+            pages.append(once);
+        }
+    } else {
+        for (const qsizetype page : once) {
+            pages.insert(pages.size(), copies, page);
+        }
+    }
+    return pages;
+}
+
+QStringList queueOptions(const DialogChoices &choices)
+{
+    const int copies = std::max(1, choices.copies);
+    QStringList options{QStringLiteral("-n"), QString::number(copies)};
+    if (copies > 1) {
+        options << QStringLiteral("-o")
+                << (choices.collate ? QStringLiteral("collate=true") : QStringLiteral("collate=false"));
+    }
+    options << QStringLiteral("-o");
+    switch (choices.sides) {
+    case DialogChoices::Sides::OneSided:
+        options << QStringLiteral("sides=one-sided");
+        break;
+    case DialogChoices::Sides::LongEdge:
+        options << QStringLiteral("sides=two-sided-long-edge");
+        break;
+    case DialogChoices::Sides::ShortEdge:
+        options << QStringLiteral("sides=two-sided-short-edge");
+        break;
+    }
+    if (choices.colourChosen) {
+        options << QStringLiteral("-o")
+                << (choices.grey ? QStringLiteral("print-color-mode=monochrome")
+                                 : QStringLiteral("print-color-mode=color"));
+    }
+    return options;
+}
 
 PrintService setPrintService(PrintService service)
 {

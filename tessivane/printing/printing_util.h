@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QPageRanges>
 #include <QString>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
@@ -22,15 +24,51 @@ namespace tessivane::PrintingUtil {
 /// Millimetres to PDF points.
 inline constexpr double pointsPerMm = 72 / 25.4;
 
-/// A finished PDF on its way to the print service: its bytes, its page size and the job title
-/// the service shows (the label's or the document's name).
+/// A finished PDF on its way to the print service: its bytes, its page size, the job title the
+/// service shows (the label's or the document's name) and its number of pages. `rewrite` makes
+/// the PDF anew from the job's pages: those of the indices given, in that order (an index given
+/// twice prints that page twice), in grey when asked; none when that fails. The print dialog
+/// uses it to print the pages and copies chosen there.
 struct PdfJob
 {
     QByteArray pdf;
     double widthMm = 0;
     double heightMm = 0;
     QString title;
+    qsizetype pageCount = 0;
+    std::function<QCoro::Task<std::optional<QByteArray>>(QList<qsizetype> pages, bool grey)> rewrite;
 };
+
+/// What the user chose in the system print dialog beside the printer or the file.
+struct DialogChoices
+{
+    enum class PageSet { All, Odd, Even };
+    enum class Sides { OneSided, LongEdge, ShortEdge };
+
+    int copies = 1;
+    bool collate = true;
+    /// The page numbers asked for, counted from 1; empty: every page.
+    QPageRanges range;
+    /// Only the odd or the even page numbers (of the range).
+    PageSet pageSet = PageSet::All;
+    /// The last page first.
+    bool reverse = false;
+    bool grey = false;
+    /// Whether the printer offered a choice of colour: only then is the queue told `grey`.
+    bool colourChosen = false;
+    Sides sides = Sides::OneSided;
+};
+
+/// The pages of a job of `pageCount` pages that `choices` print, as indices in the order they
+/// go out, each once: those of the range (all without one), only the odd or even page numbers
+/// when asked, the last first when asked. Numbers beyond the job are left out.
+TESSIVANE_EXPORT QList<qsizetype> chosenPages(const DialogChoices &choices, qsizetype pageCount);
+/// The chosen pages with their copies laid out, for output without a print queue to make them
+/// (a file): whole sets one after another when collated, else every page as many times over.
+TESSIVANE_EXPORT QList<qsizetype> pagesWithCopies(const DialogChoices &choices, qsizetype pageCount);
+/// The arguments that ask a CUPS queue, through `lp`, for the choices it carries out itself:
+/// the copies and their collation, the sides of the sheet and the colour.
+TESSIVANE_EXPORT QStringList queueOptions(const DialogChoices &choices);
 
 /// How a print through the print service ended.
 struct PrintOutcome

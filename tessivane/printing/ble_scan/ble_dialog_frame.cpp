@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -112,6 +113,16 @@ BleDialogFrame::BleDialogFrame(QWidget *window, const QString &title, std::funct
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
     m_rowsLayout->addStretch();
+    m_notice = new QLabel(m_rowsHost);
+    m_notice->setObjectName(QStringLiteral("notice"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setContentsMargins(12, 0, 12, 0);
+    TextStyleBuilder::instance().build(13, {.color = WidgetColors::hint()}).applyTo(m_notice);
+    m_notice->hide();
+    m_rowsLayout->addWidget(m_notice);
+    m_rowsLayout->addStretch();
     m_list->setWidget(m_rowsHost);
     body()->addWidget(m_list);
 
@@ -134,6 +145,12 @@ void BleDialogFrame::setRows(const QList<QWidget *> &rows)
         m_rowsLayout->insertWidget(i, rows.at(i));
     }
     fitToWindow();
+}
+
+void BleDialogFrame::setNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
 }
 
 void BleDialogFrame::setFooter(QWidget *footer)

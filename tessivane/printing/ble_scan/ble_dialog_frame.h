@@ -64,6 +64,9 @@ public:
     QScrollArea *list() const { return m_list; }
     /// Puts `footer` under the list, centred.
     void setFooter(QWidget *footer);
+    /// Shows `text` in the list, under its rows, centred (why the list is empty); "" hides it.
+    void setNotice(const QString &text);
+    QLabel *notice() const { return m_notice; }
 
     static constexpr int kRowHeight = 64;
     static constexpr int kMinWidth = 420;
@@ -80,6 +83,7 @@ private:
     QWidget *m_rowsHost = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QWidget *m_footer = nullptr;
+    QLabel *m_notice = nullptr;
     QList<QWidget *> m_rows;
 };
 

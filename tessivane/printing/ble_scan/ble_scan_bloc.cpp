@@ -24,16 +24,22 @@ BleScanBloc::~BleScanBloc()
 {
     m_isScanningSubscription.cancel();
     m_scanResultsSubscription.cancel();
+    m_adapterSubscription.cancel();
 }
 
 void BleScanBloc::subscribe()
 {
     // Made on the first event, not in the constructor: the subscriptions turn what the central
     // says into events, and events need the state machine held by its owner.
-    if (m_subscribed || !m_central) {
+    if (m_subscribed) {
         return;
     }
     m_subscribed = true;
+    if (!m_central) {
+        // No Bluetooth on this computer at all.
+        emitState(state().copyWith({.noAdapter = true}));
+        return;
+    }
     const std::weak_ptr<BleScanBloc> weak = std::static_pointer_cast<BleScanBloc>(
         shared_from_this());
     m_isScanningSubscription = m_central->listenScanning([weak](const bool &scanning) {
@@ -47,12 +53,18 @@ void BleScanBloc::subscribe()
                 bloc->add(print::scan::Discover{results});
             }
         });
+    m_adapterSubscription = m_central->listenAdapterState([weak](const zuno::ble::BleAdapterState &adapter) {
+        if (const auto bloc = weak.lock()) {
+            bloc->add(print::scan::AdapterStateChange{adapter == zuno::ble::BleAdapterState::On});
+        }
+    });
 }
 
 void BleScanBloc::stop()
 {
     m_isScanningSubscription.cancel();
     m_scanResultsSubscription.cancel();
+    m_adapterSubscription.cancel();
     if (m_central && (state().scanning || m_central->isScanning())) {
         m_central->stopScan();
     }
@@ -78,9 +90,19 @@ QCoro::Task<> BleScanBloc::scanWhenAdapterOn(std::shared_ptr<BleScanBloc> bloc)
 QCoro::Task<> BleScanBloc::on(const print::scan::StartScan &)
 {
     subscribe();
-    if (m_central) {
-        m_central->startScan();
+    if (!m_central || m_central->adapterState() != zuno::ble::BleAdapterState::On) {
+        // A scan would end at once and find nothing: say why instead, each time it is asked.
+        emitState(state().copyWith({.noAdapter = true, .errorMsg = zuno::Optional<QString>()}));
+        emitState(state().errorMsgState(S::current().printer_no_adapter()));
+        co_return;
     }
+    m_central->startScan();
+    co_return;
+}
+
+QCoro::Task<> BleScanBloc::on(const print::scan::AdapterStateChange &event)
+{
+    emitState(state().copyWith({.noAdapter = !event.on}));
     co_return;
 }
 

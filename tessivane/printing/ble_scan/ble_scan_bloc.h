@@ -20,9 +20,10 @@ namespace tessivane {
 
 /// The scan dialog's state machine, made when the dialog opens and closed with it. It lists
 /// the named devices the Bluetooth central finds, each once, with the picture of its model, and
-/// connects the one the user picks over a new link (15 s to connect). Closing it stops the scan,
-/// and a printer whose connection ends after the dialog closed is disconnected again: nobody
-/// would own it.
+/// connects the one the user picks over a new link (15 s to connect). Without a usable adapter it
+/// says so, and a refresh then tells why nothing is found. Closing it stops the scan, and a
+/// printer whose connection ends after the dialog closed is disconnected again: nobody would own
+/// it.
 class TESSIVANE_EXPORT BleScanBloc final : public Bloc<BleScanBloc, print::BleScanEvent, print::BleScanState>
 {
 public:
@@ -38,6 +39,7 @@ public:
     QCoro::Task<> on(const print::scan::StartScan &event);
     QCoro::Task<> on(const print::scan::Discover &event);
     QCoro::Task<> on(const print::scan::ScanStateChange &event);
+    QCoro::Task<> on(const print::scan::AdapterStateChange &event);
     QCoro::Task<> on(const print::scan::BleConnectEvent &event);
 
 private:
@@ -52,6 +54,7 @@ private:
     QHash<QString, QString> m_previewImageCache;
     zuno::protocol::StreamSubscription m_isScanningSubscription;
     zuno::protocol::StreamSubscription m_scanResultsSubscription;
+    zuno::protocol::StreamSubscription m_adapterSubscription;
     bool m_subscribed = false;
 };
 

@@ -33,6 +33,11 @@ struct ScanStateChange
 {
     bool scanning = false;
 };
+/// The Bluetooth adapter became usable (`on`) or stopped being so.
+struct AdapterStateChange
+{
+    bool on = false;
+};
 /// A row's connect button.
 struct BleConnectEvent
 {
@@ -43,7 +48,12 @@ struct BleConnectEvent
 
 /// The events of the scan dialog's state machine.
 struct BleScanEvent
-    : std::variant<scan::Init, scan::StartScan, scan::Discover, scan::ScanStateChange, scan::BleConnectEvent>
+    : std::variant<scan::Init,
+                   scan::StartScan,
+                   scan::Discover,
+                   scan::ScanStateChange,
+                   scan::AdapterStateChange,
+                   scan::BleConnectEvent>
     , BaseBlocEvent<BleScanBloc, BleScanEvent>
 {
     using variant::variant;

@@ -23,12 +23,14 @@ struct BleScanResult
 };
 
 /// The scan dialog's state: the devices found, in the order they were first seen (none is ever
-/// taken off), whether the central scans, the progress and error texts, and the printer
-/// connected here, which closes the dialog.
+/// taken off), whether the central scans, whether there is no usable Bluetooth adapter (none on
+/// the computer, or it is off: nothing can be found then), the progress and error texts, and the
+/// printer connected here, which closes the dialog.
 struct BleScanState
 {
     QList<BleScanResult> bleScanResults;
     bool scanning = false;
+    bool noAdapter = false;
     std::optional<QString> loadMsg;
     std::optional<QString> errorMsg;
     std::optional<BlePrinter> printer;
@@ -37,6 +39,7 @@ struct BleScanState
     {
         std::optional<QList<BleScanResult>> bleScanResults;
         std::optional<bool> scanning;
+        std::optional<bool> noAdapter;
         zuno::OptionalArg<QString> loadMsg;
         zuno::OptionalArg<QString> errorMsg;
         zuno::OptionalArg<BlePrinter> printer;
@@ -47,6 +50,7 @@ struct BleScanState
         BleScanState next = *this;
         next.bleScanResults = zuno::applyValue(bleScanResults, patch.bleScanResults);
         next.scanning = zuno::applyValue(scanning, patch.scanning);
+        next.noAdapter = zuno::applyValue(noAdapter, patch.noAdapter);
         next.loadMsg = zuno::applyOptional(loadMsg, patch.loadMsg);
         next.errorMsg = zuno::applyOptional(errorMsg, patch.errorMsg);
         next.printer = zuno::applyOptional(printer, patch.printer);

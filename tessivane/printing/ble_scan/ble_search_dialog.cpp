@@ -79,6 +79,7 @@ void BleSearchDialog::render(const print::BleScanState &previous, const print::B
 {
     m_scanning->setVisible(current.scanning);
     m_refresh->setVisible(!current.scanning);
+    m_frame->setNotice(current.noAdapter ? S::current().printer_no_adapter() : QString());
     if (previous.bleScanResults != current.bleScanResults) {
         showRows(current);
     }

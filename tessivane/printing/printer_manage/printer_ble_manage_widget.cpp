@@ -11,6 +11,8 @@
 #include "widget/dialog_panel.h"
 #include "widget/elided_text.h"
 #include "widget/svg_icon.h"
+#include "widget/tap_filter.h"
+#include "widget/toast_holder.h"
 #include "widget/widget_colors.h"
 
 #include <QHBoxLayout>
@@ -18,6 +20,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <zuno_protocol_communicator_ble/central/ble_central.h>
 
 namespace tessivane {
 
@@ -80,8 +84,21 @@ BlePrinterNoRecordWidget::BlePrinterNoRecordWidget(QWidget *parent)
     // A narrow panel (document printing's) wraps the text rather than cutting it.
     text->setWordWrap(true);
     row->addWidget(text, 1);
-    // Only a picture: the search button does the searching.
-    row->addWidget(new SvgIcon(QStringLiteral("refresh.svg"), QSize(14, 14), this), 0, Qt::AlignVCenter);
+    const auto searchForPrinters = [this] {
+        const std::shared_ptr<zuno::ble::BleCentral> &central = read<PrinterManageBloc>(this).central();
+        if (!central || central->adapterState() != zuno::ble::BleAdapterState::On) {
+            // Nothing could be found: the search dialog would say the same, and not at once.
+            ToastHolder::warn(S::current().printer_no_adapter(), this);
+            return;
+        }
+        adoptWhenChosen(this, BleSearchDialog::open(this));
+    };
+    // Looks again: says at once when there is no adapter to look with.
+    auto *refresh = new SvgIcon(QStringLiteral("refresh.svg"), QSize(14, 14), this);
+    refresh->setObjectName(QStringLiteral("refresh"));
+    refresh->setCursor(Qt::PointingHandCursor);
+    onTap(refresh, searchForPrinters);
+    row->addWidget(refresh, 0, Qt::AlignVCenter);
     auto *search = new ButtonPrimaryWidget(s.printer_search(),
                                            [this] { adoptWhenChosen(this, BleSearchDialog::open(this)); },
                                            72,

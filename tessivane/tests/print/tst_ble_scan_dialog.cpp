@@ -13,6 +13,10 @@
 #include <widget/dialog_message.h>
 #include <widget/elided_text.h>
 
+#include <zuno_protocol_communicator_ble/central/qt_ble_central.h>
+
+#include <QLabel>
+
 using namespace print_fixture;
 using namespace tessivane;
 using namespace tessivane::print::manage;
@@ -235,21 +239,32 @@ private Q_SLOTS:
         QCOMPARE(f().state().blePrinter, std::nullopt);
     }
 
-    void withTheAdapterOffNothingIsScannedUntilItIsOn()
+    // With the adapter off the dialog says why it finds nothing, and so does every refresh; once
+    // the adapter is on it scans and the notice goes.
+    void withTheAdapterOffTheDialogSaysSoUntilItIsOn()
     {
         f().central->setAdapterState(BleAdapterState::Off);
         f().addPrinter(QStringLiteral("AA"), QStringLiteral("ZC58-0001"));
         const OpenedScan scan = open();
-        QTest::qWait(100);
+        QLabel *notice = scan.dialog->frame()->notice();
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), S::current().printer_no_adapter());
         QVERIFY(!f().central->isScanning());
         QVERIFY(scan.dialog->bloc().state().bleScanResults.isEmpty());
-        QVERIFY(scan.dialog->findChild<QWidget *>(QStringLiteral("refresh"))->isVisible());
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            widget_test::click(scan.dialog->findChild<QWidget *>(QStringLiteral("refresh")));
+            QTRY_COMPARE(tipText(), S::current().printer_no_adapter());
+            widget_test::click(widget_test::topView()->findChild<QWidget *>(QStringLiteral("operation")));
+            QTRY_COMPARE(widget_test::topView(), scan.dialog);
+        }
+        QVERIFY(!f().central->isScanning());
 
         f().central->setAdapterState(BleAdapterState::On);
         QTRY_COMPARE(listedNames(scan.dialog->bloc().state()), QStringList{"ZC58-0001"});
+        QVERIFY(!notice->isVisible());
     }
 
-    void withoutBluetoothTheDialogStaysEmpty()
+    void withoutBluetoothTheDialogSaysSo()
     {
         // A computer without Bluetooth: the dispatcher has no central.
         m_fixture.reset();
@@ -257,12 +272,29 @@ private Q_SLOTS:
         f().central.reset();
         f().start();
         const OpenedScan scan = open();
-        scan.dialog->bloc().add(print::scan::StartScan{});
-        QTest::qWait(50);
+        QTRY_VERIFY(scan.dialog->frame()->notice()->isVisible());
+        QCOMPARE(scan.dialog->frame()->notice()->text(), S::current().printer_no_adapter());
+        widget_test::click(scan.dialog->findChild<QWidget *>(QStringLiteral("refresh")));
+        QTRY_COMPARE(tipText(), S::current().printer_no_adapter());
         QVERIFY(scan.dialog->bloc().state().bleScanResults.isEmpty());
-        QVERIFY(scan.dialog->findChild<QWidget *>(QStringLiteral("refresh"))->isVisible());
-        scan.dialog->dismiss();
+        widget_test::closeAllOverlays();
         QTRY_VERIFY(scan.result.isFinished());
+    }
+
+    // The computer's own Bluetooth, where it has no adapter (as on the machines the tests run on).
+    void thisComputersCentralWithoutAnAdapterSaysSo()
+    {
+        const auto central = std::make_shared<zuno::ble::QtBleCentral>();
+        if (central->adapterState() == BleAdapterState::On) {
+            QSKIP("this computer has a Bluetooth adapter that is on");
+        }
+        auto bloc = makeBloc<BleScanBloc>(QList<PrinterModelData>{}, central);
+        bloc->add(print::scan::Init{});
+        QTRY_VERIFY(bloc->state().noAdapter);
+        bloc->add(print::scan::StartScan{});
+        QTRY_COMPARE(bloc->state().errorMsg, std::optional<QString>(S::current().printer_no_adapter()));
+        QVERIFY(!bloc->state().scanning);
+        bloc->close();
     }
 };
 

@@ -230,6 +230,19 @@ private Q_SLOTS:
         f().addPrinter(QStringLiteral("BB"), QStringLiteral("ZE80-2048"), "ZE-80");
         f().addPrinter(QStringLiteral("CC"), QStringLiteral("XP-Q5-77"), "NO-SUCH-MODEL");
 
+        // No adapter: the dialog says why it finds nothing, and the refresh says it again.
+        f().central->setAdapterState(zuno::ble::BleAdapterState::Off);
+        auto *idle = new BleSearchDialog(OverlayDialog::newTag());
+        const QFuture<std::optional<BlePrinter>> none = idle->show(f().host.get());
+        QTRY_VERIFY(idle->frame()->notice()->isVisible());
+        scene("scan_no_adapter");
+        widget_test::click(idle->findChild<QWidget *>(QStringLiteral("refresh")));
+        QTRY_VERIFY(widget_test::topView() != nullptr && widget_test::topView()->objectName() == QStringLiteral("tip_dialog"));
+        scene("scan_no_adapter_refresh");
+        widget_test::closeAllOverlays();
+        QTRY_VERIFY(none.isFinished());
+        f().central->setAdapterState(zuno::ble::BleAdapterState::On);
+
         auto *scan = new BleSearchDialog(OverlayDialog::newTag());
         const QFuture<std::optional<BlePrinter>> scanned = scan->show(f().host.get());
         QTRY_COMPARE(scan->frame()->rows().size(), 3);

@@ -4,10 +4,12 @@
 
 #include "print_screen_fixture.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
+#include <printing/ble_scan/ble_search_dialog.h>
 #include <printing/printer_manage/print_pre_view_set_widget.h>
 #include <printing/printer_manage/printer_ble_manage_widget.h>
 #include <printing/printer_manage/printer_manage_widget.h>
@@ -19,6 +21,7 @@
 #include <widget/button_primary_widget.h>
 #include <widget/formatted_line_edit.h>
 #include <widget/input_count_widget.h>
+#include <widget/overlay_dialog.h>
 #include <widget/popup_menu_panel.h>
 
 using namespace print_fixture;
@@ -37,6 +40,18 @@ QList<SystemPrinter> systemPrinters(int count)
         printers.append({QStringLiteral("Office %1").arg(i), {}, {}, i == 1});
     }
     return printers;
+}
+
+/// The texts of the short notices on screen.
+QStringList panelNoticeTexts()
+{
+    QStringList texts;
+    for (QWidget *window : OverlayDialog::floatingWindows()) {
+        for (const QLabel *label : window->findChildren<QLabel *>()) {
+            texts << label->text();
+        }
+    }
+    return texts;
 }
 
 /// Taps a segment of a picker.
@@ -167,6 +182,27 @@ private Q_SLOTS:
         f().bloc->add(Disconnect{});
         QTRY_COMPARE(toString(f().state().blePrinter->status()), toString(PrinterConnectStatus::Disconnected));
         QVERIFY(qobject_cast<BlePrinterCurrentWidget *>(widget->bleManage()->row()) != nullptr);
+    }
+
+    // The refresh beside "Device not connected" looks again: without an adapter it says at once
+    // that there is none (no dialog opens), with one it opens the search.
+    void theRefreshSaysWhenThereIsNoAdapter()
+    {
+        f().central->setAdapterState(zuno::ble::BleAdapterState::Off);
+        f().bloc->add(ChangeConnectType{ConnectType::Ble});
+        CacheUtil::setPrintConnectType(ConnectType::Ble);
+        PrinterManageWidget *widget = panel();
+        QTRY_VERIFY(qobject_cast<BlePrinterNoRecordWidget *>(widget->bleManage()->row()) != nullptr);
+        QWidget *refresh = widget->bleManage()->row()->findChild<QWidget *>(QStringLiteral("refresh"));
+        QVERIFY(refresh != nullptr);
+        widget_test::click(refresh);
+        QTRY_VERIFY(panelNoticeTexts().contains(S::current().printer_no_adapter()));
+        QVERIFY(OverlayDialog::openTags().isEmpty());
+
+        f().central->setAdapterState(zuno::ble::BleAdapterState::On);
+        widget_test::click(refresh);
+        QTRY_VERIFY(qobject_cast<BleSearchDialog *>(widget_test::topView()) != nullptr);
+        widget_test::closeAllOverlays();
     }
 
     void optionsFollowTheConnectionType_data()

@@ -64,18 +64,121 @@ inline QString cupsTool(const QString &program, const QStringList &arguments)
     return QString();
 }
 
-/// A queue of the private server made to fail: its filter exits with an error, it is disabled
-/// with a reason, it holds every job, or it rejects jobs. Removed with the object.
-class FailingQueue
+/// What the private server's page log says of a finished job: its pages times its copies, and
+/// the sides it asked for ("-" when none).
+struct PageLogEntry
+{
+    int total = -1;
+    QString sides;
+};
+
+/// The page log's entry for the job `jobId` ("LabelPDF-12"), once CUPS has written it (waiting up
+/// to `ms`); total -1 when none came.
+inline PageLogEntry waitForPageLog(const QString &jobId, int ms = 60000)
+{
+    // cups.sh keeps the server's folder in the file "root" beside the socket.
+    QFile rootFile(QFileInfo(qEnvironmentVariable("CUPS_SERVER")).dir().filePath(QStringLiteral("root")));
+    if (!rootFile.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QString log = QString::fromLocal8Bit(rootFile.readAll()).trimmed() + QStringLiteral("/log/page_log");
+    const QString printer = jobId.section(u'-', 0, -2);
+    const QString number = jobId.section(u'-', -1);
+    PageLogEntry entry;
+    (void)QTest::qWaitFor(
+        [&] {
+            QFile file(log);
+            if (!file.open(QIODevice::ReadOnly)) {
+                return false;
+            }
+            // printer user job [date time zone] total pages billing host title media sides
+            for (const QString &line : QString::fromLocal8Bit(file.readAll()).split(u'\n')) {
+                const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+                if (fields.size() >= 7 && fields.at(0) == printer && fields.at(2) == number
+                    && fields.at(5) == QStringLiteral("total")) {
+                    entry.total = fields.at(6).toInt();
+                    entry.sides = fields.last();
+                    return true;
+                }
+            }
+            return false;
+        },
+        ms);
+    return entry;
+}
+
+/// A queue of the private server that a test makes for itself, under a name of its own; it goes
+/// with its jobs when the object goes.
+class PrivateQueue
 {
 public:
-    enum class Kind { FilterFails, Disabled, Holds, Rejects };
+    ~PrivateQueue()
+    {
+        // Its jobs go with it.
+        cupsTool(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x"), m_name});
+        cupsTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), m_name});
+    }
+    PrivateQueue(const PrivateQueue &) = delete;
+    PrivateQueue &operator=(const PrivateQueue &) = delete;
+
+    const QString &name() const { return m_name; }
+    /// Why the queue could not be made; empty when it was.
+    const QString &error() const { return m_error; }
+
+protected:
+    explicit PrivateQueue(const QString &prefix)
+        : m_name(prefix + QUuid::createUuid().toString(QUuid::Id128).left(10))
+    {}
+
+    QTemporaryDir m_dir;
+    QString m_name;
+    QString m_error;
+};
+
+/// A PDF queue of the private server whose driver offers printing on both sides (cups-pdf's own
+/// with a duplex choice). Removed with the object.
+class DuplexQueue : public PrivateQueue
+{
+public:
+    DuplexQueue()
+        : PrivateQueue(QStringLiteral("Duplex-"))
+    {
+        QFile pdfPpd(QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"));
+        const QString ppd = m_dir.filePath(QStringLiteral("duplex.ppd"));
+        QFile file(ppd);
+        if (!pdfPpd.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly)) {
+            m_error = QStringLiteral("no PPD for the duplex queue");
+            return;
+        }
+        file.write(pdfPpd.readAll());
+        file.write(R"PPD(
+*OpenUI *Duplex/2-Sided Printing: PickOne
+*OrderDependency: 10 AnySetup *Duplex
+*DefaultDuplex: None
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
+*Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
+*CloseUI: *Duplex
+)PPD");
+        file.close();
+        m_error = cupsTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), m_name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                                       QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), ppd});
+    }
+};
+
+/// A queue of the private server made to fail: its filter exits with an error, it is disabled
+/// with a reason, it holds every job, it rejects jobs, or it is not there at all. Removed with the
+/// object.
+class FailingQueue : public PrivateQueue
+{
+public:
+    enum class Kind { FilterFails, Disabled, Holds, Rejects, Missing };
 
     /// The reason CUPS gives for the disabled and the rejecting queue.
     static QString reasonGiven() { return QStringLiteral("Out of labels"); }
 
     explicit FailingQueue(Kind kind)
-        : m_name(QStringLiteral("Failing-") + QUuid::createUuid().toString(QUuid::Id128).left(10))
+        : PrivateQueue(QStringLiteral("Failing-"))
     {
         const QString pdfQueue = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
         QStringList arguments{QStringLiteral("-p"), m_name, QStringLiteral("-E"), QStringLiteral("-v"),
@@ -132,6 +235,8 @@ public:
         case Kind::Rejects:
             arguments << pdfQueue;
             break;
+        case Kind::Missing:
+            return;
         }
         m_error = cupsTool(QStringLiteral("lpadmin"), arguments);
         if (m_error.isEmpty() && kind == Kind::Disabled) {
@@ -141,23 +246,6 @@ public:
             m_error = cupsTool(QStringLiteral("cupsreject"), {QStringLiteral("-r"), reasonGiven(), m_name});
         }
     }
-    ~FailingQueue()
-    {
-        // Its jobs go with it.
-        cupsTool(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x"), m_name});
-        cupsTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), m_name});
-    }
-    FailingQueue(const FailingQueue &) = delete;
-    FailingQueue &operator=(const FailingQueue &) = delete;
-
-    const QString &name() const { return m_name; }
-    /// Why the queue could not be made; empty when it was.
-    const QString &error() const { return m_error; }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_name;
-    QString m_error;
 };
 
 /// The system print dialog once it shows (waiting up to `ms`), or nullptr.

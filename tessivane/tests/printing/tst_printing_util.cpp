@@ -5,6 +5,7 @@
 #include <generated/l10n.h>
 #include <printing/printing_util.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,7 +13,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -50,6 +53,75 @@ int pageNumberOf(const QImage &image)
         }
     }
     return -1;
+}
+
+// A page of the dialog's tests: its number as a bar (pageNumberOf) under a red band, which
+// shows whether it printed in colour.
+QImage colouredPage(int page)
+{
+    QImage image = numberedPage(page, 400, 300);
+    QPainter(&image).fillRect(QRect(0, 0, 400, 40), Qt::red);
+    return image;
+}
+
+bool printedInColour(const QImage &page)
+{
+    const QColor band = page.pixelColor(page.width() / 2, page.height() * 20 / 300);
+    return band.red() - band.green() > 80;
+}
+
+// Sets the dialog's choices as a person would: `range` is "" (all) or "2-4" (from, to; the
+// dialog's field of page lists refuses every text in Qt 6.4); `pageSet` "", "odd" or "even";
+// `sides` "", "long" or "short".
+// False when the dialog lacks one of them, or does not offer it for the printer chosen.
+bool chooseInDialog(QPrintDialog *dialog, int copies, bool collate, const QString &range,
+                    const QString &pageSet, bool reverse, bool grey, const QString &sides)
+{
+    const auto child = [dialog]<typename Widget>(const char *name, Widget *) {
+        auto *widget = dialog->findChild<Widget *>(QLatin1String(name));
+        return widget != nullptr && widget->isEnabled() ? widget : nullptr;
+    };
+    auto *copiesBox = child("copies", static_cast<QSpinBox *>(nullptr));
+    auto *collateBox = child("collate", static_cast<QCheckBox *>(nullptr));
+    auto *reverseBox = child("reverse", static_cast<QCheckBox *>(nullptr));
+    if (copiesBox == nullptr || collateBox == nullptr || reverseBox == nullptr) {
+        return false;
+    }
+    copiesBox->setValue(copies);
+    collateBox->setChecked(collate);
+    reverseBox->setChecked(reverse);
+    if (!range.isEmpty()) {
+        auto *fromTo = child("printRange", static_cast<QRadioButton *>(nullptr));
+        if (fromTo == nullptr) {
+            return false;
+        }
+        fromTo->setChecked(true);
+        dialog->findChild<QSpinBox *>(QStringLiteral("from"))->setValue(range.section(u'-', 0, 0).toInt());
+        dialog->findChild<QSpinBox *>(QStringLiteral("to"))->setValue(range.section(u'-', 1, 1).toInt());
+    }
+    if (!pageSet.isEmpty()) {
+        auto *set = child("pageSetCombo", static_cast<QComboBox *>(nullptr));
+        if (set == nullptr) {
+            return false;
+        }
+        set->setCurrentIndex(pageSet == QStringLiteral("odd") ? 1 : 2);
+    }
+    if (grey) {
+        auto *greyButton = child("grayscale", static_cast<QRadioButton *>(nullptr));
+        if (greyButton == nullptr) {
+            return false;
+        }
+        greyButton->setChecked(true);
+    }
+    if (!sides.isEmpty()) {
+        auto *both = child(sides == QStringLiteral("long") ? "duplexLong" : "duplexShort",
+                           static_cast<QRadioButton *>(nullptr));
+        if (both == nullptr) {
+            return false;
+        }
+        both->setChecked(true);
+    }
+    return true;
 }
 
 QByteArray run(const QString &program, const QStringList &arguments)
@@ -159,6 +231,10 @@ private Q_SLOTS:
     void printerNameIsNeverACommand();
     void theRealPrintDialogPrintsWhereItIsTold_data();
     void theRealPrintDialogPrintsWhereItIsTold();
+    void theDialogsChoicesTakeEffect_data();
+    void theDialogsChoicesTakeEffect();
+    void chosenPagesFollowTheChoices_data();
+    void chosenPagesFollowTheChoices();
     void aQueueThatDoesNotPrintIsReported_data();
     void aQueueThatDoesNotPrintIsReported();
     void aServerUnderAPrivateFolderPrints();
@@ -423,9 +499,184 @@ void TestPrintingUtil::theRealPrintDialogPrintsWhereItIsTold()
     QCOMPARE(pageNumberOf(pages.first()), 2);
 }
 
+// Every choice the system print dialog offers reaches the print: the pages of the range (odd or
+// even ones, last first), the copies collated or not, grey, both sides. The queue makes the
+// copies (its page log counts them: pages times copies) and the sides; a file gets the copies
+// written out. The printer's properties are not offered: the page is the label's.
+void TestPrintingUtil::theDialogsChoicesTakeEffect_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("pageSet");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<bool>("grey");
+    QTest::addColumn<QString>("sides");
+    // The pages the PDF that came out shows, in order; empty: not looked at.
+    QTest::addColumn<QList<int>>("printed");
+    // The page log's pages times copies, and its sides; -1 and "": not looked at.
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("logSides");
+
+    const QList<int> all{0, 1, 2, 3, 4};
+    QTest::newRow("3 copies") << "LabelPDF" << 3 << true << "" << "" << false << false << ""
+                              << all + all + all << 15 << "one-sided";
+    // The queue makes copies that are not collated itself: cups-pdf writes one of them.
+    QTest::newRow("2 copies not collated") << "LabelPDF" << 2 << false << "" << "" << false << false << ""
+                                           << QList<int>() << 10 << "";
+    QTest::newRow("pages 2 to 4") << "LabelPDF" << 1 << true << "2-4" << "" << false << false << ""
+                                  << QList<int>{1, 2, 3} << 3 << "";
+    QTest::newRow("pages 2 to 4, last first") << "LabelPDF" << 1 << true << "2-4" << "" << true << false << ""
+                                              << QList<int>{3, 2, 1} << 3 << "";
+    QTest::newRow("odd pages of 2 to 5") << "LabelPDF" << 1 << true << "2-5" << "odd" << false << false << ""
+                                         << QList<int>{2, 4} << 2 << "";
+    QTest::newRow("even pages") << "LabelPDF" << 1 << true << "" << "even" << false << false << ""
+                                << QList<int>{1, 3} << 2 << "";
+    QTest::newRow("grey") << "LabelPDF" << 1 << true << "" << "" << false << true << "" << all << 5 << "";
+    QTest::newRow("both sides, long edge") << "duplex" << 1 << true << "" << "" << false << false << "long"
+                                           << all << -1 << "two-sided-long-edge";
+    QTest::newRow("both sides, short edge") << "duplex" << 1 << true << "" << "" << false << false << "short"
+                                            << all << -1 << "two-sided-short-edge";
+    QTest::newRow("file: pages 2 to 3, 2 copies") << "file" << 2 << true << "2-3" << "" << false << false << ""
+                                                  << QList<int>{1, 2, 1, 2} << -1 << "";
+    QTest::newRow("file: 2 copies not collated, last first") << "file" << 2 << false << "2-3" << "" << true << false
+                                                             << "" << QList<int>{2, 2, 1, 1} << -1 << "";
+    QTest::newRow("file: grey") << "file" << 1 << true << "" << "" << false << true << "" << all << -1 << "";
+    // The odd pages of the range 2 to 2: nothing to print.
+    QTest::newRow("no page chosen") << "LabelPDF" << 1 << true << "2-2" << "odd" << false << false << ""
+                                    << QList<int>() << -1 << "";
+}
+
+void TestPrintingUtil::theDialogsChoicesTakeEffect()
+{
+    if (!test::cupsServerRunning()) {
+        QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+    }
+    QFETCH(QString, output);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(QString, range);
+    QFETCH(QString, pageSet);
+    QFETCH(bool, reverse);
+    QFETCH(bool, grey);
+    QFETCH(QString, sides);
+    QFETCH(QList<int>, printed);
+    QFETCH(int, total);
+    QFETCH(QString, logSides);
+    std::optional<test::DuplexQueue> duplex;
+    if (output == QStringLiteral("duplex")) {
+        duplex.emplace();
+        QVERIFY2(duplex->error().isEmpty(), qPrintable(duplex->error()));
+    }
+    const QString title = test::uniqueTitle(QStringLiteral("tessivane-choices-"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("labels.pdf"));
+    QList<QImage> pages;
+    for (int page = 0; page < 5; ++page) {
+        pages.append(colouredPage(page));
+    }
+    auto result = std::make_shared<std::optional<PrintingUtil::PrintOutcome>>();
+    QCoro::Task<> printing = test::keepOutcome(PrintingUtil::driveBatchPrint(pages, 40, 30, title), result);
+
+    QPrintDialog *dialog = test::waitForPrintDialog();
+    QVERIFY(dialog != nullptr);
+    QTRY_VERIFY(!dialog->findChild<QWidget *>(QStringLiteral("properties"))->isVisibleTo(dialog));
+    if (output == QStringLiteral("file")) {
+        QVERIFY(test::chooseFileIn(dialog, file));
+    } else {
+        QVERIFY(test::choosePrinterIn(dialog, duplex ? duplex->name() : output));
+    }
+    QVERIFY(chooseInDialog(dialog, copies, collate, range, pageSet, reverse, grey, sides));
+    test::answerPrintDialog(dialog, true);
+    QTRY_VERIFY_WITH_TIMEOUT(result->has_value(), 60000);
+    const PrintingUtil::PrintOutcome outcome = **result;
+
+    if (QTest::currentDataTag() == QByteArrayLiteral("no page chosen")) {
+        QCOMPARE(outcome.status, PrintingUtil::PrintOutcome::Status::NotSent);
+        QCOMPARE(outcome.reason, S::current().print_range_empty());
+        QVERIFY(test::waitForQueuePdf(title, 3000).isEmpty());
+        return;
+    }
+    QVERIFY2(outcome.handedOver(), qPrintable(outcome.reason));
+    const QString pdf = output == QStringLiteral("file") ? file : test::waitForQueuePdf(title);
+    QVERIFY2(!pdf.isEmpty(), "no PDF came out");
+    const QList<QImage> came = rendered(pdf, 72);
+    if (pdf != file) {
+        QFile::remove(pdf);
+    }
+    QVERIFY(!came.isEmpty());
+    if (!printed.isEmpty()) {
+        QList<int> numbers;
+        for (const QImage &page : came) {
+            numbers.append(pageNumberOf(page));
+        }
+        QCOMPARE(numbers, printed);
+    }
+    for (const QImage &page : came) {
+        QCOMPARE(printedInColour(page), !grey);
+    }
+    if (total >= 0 || !logSides.isEmpty()) {
+        const test::PageLogEntry logged = test::waitForPageLog(outcome.jobId);
+        QVERIFY2(logged.total >= 0, qPrintable(outcome.jobId));
+        if (total >= 0) {
+            QCOMPARE(logged.total, total);
+        }
+        if (!logSides.isEmpty()) {
+            QCOMPARE(logged.sides, logSides);
+        }
+    }
+}
+
+// The pages a choice prints, for the cases the dialog cannot show: numbers beyond the job, a
+// range from an even page with odd pages, copies laid out for a file.
+void TestPrintingUtil::chosenPagesFollowTheChoices_data()
+{
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("pageSet");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QList<qsizetype>>("once");
+    QTest::addColumn<QList<qsizetype>>("withCopies");
+    using Set = PrintingUtil::DialogChoices::PageSet;
+    QTest::newRow("all") << "" << int(Set::All) << false << 1 << true << QList<qsizetype>{0, 1, 2, 3, 4}
+                         << QList<qsizetype>{0, 1, 2, 3, 4};
+    QTest::newRow("beyond the job") << "4-9" << int(Set::All) << false << 2 << true << QList<qsizetype>{3, 4}
+                                    << QList<qsizetype>{3, 4, 3, 4};
+    QTest::newRow("wholly beyond") << "7-9" << int(Set::All) << false << 3 << true << QList<qsizetype>{}
+                                   << QList<qsizetype>{};
+    QTest::newRow("odd numbers of 2-5, last first") << "2-5" << int(Set::Odd) << true << 2 << false
+                                                    << QList<qsizetype>{4, 2} << QList<qsizetype>{4, 4, 2, 2};
+    QTest::newRow("even numbers") << "" << int(Set::Even) << false << 1 << true << QList<qsizetype>{1, 3}
+                                  << QList<qsizetype>{1, 3};
+}
+
+void TestPrintingUtil::chosenPagesFollowTheChoices()
+{
+    QFETCH(QString, range);
+    QFETCH(int, pageSet);
+    QFETCH(bool, reverse);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(QList<qsizetype>, once);
+    QFETCH(QList<qsizetype>, withCopies);
+    PrintingUtil::DialogChoices choices;
+    if (!range.isEmpty()) {
+        choices.range.addRange(range.section(u'-', 0, 0).toInt(), range.section(u'-', 1, 1).toInt());
+    }
+    choices.pageSet = PrintingUtil::DialogChoices::PageSet(pageSet);
+    choices.reverse = reverse;
+    choices.copies = copies;
+    choices.collate = collate;
+    QCOMPARE(PrintingUtil::chosenPages(choices, 5), once);
+    QCOMPARE(PrintingUtil::pagesWithCopies(choices, 5), withCopies);
+}
+
 // A job CUPS takes but does not print is not a print handed over: a queue whose filter fails
-// stops the job, a disabled queue keeps it, a queue that holds its jobs holds it, and a queue that
-// rejects jobs refuses it. Each says so with CUPS's reason.
+// stops the job, a disabled queue keeps it, a queue that holds its jobs holds it, a queue that
+// rejects jobs refuses it (with the reason its owner gave), and a queue that is not there takes
+// nothing. Each says so with CUPS's reason, never with the path of the program that asked.
 void TestPrintingUtil::aQueueThatDoesNotPrintIsReported_data()
 {
     QTest::addColumn<test::FailingQueue::Kind>("kind");
@@ -439,7 +690,10 @@ void TestPrintingUtil::aQueueThatDoesNotPrintIsReported_data()
     QTest::newRow("jobs held") << test::FailingQueue::Kind::Holds << PrintingUtil::PrintOutcome::Status::Held
                                << "hold";
     QTest::newRow("jobs rejected") << test::FailingQueue::Kind::Rejects
-                                   << PrintingUtil::PrintOutcome::Status::NotSent << "not accepting";
+                                   << PrintingUtil::PrintOutcome::Status::NotSent
+                                   << "is not accepting jobs (" + test::FailingQueue::reasonGiven() + ")";
+    QTest::newRow("no such queue") << test::FailingQueue::Kind::Missing
+                                   << PrintingUtil::PrintOutcome::Status::NotSent << "does not exist";
 }
 
 void TestPrintingUtil::aQueueThatDoesNotPrintIsReported()
@@ -457,6 +711,9 @@ void TestPrintingUtil::aQueueThatDoesNotPrintIsReported()
         test::uniqueTitle(QStringLiteral("tessivane-failing-"))));
     QCOMPARE(outcome.status, status);
     QVERIFY2(outcome.reason.contains(reason), qPrintable(outcome.reason));
+    QVERIFY2(!outcome.reason.contains(QStringLiteral("lp:")) && !outcome.reason.startsWith(u'/')
+                 && !outcome.reason.startsWith(QStringLiteral("Error")),
+             qPrintable(outcome.reason));
     // The user reads the queue and the reason, in either language.
     for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
         S::load(intl::Locale(language));
