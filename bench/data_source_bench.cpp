@@ -131,6 +131,7 @@ QByteArray spreadsheetBook()
     const QByteArray mainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     const QByteArray relNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     const QByteArray pkgNs = "http://schemas.openxmlformats.org/package/2006/relationships";
+    const QByteArray officeType = "application/vnd.openxmlformats-officedocument.";
     const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
     QByteArrayList strings;
     QByteArray sheet = decl + "<worksheet xmlns=\"" + mainNs + "\" xmlns:r=\"" + relNs
@@ -179,11 +180,19 @@ QByteArray spreadsheetBook()
     sst += "</sst>";
 
     const XlsxBuilder::Parts parts = {
+        // Every part named with its type, as spreadsheet programs write them: other readers
+        // (openpyxl) find the workbook and its shared strings by these types alone.
         {"[Content_Types].xml",
          decl + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                 "<Default Extension=\"rels\" ContentType=\"application/"
                 "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
-                "ContentType=\"application/xml\"/></Types>"},
+                "ContentType=\"application/xml\"/>"
+                "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + officeType
+             + "spreadsheetml.sheet.main+xml\"/><Override PartName=\"/xl/worksheets/sheet1.xml\" "
+               "ContentType=\"" + officeType
+             + "spreadsheetml.worksheet+xml\"/><Override PartName=\"/xl/styles.xml\" ContentType=\""
+             + officeType + "spreadsheetml.styles+xml\"/><Override PartName=\"/xl/sharedStrings.xml\" "
+               "ContentType=\"" + officeType + "spreadsheetml.sharedStrings+xml\"/></Types>"},
         {"_rels/.rels",
          decl + "<Relationships xmlns=\"" + pkgNs + "\"><Relationship Id=\"rId1\" Type=\"" + relNs
              + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
@@ -198,9 +207,17 @@ QByteArray spreadsheetBook()
         {"xl/styles.xml",
          decl + "<styleSheet xmlns=\"" + mainNs
              + "\"><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy\\-mm\\-dd\\ "
-               "hh:mm:ss\"/></numFmts><cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf "
-               "numFmtId=\"164\" applyNumberFormat=\"1\"/><xf numFmtId=\"14\" "
-               "applyNumberFormat=\"1\"/></cellXfs></styleSheet>"},
+               "hh:mm:ss\"/></numFmts><fonts count=\"1\"><font><sz val=\"11\"/><name "
+               "val=\"Calibri\"/><family val=\"2\"/></font></fonts><fills count=\"2\"><fill><patternFill "
+               "patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
+               "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+               "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+               "borderId=\"0\"/></cellStyleXfs><cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" "
+               "fillId=\"0\" borderId=\"0\" xfId=\"0\"/><xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" "
+               "borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/><xf numFmtId=\"14\" fontId=\"0\" "
+               "fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs><cellStyles "
+               "count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+               "</styleSheet>"},
         {"xl/sharedStrings.xml", sst},
         {kSheetPart, sheet},
     };
@@ -303,6 +320,10 @@ print("%f %d" % (time.perf_counter() - t, len(rows)))
                                               {QStringLiteral("-c"), QString::fromUtf8(read), path})
                                           .trimmed()
                                           .split(' ');
+        if (out.value(1).toLongLong() != kRows) {
+            std::printf("  openpyxl read_only: did not read the %d rows\n", kRows);
+            return;
+        }
         openpyxlBest = std::min(openpyxlBest, out.value(0).toDouble());
     }
     std::printf("  openpyxl read_only, every cell text  %7.3f s (best of 3)\n", openpyxlBest);

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace tessivane {
@@ -73,11 +74,23 @@ QString getSoftwarePackageDir()
 
 QString getLogFile()
 {
-    const QString dir = ensureDir(QDir::tempPath(), QStringLiteral("log"));
-    const QString path = dir + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
+    // In the user's own data folder, readable by the user alone: a shared folder such as the
+    // temporary one can be made first, or pointed elsewhere, by another user of the computer.
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QString folder = QDir(base).filePath(QStringLiteral("log"));
+    const QFileInfo info(folder);
+    if (info.isSymLink() || (info.exists() && !info.isDir())) {
+        throw FileSystemException(QStringLiteral("Not a folder: ") + folder);
+    }
+    if (!QDir().mkpath(base) || (!info.exists() && !QDir().mkdir(folder, ownerOnly))
+        || !QFile::setPermissions(folder, ownerOnly)) {
+        throw FileSystemException(QStringLiteral("Cannot create directory: ") + folder);
+    }
+    const QString path = folder + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
                          + QStringLiteral(".txt");
     QFile file(path);
-    if (!file.exists() && !file.open(QIODevice::WriteOnly)) {
+    if (!file.exists() && !file.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner)) {
         throw FileSystemException(QStringLiteral("Cannot create log file: ") + path);
     }
     return path;

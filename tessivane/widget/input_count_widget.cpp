@@ -29,6 +29,8 @@ constexpr int kLongPressMs = 500; // a press held this long becomes a long press
 constexpr int kRepeatMs = 200;    // one step per tick of a held arrow
 constexpr int kArrowWidth = 20;
 constexpr int kArrowHeight = 8;
+constexpr double kMinFontSize = 6;
+constexpr double kMaxFontSize = 100;
 
 /// A decimal number with optional sign, point and exponent, blanks allowed around it.
 std::optional<double> parseDecimal(const QString &text)
@@ -44,6 +46,13 @@ std::optional<double> parseDecimal(const QString &text)
         return std::nullopt;
     }
     return value;
+}
+
+/// A typed text the owner does not see until the field commits it.
+bool heldBack(InputType type, const QString &text)
+{
+    const std::optional<double> value = parseDecimal(text);
+    return type == InputType::FontSize && value && *value < kMinFontSize;
 }
 
 /// The largest whole number not above `value`, as whole-number text.
@@ -216,12 +225,15 @@ InputCountWidget::InputCountWidget(QSize size,
     if (m_notifier) {
         connect(m_notifier, &InputValueNotifier::valueChanged, this, &InputCountWidget::onNotifierChanged);
     }
-    // Typing hands the raw (filtered) text to the owner at once.
+    // Typing hands the raw (filtered) text to the owner at once, save a font size below the
+    // smallest one: "1" on the way to "12" is never applied, and Enter or leaving the field takes
+    // the smallest size instead.
     connect(m_edit, &FormattedLineEdit::userEdited, this, [this](const QString &text) {
-        if (m_notifier) {
+        if (m_notifier && !heldBack(m_inputType, text)) {
             m_notifier->setValue(text);
         }
     });
+    connect(m_edit, &QLineEdit::returnPressed, this, &InputCountWidget::commit);
     setRefreshKey(refreshKey);
 }
 
@@ -376,10 +388,10 @@ QString commitValue(InputType type, const QString &text, const QString &fieldTex
     case InputType::Increment:
         return floorText(v);
     case InputType::FontSize:
-        if (v < 6) {
+        if (v < kMinFontSize) {
             return QStringLiteral("6");
         }
-        if (v > 100) {
+        if (v > kMaxFontSize) {
             return QStringLiteral("100");
         }
         return zuno::editor::DoubleExt::toShortest(v);

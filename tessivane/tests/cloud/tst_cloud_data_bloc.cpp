@@ -104,10 +104,11 @@ class CloudDataBlocTest : public QObject
         }
     }
 
-    void signIn()
+    /// True when the user is signed in and nothing is loading any more.
+    [[nodiscard]] bool signIn()
     {
         settle(ClientEntityChangeEvent{sampleUser()});
-        QVERIFY(!state().loadMsg);
+        return state().clientEntity && !state().loadMsg;
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
@@ -212,7 +213,7 @@ private Q_SLOTS:
     // Signing in loads the folders once and then the first folder's files in the server's order.
     void startsWithFirstFolder()
     {
-        signIn();
+        QVERIFY(signIn());
         QCOMPARE(service().requestsTo(classPath).size(), 1);
         const auto lists = service().requestsTo(listPath);
         QCOMPARE(lists.size(), 1);
@@ -252,7 +253,7 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(QString, order);
         QFETCH(QStringList, files);
-        signIn();
+        QVERIFY(signIn());
         const SortModel sort = SortDialog::rows(SortDialogType::File).at(row);
         settle(SelectSortEvent{sort});
         QCOMPARE(service().requestsTo(listPath).last().json.value("order").toString(), order);
@@ -264,7 +265,8 @@ private Q_SLOTS:
     // search goes back to the first folder, not the one chosen before.
     void searchInAndOut()
     {
-        signIn();
+        QVERIFY(signIn());
+        QVERIFY(state().folderList.size() > 1);
         settle(SelectFolderChangeEvent{1, state().folderList.at(1)});
         settle(SearchKeywordChangeEvent{QStringLiteral("e")});
         settle(SearchClickEvent{});
@@ -291,7 +293,8 @@ private Q_SLOTS:
 
     void deleteSecondOfThreeFolders()
     {
-        signIn();
+        QVERIFY(signIn());
+        QVERIFY(state().folderList.size() > 1);
         settle(SelectFolderChangeEvent{1, state().folderList.at(1)});
         QCOMPARE(names(state().cloudData.list), QStringList({"Stock 2024"}));
         settle(DeleteFolderEvent{});
@@ -304,22 +307,27 @@ private Q_SLOTS:
 
     void renameFolderAndFiles()
     {
-        signIn();
+        QVERIFY(signIn());
         settle(RenameFolderChangeEvent{QStringLiteral("Shop shelf")});
         settle(RenameFolderSaveEvent{});
         QCOMPARE(state().folderList.first().name, QStringLiteral("Shop shelf"));
 
+        QVERIFY(state().cloudData.list.size() > 2);
         settle(SelectCloudFileListEvent{2, state().cloudData.list.at(2)});
         settle(RenameFileChangeEvent{QStringLiteral("Logo")});
         settle(RenameFileSaveEvent{});
         QVERIFY(names(state().cloudData.list).contains(QStringLiteral("Logo")));
 
+        QVERIFY(state().cloudData.list.size() > 0);
         const CloudFileData moved = state().cloudData.list.at(0);
+        QVERIFY(state().folderList.size() > 2);
         settle(MoveFileEvent{state().folderList.at(2), moved});
         QVERIFY(!names(state().cloudData.list).contains(moved.name));
+        QVERIFY(state().folderList.size() > 2);
         settle(SelectFolderChangeEvent{2, state().folderList.at(2)});
         QCOMPARE(names(state().cloudData.list), QStringList({moved.name}));
 
+        QVERIFY(state().cloudData.list.size() > 0);
         settle(SelectCloudFileListEvent{0, state().cloudData.list.at(0)});
         settle(DeleteFileEvent{});
         QVERIFY(state().cloudData.list.isEmpty());
@@ -343,7 +351,8 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(QString, path);
         QFETCH(QString, tip);
-        signIn();
+        QVERIFY(signIn());
+        QVERIFY(state().cloudData.list.size() > 0);
         settle(SelectCloudFileListEvent{0, state().cloudData.list.at(0)});
         if (kind == 0) {
             settle(CreateFolderChangeEvent{QString()});
@@ -362,12 +371,13 @@ private Q_SLOTS:
     // A folder of more than 1,000 files shows the one page the server gives.
     void thousandFilesShowOnePage()
     {
-        signIn();
+        QVERIFY(signIn());
         auto repo = repository();
         for (int i = 0; i < 1003; ++i) {
             await(repo->addCloudFile(QStringLiteral("row_%1.png").arg(i, 4, 10, QChar(u'0')),
                                      QStringLiteral("row_%1.png").arg(i), QStringLiteral("3"), QStringLiteral("5")));
         }
+        QVERIFY(state().folderList.size() > 2);
         settle(SelectFolderChangeEvent{2, state().folderList.at(2)});
         QCOMPARE(state().cloudData.count, 1003);
         QCOMPARE(state().cloudData.list.size(), 1000);
@@ -378,7 +388,7 @@ private Q_SLOTS:
     // chosen last.
     void reversedAnswersKeepChosenFolder()
     {
-        signIn();
+        QVERIFY(signIn());
         CloudFileData slow;
         slow.id = 999;
         slow.name = QStringLiteral("warehouse slow answer");
@@ -394,8 +404,10 @@ private Q_SLOTS:
                                                         {"size", "1"}}}}});
         late.delay = std::chrono::milliseconds(800);
         service().queueReply(listPath, late);
+        QVERIFY(state().folderList.size() > 1);
         m_bloc->add(SelectFolderChangeEvent{1, state().folderList.at(1)});
         QTest::qWait(50);
+        QVERIFY(state().folderList.size() > 2);
         settle(SelectFolderChangeEvent{2, state().folderList.at(2)});
         QTest::qWait(1200);
         QCOMPARE(state().currentFolderData->folderId, QStringLiteral("3"));
@@ -408,7 +420,7 @@ private Q_SLOTS:
     // both name and address), the search runs again, and the record's address serves the file.
     void uploadInSearchMode()
     {
-        signIn();
+        QVERIFY(signIn());
         const QByteArray bytes = fetch(service().url(QStringLiteral("files/cloud_data/price_list.xlsx")).toString());
         QVERIFY(!bytes.isEmpty());
         m_picked = writeFile(QStringLiteral("Price List.xlsx"), bytes);
@@ -457,7 +469,7 @@ private Q_SLOTS:
 
     void failedPutRegistersNothing()
     {
-        signIn();
+        QVERIFY(signIn());
         m_picked = writeFile(QStringLiteral("badge.png"), QByteArray("not really a picture"));
         m_put = [](QString, QString, QString) -> QCoro::Task<QString> {
             throw std::runtime_error("storage said no");
@@ -472,7 +484,7 @@ private Q_SLOTS:
 
     void cancelledPickDoesNothing()
     {
-        signIn();
+        QVERIFY(signIn());
         settle(CloudUploadFileEvent{});
         QCOMPARE(m_picks, 1);
         QVERIFY(service().requestsTo(QStringLiteral("api/tem.app_shared/getToken")).isEmpty());
@@ -483,7 +495,7 @@ private Q_SLOTS:
     void uploadWithoutFolderRefused()
     {
         service().queueReply(classPath, fake::FakeReply::envelope(200, "success", QJsonArray()));
-        signIn();
+        QVERIFY(signIn());
         QVERIFY(state().folderList.isEmpty());
         m_picked = writeFile(QStringLiteral("a.png"), QByteArray("x"));
         settle(CloudUploadFileEvent{});
@@ -495,7 +507,7 @@ private Q_SLOTS:
     // Deleting the last folder leaves no files of it on show.
     void deletingLastFolderEmptiesTheList()
     {
-        signIn();
+        QVERIFY(signIn());
         for (int i = 0; i < 3; ++i) {
             settle(DeleteFolderEvent{});
         }
@@ -506,8 +518,9 @@ private Q_SLOTS:
 
     void failedCallShowsItsText()
     {
-        signIn();
+        QVERIFY(signIn());
         service().queueReply(listPath, fake::FakeReply::envelope(500, "folder store is down"));
+        QVERIFY(state().folderList.size() > 1);
         settle(SelectFolderChangeEvent{1, state().folderList.at(1)});
         QCOMPARE(state().errorMsg, std::optional<QString>(QStringLiteral("folder store is down")));
         QVERIFY(!state().loadMsg);

@@ -201,11 +201,12 @@ private Q_SLOTS:
         const qsizetype records = bench.controller().recordList().size();
         bench.type(size, QStringLiteral("20"));
         QCOMPARE(panelTextOf(text)->fontSize, stored);
-        // "2" and then "20": two steps.
-        QCOMPARE(bench.controller().recordList().size(), records + 2);
+        // "2" is below the smallest size and waits; "20" is one step.
+        QCOMPARE(bench.controller().recordList().size(), records + 1);
     }
 
-    /// Typing applies each keystroke; leaving the field applies its limits.
+    /// Typing applies each keystroke save a size below the smallest, which is never applied;
+    /// leaving the field applies its limits.
     void textFontSizeTyping()
     {
         ElementPanelsBench bench(4);
@@ -213,12 +214,13 @@ private Q_SLOTS:
         const ElementWidgetPtr text = bench.controller().getElementList().last();
         auto *panel = bench.select<EditorTextElementWidget>({text});
         InputCountWidget *size = panel->styleBlock()->fontSizeField();
+        const double made = panelTextOf(text)->fontSize;
         const qsizetype records = bench.controller().recordList().size();
         bench.type(size, QStringLiteral("1"));
-        QCOMPARE(panelTextOf(text)->fontSize, 1.0);
+        QCOMPARE(panelTextOf(text)->fontSize, made);
         QTest::keyClicks(size->editor(), QStringLiteral("2"));
         QCOMPARE(panelTextOf(text)->fontSize, 12.0);
-        QCOMPARE(bench.controller().recordList().size(), records + 2);
+        QCOMPARE(bench.controller().recordList().size(), records + 1);
 
         bench.type(size, QStringLiteral("2"));
         bench.leave();

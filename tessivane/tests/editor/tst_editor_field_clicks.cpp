@@ -305,6 +305,53 @@ private Q_SLOTS:
         }
     }
 
+    /// A font size typed below the smallest is never applied; Enter takes the smallest size,
+    /// which the field then shows, and typing that size again changes nothing. (The barcode's
+    /// size field takes only its arrows.)
+    void fontSizeBelowTheSmallest_data()
+    {
+        QTest::addColumn<int>("madeIndex");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("text") << int(Made::Text) << "fontSize";
+        QTest::newRow("table cell") << int(Made::Table) << "cellFontSize";
+    }
+    void fontSizeBelowTheSmallest()
+    {
+        QFETCH(int, madeIndex);
+        QFETCH(QString, field);
+        openEditor();
+        addElement(Made(madeIndex));
+        QWidget *editor = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((editor = typingWidget(page()->propertyColumn()->panel(), field)) && editor->isVisible(),
+                                 kClickWaitMs);
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        QVERIFY(line);
+        const QString before = modelValue(model(), QStringLiteral("fontSize"));
+        const qsizetype records = controller().recordList().size();
+        clickInto(editor);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), editor, kClickWaitMs);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("4"));
+        QCOMPARE(line->text(), QStringLiteral("4"));
+        QCOMPARE(modelValue(model(), QStringLiteral("fontSize")), before);
+        QCOMPARE(controller().recordList().size(), records);
+
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(line->text().toDouble(), 6.0);
+        const QString smallest = modelValue(model(), QStringLiteral("fontSize"));
+        QVERIFY2(smallest != before, qPrintable(smallest));
+        QCOMPARE(controller().recordList().size(), records + 1);
+
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("6"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        editor->clearFocus();
+        QApplication::processEvents();
+        QCOMPARE(modelValue(model(), QStringLiteral("fontSize")), smallest);
+        QCOMPARE(controller().recordList().size(), records + 1);
+    }
+
     /// Enter in a position field moves the element at once, as in every other number field;
     /// the field keeps the keyboard and shows the value with two decimals.
     void enterCommitsPosition_data()

@@ -9,10 +9,13 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace tessivane;
 
@@ -180,6 +183,35 @@ private Q_SLOTS:
         QVERIFY(QDir(db).exists());
         QVERIFY(DirHolder::getSoftwarePackageDir().endsWith("/package/"));
         QVERIFY(DirHolder::getPrinterModelsDetailFile().endsWith("/printer_models_detail.json"));
+    }
+
+    // The log folder is the user's own: in the local data folder, not the shared temporary one,
+    // readable by the user alone, also when an older start left it open; a link in its place is
+    // refused rather than followed.
+    void logFolderIsPrivate()
+    {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/log";
+        QDir(folder).removeRecursively();
+        const auto mode = [&folder] {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        QCOMPARE(QFileInfo(DirHolder::getLogFile()).absolutePath(), QFileInfo(folder).absoluteFilePath());
+        QVERIFY(!DirHolder::getLogFile().startsWith(QDir::tempPath() + "/"));
+        QCOMPARE(mode(), 0700);
+
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                   | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(mode() != 0700);
+        DirHolder::getLogFile();
+        QCOMPARE(mode(), 0700);
+
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QFile::link(elsewhere.path(), folder));
+        QVERIFY_THROWS_EXCEPTION(FileSystemException, DirHolder::getLogFile());
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        QVERIFY(QFile::remove(folder));
     }
 
     void logFileIsTodaysAndKeptWhenPresent()

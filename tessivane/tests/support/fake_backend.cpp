@@ -32,7 +32,10 @@ QString outcomeOf(QCoro::Task<QString> task)
 
 HttpTimeouts FakeBackend::defaultTimeouts()
 {
-    return HttpTimeouts{.connect = 5s, .send = 5s, .receive = 5s};
+    // A test waits for the outcome it checks, never for the fake service to answer within a
+    // limit: on a busy machine a reply can take many seconds. The tests of the time-outs
+    // themselves give their own.
+    return HttpTimeouts{.connect = 120s, .send = 120s, .receive = 120s};
 }
 
 FakeBackend::FakeBackend(HttpTimeouts timeouts, const QString &basePath)

@@ -31,11 +31,12 @@ std::function<QCoro::Task<QString>(Repository &)> done(
 
 /// A fake web service on 127.0.0.1 and an HTTP client of the application pointed at it. The
 /// run's service settings carry the fake's address and keys (so signing matches); the client has
-/// a header interceptor for the fake's origin and short time-outs.
+/// a header interceptor for the fake's origin and time-outs no busy machine reaches.
 class FakeBackend
 {
 public:
-    /// Time-outs of a few seconds: enough on a loaded machine, short enough for a failing test.
+    /// Time-outs of two minutes: longer than the tests wait for any outcome, so a slow reply on a
+    /// loaded machine fails no test that does not test the time-outs themselves.
     static HttpTimeouts defaultTimeouts();
 
     explicit FakeBackend(HttpTimeouts timeouts = defaultTimeouts(),

@@ -151,17 +151,21 @@ private Q_SLOTS:
         QTest::addColumn<InputType>("type");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("heard");
 
-        QTest::newRow("space keeps three decimals") << InputType::Space << "1.23456" << "1.234";
-        QTest::newRow("fontSize keeps one decimal") << InputType::FontSize << "12.55" << "12.5";
-        QTest::newRow("fontSize needs a leading digit") << InputType::FontSize << ".5" << "5";
-        QTest::newRow("integer digits only") << InputType::Integer << "1a2-3" << "123";
-        QTest::newRow("lineSpacing digits and minus") << InputType::LineSpacing << "-7x" << "-7";
-        QTest::newRow("base16 refuses other letters") << InputType::Base16 << "xyz" << "";
-        QTest::newRow("base16 hexadecimal") << InputType::Base16 << "FfA9g" << "FfA9";
-        QTest::newRow("base26 letters only") << InputType::Base26 << "ab1C" << "abC";
-        QTest::newRow("base36 digits and letters") << InputType::Base36 << "a1-Z" << "a1Z";
-        QTest::newRow("printCount unfiltered") << InputType::PrintCount << "abc" << "abc";
+        QTest::newRow("space keeps three decimals") << InputType::Space << "1.23456" << "1.234" << "1.234";
+        QTest::newRow("fontSize keeps one decimal") << InputType::FontSize << "12.55" << "12.5" << "12.5";
+        QTest::newRow("fontSize needs a leading digit") << InputType::FontSize << ".7" << "7" << "7";
+        // "1" on the way to "12" would apply a size below the smallest.
+        QTest::newRow("fontSize below the smallest is not heard") << InputType::FontSize << "5" << "5" << "";
+        QTest::newRow("fontSize smallest") << InputType::FontSize << "6" << "6" << "6";
+        QTest::newRow("integer digits only") << InputType::Integer << "1a2-3" << "123" << "123";
+        QTest::newRow("lineSpacing digits and minus") << InputType::LineSpacing << "-7x" << "-7" << "-7";
+        QTest::newRow("base16 refuses other letters") << InputType::Base16 << "xyz" << "" << "";
+        QTest::newRow("base16 hexadecimal") << InputType::Base16 << "FfA9g" << "FfA9" << "FfA9";
+        QTest::newRow("base26 letters only") << InputType::Base26 << "ab1C" << "abC" << "abC";
+        QTest::newRow("base36 digits and letters") << InputType::Base36 << "a1-Z" << "a1Z" << "a1Z";
+        QTest::newRow("printCount unfiltered") << InputType::PrintCount << "abc" << "abc" << "abc";
     }
 
     void typing()
@@ -169,24 +173,45 @@ private Q_SLOTS:
         QFETCH(InputType, type);
         QFETCH(QString, keys);
         QFETCH(QString, shown);
+        QFETCH(QString, heard);
         Field field = makeField(type, {});
         field.input->editor()->setFocus();
         QTest::keyClicks(field.input->editor(), keys);
         QCOMPARE(field.input->text(), shown);
         // The owner hears the raw (filtered, not committed) text.
-        QCOMPARE(field.notifier->value(), shown);
+        QCOMPARE(field.notifier->value(), heard);
     }
 
-    void focusLossCommits()
+    // Leaving the field or pressing Enter in it takes the field's bounds; a size below the
+    // smallest is never heard before that.
+    void commits_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QString>("committed");
+        QTest::newRow("above, focus loss") << "250" << false << "100";
+        QTest::newRow("above, Enter") << "250" << true << "100";
+        QTest::newRow("below, focus loss") << "4" << false << "6";
+        QTest::newRow("below, Enter") << "4" << true << "6";
+    }
+    void commits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, enter);
+        QFETCH(QString, committed);
         Field field = makeField(InputType::FontSize, QStringLiteral("10"));
         field.input->editor()->setFocus();
         field.input->editor()->selectAll();
-        QTest::keyClicks(field.input->editor(), QStringLiteral("250"));
-        QCOMPARE(field.notifier->value(), QStringLiteral("250"));
-        field.other->setFocus();
-        QCOMPARE(field.notifier->value(), QStringLiteral("100"));
-        QCOMPARE(field.input->text(), QStringLiteral("100"));
+        QTest::keyClicks(field.input->editor(), typed);
+        QCOMPARE(field.notifier->value(), typed == u"4" ? QStringLiteral("10") : typed);
+        if (enter) {
+            QTest::keyClick(field.input->editor(), Qt::Key_Return);
+            QVERIFY(field.input->editor()->hasFocus());
+        } else {
+            field.other->setFocus();
+        }
+        QCOMPARE(field.notifier->value(), committed);
+        QCOMPARE(field.input->text(), committed);
     }
 
     void emptiedQuantityCommitsOne()

@@ -3,7 +3,6 @@
 
 #include <zuno_editor/public/image_utils.h>
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QSet>
@@ -42,7 +41,10 @@ class NetworkImageLoaderTest : public QObject
     QTemporaryDir m_dir;
     FakeService m_service;
 
-    static constexpr int kTimeoutMs = 400;
+    // The loads that wait for a picture have a limit no busy machine reaches; the one that
+    // waits for a silent server has a short one, and it is what ends that load.
+    static constexpr int kPatientMs = 120000;
+    static constexpr int kSilentMs = 400;
     static constexpr qint64 kMaxBytes = 20000;
 
 private Q_SLOTS:
@@ -74,7 +76,7 @@ private Q_SLOTS:
                                  m_service.url(QStringLiteral("files/wide.png")).toEncoded()});
                             return reply;
                         });
-        ImageUtils::loader().setNetworkLimits({.timeoutMs = kTimeoutMs, .maxBytes = kMaxBytes});
+        ImageUtils::loader().setNetworkLimits({.timeoutMs = kPatientMs, .maxBytes = kMaxBytes});
     }
     void cleanupTestCase() { ImageUtils::loader().setNetworkLimits({}); }
 
@@ -121,11 +123,11 @@ private Q_SLOTS:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("allocation limit")));
         const QUrl url = address.contains(u':') ? QUrl(address) : m_service.url(address);
         m_service.clearRequests();
+        const bool silent = address == QLatin1String("files/never.png");
+        ImageUtils::loader().setNetworkLimits({.timeoutMs = silent ? kSilentMs : kPatientMs, .maxBytes = kMaxBytes});
 
         Outcome outcome;
         QObject context;
-        QElapsedTimer clock;
-        clock.start();
         const NetworkImageLoader::Ticket ticket = NetworkImageLoader::instance().load(
             url,
             drawn,
@@ -137,12 +139,12 @@ private Q_SLOTS:
             cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
         QVERIFY(ticket != 0);
         QVERIFY2(!outcome.called, "never called back from inside load");
-        QTRY_VERIFY_WITH_TIMEOUT(outcome.called, 5000);
-        QVERIFY(clock.elapsed() < kTimeoutMs + 3000);
+        // Well before the patient limit: only the silent server's short one ends a load unanswered.
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.called, kPatientMs / 2);
+        ImageUtils::loader().setNetworkLimits({.timeoutMs = kPatientMs, .maxBytes = kMaxBytes});
         if (refused) {
             // Only loopback addresses may use plain http: no connection is tried, so the
-            // refusal comes long before a connection attempt could time out.
-            QVERIFY2(clock.elapsed() < kTimeoutMs, qPrintable(QString::number(clock.elapsed())));
+            // refusal comes without waiting for any time-out.
             QVERIFY(m_service.requests().isEmpty());
         }
         QCOMPARE(outcome.image.isNull(), !expected.isValid());

@@ -17,18 +17,24 @@ QString toFixed(double value)
     if (std::isinf(value)) {
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
     }
-    double shifted = value + 0.005;
+    // Rounded once, from the value itself: a value read back from a file is written as the same
+    // text again, so saving never moves a design.
     // printf rounds the exact binary value correctly, but an exact tie goes to the even digit.
     // A double lies exactly halfway between two hundredths only when it is an odd multiple of
-    // 1/8 (200·s odd means s = odd/8, since 25 must divide out); multiplying by 8 is exact. In
+    // 1/8 (200·v odd means v = odd/8, since 25 must divide out); multiplying by 8 is exact. In
     // that case the next double away from zero lies just past the tie and rounds up in
     // magnitude, which is the rule of the file.
-    const double eighths = shifted * 8;
+    const double eighths = value * 8;
     if (std::isfinite(eighths) && std::trunc(eighths) == eighths && std::fmod(eighths, 2.0) != 0) {
-        shifted = std::nextafter(shifted, std::copysign(HUGE_VAL, shifted));
+        value = std::nextafter(value, std::copysign(HUGE_VAL, value));
+    }
+    // A value that rounds to zero reads back as zero, which is written "0": written so at once,
+    // the next save writes the same text.
+    if (std::fabs(value) < 0.005) {
+        return QStringLiteral("0");
     }
     char buffer[400];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.2f", shifted);
+    const int n = std::snprintf(buffer, sizeof buffer, "%.2f", value);
     return QString::fromLatin1(buffer, n);
 }
 

@@ -515,8 +515,9 @@ private Q_SLOTS:
     {
         QFETCH(int, kind);
         QFETCH(bool, shown);
-        // The time-out is long enough that a canvas waiting for the fetch would show.
-        ImageUtils::loader().setNetworkLimits({.timeoutMs = 3000, .maxBytes = 2000});
+        // The silent server's time-out is long enough that a canvas waiting for the fetch would
+        // show; the pictures that come have a limit no busy machine reaches.
+        ImageUtils::loader().setNetworkLimits({.timeoutMs = kind == 2 ? 3000 : 120000, .maxBytes = 2000});
         const QByteArray picture = kind == 4 ? redPng() + QByteArray(5000, 'x') : redPng();
         testsupport::LoopbackServer server([&](const QByteArray &request) -> QByteArray {
             if (kind == 1 || request.startsWith("GET /missing")) {

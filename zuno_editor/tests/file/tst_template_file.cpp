@@ -270,8 +270,8 @@ private Q_SLOTS:
         const auto text = as<TextElementConfig>(list[0]);
         QVERIFY(text && !as<DateElementConfig>(list[0]));
         QCOMPARE(text->elementId, QStringLiteral("1001"));
-        // Turned a quarter: the file's 20 x 10.01 mm becomes a box 10.01 wide, 20 high.
-        QCOMPARE(text->width, 10.01 * ratio);
+        // Turned a quarter: the file's 20 x 10 mm becomes a box 10 wide, 20 high.
+        QCOMPARE(text->width, 10.0 * ratio);
         QCOMPARE(text->height, 20.0 * ratio);
         QCOMPARE(text->content, QStringLiteral("P<&\"]]>AB001X6901234567892raw:S"));
         QCOMPARE(text->prefixContent, QStringLiteral("P<&\"]]>"));
@@ -305,7 +305,7 @@ private Q_SLOTS:
         const auto qr = as<QRCodeElementConfig>(list[3]);
         QVERIFY(qr);
         QCOMPARE(qr->qrCodeType, QRCodeType::DataMatrix);
-        QCOMPARE(qr->width, 10.01 * ratio); // never swapped
+        QCOMPARE(qr->width, 10.0 * ratio); // never swapped
         QCOMPARE(qr->dataSourceList[0].elementValue, QStringLiteral("own"));
         QVERIFY(qr->showTLOpe && !qr->showTOpe);
 
@@ -318,14 +318,14 @@ private Q_SLOTS:
         QVERIFY(shape && shape->isFill && shape->lineType.isDashed());
         QCOMPARE(shape->shapeType, ShapeType::FillRect);
         QCOMPARE(shape->radius, 0.0);
-        QCOMPARE(shape->width, 10.01 * ratio);
+        QCOMPARE(shape->width, 10.0 * ratio);
 
         const auto line = as<LineElementConfig>(list[6]);
         QVERIFY(line);
         QCOMPARE(line->lineDirection, LineDirection::LeanInLeft);
         QCOMPARE(line->x, 1.0 * ratio);
-        QCOMPARE(line->width, (11.01 - 1.0) * ratio);
-        QCOMPARE(line->lineWidth, 0.51 * ratio);
+        QCOMPARE(line->width, (11.0 - 1.0) * ratio);
+        QCOMPARE(line->lineWidth, 0.5 * ratio);
 
         const auto table = as<TableElementConfig>(list[7]);
         QVERIFY(table && table->isShowBackground && !table->isMultiple);
@@ -333,7 +333,7 @@ private Q_SLOTS:
         const auto hidden = table->textList[5];
         QVERIFY(!hidden->isShow);
         QCOMPARE(hidden->locationStart, std::optional<QString>(QStringLiteral("0,1")));
-        QCOMPARE(hidden->x, 11.01 * ratio); // the x of column 1, from cell "1,1"
+        QCOMPARE(hidden->x, 11.0 * ratio); // the x of column 1, from cell "1,1"
         QCOMPARE(hidden->width, (21.0 * ratio - 8) / 2);
         QCOMPARE(table->textList[0]->dataSourceList.size(), 1);
         QCOMPARE(table->textList[0]->content, QStringLiteral("M"));
@@ -415,11 +415,11 @@ private Q_SLOTS:
         QTest::addColumn<double>("rotate");
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("height");
-        QTest::newRow("90") << 90.0 << "2.50" << "10.01";
-        QTest::newRow("180") << 180.0 << "10.01" << "2.50";
-        QTest::newRow("-90") << -90.0 << "2.50" << "10.01";
-        QTest::newRow("45") << 45.0 << "2.50" << "10.01";
-        QTest::newRow("not a number") << qQNaN() << "2.50" << "10.01";
+        QTest::newRow("90") << 90.0 << "2.50" << "10.00";
+        QTest::newRow("180") << 180.0 << "10.00" << "2.50";
+        QTest::newRow("-90") << -90.0 << "2.50" << "10.00";
+        QTest::newRow("45") << 45.0 << "2.50" << "10.00";
+        QTest::newRow("not a number") << qQNaN() << "2.50" << "10.00";
     }
     void turnedBoxIsWrittenUnrotated()
     {

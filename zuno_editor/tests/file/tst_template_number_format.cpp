@@ -17,23 +17,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("zero") << 0.0 << "0";
         QTest::newRow("negative zero") << -0.0 << "0";
-        QTest::newRow("one: 1.005 lies below the tie") << 1.0 << "1.00";
-        QTest::newRow("ten") << 10.0 << "10.01";
-        QTest::newRow("half") << 0.5 << "0.51";
-        QTest::newRow("pi-ish") << 3.14159 << "3.15";
-        QTest::newRow("12.5") << 12.5 << "12.51";
-        QTest::newRow("minus one") << -1.0 << "-0.99";
-        // v + 0.005 is an exact binary tie here; printf would round to the even digit.
-        QTest::newRow("tie 0.125") << 0.12 << "0.13";
-        QTest::newRow("tie 0.375") << 0.37 << "0.38";
-        QTest::newRow("tie 0.625") << 0.62 << "0.63";
-        QTest::newRow("tie 0.875") << 0.87 << "0.88";
-        QTest::newRow("tie 2.625") << 2.62 << "2.63";
-        QTest::newRow("tie 100.125") << 100.12 << "100.13";
-        QTest::newRow("tie 123456.125") << 123456.12 << "123456.13";
-        QTest::newRow("negative tie away from zero") << -0.13 << "-0.13";
-        QTest::newRow("near tie below: 1.1199999...") << 1.115 << "1.12";
-        QTest::newRow("tiny") << 1e-320 << "0.01";
+        QTest::newRow("one") << 1.0 << "1.00";
+        QTest::newRow("ten") << 10.0 << "10.00";
+        QTest::newRow("half") << 0.5 << "0.50";
+        QTest::newRow("pi-ish") << 3.14159 << "3.14";
+        QTest::newRow("12.5") << 12.5 << "12.50";
+        QTest::newRow("minus one") << -1.0 << "-1.00";
+        QTest::newRow("text read back: 0.51") << 0.51 << "0.51";
+        QTest::newRow("text read back: 10.01") << 10.01 << "10.01";
+        // An exact binary tie; printf would round to the even digit.
+        QTest::newRow("tie 0.125") << 0.125 << "0.13";
+        QTest::newRow("tie 0.375") << 0.375 << "0.38";
+        QTest::newRow("tie 0.625") << 0.625 << "0.63";
+        QTest::newRow("tie 0.875") << 0.875 << "0.88";
+        QTest::newRow("tie 2.625") << 2.625 << "2.63";
+        QTest::newRow("tie 100.125") << 100.125 << "100.13";
+        QTest::newRow("tie 123456.125") << 123456.125 << "123456.13";
+        QTest::newRow("negative tie away from zero") << -0.125 << "-0.13";
+        QTest::newRow("near tie below: 1.1149999...") << 1.115 << "1.11";
+        QTest::newRow("1.005 lies below the tie") << 1.005 << "1.00";
+        QTest::newRow("2.675 lies below the tie") << 2.675 << "2.67";
+        // Rounds to zero, reads back as zero and is written "0" from the first save on.
+        QTest::newRow("tiny") << 1e-320 << "0";
+        QTest::newRow("below a half hundredth") << 0.0049 << "0";
+        QTest::newRow("negative, below a half hundredth") << -0.0049 << "0";
+        QTest::newRow("a half hundredth") << 0.005 << "0.01";
         QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "NaN";
     }
     void toFixed()

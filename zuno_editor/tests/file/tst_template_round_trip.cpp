@@ -1,12 +1,14 @@
 // A design saved by the template writer and opened again by the reader, both through a document
 // controller: the elements come back where they were and as large as they were (lengths move
-// only by the file's two-decimal rule), however wide the editor made them; rounded corners and icons stay what they were, and designs without either are
-// written as before.
+// only by the file's two-decimal rounding, once), however wide the editor made them; saving again
+// without an edit writes the same bytes; rounded corners and icons stay what they were, and
+// designs without either are written as before.
 #include <zuno_editor/editor/label_editor_config.h>
 #include <zuno_editor/editor/label_editor_config_controller.h>
 #include <zuno_editor/element/barcode/barcode_config_controller.h>
 #include <zuno_editor/element/barcode/barcode_element_config.h>
 #include <zuno_editor/element/image/image_element_config.h>
+#include <zuno_editor/element/line/line_element_config.h>
 #include <zuno_editor/element/shape/shape_element_config.h>
 #include <zuno_editor/element/table/table_element_config.h>
 #include <zuno_editor/element/table/table_element_controller.h>
@@ -20,10 +22,14 @@
 #include <picture_fixture.h>
 #include <test_files.h>
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <typeinfo>
+#include <vector>
 
 using namespace zuno::editor;
 
@@ -61,26 +67,81 @@ std::shared_ptr<const T> lastOf(const LabelEditorConfigController &c)
     return c.getElementList().last()->controller().valueAs<T>();
 }
 
-// Where the boxes of two designs differ by more than the file's rounding (0.01 mm), or "".
-QString movedBoxes(const LabelEditorConfigController &a, const LabelEditorConfigController &b)
+// The lengths the property panels show for an element, in millimetres, with their names.
+QList<std::pair<QString, double>> panelLengths(const BaseElementConfig &e)
+{
+    QList<std::pair<QString, double>> out{{QStringLiteral("x"), e.x},
+                                          {QStringLiteral("y"), e.y},
+                                          {QStringLiteral("width"), e.width},
+                                          {QStringLiteral("height"), e.height}};
+    const auto textLengths = [&out](const QString &prefix, const TextElementConfig &t) {
+        out.append({prefix + QStringLiteral("font size"), t.fontSize});
+        out.append({prefix + QStringLiteral("word spacing"), t.wordSpace});
+        out.append({prefix + QStringLiteral("line spacing"), t.lineSpace});
+    };
+    if (const auto *t = dynamic_cast<const TextElementConfig *>(&e)) {
+        textLengths(QString(), *t);
+    } else if (const auto *b = dynamic_cast<const BarCodeElementConfig *>(&e)) {
+        out.append({QStringLiteral("font size"), b->fontSize});
+    } else if (const auto *s = dynamic_cast<const ShapeElementConfig *>(&e)) {
+        out.append({QStringLiteral("pen"), s->lineWidth});
+        if (s->shapeType == ShapeType::RoundRect) {
+            out.append({QStringLiteral("corner radius"), s->radius});
+        }
+    } else if (const auto *l = dynamic_cast<const LineElementConfig *>(&e)) {
+        out.append({QStringLiteral("pen"), l->lineWidth});
+    } else if (const auto *table = dynamic_cast<const TableElementConfig *>(&e)) {
+        out.append({QStringLiteral("pen"), table->lineWidth});
+        for (qsizetype i = 0; i < table->textList.size(); ++i) {
+            const TextElementConfig &cell = *table->textList[i];
+            if (!cell.isShow) {
+                continue;
+            }
+            const QString prefix = QStringLiteral("cell %1 ").arg(i);
+            out.append({prefix + QStringLiteral("x"), cell.x});
+            out.append({prefix + QStringLiteral("y"), cell.y});
+            out.append({prefix + QStringLiteral("width"), cell.width});
+            out.append({prefix + QStringLiteral("height"), cell.height});
+            textLengths(prefix, cell);
+        }
+    }
+    for (auto &[name, value] : out) {
+        value /= screenRatio;
+    }
+    return out;
+}
+
+// Where what the panels show of two designs differs by more than `toleranceMm`, or "".
+QString panelDifferences(const LabelEditorConfigController &a, const LabelEditorConfigController &b,
+                         double toleranceMm)
 {
     const QList<ElementConfigPtr> before = a.documentElementList();
     const QList<ElementConfigPtr> after = b.documentElementList();
     if (before.size() != after.size()) {
         return QStringLiteral("%1 elements became %2").arg(before.size()).arg(after.size());
     }
-    const double rounding = 0.01 * screenRatio + 1e-6;
     QStringList moved;
     for (qsizetype i = 0; i < before.size(); ++i) {
         const BaseElementConfig &p = *before[i];
         const BaseElementConfig &q = *after[i];
-        const QRectF r(p.x, p.y, p.width, p.height);
-        const QRectF s(q.x, q.y, q.width, q.height);
-        if (typeid(p) != typeid(q) || std::abs(r.x() - s.x()) > rounding || std::abs(r.y() - s.y()) > rounding
-            || std::abs(r.width() - s.width()) > rounding || std::abs(r.height() - s.height()) > rounding) {
-            QString line;
-            QDebug(&line) << i << typeid(p).name() << r << "->" << typeid(q).name() << s;
-            moved.append(line);
+        if (typeid(p) != typeid(q)) {
+            moved.append(QStringLiteral("%1: %2 -> %3").arg(i).arg(typeid(p).name(), typeid(q).name()));
+            continue;
+        }
+        const auto was = panelLengths(p);
+        const auto is = panelLengths(q);
+        if (was.size() != is.size()) {
+            moved.append(QStringLiteral("%1: %2 values became %3").arg(i).arg(was.size()).arg(is.size()));
+            continue;
+        }
+        for (qsizetype k = 0; k < was.size(); ++k) {
+            if (!(std::abs(was[k].second - is[k].second) <= toleranceMm)) {
+                moved.append(QStringLiteral("%1 %2 %3: %4 -> %5 mm")
+                                 .arg(i)
+                                 .arg(typeid(p).name(), was[k].first)
+                                 .arg(was[k].second, 0, 'f', 6)
+                                 .arg(is[k].second, 0, 'f', 6));
+            }
         }
     }
     return moved.join(QLatin1String("; "));
@@ -92,6 +153,79 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A kind of element as the editor adds it.
+struct NewKind
+{
+    const char *name;
+    std::function<void(LabelEditorConfigController &, const QString &pictureUrl)> add;
+};
+
+const std::vector<NewKind> &newKinds()
+{
+    static const std::vector<NewKind> kinds = [] {
+        std::vector<NewKind> out{
+            {"text", [](LabelEditorConfigController &c, const QString &) { c.addTextElement(); }},
+            {"date", [](LabelEditorConfigController &c, const QString &) { c.addDateElement(); }},
+            {"barcode", [](LabelEditorConfigController &c, const QString &) { c.addBarCodeElement(); }},
+            {"QR code", [](LabelEditorConfigController &c, const QString &) { ::testsupport::await(c.addQRCodeElement()); }},
+            {"picture",
+             [](LabelEditorConfigController &c, const QString &url) { ::testsupport::await(c.addImageElement(false, {}, url)); }},
+            {"icon",
+             [](LabelEditorConfigController &c, const QString &url) { ::testsupport::await(c.addImageElement(true, {}, url)); }},
+            {"table", [](LabelEditorConfigController &c, const QString &) { c.addTableElement(); }},
+        };
+        const std::pair<const char *, LineDirection> lines[] = {{"horizontal line", LineDirection::Horizontal},
+                                                                {"vertical line", LineDirection::Vertical},
+                                                                {"leaning line", LineDirection::LeanInLeft}};
+        for (const auto &[name, direction] : lines) {
+            out.push_back({name, [d = direction](LabelEditorConfigController &c, const QString &) { c.addLineElement(d); }});
+        }
+        const std::pair<const char *, ShapeType> shapes[] = {
+            {"rectangle", ShapeType::Rect}, {"filled rectangle", ShapeType::FillRect},
+            {"rounded rectangle", ShapeType::RoundRect}, {"rhombus", ShapeType::Rhombus},
+            {"oval", ShapeType::Oval}, {"triangle", ShapeType::Triangle}};
+        for (const auto &[name, shape] : shapes) {
+            out.push_back({name, [t = shape](LabelEditorConfigController &c, const QString &) { c.addShapeElement(t); }});
+        }
+        return out;
+    }();
+    return kinds;
+}
+
+// Saves `design` and opens it again ten times, each save from the design opened last: "" when
+// from the first save on every file holds the bytes of the one before and every reopened design
+// shows in its panels what `design` showed (within the file's rounding, 0.005 mm), else what
+// differed.
+QString savedTenTimes(const LabelEditorConfigController &design, const QDir &folder)
+{
+    constexpr double roundingMm = 0.005 + 1e-9;
+    const LabelEditorConfigController *previous = &design;
+    std::unique_ptr<LabelEditorConfigController> reopened;
+    QByteArray previousBytes;
+    for (int save = 1; save <= 10; ++save) {
+        const QString path = folder.filePath(QStringLiteral("save_%1.tkvqs").arg(save));
+        try {
+            reopened = saveAndReopen(*previous, path);
+        } catch (const TemplateReadError &e) {
+            return QStringLiteral("save %1 does not read: %2").arg(save).arg(QString::fromUtf8(e.what()));
+        }
+        // A date that follows the clock records the moment it was written, and only that.
+        static const QRegularExpression moment(QStringLiteral("<TimeStamp>[0-9]+</TimeStamp>"));
+        const QByteArray bytes = QString::fromUtf8(fileBytes(path)).replace(moment, QStringLiteral("<TimeStamp/>")).toUtf8();
+        if (save > 1 && bytes != previousBytes) {
+            return QStringLiteral("save %1 wrote other bytes than save %2").arg(save).arg(save - 1);
+        }
+        const QString moved = panelDifferences(design, *reopened, roundingMm);
+        if (!moved.isEmpty()) {
+            return QStringLiteral("after save %1: %2").arg(save).arg(moved);
+        }
+        previousBytes = bytes;
+        // The design read last is written next; the one before it goes once that is read.
+        previous = reopened.get();
+    }
+    return QString();
+}
+
 } // namespace
 
 class TemplateRoundTripTest : public QObject
@@ -101,43 +235,41 @@ class TemplateRoundTripTest : public QObject
     QTemporaryDir m_dir;
 
 private Q_SLOTS:
-    // Every kind as the editor adds it, saved and opened again three times at the editor's
-    // canvas ratio: on each save no box moves or changes size beyond the file's rounding.
-    void newElementsKeepTheirBoxes()
+    // Each kind as the editor adds it, alone and all together, saved and opened again ten times
+    // at the editor's canvas ratio: the first save rounds each length once, later saves write
+    // the same bytes, and nothing the panels show moves.
+    void newElementsSavedTenTimes_data()
     {
+        QTest::addColumn<int>("kind");
+        for (int i = 0; i < int(newKinds().size()); ++i) {
+            QTest::newRow(newKinds()[std::size_t(i)].name) << i;
+        }
+        QTest::newRow("every kind in one design") << -1;
+    }
+    void newElementsSavedTenTimes()
+    {
+        QFETCH(int, kind);
+        QCOMPARE(newKinds().size(), std::size_t(16));
         const QImage picture = PictureFixture::solid(QSize(30, 60), Qt::magenta);
         ::testsupport::LoopbackServer server([&](const QByteArray &) {
             return ::testsupport::httpOk(QByteArray::fromBase64(PictureFixture::pngBase64(picture).toLatin1()));
         });
-        auto c = screenController();
-        c->addTextElement();
-        c->addDateElement();
-        c->addBarCodeElement();
-        ::testsupport::await(c->addQRCodeElement());
-        ::testsupport::await(c->addImageElement(false, {}, server.url(QStringLiteral("/p.png")).toString()));
-        ::testsupport::await(c->addImageElement(true, {}, server.url(QStringLiteral("/p.png")).toString()));
-        for (LineDirection d : {LineDirection::Horizontal, LineDirection::Vertical, LineDirection::LeanInLeft}) {
-            c->addLineElement(d);
+        const QString url = server.url(QStringLiteral("/p.png")).toString();
+        auto c = screenController(100, 80);
+        for (int i = 0; i < int(newKinds().size()); ++i) {
+            if (kind < 0 || kind == i) {
+                newKinds()[std::size_t(i)].add(*c, url);
+            }
         }
-        for (ShapeType s : {ShapeType::Rect, ShapeType::FillRect, ShapeType::RoundRect, ShapeType::Rhombus,
-                            ShapeType::Oval, ShapeType::Triangle}) {
-            c->addShapeElement(s);
-        }
-        c->addTableElement();
-        QCOMPARE(c->getElementList().size(), 16);
-
-        std::unique_ptr<LabelEditorConfigController> previous = std::move(c);
-        for (int save = 0; save < 3; ++save) {
-            const QString path = m_dir.filePath(QStringLiteral("new_%1.tkvqs").arg(save));
-            auto reopened = saveAndReopen(*previous, path);
-            const QString moved = movedBoxes(*previous, *reopened);
-            QVERIFY2(moved.isEmpty(), qPrintable(QStringLiteral("save %1: %2").arg(save).arg(moved)));
-            previous = std::move(reopened);
-        }
+        QCOMPARE(c->getElementList().size(), kind < 0 ? 16 : 1);
+        const QTemporaryDir dir(m_dir.filePath(QStringLiteral("new_XXXXXX")));
+        const QString changed = savedTenTimes(*c, QDir(dir.path()));
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
     }
 
-    // The widest element of each kind the editor makes, saved and opened again: the reader
-    // takes what the writer wrote, whatever its width on the label.
+    // The widest element of each kind the editor makes, saved and opened again ten times: the
+    // reader takes what the writer wrote, whatever its width on the label, and the design stays
+    // as it was.
     void widestElementsReopen_data()
     {
         QTest::addColumn<QString>("kind");
@@ -203,15 +335,9 @@ private Q_SLOTS:
         // Wider than ten labels: the files the reader once refused.
         QVERIFY2(made->width > 10 * 50 * screenRatio, qPrintable(QString::number(made->width / screenRatio)));
 
-        const QString path = m_dir.filePath(QStringLiteral("wide.tkvqs"));
-        std::unique_ptr<LabelEditorConfigController> reopened;
-        try {
-            reopened = saveAndReopen(*c, path);
-        } catch (const TemplateReadError &e) {
-            QFAIL(e.what());
-        }
-        const QString moved = movedBoxes(*c, *reopened);
-        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        const QTemporaryDir dir(m_dir.filePath(QStringLiteral("wide_XXXXXX")));
+        const QString changed = savedTenTimes(*c, QDir(dir.path()));
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
     }
 
     // A rounded rectangle keeps its corner radius and an icon stays an icon; neither value is

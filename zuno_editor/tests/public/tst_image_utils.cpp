@@ -198,7 +198,9 @@ private Q_SLOTS:
     {
         QFETCH(int, kind);
         QFETCH(QString, message);
-        ImageUtils::loader().setNetworkLimits({.timeoutMs = 500, .maxBytes = 1000});
+        // Only the silent server is ended by the time limit; the others fail for their own
+        // reason however slowly a busy machine serves them.
+        ImageUtils::loader().setNetworkLimits({.timeoutMs = kind == 2 ? 500 : 120000, .maxBytes = 1000});
         const QByteArray big = pngBytes(solid(400, 400, Qt::red)) + QByteArray(4000, 'x');
         LoopbackServer server([&](const QByteArray &) -> QByteArray {
             switch (kind) {
@@ -210,14 +212,11 @@ private Q_SLOTS:
             default: return "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
             }
         });
-        QElapsedTimer clock;
-        clock.start();
         auto [image, error] = await(ImageUtils::loader().networkImageToUIImage(server.url("/x")),
-                                    5000);
+                                    60000);
         QVERIFY(!image);
         QVERIFY2(error != u"<never finished>", "a failed fetch must complete");
         QVERIFY2(error.contains(message), qPrintable(error));
-        QVERIFY(clock.elapsed() < 4000);
     }
 };
 

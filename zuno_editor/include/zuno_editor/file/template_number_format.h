@@ -4,13 +4,13 @@
 
 #include <optional>
 
-/// Number texts of the template file. Lengths go out in the two-decimal form, which adds 0.005
-/// before rounding (so 10 is written "10.01"); label sizes and angles go out as the shortest text
-/// that reads back as the same double.
+/// Number texts of the template file. Lengths go out in the two-decimal form (10 is written
+/// "10.00"); label sizes and angles go out as the shortest text that reads back as the same double.
 namespace zuno::editor::DoubleExt {
 
-/// Two-decimal text: "0" for zero; otherwise v + 0.005 rounded from its exact binary value to two
-/// decimals, exact ties away from zero; "NaN" for a value that is not a number.
+/// Two-decimal text: v rounded once from its exact binary value to two decimals, exact ties away
+/// from zero; "0" for a value that rounds to zero; "NaN" for a value that is not a number. A text
+/// read back is written as the same text.
 QString toFixed(double value);
 
 /// Shortest round-trip text: plain decimal with at least one digit after the point for
