@@ -8,7 +8,6 @@
 #include <log_util/log_util.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,80 +33,132 @@ namespace tessivane::PrintingUtil {
 
 namespace {
 
-/// One page of a PDF: the image, centred and fitted, on a page of that size in points.
-struct PdfPage
+/// How writing a job's PDF ended: the job, or why there is none.
+struct Written
 {
-    QImage image;
-    double widthPt = 0;
-    double heightPt = 0;
+    std::optional<PdfJob> job;
+    bool cancelled = false;
 };
 
-/// The document, or the reason it could not be made. Runs on the worker.
-QByteArray writePdf(const QList<PdfPage> &pages)
+void logPdfError(const QString &cause)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setCreator(QStringLiteral("Tessivane"));
-    QPainter painter;
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        const PdfPage &page = pages.at(i);
-        if (page.image.isNull()) {
-            throw AppException(QStringLiteral("page %1 has no image").arg(i + 1));
-        }
-        if (!(page.widthPt > 0) || !(page.heightPt > 0)) {
-            throw AppException(QStringLiteral("page %1 has no size").arg(i + 1));
-        }
-        const QPageLayout layout(QPageSize(QSizeF(page.widthPt, page.heightPt), QPageSize::Point,
-                                           QString(), QPageSize::ExactMatch),
-                                 QPageLayout::Portrait,
-                                 QMarginsF(0, 0, 0, 0));
-        if (!writer.setPageLayout(layout)) {
-            throw AppException(QStringLiteral("page %1: the page size is refused").arg(i + 1));
-        }
-        if (i == 0) {
-            if (!painter.begin(&writer)) {
-                throw AppException(QStringLiteral("the PDF writer does not start"));
-            }
-            // Rasters go into the file as they are: a barcode must not pass through JPEG.
-            painter.setRenderHint(QPainter::LosslessImageRendering);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        } else if (!writer.newPage()) {
-            throw AppException(QStringLiteral("page %1 cannot be added").arg(i + 1));
-        }
-        // Centred and as large as fits, keeping the image's proportions.
-        const QRectF area(0, 0, writer.width(), writer.height());
-        QSizeF fitted = QSizeF(page.image.size()).scaled(area.size(), Qt::KeepAspectRatio);
-        const QRectF target(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
-        painter.drawImage(target, page.image);
-    }
-    if (pages.isEmpty()) {
-        // A document without pages is still a document.
-        if (!painter.begin(&writer)) {
-            throw AppException(QStringLiteral("the PDF writer does not start"));
-        }
-    }
-    painter.end();
-    buffer.close();
-    return bytes;
+    LogUtil::d(lcApp(), QStringLiteral("PDF 保存出错: ") + cause);
 }
 
-QCoro::Task<std::optional<QByteArray>> buildPages(QList<PdfPage> pages)
+/// The page as it goes into the PDF: laid on white and reduced to `ink`. Black and white stays
+/// 8 bits deep (0 or 255): a viewer or driver that draws the page at another resolution smooths
+/// an 8-bit image, where a 1-bit one loses or doubles whole columns of a symbol.
+QImage reduced(const QImage &page, PageInk ink)
 {
-    QFuture<std::optional<QByteArray>> building = QtConcurrent::run(
-        [pages]() -> std::optional<QByteArray> {
-            try {
-                return writePdf(pages);
-            } catch (const std::exception &e) {
-                LogUtil::d(lcApp(), QStringLiteral("PDF 保存出错: ") + QString::fromUtf8(e.what()));
-            } catch (...) {
-                LogUtil::d(lcApp(), QStringLiteral("PDF 保存出错: unknown error"));
+    if (ink == PageInk::Colour) {
+        return page;
+    }
+    QImage grey = page;
+    if (page.hasAlphaChannel()) {
+        QImage white(page.size(), QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QPainter painter(&white);
+        painter.drawImage(0, 0, page);
+        painter.end();
+        grey = white;
+    }
+    grey = grey.convertToFormat(QImage::Format_Grayscale8);
+    if (ink == PageInk::Mono) {
+        for (int y = 0; y < grey.height(); ++y) {
+            uchar *line = grey.scanLine(y);
+            for (int x = 0; x < grey.width(); ++x) {
+                line[x] = line[x] >= 128 ? 255 : 0;
             }
-            return std::nullopt;
-        });
-    std::optional<QByteArray> pdf = co_await building;
-    co_return pdf;
+        }
+    }
+    return grey;
+}
+
+/// Writes the stream's pages into a new temporary PDF, one page at a time: each page is made,
+/// reduced and drawn into the PDF, whose writer puts it into the file at once, and let go before
+/// the next is made. A copy makes its pages again rather than keeping them.
+QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heightMm, QString title)
+{
+    const double widthPt = widthMm * pointsPerMm;
+    const double heightPt = heightMm * pointsPerMm;
+    const auto isCancelled = [&stream] { return stream.cancelled && stream.cancelled(); };
+    if (!(widthPt > 0) || !(heightPt > 0)) {
+        logPdfError(QStringLiteral("the page has no size"));
+        co_return Written{};
+    }
+    auto file = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/tessivane-print-XXXXXX.pdf"));
+    if (!file->open()) {
+        logPdfError(file->errorString());
+        co_return Written{};
+    }
+    {
+        QPdfWriter writer(file.get());
+        writer.setCreator(QStringLiteral("Tessivane"));
+        const QPageLayout layout(QPageSize(QSizeF(widthPt, heightPt), QPageSize::Point, QString(),
+                                           QPageSize::ExactMatch),
+                                 QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+        if (!writer.setPageLayout(layout)) {
+            logPdfError(QStringLiteral("the page size is refused"));
+            co_return Written{};
+        }
+        QPainter painter;
+        const int copies = std::max(1, stream.copies);
+        for (int n = 0; n < stream.count * copies; ++n) {
+            const int i = n % stream.count;
+            if (isCancelled()) {
+                co_return Written{.cancelled = true};
+            }
+            std::optional<QImage> page;
+            try {
+                auto making = stream.page(i);
+                page = co_await making;
+            } catch (const std::exception &e) {
+                logPdfError(QString::fromUtf8(e.what()));
+                co_return Written{};
+            }
+            if (!page || page->isNull()) {
+                logPdfError(QStringLiteral("page %1 has no image").arg(i + 1));
+                co_return Written{};
+            }
+            const QImage image = reduced(*page, stream.ink);
+            page.reset();
+            if (n == 0) {
+                if (!painter.begin(&writer)) {
+                    logPdfError(QStringLiteral("the PDF writer does not start"));
+                    co_return Written{};
+                }
+                // Rasters go into the file as they are: a barcode must not pass through JPEG.
+                painter.setRenderHint(QPainter::LosslessImageRendering);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            } else if (!writer.newPage()) {
+                logPdfError(QStringLiteral("page %1 cannot be added").arg(n + 1));
+                co_return Written{};
+            }
+            // Centred and as large as fits, keeping the image's proportions.
+            const QRectF area(0, 0, writer.width(), writer.height());
+            const QSizeF fitted = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRectF(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image);
+            if (stream.progress) {
+                stream.progress(n + 1, stream.count * copies);
+            }
+        }
+        if (stream.count == 0 && !painter.begin(&writer)) {
+            // A document without pages is still a document.
+            logPdfError(QStringLiteral("the PDF writer does not start"));
+            co_return Written{};
+        }
+        if (isCancelled()) {
+            co_return Written{.cancelled = true};
+        }
+        painter.end();
+    }
+    if (!file->flush() || file->error() != QFileDevice::NoError) {
+        logPdfError(file->errorString());
+        co_return Written{};
+    }
+    file->close();
+    co_return Written{.job = PdfJob{.file = std::move(file), .widthMm = widthMm, .heightMm = heightMm,
+                                    .title = std::move(title)}};
 }
 
 /// The job's title: the name it was given, else the application's; on one line and of a length
@@ -295,23 +346,23 @@ QCoro::Task<PrintOutcome> followJob(QString printer, QString jobId)
     }
 }
 
-/// Sends a PDF to a CUPS queue with `lp`, by argument vector, and follows the job. The file is
-/// a private temporary one of a unique name, removed once `lp` has sent it to the server.
+/// Sends a PDF to a CUPS queue with `lp`, by argument vector, and follows the job. The job's
+/// file is a private temporary one of a unique name, removed with the job once `lp` has sent it
+/// to the server.
 QCoro::Task<PrintOutcome> submitWithLp(PdfJob job, QString printer)
 {
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tessivane-print-XXXXXX.pdf"));
     if (printer.isEmpty()) {
         co_return PrintOutcome::notSent(printer);
     }
-    if (!file.open() || file.write(job.pdf) != job.pdf.size() || !file.flush()) {
+    if (!job.file) {
         LogUtil::d(lcApp(), QStringLiteral("print -> no file for lp"));
-        co_return PrintOutcome::notSent(printer, file.errorString());
+        co_return PrintOutcome::notSent(printer);
     }
     QStringList arguments{QStringLiteral("-d"), printer, QStringLiteral("-t"), jobTitle(job.title)};
     if (job.widthMm > 0 && job.heightMm > 0) {
         arguments << QStringLiteral("-o") << customMedia(job.widthMm, job.heightMm);
     }
-    arguments << file.fileName();
+    arguments << job.path();
     auto sending = runTool(QStringLiteral("lp"), arguments, std::chrono::seconds(60));
     const ToolRun lp = co_await sending;
     LogUtil::d(lcApp(), QStringLiteral("print -> lp: ") + lp.output.trimmed() + u' ' + lp.errors);
@@ -329,6 +380,30 @@ QCoro::Task<PrintOutcome> submitWithLp(PdfJob job, QString printer)
     auto following = followJob(printer, match.captured(1));
     PrintOutcome outcome = co_await following;
     co_return outcome;
+}
+
+/// Copies the job's PDF into `path` (replacing what is there); false with the reason when it
+/// cannot be written.
+bool copyJobFile(const PdfJob &job, const QString &path, QString *reason)
+{
+    QFile in(job.path());
+    QFile out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *reason = in.isOpen() ? out.errorString() : in.errorString();
+        return false;
+    }
+    QByteArray block;
+    while (!(block = in.read(1 << 20)).isEmpty()) {
+        if (out.write(block) != block.size()) {
+            *reason = out.errorString();
+            return false;
+        }
+    }
+    if (!out.flush()) {
+        *reason = out.errorString();
+        return false;
+    }
+    return true;
 }
 
 /// The system print dialog; the PDF goes to the printer chosen, or to the file chosen.
@@ -362,11 +437,10 @@ QCoro::Task<PrintOutcome> printThroughDialog(PdfJob job)
     }
     if (printer->outputFormat() == QPrinter::PdfFormat) {
         const QString path = printer->outputFileName();
-        QFile out(path);
-        if (path.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(job.pdf) != job.pdf.size()
-            || !out.flush()) {
+        QString reason;
+        if (path.isEmpty() || !copyJobFile(job, path, &reason)) {
             co_return PrintOutcome{.status = PrintOutcome::Status::NotSent, .destination = path, .toFile = true,
-                                   .reason = out.errorString()};
+                                   .reason = reason};
         }
         co_return PrintOutcome{.status = PrintOutcome::Status::HandedOver, .destination = path, .toFile = true};
     }
@@ -381,16 +455,6 @@ PrintService &current()
     return service;
 }
 
-QList<PdfPage> pagesOf(const QList<QImage> &images, double widthMm, double heightMm)
-{
-    QList<PdfPage> pages;
-    pages.reserve(images.size());
-    for (const QImage &image : images) {
-        pages.append({image, widthMm * pointsPerMm, heightMm * pointsPerMm});
-    }
-    return pages;
-}
-
 QList<QImage> decoded(const QList<QByteArray> &pngPages)
 {
     QList<QImage> images;
@@ -399,16 +463,6 @@ QList<QImage> decoded(const QList<QByteArray> &pngPages)
         images.append(QImage::fromData(png, "PNG")); // a null image fails the PDF
     }
     return images;
-}
-
-QCoro::Task<std::optional<PdfJob>> makeJob(QList<QImage> images, double widthMm, double heightMm, QString title)
-{
-    auto building = buildPages(pagesOf(images, widthMm, heightMm));
-    const std::optional<QByteArray> pdf = co_await building;
-    if (!pdf) {
-        co_return std::nullopt;
-    }
-    co_return PdfJob{*pdf, widthMm, heightMm, std::move(title)};
 }
 
 } // namespace
@@ -423,16 +477,72 @@ const PrintService &printService()
     return current();
 }
 
+QString PdfJob::path() const
+{
+    return file ? file->fileName() : QString();
+}
+
+QByteArray PdfJob::readAll() const
+{
+    QFile in(path());
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+PageStream PageStream::of(QList<QImage> images)
+{
+    const int count = int(images.size());
+    return PageStream{
+        .count = count,
+        .page = [images = std::move(images)](int index) -> QCoro::Task<std::optional<QImage>> {
+            co_return images.value(index);
+        },
+        .ink = PageInk::Colour,
+    };
+}
+
 QCoro::Task<std::optional<QByteArray>> buildPdf(QList<QImage> pages, double widthPt, double heightPt)
 {
-    QList<PdfPage> list;
-    list.reserve(pages.size());
-    for (const QImage &image : pages) {
-        list.append({image, widthPt, heightPt});
+    auto writing = writeStream(PageStream::of(std::move(pages)), widthPt / pointsPerMm, heightPt / pointsPerMm,
+                               QString());
+    const Written written = co_await writing;
+    if (!written.job) {
+        co_return std::nullopt;
     }
-    auto building = buildPages(std::move(list));
-    std::optional<QByteArray> pdf = co_await building;
-    co_return pdf;
+    co_return written.job->readAll();
+}
+
+QCoro::Task<PrintOutcome> directBatchPrint(PageStream pages,
+                                           SystemPrinter printer,
+                                           double widthMm,
+                                           double heightMm,
+                                           QString title)
+{
+    auto writing = writeStream(std::move(pages), widthMm, heightMm, std::move(title));
+    Written written = co_await writing;
+    if (written.cancelled) {
+        co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled, .destination = printer.name};
+    }
+    if (!written.job) {
+        co_return PrintOutcome::notSent(printer.name);
+    }
+    auto sending = current().submit(std::move(*written.job), printer.name);
+    PrintOutcome outcome = co_await sending;
+    co_return outcome;
+}
+
+QCoro::Task<PrintOutcome> driveBatchPrint(PageStream pages, double widthMm, double heightMm, QString title)
+{
+    auto writing = writeStream(std::move(pages), widthMm, heightMm, std::move(title));
+    Written written = co_await writing;
+    if (written.cancelled) {
+        co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled};
+    }
+    if (!written.job) {
+        co_return PrintOutcome::notSent(QString());
+    }
+    auto sending = current().dialog(std::move(*written.job));
+    PrintOutcome outcome = co_await sending;
+    co_return outcome;
 }
 
 QCoro::Task<PrintOutcome> directBatchPrint(QList<QImage> pages,
@@ -441,25 +551,16 @@ QCoro::Task<PrintOutcome> directBatchPrint(QList<QImage> pages,
                                            double heightMm,
                                            QString title)
 {
-    auto making = makeJob(std::move(pages), widthMm, heightMm, std::move(title));
-    std::optional<PdfJob> job = co_await making;
-    if (!job) {
-        co_return PrintOutcome::notSent(printer.name);
-    }
-    auto sending = current().submit(std::move(*job), printer.name);
-    PrintOutcome outcome = co_await sending;
+    auto printing = directBatchPrint(PageStream::of(std::move(pages)), std::move(printer), widthMm, heightMm,
+                                     std::move(title));
+    PrintOutcome outcome = co_await printing;
     co_return outcome;
 }
 
 QCoro::Task<PrintOutcome> driveBatchPrint(QList<QImage> pages, double widthMm, double heightMm, QString title)
 {
-    auto making = makeJob(std::move(pages), widthMm, heightMm, std::move(title));
-    std::optional<PdfJob> job = co_await making;
-    if (!job) {
-        co_return PrintOutcome::notSent(QString());
-    }
-    auto sending = current().dialog(std::move(*job));
-    PrintOutcome outcome = co_await sending;
+    auto printing = driveBatchPrint(PageStream::of(std::move(pages)), widthMm, heightMm, std::move(title));
+    PrintOutcome outcome = co_await printing;
     co_return outcome;
 }
 
@@ -501,6 +602,32 @@ std::optional<QString> outcomeText(const PrintOutcome &outcome)
         return s.print_job_aborted(outcome.destination, reason);
     }
     return s.printer_print_fail();
+}
+
+std::optional<double> resolutionOfOptions(const QString &listing)
+{
+    static const QRegularExpression chosen(QStringLiteral("^Resolution/[^:]*:.*\\*(\\d+(?:\\.\\d+)?)(?:x\\d+)?dpi\\b"),
+                                           QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = chosen.match(listing);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const double dpi = match.captured(1).toDouble();
+    return dpi > 0 ? std::optional(dpi) : std::nullopt;
+}
+
+QCoro::Task<std::optional<double>> queueResolution(QString printer)
+{
+    if (printer.isEmpty()) {
+        co_return std::nullopt;
+    }
+    auto asking = runTool(QStringLiteral("lpoptions"), {QStringLiteral("-p"), printer, QStringLiteral("-l")},
+                          std::chrono::seconds(10));
+    const ToolRun answer = co_await asking;
+    if (!answer.finished || answer.exitCode != 0) {
+        co_return std::nullopt;
+    }
+    co_return resolutionOfOptions(answer.output);
 }
 
 QCoro::Task<QList<SystemPrinter>> getPrinterList()
