@@ -11,14 +11,26 @@
 // Beside it, the same pages through CUPS's rastertolabel (ZPL and CPCL drivers of CUPS's
 // sample.drv, from one CUPS raster file made before timing: it converts a raster, it draws
 // nothing) and the engine's label-render tool drawing one label to PNG.
+// The system print path beside it: a 100 x 150 mm shipping label (a serial number as CODE 128 and
+// as text; 1,000 records on a serial number, 10,000 on a spreadsheet column) printed from the
+// preview through its own print code, the app-wide dispatcher on a system printer, to a PDF file
+// (the print service keeps the job's file) and to the private CUPS server's LabelPDF queue
+// (scripts/cups.sh; CUPS_SERVER names its socket). Counters: labels per second of process CPU
+// time and of wall time from the print button to the job handed over, and the peak resident
+// memory growth over the process before the preview opened.
 
 #include "coroutine_wait.h"
+#include "fake_backend.h"
 #include "fake_ble_central.h"
+#include "local_store_fixture.h"
 #include "qt_benchmark_main.h"
 #include "xlsx_builder.h"
 
 #include <feature/print/print/print_preview_bloc.h>
+#include <generated/l10n.h>
 #include <printing/printer_manage/ble_printer.h>
+#include <printing/printer_manage_bloc.h>
+#include <printing/printer_repository.h>
 #include <model/entity/printer_record_entity.h>
 #include <printing/printing_util.h>
 
@@ -34,7 +46,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -336,14 +350,128 @@ std::optional<QMap<QString, double>> runBatch(int count, bool sheet)
     return counters;
 }
 
+// The 100 x 150 mm shipping label of `count` records: a CODE 128 barcode and a text on a serial
+// number (up to 1,000) or on a workbook column.
+QString shippingLabelFile(const QTemporaryDir &dir, int count, bool sheet)
+{
+    const QString path = dir.filePath(QStringLiteral("shipping_%1_%2.tkvq").arg(count).arg(int(sheet)));
+    DataSource source = serial(count);
+    if (sheet) {
+        const QString book = workbookFile(dir, count);
+        if (book.isEmpty()) {
+            return {};
+        }
+        static std::map<QString, std::unique_ptr<WorkbookServer>> servers;
+        auto &server = servers[book];
+        if (!server) {
+            server = std::make_unique<WorkbookServer>(book);
+        }
+        source = column(server->url());
+    }
+    constexpr double ratio = 8;
+    LoadedTemplate label;
+    label.width = 100;
+    label.height = 150;
+    auto barcode = std::make_shared<BarCodeElementConfig>();
+    barcode->elementId = QStringLiteral("1");
+    barcode->x = 5 * ratio;
+    barcode->y = 10 * ratio;
+    barcode->width = 90 * ratio;
+    barcode->height = 40 * ratio;
+    barcode->barCodeType = BarCodeEnumType::Code128;
+    barcode->dataSourceList = {source};
+    auto text = std::make_shared<TextElementConfig>();
+    text->elementId = QStringLiteral("2");
+    text->x = 5 * ratio;
+    text->y = 70 * ratio;
+    text->width = 90 * ratio;
+    text->height = 20 * ratio;
+    text->fontSize = 12 * ratio;
+    text->fontFamily = QStringLiteral("DejaVu Sans");
+    text->dataSourceList = {source};
+    label.elementConfigList = {barcode, text};
+    return FileReadWriteUtils::saveTemplateFile(label, ratio, path);
+}
+
+double peakResidentMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// One print of `count` shipping labels through the system path, to the print service's file
+// (`cups` false) or to the LabelPDF queue; its counters, or none when it did not go out.
+std::optional<QMap<QString, double>> runSystemBatch(int count, bool cups)
+{
+    const double base = residentMb();
+    S::load(intl::Locale(QStringLiteral("en")));
+    LocalStoreFixture settings;
+    test::FakeBackend backend;
+    auto repository = std::make_shared<PrinterRepository>(settings.openStore(), backend.businessService());
+    auto dispatcher = PrinterManageBloc::start(repository, std::make_shared<FakeBleCentral>());
+    dispatcher->add(print::manage::ChangeConnectType{ConnectType::Usb});
+    dispatcher->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+    QTest::qWaitFor([&] { return dispatcher->state().usbPrinter.has_value(); }, 60000);
+    const PrintingUtil::PrintService real = PrintingUtil::printService();
+    if (!cups) {
+        // The finished PDF stays in its file; nothing is sent.
+        PrintingUtil::setPrintService(
+            {.submit = [](PrintingUtil::PdfJob, QString printer) -> QCoro::Task<PrintingUtil::PrintOutcome> {
+                 co_return PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::HandedOver,
+                                                      .destination = printer};
+             },
+             .dialog = real.dialog});
+    }
+    const bool sheet = count > PrintPreviewBloc::maxSerialQuantity;
+    const QString path = shippingLabelFile(rig().dir, count, sheet);
+    TemplateData data;
+    data.name = QStringLiteral("bench-shipping");
+    data.width = QStringLiteral("100");
+    data.height = QStringLiteral("150");
+    data.localTemplatePath = path;
+    QObject owner;
+    auto preview = makeBloc<PrintPreviewBloc>(dispatcher, print::PrintPreviewNotices{});
+    QSignalSpy ready(preview.get(), &PrintPreviewBloc::pagesReady);
+    preview->add(print::preview::InitEditorConfigControllerEvent{data, 0, &owner});
+    QTest::qWaitFor([&] { return !ready.isEmpty(); }, 600000);
+    if (preview->state().totalPage != count) {
+        std::fprintf(stderr, "the preview has %d pages\n", preview->state().totalPage);
+        return std::nullopt;
+    }
+    QSignalSpy handed(preview.get(), &PrintPreviewBloc::printHandedOver);
+    QSignalSpy failed(preview.get(), &PrintPreviewBloc::printFailed);
+    const double t0 = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    preview->add(print::preview::SubmitPrintEvent{});
+    QTest::qWaitFor([&] { return !handed.isEmpty() || !failed.isEmpty(); }, 3600000);
+    const double cpu = cpuSeconds() - t0;
+    const double seconds = double(wall.elapsed()) / 1000;
+    if (handed.isEmpty()) {
+        std::fprintf(stderr, "the print did not go out: %s\n",
+                     failed.isEmpty() ? "no answer" : qPrintable(failed.first().first().toString()));
+        return std::nullopt;
+    }
+    QMap<QString, double> counters;
+    counters[QStringLiteral("labels_per_cpu_s")] = count / cpu;
+    counters[QStringLiteral("labels_per_wall_s")] = count / seconds;
+    counters[QStringLiteral("peak_rss_growth_MB")] = peakResidentMb() - base;
+    preview->close();
+    dispatcher->close();
+    PrintingUtil::setPrintService(real);
+    return counters;
+}
+
 // The child's side of BM_PrintBatch: one batch, its counters as "name value" lines.
 int batchChild(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = QByteArray(argv[2]).toInt();
-    const bool sheet = QByteArray(argv[3]).toInt() != 0;
-    const auto counters = runBatch(count, sheet);
+    const bool option = QByteArray(argv[3]).toInt() != 0;
+    const auto counters = QByteArray(argv[1]) == "--system" ? runSystemBatch(count, option)
+                                                            : runBatch(count, option);
     if (!counters) {
         std::fprintf(stderr, "the preview did not build its records\n");
         return 1;
@@ -354,16 +482,17 @@ int batchChild(int argc, char **argv)
     return 0;
 }
 
-void BM_PrintBatch(benchmark::State &state)
+// Runs one batch in a fresh copy of this program (`mode`: --batch or --system) and gives the
+// counters it printed to the benchmark.
+void runChild(benchmark::State &state, const QString &mode)
 {
     const QString records = QString::number(state.range(0));
-    const QString sheet = QString::number(state.range(1));
+    const QString option = QString::number(state.range(1));
     QMap<QString, double> counters;
     for (auto _ : state) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--batch"), records, sheet});
+        child.start(QCoreApplication::applicationFilePath(), {mode, records, option});
         if (!child.waitForFinished(1800000) || child.exitStatus() != QProcess::NormalExit
             || child.exitCode() != 0) {
             state.SkipWithError("the batch failed");
@@ -380,6 +509,11 @@ void BM_PrintBatch(benchmark::State &state)
         state.counters[c.key().toStdString()] = c.value();
     }
 }
+
+void BM_PrintBatch(benchmark::State &state)
+{
+    runChild(state, QStringLiteral("--batch"));
+}
 BENCHMARK(BM_PrintBatch)
     ->Args({100, 0})
     ->Args({1000, 0})
@@ -387,6 +521,22 @@ BENCHMARK(BM_PrintBatch)
     ->Args({1000, 1})
     ->Args({10000, 1})
     ->ArgNames({"records", "sheet"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_PrintBatchSystem(benchmark::State &state)
+{
+    if (state.range(1) != 0 && qEnvironmentVariable("CUPS_SERVER").isEmpty()) {
+        state.SkipWithError("no private CUPS server: CUPS_SERVER names none (scripts/cups.sh start DIR)");
+        return;
+    }
+    runChild(state, QStringLiteral("--system"));
+}
+BENCHMARK(BM_PrintBatchSystem)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->ArgNames({"records", "cups"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -532,7 +682,7 @@ BENCHMARK(BM_LabelRenderTool)->Unit(benchmark::kMillisecond)->Iterations(10);
 int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
-    if (argc == 4 && QByteArray(argv[1]) == "--batch") {
+    if (argc == 4 && (QByteArray(argv[1]) == "--batch" || QByteArray(argv[1]) == "--system")) {
         return batchChild(argc, argv);
     }
     return runQtBenchmarks<QApplication>(argc, argv);

@@ -8,7 +8,6 @@
 #include <log_util/log_util.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -40,80 +39,162 @@ namespace tessivane::PrintingUtil {
 
 namespace {
 
-/// One page of a PDF: the image, centred and fitted, on a page of that size in points.
-struct PdfPage
+/// How writing a job's PDF ended: the job, or why there is none.
+struct Written
 {
-    QImage image;
-    double widthPt = 0;
-    double heightPt = 0;
+    std::optional<PdfJob> job;
+    bool cancelled = false;
 };
 
-/// The document, or the reason it could not be made. Runs on the worker.
-QByteArray writePdf(const QList<PdfPage> &pages)
+void logPdfError(const QString &cause)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setCreator(QStringLiteral("Tessivane"));
-    QPainter painter;
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        const PdfPage &page = pages.at(i);
-        if (page.image.isNull()) {
-            throw AppException(QStringLiteral("page %1 has no image").arg(i + 1));
-        }
-        if (!(page.widthPt > 0) || !(page.heightPt > 0)) {
-            throw AppException(QStringLiteral("page %1 has no size").arg(i + 1));
-        }
-        const QPageLayout layout(QPageSize(QSizeF(page.widthPt, page.heightPt), QPageSize::Point,
-                                           QString(), QPageSize::ExactMatch),
-                                 QPageLayout::Portrait,
-                                 QMarginsF(0, 0, 0, 0));
-        if (!writer.setPageLayout(layout)) {
-            throw AppException(QStringLiteral("page %1: the page size is refused").arg(i + 1));
-        }
-        if (i == 0) {
-            if (!painter.begin(&writer)) {
-                throw AppException(QStringLiteral("the PDF writer does not start"));
-            }
-            // Rasters go into the file as they are: a barcode must not pass through JPEG.
-            painter.setRenderHint(QPainter::LosslessImageRendering);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        } else if (!writer.newPage()) {
-            throw AppException(QStringLiteral("page %1 cannot be added").arg(i + 1));
-        }
-        // Centred and as large as fits, keeping the image's proportions.
-        const QRectF area(0, 0, writer.width(), writer.height());
-        QSizeF fitted = QSizeF(page.image.size()).scaled(area.size(), Qt::KeepAspectRatio);
-        const QRectF target(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
-        painter.drawImage(target, page.image);
-    }
-    if (pages.isEmpty()) {
-        // A document without pages is still a document.
-        if (!painter.begin(&writer)) {
-            throw AppException(QStringLiteral("the PDF writer does not start"));
-        }
-    }
-    painter.end();
-    buffer.close();
-    return bytes;
+    LogUtil::d(lcApp(), QStringLiteral("PDF 保存出错: ") + cause);
 }
 
-QCoro::Task<std::optional<QByteArray>> buildPages(QList<PdfPage> pages)
+/// The page as it goes into the PDF: laid on white and reduced to `ink`. Black and white stays
+/// 8 bits deep (0 or 255): a viewer or driver that draws the page at another resolution smooths
+/// an 8-bit image, where a 1-bit one loses or doubles whole columns of a symbol.
+QImage reduced(const QImage &page, PageInk ink)
 {
-    QFuture<std::optional<QByteArray>> building = QtConcurrent::run(
-        [pages]() -> std::optional<QByteArray> {
-            try {
-                return writePdf(pages);
-            } catch (const std::exception &e) {
-                LogUtil::d(lcApp(), QStringLiteral("PDF 保存出错: ") + QString::fromUtf8(e.what()));
-            } catch (...) {
-                LogUtil::d(lcApp(), QStringLiteral("PDF 保存出错: unknown error"));
+    if (ink == PageInk::Colour) {
+        return page;
+    }
+    QImage grey = page;
+    if (page.hasAlphaChannel()) {
+        QImage white(page.size(), QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QPainter painter(&white);
+        painter.drawImage(0, 0, page);
+        painter.end();
+        grey = white;
+    }
+    grey = grey.convertToFormat(QImage::Format_Grayscale8);
+    if (ink == PageInk::Mono) {
+        for (int y = 0; y < grey.height(); ++y) {
+            uchar *line = grey.scanLine(y);
+            for (int x = 0; x < grey.width(); ++x) {
+                line[x] = line[x] >= 128 ? 255 : 0;
             }
-            return std::nullopt;
-        });
-    std::optional<QByteArray> pdf = co_await building;
-    co_return pdf;
+        }
+    }
+    return grey;
+}
+
+/// The pages `pages` of `stream` (indices into its pages and their copies), each once, in grey
+/// when asked of a stream in colour.
+PageStream chosenOf(const PageStream &stream, QList<qsizetype> pages, bool grey)
+{
+    PageStream chosen = stream;
+    chosen.count = int(pages.size());
+    chosen.copies = 1;
+    chosen.page = [page = stream.page, count = std::max(1, stream.count),
+                   pages = std::move(pages)](int index) { return page(int(pages.at(index) % count)); };
+    if (grey && chosen.ink == PageInk::Colour) {
+        chosen.ink = PageInk::Grey;
+    }
+    return chosen;
+}
+
+QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heightMm, QString title);
+
+/// The stream's job, none when it fails or is cancelled.
+QCoro::Task<std::optional<PdfJob>> jobOfStream(PageStream stream, double widthMm, double heightMm, QString title)
+{
+    auto writing = writeStream(std::move(stream), widthMm, heightMm, std::move(title));
+    Written written = co_await writing;
+    co_return written.job;
+}
+
+/// Writes the stream's pages into a new temporary PDF, one page at a time: each page is made,
+/// reduced and drawn into the PDF, whose writer puts it into the file at once, and let go before
+/// the next is made. A copy makes its pages again rather than keeping them.
+QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heightMm, QString title)
+{
+    const double widthPt = widthMm * pointsPerMm;
+    const double heightPt = heightMm * pointsPerMm;
+    const auto isCancelled = [&stream] { return stream.cancelled && stream.cancelled(); };
+    if (!(widthPt > 0) || !(heightPt > 0)) {
+        logPdfError(QStringLiteral("the page has no size"));
+        co_return Written{};
+    }
+    auto file = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/tessivane-print-XXXXXX.pdf"));
+    if (!file->open()) {
+        logPdfError(file->errorString());
+        co_return Written{};
+    }
+    {
+        QPdfWriter writer(file.get());
+        writer.setCreator(QStringLiteral("Tessivane"));
+        const QPageLayout layout(QPageSize(QSizeF(widthPt, heightPt), QPageSize::Point, QString(),
+                                           QPageSize::ExactMatch),
+                                 QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+        if (!writer.setPageLayout(layout)) {
+            logPdfError(QStringLiteral("the page size is refused"));
+            co_return Written{};
+        }
+        QPainter painter;
+        const int copies = std::max(1, stream.copies);
+        for (int n = 0; n < stream.count * copies; ++n) {
+            const int i = n % stream.count;
+            if (isCancelled()) {
+                co_return Written{.cancelled = true};
+            }
+            std::optional<QImage> page;
+            try {
+                auto making = stream.page(i);
+                page = co_await making;
+            } catch (const std::exception &e) {
+                logPdfError(QString::fromUtf8(e.what()));
+                co_return Written{};
+            }
+            if (!page || page->isNull()) {
+                logPdfError(QStringLiteral("page %1 has no image").arg(i + 1));
+                co_return Written{};
+            }
+            const QImage image = reduced(*page, stream.ink);
+            page.reset();
+            if (n == 0) {
+                if (!painter.begin(&writer)) {
+                    logPdfError(QStringLiteral("the PDF writer does not start"));
+                    co_return Written{};
+                }
+                // Rasters go into the file as they are: a barcode must not pass through JPEG.
+                painter.setRenderHint(QPainter::LosslessImageRendering);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            } else if (!writer.newPage()) {
+                logPdfError(QStringLiteral("page %1 cannot be added").arg(n + 1));
+                co_return Written{};
+            }
+            // Centred and as large as fits, keeping the image's proportions.
+            const QRectF area(0, 0, writer.width(), writer.height());
+            const QSizeF fitted = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRectF(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image);
+            if (stream.progress) {
+                stream.progress(n + 1, stream.count * copies);
+            }
+        }
+        if (stream.count == 0 && !painter.begin(&writer)) {
+            // A document without pages is still a document.
+            logPdfError(QStringLiteral("the PDF writer does not start"));
+            co_return Written{};
+        }
+        if (isCancelled()) {
+            co_return Written{.cancelled = true};
+        }
+        painter.end();
+    }
+    if (!file->flush() || file->error() != QFileDevice::NoError) {
+        logPdfError(file->errorString());
+        co_return Written{};
+    }
+    file->close();
+    const int pageCount = stream.count * std::max(1, stream.copies);
+    PdfRewrite rewrite = [stream, widthMm, heightMm, title](QList<qsizetype> pages, bool grey) {
+        return jobOfStream(chosenOf(stream, std::move(pages), grey), widthMm, heightMm, title);
+    };
+    co_return Written{.job = PdfJob{.file = std::move(file), .widthMm = widthMm, .heightMm = heightMm,
+                                    .title = std::move(title), .pageCount = pageCount,
+                                    .rewrite = std::move(rewrite)}};
 }
 
 /// The job's title: the name it was given, else the application's; on one line and of a length
@@ -338,17 +419,16 @@ QCoro::Task<std::optional<QString>> rejectionReason(QString printer)
 }
 
 /// Sends a PDF to a CUPS queue with `lp`, by argument vector (`options` go before the file), and
-/// follows the job. The file is a private temporary one of a unique name, removed once `lp` has
-/// sent it to the server.
+/// follows the job. The job's file is a private temporary one of a unique name, removed with the
+/// job once `lp` has sent it to the server.
 QCoro::Task<PrintOutcome> sendWithLp(PdfJob job, QString printer, QStringList options)
 {
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tessivane-print-XXXXXX.pdf"));
     if (printer.isEmpty()) {
         co_return PrintOutcome::notSent(printer);
     }
-    if (!file.open() || file.write(job.pdf) != job.pdf.size() || !file.flush()) {
+    if (!job.file) {
         LogUtil::d(lcApp(), QStringLiteral("print -> no file for lp"));
-        co_return PrintOutcome::notSent(printer, file.errorString());
+        co_return PrintOutcome::notSent(printer);
     }
     QStringList arguments{QStringLiteral("-d"), printer, QStringLiteral("-t"), jobTitle(job.title)};
     if (job.widthMm > 0 && job.heightMm > 0) {
@@ -356,7 +436,7 @@ QCoro::Task<PrintOutcome> sendWithLp(PdfJob job, QString printer, QStringList op
     }
     arguments << options;
     // "--": a file name never reads as an option.
-    arguments << QStringLiteral("--") << file.fileName();
+    arguments << QStringLiteral("--") << job.path();
     auto sending = runTool(QStringLiteral("lp"), arguments, std::chrono::seconds(60));
     const ToolRun lp = co_await sending;
     LogUtil::d(lcApp(), QStringLiteral("print -> lp: ") + lp.output.trimmed() + u' ' + lp.errors);
@@ -477,18 +557,42 @@ bool inOrder(const QList<qsizetype> &pages, qsizetype pageCount)
     return true;
 }
 
-/// The job's PDF with only `pages`, in grey when asked: the PDF as it is when that is all of it.
-QCoro::Task<std::optional<QByteArray>> pdfOf(const PdfJob &job, QList<qsizetype> pages, bool grey)
+/// The job with only `pages`, in grey when asked: the job as it is when that is all of it.
+QCoro::Task<std::optional<PdfJob>> jobOf(PdfJob job, QList<qsizetype> pages, bool grey)
 {
     if (!grey && inOrder(pages, job.pageCount)) {
-        co_return job.pdf;
+        co_return job;
     }
     if (!job.rewrite) {
         co_return std::nullopt;
     }
     auto writing = job.rewrite(std::move(pages), grey);
-    std::optional<QByteArray> pdf = co_await writing;
-    co_return pdf;
+    std::optional<PdfJob> chosen = co_await writing;
+    co_return chosen;
+}
+
+/// Copies the job's PDF into `path` (replacing what is there); false with the reason when it
+/// cannot be written.
+bool copyJobFile(const PdfJob &job, const QString &path, QString *reason)
+{
+    QFile in(job.path());
+    QFile out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *reason = in.isOpen() ? out.errorString() : in.errorString();
+        return false;
+    }
+    QByteArray block;
+    while (!(block = in.read(1 << 20)).isEmpty()) {
+        if (out.write(block) != block.size()) {
+            *reason = out.errorString();
+            return false;
+        }
+    }
+    if (!out.flush()) {
+        *reason = out.errorString();
+        return false;
+    }
+    return true;
 }
 
 /// The system print dialog; the PDF goes to the printer chosen, or to the file chosen, with
@@ -543,22 +647,20 @@ QCoro::Task<PrintOutcome> printThroughDialog(PdfJob job)
         co_return PrintOutcome{.status = PrintOutcome::Status::NotSent, .destination = destination,
                                .toFile = toFile, .reason = S::current().print_range_empty()};
     }
-    auto writing = pdfOf(job, pages, choices.grey);
-    std::optional<QByteArray> pdf = co_await writing;
-    if (!pdf) {
+    auto writing = jobOf(std::move(job), pages, choices.grey);
+    std::optional<PdfJob> chosen = co_await writing;
+    if (!chosen) {
         co_return PrintOutcome{.status = PrintOutcome::Status::NotSent, .destination = destination, .toFile = toFile};
     }
-    job.pdf = std::move(*pdf);
     if (toFile) {
-        QFile out(destination);
-        if (destination.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(job.pdf) != job.pdf.size()
-            || !out.flush()) {
+        QString reason;
+        if (destination.isEmpty() || !copyJobFile(*chosen, destination, &reason)) {
             co_return PrintOutcome{.status = PrintOutcome::Status::NotSent, .destination = destination, .toFile = true,
-                                   .reason = out.errorString()};
+                                   .reason = reason};
         }
         co_return PrintOutcome{.status = PrintOutcome::Status::HandedOver, .destination = destination, .toFile = true};
     }
-    auto sending = sendWithLp(std::move(job), destination, queueOptions(choices));
+    auto sending = sendWithLp(std::move(*chosen), destination, queueOptions(choices));
     PrintOutcome outcome = co_await sending;
     co_return outcome;
 }
@@ -569,16 +671,6 @@ PrintService &current()
     return service;
 }
 
-QList<PdfPage> pagesOf(const QList<QImage> &images, double widthMm, double heightMm)
-{
-    QList<PdfPage> pages;
-    pages.reserve(images.size());
-    for (const QImage &image : images) {
-        pages.append({image, widthMm * pointsPerMm, heightMm * pointsPerMm});
-    }
-    return pages;
-}
-
 QList<QImage> decoded(const QList<QByteArray> &pngPages)
 {
     QList<QImage> images;
@@ -587,43 +679,6 @@ QList<QImage> decoded(const QList<QByteArray> &pngPages)
         images.append(QImage::fromData(png, "PNG")); // a null image fails the PDF
     }
     return images;
-}
-
-/// `images` in grey, for a print asked in grey.
-QList<QImage> inGrey(QList<QImage> images)
-{
-    for (QImage &image : images) {
-        if (image.isNull() || image.format() == QImage::Format_Grayscale8) {
-            continue;
-        }
-        // On white paper first: what is transparent prints as nothing, not as black.
-        QImage paper(image.size(), QImage::Format_RGB32);
-        paper.fill(Qt::white);
-        QPainter painter(&paper);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        image = paper.convertToFormat(QImage::Format_Grayscale8);
-    }
-    return images;
-}
-
-QCoro::Task<std::optional<PdfJob>> makeJob(QList<QImage> images, double widthMm, double heightMm, QString title)
-{
-    auto building = buildPages(pagesOf(images, widthMm, heightMm));
-    const std::optional<QByteArray> pdf = co_await building;
-    if (!pdf) {
-        co_return std::nullopt;
-    }
-    PdfJob job{*pdf, widthMm, heightMm, std::move(title), images.size()};
-    job.rewrite = [images, widthMm, heightMm](QList<qsizetype> pages, bool grey) {
-        QList<QImage> chosen;
-        chosen.reserve(pages.size());
-        for (const qsizetype page : pages) {
-            chosen.append(images.value(page)); // a page beyond the job fails the PDF
-        }
-        return buildPages(pagesOf(grey ? inGrey(std::move(chosen)) : chosen, widthMm, heightMm));
-    };
-    co_return job;
 }
 
 } // namespace
@@ -704,16 +759,72 @@ const PrintService &printService()
     return current();
 }
 
+QString PdfJob::path() const
+{
+    return file ? file->fileName() : QString();
+}
+
+QByteArray PdfJob::readAll() const
+{
+    QFile in(path());
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+PageStream PageStream::of(QList<QImage> images)
+{
+    const int count = int(images.size());
+    return PageStream{
+        .count = count,
+        .page = [images = std::move(images)](int index) -> QCoro::Task<std::optional<QImage>> {
+            co_return images.value(index);
+        },
+        .ink = PageInk::Colour,
+    };
+}
+
 QCoro::Task<std::optional<QByteArray>> buildPdf(QList<QImage> pages, double widthPt, double heightPt)
 {
-    QList<PdfPage> list;
-    list.reserve(pages.size());
-    for (const QImage &image : pages) {
-        list.append({image, widthPt, heightPt});
+    auto writing = writeStream(PageStream::of(std::move(pages)), widthPt / pointsPerMm, heightPt / pointsPerMm,
+                               QString());
+    const Written written = co_await writing;
+    if (!written.job) {
+        co_return std::nullopt;
     }
-    auto building = buildPages(std::move(list));
-    std::optional<QByteArray> pdf = co_await building;
-    co_return pdf;
+    co_return written.job->readAll();
+}
+
+QCoro::Task<PrintOutcome> directBatchPrint(PageStream pages,
+                                           SystemPrinter printer,
+                                           double widthMm,
+                                           double heightMm,
+                                           QString title)
+{
+    auto writing = writeStream(std::move(pages), widthMm, heightMm, std::move(title));
+    Written written = co_await writing;
+    if (written.cancelled) {
+        co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled, .destination = printer.name};
+    }
+    if (!written.job) {
+        co_return PrintOutcome::notSent(printer.name);
+    }
+    auto sending = current().submit(std::move(*written.job), printer.name);
+    PrintOutcome outcome = co_await sending;
+    co_return outcome;
+}
+
+QCoro::Task<PrintOutcome> driveBatchPrint(PageStream pages, double widthMm, double heightMm, QString title)
+{
+    auto writing = writeStream(std::move(pages), widthMm, heightMm, std::move(title));
+    Written written = co_await writing;
+    if (written.cancelled) {
+        co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled};
+    }
+    if (!written.job) {
+        co_return PrintOutcome::notSent(QString());
+    }
+    auto sending = current().dialog(std::move(*written.job));
+    PrintOutcome outcome = co_await sending;
+    co_return outcome;
 }
 
 QCoro::Task<PrintOutcome> directBatchPrint(QList<QImage> pages,
@@ -722,25 +833,16 @@ QCoro::Task<PrintOutcome> directBatchPrint(QList<QImage> pages,
                                            double heightMm,
                                            QString title)
 {
-    auto making = makeJob(std::move(pages), widthMm, heightMm, std::move(title));
-    std::optional<PdfJob> job = co_await making;
-    if (!job) {
-        co_return PrintOutcome::notSent(printer.name);
-    }
-    auto sending = current().submit(std::move(*job), printer.name);
-    PrintOutcome outcome = co_await sending;
+    auto printing = directBatchPrint(PageStream::of(std::move(pages)), std::move(printer), widthMm, heightMm,
+                                     std::move(title));
+    PrintOutcome outcome = co_await printing;
     co_return outcome;
 }
 
 QCoro::Task<PrintOutcome> driveBatchPrint(QList<QImage> pages, double widthMm, double heightMm, QString title)
 {
-    auto making = makeJob(std::move(pages), widthMm, heightMm, std::move(title));
-    std::optional<PdfJob> job = co_await making;
-    if (!job) {
-        co_return PrintOutcome::notSent(QString());
-    }
-    auto sending = current().dialog(std::move(*job));
-    PrintOutcome outcome = co_await sending;
+    auto printing = driveBatchPrint(PageStream::of(std::move(pages)), widthMm, heightMm, std::move(title));
+    PrintOutcome outcome = co_await printing;
     co_return outcome;
 }
 
@@ -782,6 +884,32 @@ std::optional<QString> outcomeText(const PrintOutcome &outcome)
         return s.print_job_aborted(outcome.destination, reason);
     }
     return s.printer_print_fail();
+}
+
+std::optional<double> resolutionOfOptions(const QString &listing)
+{
+    static const QRegularExpression chosen(QStringLiteral("^Resolution/[^:]*:.*\\*(\\d+(?:\\.\\d+)?)(?:x\\d+)?dpi\\b"),
+                                           QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = chosen.match(listing);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const double dpi = match.captured(1).toDouble();
+    return dpi > 0 ? std::optional(dpi) : std::nullopt;
+}
+
+QCoro::Task<std::optional<double>> queueResolution(QString printer)
+{
+    if (printer.isEmpty()) {
+        co_return std::nullopt;
+    }
+    auto asking = runTool(QStringLiteral("lpoptions"), {QStringLiteral("-p"), printer, QStringLiteral("-l")},
+                          std::chrono::seconds(10));
+    const ToolRun answer = co_await asking;
+    if (!answer.finished || answer.exitCode != 0) {
+        co_return std::nullopt;
+    }
+    co_return resolutionOfOptions(answer.output);
 }
 
 QCoro::Task<QList<SystemPrinter>> getPrinterList()

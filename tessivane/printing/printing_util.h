@@ -13,30 +13,68 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QTemporaryFile;
+
 /// Printing through the operating system's print service: a PDF of page images, one page of the
-/// given size in millimetres per image (the image centred and fitted into it, margins 0), built
-/// on a worker thread and handed to a named printer or to the printer the system print dialog
-/// chose; the list of system printers.
+/// given size in millimetres per image (the image centred and fitted into it, margins 0), written
+/// to a file page by page as the pages are made and handed to a named printer or to the printer
+/// the system print dialog chose; the list of system printers.
 namespace tessivane::PrintingUtil {
 
 /// Millimetres to PDF points.
 inline constexpr double pointsPerMm = 72 / 25.4;
 
-/// A finished PDF on its way to the print service: its bytes, its page size, the job title the
-/// service shows (the label's or the document's name) and its number of pages. `rewrite` makes
-/// the PDF anew from the job's pages: those of the indices given, in that order (an index given
-/// twice prints that page twice), in grey when asked; none when that fails. The print dialog
-/// uses it to print the pages and copies chosen there.
-struct PdfJob
+/// What a page image is reduced to in the PDF: black and white as a thermal printer prints it
+/// (grey below the middle is black), grey, or its own colours. Transparent parts are white.
+enum class PageInk { Mono, Grey, Colour };
+
+struct PdfJob;
+
+/// Makes a job's PDF anew from its pages: those of the indices given, in that order (an index
+/// given twice prints that page twice), in grey when asked; none when that fails.
+using PdfRewrite = std::function<QCoro::Task<std::optional<PdfJob>>(QList<qsizetype> pages, bool grey)>;
+
+/// A finished PDF on its way to the print service: its file, its page size, the job title the
+/// service shows (the label's or the document's name) and its number of pages. `rewrite`, where
+/// the job's pages can be made again, lets the print dialog print the pages and copies chosen
+/// there.
+struct TESSIVANE_EXPORT PdfJob
 {
-    QByteArray pdf;
+    /// A private temporary file, removed when the last copy of the job goes.
+    std::shared_ptr<QTemporaryFile> file;
     double widthMm = 0;
     double heightMm = 0;
     QString title;
     qsizetype pageCount = 0;
-    std::function<QCoro::Task<std::optional<QByteArray>>(QList<qsizetype> pages, bool grey)> rewrite;
+    PdfRewrite rewrite;
+
+    /// Where the PDF is.
+    QString path() const;
+    /// Its bytes (for a caller that wants them whole; a long job is large).
+    QByteArray readAll() const;
+};
+
+/// The pages of a print, made one at a time while the PDF is written: page `index` (from 0 to
+/// `count` - 1) is asked for when the writer reaches it, reduced to `ink`, written and let go
+/// before the next is asked for. The pages are printed `copies` times, whole list after whole
+/// list; each copy asks for its pages again, so copies hold no more memory than one page.
+struct TESSIVANE_EXPORT PageStream
+{
+    int count = 0;
+    /// Page `index`; none (or a throw) fails the job.
+    std::function<QCoro::Task<std::optional<QImage>>(int index)> page;
+    int copies = 1;
+    PageInk ink = PageInk::Mono;
+    /// Told after each page is written (pages done, `count` × `copies`).
+    std::function<void(int done, int total)> progress;
+    /// Asked before each page: true stops the job, and nothing is sent.
+    std::function<bool()> cancelled;
+
+    /// The images given, each page as it is (in colour), once.
+    static PageStream of(QList<QImage> images);
 };
 
 /// What the user chose in the system print dialog beside the printer or the file.
@@ -77,7 +115,7 @@ struct PrintOutcome
         /// CUPS took the job and had not stopped, held or aborted it when we stopped following
         /// it; or the PDF was written to the file chosen in the dialog.
         HandedOver,
-        /// The print dialog was cancelled: nothing was sent.
+        /// The print dialog or the job was cancelled: nothing was sent.
         Cancelled,
         /// Nothing went out: the PDF could not be made, `lp` refused the job, the file could
         /// not be written.
@@ -131,21 +169,33 @@ TESSIVANE_EXPORT const PrintService &printService();
 /// waiting or printing.
 inline constexpr std::chrono::milliseconds jobFollowTime{15000};
 
-/// The PDF of the pages, built on a worker thread: one page of width × height points per image,
-/// the image centred and scaled into it keeping its proportions. A failure (a null image, a
-/// writer error) gives none, after the debug line "PDF 保存出错: " with the cause.
+/// The PDF of the pages, written on a worker thread: one page of width × height points per image,
+/// the image centred and scaled into it keeping its proportions, in its own colours. A failure
+/// (a null image, a writer error) gives none, after the debug line "PDF 保存出错: " with the
+/// cause.
 TESSIVANE_EXPORT QCoro::Task<std::optional<QByteArray>> buildPdf(QList<QImage> pages,
                                                                  double widthPt,
                                                                  double heightPt);
 
-/// Prints the pages straight to `printer` as a job named `title`. A PDF that cannot be built
-/// reaches no printer.
+/// Prints the pages straight to `printer` as a job named `title`, the PDF written as the pages
+/// come. A PDF that cannot be built reaches no printer; a cancelled stream gives `Cancelled`.
+TESSIVANE_EXPORT QCoro::Task<PrintOutcome> directBatchPrint(PageStream pages,
+                                                            SystemPrinter printer,
+                                                            double widthMm,
+                                                            double heightMm,
+                                                            QString title = {});
+/// The same pages through the system print dialog, opened once the PDF is written; `Cancelled`
+/// when the dialog or the stream is cancelled.
+TESSIVANE_EXPORT QCoro::Task<PrintOutcome> driveBatchPrint(PageStream pages,
+                                                           double widthMm,
+                                                           double heightMm,
+                                                           QString title = {});
+/// As above for images given whole, each page in its own colours.
 TESSIVANE_EXPORT QCoro::Task<PrintOutcome> directBatchPrint(QList<QImage> pages,
                                                             SystemPrinter printer,
                                                             double widthMm,
                                                             double heightMm,
                                                             QString title = {});
-/// The same pages through the system print dialog; `Cancelled` when it is cancelled.
 TESSIVANE_EXPORT QCoro::Task<PrintOutcome> driveBatchPrint(QList<QImage> pages,
                                                            double widthMm,
                                                            double heightMm,
@@ -160,6 +210,12 @@ TESSIVANE_EXPORT QCoro::Task<PrintOutcome> driveBatchPrint(QList<QByteArray> png
                                                            double widthMm,
                                                            double heightMm,
                                                            QString title = {});
+
+/// The dots per inch CUPS gives for `printer`: the default of its "Resolution" option (the
+/// first number of "300x300dpi"); none when it has none or cannot be asked.
+TESSIVANE_EXPORT QCoro::Task<std::optional<double>> queueResolution(QString printer);
+/// The default resolution in a listing of `lpoptions -l`; none when it names none.
+TESSIVANE_EXPORT std::optional<double> resolutionOfOptions(const QString &listing);
 
 /// The printers the print service knows, in its order.
 TESSIVANE_EXPORT QCoro::Task<QList<SystemPrinter>> getPrinterList();

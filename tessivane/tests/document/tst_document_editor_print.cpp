@@ -257,7 +257,7 @@ private Q_SLOTS:
 
     // A PDF of 60 pages entered as the document page hands it on (only its first page rendered,
     // the others by its renderer when needed): a range of two pages renders those two and prints
-    // them, and no other page is ever rendered.
+    // them, and no other page is ever rendered; the pages rendered for the print are not kept.
     void usbPrintsOnlyTheChosenPagesOfALongDocument()
     {
         if (!test::cupsServerRunning()) {
@@ -302,7 +302,7 @@ private Q_SLOTS:
                 rendered.append(i + 1);
             }
         }
-        QCOMPARE(rendered, (QList<int>{1, 59, 60}));
+        QCOMPARE(rendered, (QList<int>{1}));
         const QString pdf = jobs.waitForPdf();
         QVERIFY(!pdf.isEmpty());
         QTemporaryDir folder;

@@ -327,22 +327,58 @@ inline bool answerPrintDialogWith(QPrintDialog *dialog, const QString &answer, c
     return true;
 }
 
-/// A system print path that keeps the pages it is given (`pages` gets one list a print) and
-/// says each was handed over.
+/// Every page of `stream`, made one after the other, the whole list once for each copy; none
+/// when a page cannot be made or the stream is cancelled.
+inline QCoro::Task<std::optional<QList<QImage>>> takeAllPages(PrintingUtil::PageStream stream)
+{
+    QList<QImage> once;
+    for (int i = 0; i < stream.count; ++i) {
+        if (stream.cancelled && stream.cancelled()) {
+            co_return std::nullopt;
+        }
+        auto making = stream.page(i);
+        const std::optional<QImage> page = co_await making;
+        if (!page) {
+            co_return std::nullopt;
+        }
+        once.append(*page);
+        if (stream.progress) {
+            stream.progress(i + 1, stream.count);
+        }
+    }
+    QList<QImage> all;
+    for (int c = 0; c < stream.copies; ++c) {
+        all.append(once);
+    }
+    co_return all;
+}
+
+/// A system print path that keeps the pages it is given (`pages` gets one list a print, copies
+/// included) and says each was handed over; it knows no printer's resolution.
 template<typename SystemPrinting>
 SystemPrinting recordingSystemPrinting(QList<QList<QImage>> *pages)
 {
     return SystemPrinting{
-        .direct = [pages](QList<QImage> images, SystemPrinter printer, double, double,
+        .direct = [pages](PrintingUtil::PageStream stream, SystemPrinter printer, double, double,
                           QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
-            pages->append(images);
+            auto taking = takeAllPages(std::move(stream));
+            const std::optional<QList<QImage>> images = co_await taking;
+            if (!images) {
+                co_return PrintingUtil::PrintOutcome::notSent(printer.name);
+            }
+            pages->append(*images);
             co_return PrintingUtil::PrintOutcome{
                 .status = PrintingUtil::PrintOutcome::Status::HandedOver,
                 .destination = printer.name};
         },
-        .drive = [pages](QList<QImage> images, double, double,
+        .drive = [pages](PrintingUtil::PageStream stream, double, double,
                          QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
-            pages->append(images);
+            auto taking = takeAllPages(std::move(stream));
+            const std::optional<QList<QImage>> images = co_await taking;
+            if (!images) {
+                co_return PrintingUtil::PrintOutcome::notSent(QString());
+            }
+            pages->append(*images);
             co_return PrintingUtil::PrintOutcome{
                 .status = PrintingUtil::PrintOutcome::Status::HandedOver,
                 .destination = QStringLiteral("LabelPDF")};

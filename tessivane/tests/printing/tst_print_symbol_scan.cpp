@@ -512,8 +512,8 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(m_systemPrints.size(), 1, 30000);
             QCOMPARE(m_systemPrints.first().size(), 1);
             printed = m_systemPrints.first().first();
-            pxPerMm = PrintPreviewBloc::systemPrintDpi / 25.4;
-            pxPerDot = double(PrintPreviewBloc::systemPrintDpi) / PrintPreviewBloc::symbolDpi;
+            pxPerMm = PrintPreviewBloc::systemPrintPxPerMm;
+            pxPerDot = PrintPreviewBloc::systemPrintPxPerMm / 8.0; // 8 dots a millimetre
         } else if (device) {
             const JobLanguage language = path == PrintPath::Tspl ? JobLanguage::Tspl : JobLanguage::Cpcl;
             QList<DecodedJob> jobs;
@@ -534,13 +534,13 @@ private Q_SLOTS:
             QTemporaryDir pages;
             // The page as the queue's PDF holds it, and as a viewer draws it at that resolution.
             QVERIFY(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, pages.filePath(QStringLiteral("img"))}));
-            QVERIFY(runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(PrintPreviewBloc::systemPrintDpi),
+            QVERIFY(runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(PrintPreviewBloc::systemPrintRaster(std::nullopt).dpi),
                                                          QStringLiteral("-png"), pdf, pages.filePath(QStringLiteral("page"))}));
             QFile::remove(pdf);
             const QImage embedded = onWhite(firstPng(pages.path()));
             QVERIFY(!embedded.isNull());
-            pxPerMm = PrintPreviewBloc::systemPrintDpi / 25.4;
-            pxPerDot = double(PrintPreviewBloc::systemPrintDpi) / PrintPreviewBloc::symbolDpi;
+            pxPerMm = PrintPreviewBloc::systemPrintPxPerMm;
+            pxPerDot = PrintPreviewBloc::systemPrintPxPerMm / 8.0; // 8 dots a millimetre
             const SymbolReading kept = readSymbol(embedded, int(box.top() * pxPerMm), int((box.top() + box.height() * (type < 0 ? 1 : 0.4)) * pxPerMm),
                                                   pxPerMm, pxPerDot, true, type < 0 ? QList<int>() : encodedRuns(type, content));
             QVERIFY2(kept.fault.isEmpty(), qPrintable(QStringLiteral("in the PDF: ") + kept.fault));

@@ -227,6 +227,8 @@ private Q_SLOTS:
     void pagesKeepTheirOrderAndATurnedPageIsCentred();
     void failuresSendNothing();
     void systemPrintSizesAndCopies();
+    void queueResolutionGivesThePrintRaster_data();
+    void queueResolutionGivesThePrintRaster();
     void cupsQueuePrintsEveryCopyAtItsSize();
     void printerNameIsNeverACommand();
     void theRealPrintDialogPrintsWhereItIsTold_data();
@@ -264,7 +266,7 @@ void TestPrintingUtil::pageSizesInPoints()
     QCOMPARE(service.jobs.size(), 1);
     QCOMPARE(service.printers, QStringList{"LabelPDF"});
     QTemporaryDir dir;
-    const PdfInfo info = infoOf(writeTemp(dir, service.jobs.first().pdf));
+    const PdfInfo info = infoOf(service.jobs.first().path());
     QCOMPARE(info.pages, 1);
     QCOMPARE(info.sizes.size(), 1);
     // Qt's PDF writer gives page boxes in whole points.
@@ -335,10 +337,10 @@ void TestPrintingUtil::systemPrintSizesAndCopies()
         QSize size;
     };
     const Case cases[] = {
-        // At the system path's 406 dpi.
-        {82, 30, PrintDirectionType::Rotate0, {1310, 479}},
-        {121.2, 44.4, PrintDirectionType::Rotate0, {1937, 709}},
-        {40, 30, PrintDirectionType::Rotate90, {479, 639}},
+        // At the system path's 16 pixels a millimetre: whole pixels for whole millimetres.
+        {82, 30, PrintDirectionType::Rotate0, {1312, 480}},
+        {121.2, 44.4, PrintDirectionType::Rotate0, {1939, 710}},
+        {40, 30, PrintDirectionType::Rotate90, {480, 640}},
     };
     for (const Case &c : cases) {
         const QList<QImage> out =
@@ -359,6 +361,36 @@ void TestPrintingUtil::systemPrintSizesAndCopies()
     QVERIFY(PrintPreviewBloc::preparePrintCopies(pages, 0).isEmpty());
 }
 
+void TestPrintingUtil::queueResolutionGivesThePrintRaster_data()
+{
+    QTest::addColumn<QString>("listing");
+    QTest::addColumn<double>("pxPerMm");
+    QTest::addColumn<double>("symbolDotsPerMm");
+    const QString others = QStringLiteral("PageSize/Media Size: *A4 Letter\nColorModel/Color Mode: *Gray RGB\n");
+    // A 203-dpi head has 8 dots a millimetre: two pixels a dot.
+    QTest::newRow("none given") << others << 16.0 << 8.0;
+    QTest::newRow("203 dpi") << others + QStringLiteral("Resolution/Resolution: *203dpi 300dpi\n") << 16.0 << 8.0;
+    QTest::newRow("203 x 203 dpi") << QStringLiteral("Resolution/Print Density: 152dpi *203x203dpi\n") << 16.0 << 8.0;
+    // 406 dpi is 16 dots a millimetre, one pixel each; 152 dpi is 6, three pixels each.
+    QTest::newRow("406 dpi") << QStringLiteral("Resolution/Resolution: 203dpi *406dpi\n") << 16.0 << 16.0;
+    QTest::newRow("152 dpi") << QStringLiteral("Resolution/Resolution: *152dpi\n") << 18.0 << 6.0;
+    // An inch pitch (a PDF writer's 300 dpi, an office printer's 600) is no whole number of dots
+    // a millimetre: the label's own 203-dpi dots stay.
+    QTest::newRow("300 dpi") << QStringLiteral("Resolution/Output Resolution: 150dpi *300dpi 600dpi\n") << 16.0 << 8.0;
+    QTest::newRow("600 dpi") << QStringLiteral("Resolution/Resolution: *600dpi\n") << 16.0 << 8.0;
+    QTest::newRow("no default marked") << QStringLiteral("Resolution/Resolution: 203dpi 406dpi\n") << 16.0 << 8.0;
+}
+
+void TestPrintingUtil::queueResolutionGivesThePrintRaster()
+{
+    QFETCH(QString, listing);
+    QFETCH(double, pxPerMm);
+    QFETCH(double, symbolDotsPerMm);
+    const print::PrintRaster raster = PrintPreviewBloc::systemPrintRaster(PrintingUtil::resolutionOfOptions(listing));
+    QCOMPARE(raster.pxPerMm(), pxPerMm);
+    QCOMPARE(raster.symbolDpi / 25.4, symbolDotsPerMm);
+}
+
 void TestPrintingUtil::cupsQueuePrintsEveryCopyAtItsSize()
 {
     if (!test::cupsServerRunning()) {
@@ -377,7 +409,7 @@ void TestPrintingUtil::cupsQueuePrintsEveryCopyAtItsSize()
     const QString path = jobs.waitForPdf();
     QVERIFY2(!path.isEmpty(), "the queue wrote no PDF");
     const PdfInfo info = infoOf(path);
-    const QList<QImage> printed = rendered(path, PrintPreviewBloc::systemPrintDpi);
+    const QList<QImage> printed = rendered(path, int(PrintPreviewBloc::systemPrintRaster(std::nullopt).dpi));
     QFile::remove(path);
     QCOMPARE(info.pages, 6);
     for (const QSizeF &size : info.sizes) {

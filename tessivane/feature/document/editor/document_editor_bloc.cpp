@@ -192,28 +192,34 @@ QList<QImage> DocumentEditorBloc::getPrintEffectList(const DocumentEditorState &
     return images;
 }
 
-QList<QByteArray> DocumentEditorBloc::usbPages(const QList<QImage> &pages,
-                                               QSizeF paperMm,
-                                               PrintDirectionType direction,
-                                               PrintArrangeType arrangement)
+QImage DocumentEditorBloc::usbPage(const QImage &page,
+                                   QSizeF paperMm,
+                                   PrintDirectionType direction,
+                                   PrintArrangeType arrangement)
 {
     const double dotsWide = std::floor(paperMm.width() * kUsbDpi / kMmPerInch);
     const double dotsHigh = std::floor(paperMm.height() * kUsbDpi / kMmPerInch);
     if (!drawable(dotsWide, dotsHigh)) {
         throw PaperTooSmall();
     }
-    const QSize paper{int(dotsWide), int(dotsHigh)};
-    const std::optional<RotateType> turn = turnOf(direction);
+    // The picture of the preview, at the printer's dots: scaling the page to the paper first
+    // would stretch it, and turn it across the paper's other side.
+    QImage laid = DocumentEditorImageCustomPainter(page, arrangement).paint(QSize(int(dotsWide), int(dotsHigh)));
+    if (const std::optional<RotateType> turn = turnOf(direction)) {
+        laid = ImageProcessor::rotateImage(laid, *turn);
+    }
+    return laid;
+}
+
+QList<QByteArray> DocumentEditorBloc::usbPages(const QList<QImage> &pages,
+                                               QSizeF paperMm,
+                                               PrintDirectionType direction,
+                                               PrintArrangeType arrangement)
+{
     QList<QByteArray> encoded;
     encoded.reserve(pages.size());
     for (const QImage &page : pages) {
-        // The picture of the preview, at the printer's dots: scaling the page to the paper
-        // first would stretch it, and turn it across the paper's other side.
-        QImage laid = DocumentEditorImageCustomPainter(page, arrangement).paint(paper);
-        if (turn) {
-            laid = ImageProcessor::rotateImage(laid, *turn);
-        }
-        encoded.append(PageImageUtil::encodePng(laid));
+        encoded.append(PageImageUtil::encodePng(usbPage(page, paperMm, direction, arrangement)));
     }
     return encoded;
 }
@@ -487,19 +493,20 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::PrintEvent &event)
             showError(S::current().pdf_page_range_hint());
             co_return;
         }
-        // Only the chosen pages are rendered, those not rendered yet.
-        auto completing = renderPages(chosen, true);
-        co_await completing;
-        if (cancels != m_cancels) {
-            co_return;
-        }
-        emitState(state().loadingMsgState(S::current().preparing()));
-        const DocumentEditorState settings = state();
-        QList<ImageModel> pages = getPrintImageList(settings);
         if (printer.connectType == ConnectType::Usb) {
-            auto printing = printUsb(settings, std::move(pages), cancels);
+            // The pages are rendered, laid and written one at a time as the PDF is made.
+            auto printing = printUsb(state(), chosen, cancels);
             co_await printing;
         } else {
+            // Only the chosen pages are rendered, those not rendered yet.
+            auto completing = renderPages(chosen, true);
+            co_await completing;
+            if (cancels != m_cancels) {
+                co_return;
+            }
+            emitState(state().loadingMsgState(S::current().preparing()));
+            const DocumentEditorState settings = state();
+            QList<ImageModel> pages = getPrintImageList(settings);
             auto printing = printBle(settings, std::move(pages), event.context, cancels);
             co_await printing;
         }
@@ -512,33 +519,83 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::PrintEvent &event)
     }
 }
 
-QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<ImageModel> pages, int cancels)
+QCoro::Task<QImage> DocumentEditorBloc::printPage(int index,
+                                                   DocumentEditorState settings,
+                                                   PrintDirectionType direction,
+                                                   std::shared_ptr<PdfRenderer> renderer)
 {
+    const auto self = shared_from_this();
+    ImageModel page = state().imageList.value(index);
+    if (page.image.isNull()) {
+        if (!renderer) {
+            throw PageImageError("No renderer for the pages");
+        }
+        auto rendering = renderer->render(index);
+        const QByteArray png = co_await rendering;
+        auto decoding = runPageWork<ImageModel>([png] { return pageModel(PageImageUtil::decode(png)); });
+        page = co_await decoding;
+    }
+    auto laying = runPageWork<QImage>([page = std::move(page), settings, direction] {
+        return usbPage(settings.printEffectType == PrintEffectType::DocumentMode
+                           ? imageQualityChange(page, settings.imageQuality)
+                           : page.image,
+                       settings.paperSize, direction, settings.printArrangeType);
+    });
+    QImage laid = co_await laying;
+    co_return laid;
+}
+
+QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<int> chosen, int cancels)
+{
+    const auto self = shared_from_this();
     const print::PrinterManageState printer = m_dispatcher->state();
     const PrintDirectionType direction = printer.direction;
-    auto preparing = runPageWork<QList<QByteArray>>([settings, pages, direction]() {
-        return usbPages(getPrintEffectList(settings, pages), settings.paperSize, direction,
-                        settings.printArrangeType);
-    });
-    const QList<QByteArray> once = co_await preparing;
-    if (cancels != m_cancels) {
-        co_return;
-    }
-    QList<QByteArray> copies;
-    for (int copy = 0; copy < std::max(1, printer.copies); ++copy) {
-        copies.append(once);
-    }
+    const std::shared_ptr<PdfRenderer> renderer = m_renderer;
+    // Why a page could not be made, told as the user sees it once the print has stopped.
+    auto failure = std::make_shared<std::exception_ptr>();
+    // A page the screen has not rendered is rendered for the print alone and let go with it.
+    PrintingUtil::PageStream stream{
+        .count = int(chosen.size()),
+        .page = [this, self, chosen, settings, direction, renderer,
+                 failure](int i) -> QCoro::Task<std::optional<QImage>> {
+            try {
+                auto making = printPage(chosen.at(i), settings, direction, renderer);
+                QImage page = co_await making;
+                co_return page;
+            } catch (...) {
+                *failure = std::current_exception();
+                throw;
+            }
+        },
+        .copies = std::max(1, printer.copies),
+        // Document mode is black and white already; a picture keeps its greys.
+        .ink = settings.printEffectType == PrintEffectType::DocumentMode ? PrintingUtil::PageInk::Mono
+                                                                         : PrintingUtil::PageInk::Grey,
+        .progress =
+            [this, self](int done, int total) {
+                emitState(state().loadingMsgState(S::current().print_pages_prepared(done, total)));
+            },
+        .cancelled = [this, self, cancels] { return cancels != m_cancels || m_closed; },
+    };
     // A turned page goes on a page of its own shape, not shrunk into the unturned one.
     const QSizeF paper = usbPaperMm(settings.paperSize, direction);
     const double width = paper.width();
     const double height = paper.height();
     PrintingUtil::PrintOutcome outcome;
     if (printer.useSystemPrint) {
-        auto printing = PrintingUtil::driveBatchPrint(copies, width, height, m_documentName);
+        auto printing = PrintingUtil::driveBatchPrint(std::move(stream), width, height, m_documentName);
         outcome = co_await printing;
     } else {
-        auto printing = PrintingUtil::directBatchPrint(copies, *printer.usbPrinter, width, height, m_documentName);
+        auto printing = PrintingUtil::directBatchPrint(std::move(stream), *printer.usbPrinter, width, height,
+                                                       m_documentName);
         outcome = co_await printing;
+    }
+    if (cancels != m_cancels) {
+        // Cancelled: nothing went out, and the overlay is gone already.
+        co_return;
+    }
+    if (*failure) {
+        std::rethrow_exception(*failure);
     }
     // Where the print went, or why it did not print; a cancelled dialog only closes the overlay.
     const std::optional<QString> text = PrintingUtil::outcomeText(outcome);

@@ -65,6 +65,11 @@ public:
                                       QSizeF paperMm,
                                       PrintDirectionType direction,
                                       PrintArrangeType arrangement);
+    /// One page of `usbPages`, as an image.
+    static QImage usbPage(const QImage &page,
+                          QSizeF paperMm,
+                          PrintDirectionType direction,
+                          PrintArrangeType arrangement);
     /// The page size the print service gets for the turned pages: the paper, its sides swapped
     /// for a quarter turn.
     static QSizeF usbPaperMm(QSizeF paperMm, PrintDirectionType direction);
@@ -102,8 +107,16 @@ private:
     /// Renders and decodes the pages among `indexes` not rendered yet into the state, in order;
     /// with `progress`, their count shows in the overlay. Raises when one fails.
     QCoro::Task<> renderPages(QList<int> indexes, bool progress);
-    /// Print the pages; nothing is handed over once a cancel after `cancels` came.
-    QCoro::Task<> printUsb(DocumentEditorState settings, QList<ImageModel> pages, int cancels);
+    /// Print the pages (`chosen`: their indexes); nothing is handed over once a cancel after
+    /// `cancels` came. Through the print service the pages are made one at a time as its PDF
+    /// is written, each let go before the next.
+    QCoro::Task<> printUsb(DocumentEditorState settings, QList<int> chosen, int cancels);
+    /// Page `index` for the print service, with the print effect, laid on the paper and turned;
+    /// rendered (and not kept) when the screen has not rendered it.
+    QCoro::Task<QImage> printPage(int index,
+                                  DocumentEditorState settings,
+                                  PrintDirectionType direction,
+                                  std::shared_ptr<PdfRenderer> renderer);
     QCoro::Task<> printBle(DocumentEditorState settings,
                            QList<ImageModel> pages,
                            QPointer<QWidget> context,

@@ -260,8 +260,10 @@ QSize PreviewJob::printPageSize() const
     if (!raster) {
         return {};
     }
-    return {int(std::floor(pageWidthMm() * raster->dpi / 25.4)),
-            int(std::floor(pageHeightMm() * raster->dpi / 25.4))};
+    // A whole number of pixels a millimetre gives whole pixels for whole millimetres, whatever
+    // the rounding of the last bit.
+    return {int(std::floor(pageWidthMm() * raster->pxPerMm() + 1e-9)),
+            int(std::floor(pageHeightMm() * raster->pxPerMm() + 1e-9))};
 }
 
 QImage PreviewJob::onPrintPage(const QImage &image) const

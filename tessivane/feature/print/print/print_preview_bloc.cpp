@@ -22,6 +22,8 @@
 #include <zuno_editor/file/data_model_app_utils.h>
 #include <zuno_image_processor/zuno_image_processor.h>
 
+#include <QElapsedTimer>
+#include <QSet>
 #include <QUuid>
 
 #include <cmath>
@@ -67,14 +69,16 @@ SystemPrinting SystemPrinting::standard()
 {
     return SystemPrinting{
         .direct =
-            [](QList<QImage> pages, SystemPrinter printer, double widthMm, double heightMm, QString title) {
+            [](PrintingUtil::PageStream pages, SystemPrinter printer, double widthMm, double heightMm,
+               QString title) {
                 return PrintingUtil::directBatchPrint(std::move(pages), std::move(printer), widthMm,
                                                       heightMm, std::move(title));
             },
         .drive =
-            [](QList<QImage> pages, double widthMm, double heightMm, QString title) {
+            [](PrintingUtil::PageStream pages, double widthMm, double heightMm, QString title) {
                 return PrintingUtil::driveBatchPrint(std::move(pages), widthMm, heightMm, std::move(title));
             },
+        .resolution = [](QString printer) { return PrintingUtil::queueResolution(std::move(printer)); },
     };
 }
 
@@ -470,7 +474,8 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintDataListChangeEven
     QList<int> numbers;
     for (const PrintDataModel &record : std::as_const(all)) {
         if (record.isSelect) {
-            selected.append(record);
+            // Labels are looked up in `dataList`: a copy here would outlive the page's.
+            selected.append(record.copyWith({.imageBytes = QImage()}));
             numbers.append(record.index);
         }
     }
@@ -502,7 +507,7 @@ QCoro::Task<std::optional<QImage>> PrintPreviewBloc::getCurrentImage(int page,
     // rebuilt meanwhile.
     const std::weak_ptr<PrintPreviewBloc> weak = self();
     const int records = m_records;
-    job->onLabelRendered = [weak, records](int index, const QImage &label) {
+    job->onLabelRendered = [weak, records, page](int index, const QImage &label) {
         const std::shared_ptr<PrintPreviewBloc> bloc = weak.lock();
         if (!bloc || bloc->m_records != records) {
             return;
@@ -513,6 +518,24 @@ QCoro::Task<std::optional<QImage>> PrintPreviewBloc::getCurrentImage(int page,
             return;
         }
         list[position] = list.at(position).copyWith({.imageBytes = label});
+        // Only the labels of the pages near this one stay: paging through a long run keeps the
+        // memory of a few pages.
+        const auto &controller = bloc->state().editorConfigController;
+        const qsizetype perPage = controller ? qsizetype(qMax(1, controller->value()->row))
+                                                   * qMax(1, controller->value()->column)
+                                             : 1;
+        const qsizetype first = qMax(0, page - keptPagesAround) * perPage;
+        const QList<PrintDataModel> near = bloc->state().selectDataList.mid(
+            first, (qsizetype(page) + keptPagesAround + 1) * perPage - first);
+        QSet<int> kept{index};
+        for (const PrintDataModel &record : near) {
+            kept.insert(record.index);
+        }
+        for (PrintDataModel &record : list) {
+            if (!record.imageBytes.isNull() && !kept.contains(record.index)) {
+                record.imageBytes = QImage();
+            }
+        }
         bloc->emitState(bloc->state().copyWith({.dataList = list}));
     };
     try {
@@ -633,13 +656,32 @@ std::optional<QList<int>> PrintPreviewBloc::pagesToPrint(QString *why) const
     return pages;
 }
 
+print::PrintRaster PrintPreviewBloc::systemPrintRaster(std::optional<double> printerDpi)
+{
+    // Label printers count whole dots a millimetre (203 dpi is 8): a pitch within a hundredth
+    // of a whole number is that number. An inch pitch (300 dpi, or the resolution a PDF writer
+    // names) has no whole number of dots a millimetre; labels then keep the 203-dpi dots they
+    // are designed in.
+    double dotsPerMm = double(symbolDpi) / 25.4;
+    if (printerDpi && *printerDpi > 0) {
+        const double given = *printerDpi / 25.4;
+        if (std::round(given) >= 1 && std::abs(given - std::round(given)) <= given / 100) {
+            dotsPerMm = given;
+        }
+    }
+    dotsPerMm = std::round(dotsPerMm);
+    const double pixelsPerDot = std::ceil(systemPrintPxPerMm / dotsPerMm);
+    return print::PrintRaster{.dpi = dotsPerMm * pixelsPerDot * 25.4, .symbolDpi = dotsPerMm * 25.4};
+}
+
 QList<QImage> PrintPreviewBloc::processImagesForPrint(const QList<QImage> &pages,
                                                       double widthMm,
                                                       double heightMm,
-                                                      PrintDirectionType direction)
+                                                      PrintDirectionType direction,
+                                                      print::PrintRaster raster)
 {
-    const int width = int(std::floor(widthMm * systemPrintDpi / 25.4));
-    const int height = int(std::floor(heightMm * systemPrintDpi / 25.4));
+    const int width = int(std::floor(widthMm * raster.pxPerMm() + 1e-9));
+    const int height = int(std::floor(heightMm * raster.pxPerMm() + 1e-9));
     QList<QImage> out;
     out.reserve(pages.size());
     for (const QImage &page : pages) {
@@ -740,43 +782,67 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
         co_return;
     }
     m_dispatcher->add(PrinterManageEvent::printResultChange(false));
+    const SystemPrinter printer = *printing.usbPrinter;
+    std::optional<double> printerDpi;
+    if (m_systemPrinting.resolution) {
+        auto asking = m_systemPrinting.resolution(printer.name);
+        printerDpi = co_await asking;
+    }
     // The pages are made from the preview as it is now and keep none of its labels; they are
-    // drawn at the print resolution, never scaled from the screen's pixels.
-    const std::shared_ptr<PreviewJob> job = PreviewJob::forPrint(
-        state(), m_renderer, {double(systemPrintDpi), double(symbolDpi)});
+    // drawn at the print resolution, never scaled from the screen's pixels, one at a time as the
+    // PDF is written: a page is let go before the next is drawn.
+    const print::PrintRaster raster = systemPrintRaster(printerDpi);
+    const std::shared_ptr<PreviewJob> job = PreviewJob::forPrint(state(), m_renderer, raster);
     const double width = job->pageWidthMm();
     const double height = job->pageHeightMm();
-    QList<QImage> images;
-    images.reserve(pages.size());
-    bool failed = false;
-    for (const int page : std::as_const(pages)) {
-        std::optional<QImage> image;
-        try {
-            auto making = job->pageImage(page, PrintDirectionType::Rotate0);
-            image = co_await making;
-        } catch (const std::exception &e) {
-            LogUtil::d(lcApp(), QStringLiteral("print preview page -> ") + QString::fromUtf8(e.what()));
-        }
-        if (!image) {
-            failed = true;
-            break;
-        }
-        images.append(processImagesForPrint({*image}, width, height, direction));
-    }
+    const std::weak_ptr<PrintPreviewBloc> weak = self();
+    const int cancels = m_printCancels;
+    auto shown = std::make_shared<QElapsedTimer>();
+    shown->start();
+    emitState(state().copyWith({.printCancellable = true}).loadingMsgState(
+        S::current().print_pages_prepared(0, int(pages.size()) * printing.copies)));
+    PrintingUtil::PageStream stream{
+        .count = int(pages.size()),
+        .page = [job, pages, width, height, direction, raster](int index) -> QCoro::Task<std::optional<QImage>> {
+            auto making = job->pageImage(pages.at(index), PrintDirectionType::Rotate0);
+            const std::optional<QImage> image = co_await making;
+            if (!image) {
+                co_return std::nullopt;
+            }
+            co_return processImagesForPrint({*image}, width, height, direction, raster).first();
+        },
+        .copies = printing.copies,
+        .ink = PrintingUtil::PageInk::Mono,
+        .progress =
+            [weak, shown](int done, int total) {
+                const std::shared_ptr<PrintPreviewBloc> bloc = weak.lock();
+                // The count moves a few times a second; the last page hands over to the queue,
+                // which cannot be cancelled any more.
+                if (!bloc || (done < total && shown->elapsed() < 200)) {
+                    return;
+                }
+                shown->restart();
+                bloc->emitState(bloc->state()
+                                    .copyWith({.printCancellable = done < total})
+                                    .loadingMsgState(S::current().print_pages_prepared(done, total)));
+            },
+        .cancelled =
+            [weak, cancels] {
+                const std::shared_ptr<PrintPreviewBloc> bloc = weak.lock();
+                return !bloc || bloc->isClosed() || bloc->m_printCancels != cancels;
+            },
+    };
     // The system queue shows the label's name.
     const QString title = m_labelName;
-    PrintingUtil::PrintOutcome outcome = PrintingUtil::PrintOutcome::notSent(printing.usbPrinter->name);
-    if (!failed) {
-        const QList<QImage> copies = preparePrintCopies(images, printing.copies);
-        images.clear();
-        if (printing.useSystemPrint) {
-            auto sending = m_systemPrinting.drive(copies, width, height, title);
-            outcome = co_await sending;
-        } else {
-            auto sending = m_systemPrinting.direct(copies, *printing.usbPrinter, width, height, title);
-            outcome = co_await sending;
-        }
+    PrintingUtil::PrintOutcome outcome = PrintingUtil::PrintOutcome::notSent(printer.name);
+    if (printing.useSystemPrint) {
+        auto sending = m_systemPrinting.drive(std::move(stream), width, height, title);
+        outcome = co_await sending;
+    } else {
+        auto sending = m_systemPrinting.direct(std::move(stream), printer, width, height, title);
+        outcome = co_await sending;
     }
+    emitState(state().copyWith({.printCancellable = false}));
     stopLoading(std::nullopt);
     // Where it went, or why it did not print; a cancelled dialog says nothing.
     const std::optional<QString> text = PrintingUtil::outcomeText(outcome);
@@ -797,6 +863,12 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
     } else {
         Q_EMIT printFailed(*text);
     }
+}
+
+QCoro::Task<> PrintPreviewBloc::on(const print::preview::CancelPrintEvent &)
+{
+    ++m_printCancels;
+    co_return;
 }
 
 QCoro::Task<> PrintPreviewBloc::printThroughBluetooth(QList<int> pages, PrintDirectionType direction)

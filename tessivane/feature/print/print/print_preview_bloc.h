@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/bloc.h"
+#include "feature/print/print/preview_job.h"
 #include "feature/print/print/print_preview_event.h"
 #include "feature/print/print/print_preview_state.h"
 #include "model/enums/print_enums.h"
@@ -42,15 +43,18 @@ struct TESSIVANE_EXPORT PrintPreviewNotices
 
 /// How the preview hands pages to the operating system's print service (`PrintingUtil` unless
 /// a test gives its own): straight to a printer, or through the system print dialog, as a job
-/// named after the label. Both give how the print ended.
+/// named after the label. The pages come as a stream, made one at a time when they are asked
+/// for. Both give how the print ended. `resolution` gives the dots per inch the print service
+/// reports for a printer, none when it reports none.
 struct TESSIVANE_EXPORT SystemPrinting
 {
-    std::function<QCoro::Task<PrintingUtil::PrintOutcome>(QList<QImage> pages, SystemPrinter printer,
+    std::function<QCoro::Task<PrintingUtil::PrintOutcome>(PrintingUtil::PageStream pages, SystemPrinter printer,
                                                           double widthMm, double heightMm, QString title)>
         direct;
-    std::function<QCoro::Task<PrintingUtil::PrintOutcome>(QList<QImage> pages, double widthMm,
+    std::function<QCoro::Task<PrintingUtil::PrintOutcome>(PrintingUtil::PageStream pages, double widthMm,
                                                           double heightMm, QString title)>
         drive;
+    std::function<QCoro::Task<std::optional<double>>(QString printer)> resolution;
 
     static SystemPrinting standard();
 };
@@ -82,12 +86,16 @@ public:
     static constexpr double printPxPoint = 15;
     /// Page grids are laid out at this many pixels per millimetre.
     static constexpr double pagePxPerMm = 10;
-    /// The system print path draws its pages at this resolution, with symbol modules whole dots
-    /// of a `symbolDpi` printer: two pixels for each of those dots, so a symbol keeps the width
-    /// the canvas shows and a 203-dpi printer behind the print service halves the page cleanly.
-    static constexpr int systemPrintDpi = 406;
-    /// The printer resolution symbols are laid out for when no Bluetooth printer gives its own.
+    /// The system print path draws its pages at a whole number of pixels per millimetre, each
+    /// printer dot a whole number of pixels: for a 203-dpi printer (8 dots a millimetre) two
+    /// pixels a dot, so a symbol keeps the width the canvas shows and the printer's driver halves
+    /// the page cleanly.
+    static constexpr int systemPrintPxPerMm = 16;
+    /// The printer resolution symbols are laid out for when no printer gives its own.
     static constexpr int symbolDpi = 203;
+    /// Labels kept for the screen on each side of the page on show; the others are drawn again
+    /// when their page comes back.
+    static constexpr int keptPagesAround = 2;
     /// The most labels one serial number counts.
     static constexpr int maxSerialQuantity = 1000;
 
@@ -107,9 +115,11 @@ public:
     QCoro::Task<> on(const print::preview::PrintPageTypeEvent &event);
     QCoro::Task<> on(const print::preview::PrintPageRangeChangeEvent &event);
     QCoro::Task<> on(const print::preview::SubmitPrintEvent &event);
+    QCoro::Task<> on(const print::preview::CancelPrintEvent &event);
 
     /// The image of page `page` (from 0) turned by `direction`; none for a page outside the
-    /// pages or when a label cannot be rendered. Record labels made here are kept.
+    /// pages or when a label cannot be rendered. Record labels made here are kept while their
+    /// page is within `keptPagesAround` pages of `page`.
     QCoro::Task<std::optional<QImage>> getCurrentImage(int page, PrintDirectionType direction);
 
     /// The Bluetooth job of `pages` (indexes from 0, in print order): one task per page whose
@@ -128,13 +138,19 @@ public:
     /// or wrong).
     std::optional<QList<int>> choosePages() const;
 
-    /// Pages for the system print path: each brought to floor(W × 406 / 25.4) × floor(H × 406 /
-    /// 25.4) pixels (W × H millimetres; pages drawn at that resolution are taken as they are)
-    /// and then turned by `direction`.
+    /// What the system print path draws at for a printer of `printerDpi` (none: 203 dpi): the
+    /// printer's dots where they are a whole number a millimetre (203 dpi is 8), else 8 a
+    /// millimetre; each dot the fewest whole pixels that give at least `systemPrintPxPerMm`
+    /// pixels a millimetre; symbols laid out in those dots.
+    static print::PrintRaster systemPrintRaster(std::optional<double> printerDpi);
+    /// Pages for the system print path: each brought to floor(W × px/mm) × floor(H × px/mm)
+    /// pixels of `raster` (W × H millimetres; pages drawn at that resolution are taken as they
+    /// are) and then turned by `direction`.
     static QList<QImage> processImagesForPrint(const QList<QImage> &pages,
                                                double widthMm,
                                                double heightMm,
-                                               PrintDirectionType direction);
+                                               PrintDirectionType direction,
+                                               print::PrintRaster raster = systemPrintRaster(std::nullopt));
     /// The pages repeated `copies` times, whole list after whole list; fewer than 1 copy: none.
     static QList<QImage> preparePrintCopies(const QList<QImage> &pages, int copies);
 
@@ -190,6 +206,8 @@ private:
     /// The name of the label opened last: the title of its system print jobs.
     QString m_labelName;
     std::function<qint64()> m_clock;
+    /// Counts the cancels of system prints: a print started before the last one stops.
+    int m_printCancels = 0;
 };
 
 } // namespace tessivane

@@ -77,6 +77,10 @@ struct PrintPageRangeChangeEvent
 /// The print button: the chosen pages go to the system printer or the Bluetooth printer.
 struct SubmitPrintEvent
 {};
+/// The progress overlay's cancel during a system print: the pages stop being made and nothing
+/// is sent.
+struct CancelPrintEvent
+{};
 
 } // namespace preview
 
@@ -93,7 +97,8 @@ struct PrintPreviewEvent
                    preview::PrintDirectionTypeChangedEvent,
                    preview::PrintPageTypeEvent,
                    preview::PrintPageRangeChangeEvent,
-                   preview::SubmitPrintEvent>
+                   preview::SubmitPrintEvent,
+                   preview::CancelPrintEvent>
     , BaseBlocEvent<PrintPreviewBloc, PrintPreviewEvent>
 {
     using variant::variant;

@@ -397,7 +397,14 @@ void PrintPreviewPage::render(const print::PrintPreviewState &previous, const pr
     m_pageRange->setChosen(current.pageType == PageType::PageRange);
     m_rangeHost->setVisible(current.pageType == PageType::PageRange);
     if (previous.loadMsg != current.loadMsg || previous.errorMsg != current.errorMsg
-        || previous.context != current.context) {
+        || previous.context != current.context || previous.printCancellable != current.printCancellable) {
+        QPointer<PrintPreviewPage> self(this);
+        m_progress->setCancel(current.printCancellable ? std::function<void()>([self] {
+            if (self) {
+                self->m_bloc->add(print::preview::CancelPrintEvent{});
+            }
+        })
+                                                       : std::function<void()>());
         showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
     }
 }

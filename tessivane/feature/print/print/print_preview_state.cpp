@@ -33,6 +33,7 @@ PrintPreviewState PrintPreviewState::copyWith(const Patch &patch) const
     next.scanHints = zuno::applyValue(scanHints, patch.scanHints);
     next.context = zuno::applyValue(context, patch.context);
     next.loadMsg = zuno::applyOptional(loadMsg, patch.loadMsg);
+    next.printCancellable = zuno::applyValue(printCancellable, patch.printCancellable);
     next.errorMsg = zuno::applyOptional(errorMsg, patch.errorMsg);
     return next;
 }

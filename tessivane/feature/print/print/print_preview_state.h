@@ -66,6 +66,8 @@ struct TESSIVANE_EXPORT PrintPreviewState
     QPointer<QObject> context;
     /// While set, the dialog shows its progress overlay with this text (empty: the mark alone).
     std::optional<QString> loadMsg;
+    /// While a system print makes its pages: the progress overlay offers to cancel it.
+    bool printCancellable = false;
     /// When set, the dialog shows it in a tip dialog.
     std::optional<QString> errorMsg;
 
@@ -86,6 +88,7 @@ struct TESSIVANE_EXPORT PrintPreviewState
         std::optional<QStringList> scanHints;
         std::optional<QPointer<QObject>> context;
         zuno::OptionalArg<QString> loadMsg;
+        std::optional<bool> printCancellable;
         zuno::OptionalArg<QString> errorMsg;
     };
 
