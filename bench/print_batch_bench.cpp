@@ -60,6 +60,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -173,6 +174,26 @@ DataSource column(const QString &url)
     return s;
 }
 
+// The records of a batch of `count`: a serial number, or the column of a workbook of `count`
+// rows served on loopback; none when the workbook cannot be written.
+std::optional<DataSource> batchSource(const QTemporaryDir &dir, int count, bool sheet)
+{
+    if (!sheet) {
+        return serial(count);
+    }
+    const QString book = workbookFile(dir, count);
+    if (book.isEmpty()) {
+        return std::nullopt;
+    }
+    // Kept for the process: the preview downloads the workbook each time it opens.
+    static std::map<QString, std::unique_ptr<WorkbookServer>> servers;
+    auto &server = servers[book];
+    if (!server) {
+        server = std::make_unique<WorkbookServer>(book);
+    }
+    return column(server->url());
+}
+
 // The 50 x 30 mm label of `count` records, written once per count: on a serial number, or on
 // the column of a workbook of `count` rows.
 QString labelFile(const QTemporaryDir &dir, int count, bool sheet = false)
@@ -181,19 +202,9 @@ QString labelFile(const QTemporaryDir &dir, int count, bool sheet = false)
     if (QFile::exists(path)) {
         return path;
     }
-    DataSource source = serial(count);
-    if (sheet) {
-        const QString book = workbookFile(dir, count);
-        if (book.isEmpty()) {
-            return {};
-        }
-        // Kept for the process: the preview downloads the workbook each time it opens.
-        static std::map<QString, std::unique_ptr<WorkbookServer>> servers;
-        auto &server = servers[book];
-        if (!server) {
-            server = std::make_unique<WorkbookServer>(book);
-        }
-        source = column(server->url());
+    const std::optional<DataSource> source = batchSource(dir, count, sheet);
+    if (!source) {
+        return {};
     }
     constexpr double ratio = 8; // canvas pixels per millimetre in the file
     LoadedTemplate label;
@@ -206,13 +217,13 @@ QString labelFile(const QTemporaryDir &dir, int count, bool sheet = false)
     barcode->width = 30 * ratio;
     barcode->height = 14 * ratio;
     barcode->barCodeType = BarCodeEnumType::Code128;
-    barcode->dataSourceList = {source};
+    barcode->dataSourceList = {*source};
     auto code = std::make_shared<QRCodeElementConfig>();
     code->elementId = QStringLiteral("2");
     code->x = 34 * ratio;
     code->y = 2 * ratio;
     code->width = code->height = 14 * ratio;
-    code->dataSourceList = {source};
+    code->dataSourceList = {*source};
     auto text = std::make_shared<TextElementConfig>();
     text->elementId = QStringLiteral("3");
     text->x = 2 * ratio;
@@ -221,7 +232,7 @@ QString labelFile(const QTemporaryDir &dir, int count, bool sheet = false)
     text->height = 8 * ratio;
     text->fontSize = 5 * ratio;
     text->fontFamily = QStringLiteral("DejaVu Sans");
-    text->dataSourceList = {source};
+    text->dataSourceList = {*source};
     label.elementConfigList = {barcode, code, text};
     return FileReadWriteUtils::saveTemplateFile(label, ratio, path);
 }
@@ -355,18 +366,9 @@ std::optional<QMap<QString, double>> runBatch(int count, bool sheet)
 QString shippingLabelFile(const QTemporaryDir &dir, int count, bool sheet)
 {
     const QString path = dir.filePath(QStringLiteral("shipping_%1_%2.tkvq").arg(count).arg(int(sheet)));
-    DataSource source = serial(count);
-    if (sheet) {
-        const QString book = workbookFile(dir, count);
-        if (book.isEmpty()) {
-            return {};
-        }
-        static std::map<QString, std::unique_ptr<WorkbookServer>> servers;
-        auto &server = servers[book];
-        if (!server) {
-            server = std::make_unique<WorkbookServer>(book);
-        }
-        source = column(server->url());
+    const std::optional<DataSource> source = batchSource(dir, count, sheet);
+    if (!source) {
+        return {};
     }
     constexpr double ratio = 8;
     LoadedTemplate label;
@@ -379,7 +381,7 @@ QString shippingLabelFile(const QTemporaryDir &dir, int count, bool sheet)
     barcode->width = 90 * ratio;
     barcode->height = 40 * ratio;
     barcode->barCodeType = BarCodeEnumType::Code128;
-    barcode->dataSourceList = {source};
+    barcode->dataSourceList = {*source};
     auto text = std::make_shared<TextElementConfig>();
     text->elementId = QStringLiteral("2");
     text->x = 5 * ratio;
@@ -388,7 +390,7 @@ QString shippingLabelFile(const QTemporaryDir &dir, int count, bool sheet)
     text->height = 20 * ratio;
     text->fontSize = 12 * ratio;
     text->fontFamily = QStringLiteral("DejaVu Sans");
-    text->dataSourceList = {source};
+    text->dataSourceList = {*source};
     label.elementConfigList = {barcode, text};
     return FileReadWriteUtils::saveTemplateFile(label, ratio, path);
 }
