@@ -620,6 +620,10 @@ void TestPrintingUtil::theDialogsChoicesTakeEffect()
         QVERIFY(test::choosePrinterIn(dialog, duplex ? duplex->name() : output));
     }
     QVERIFY(chooseInDialog(dialog, copies, collate, range, pageSet, reverse, grey, sides));
+    // Qt offers the colour choice only when CUPS answered its question about the queue's colour
+    // modes; a server too busy to answer in time leaves the colour to the queue's own setting.
+    const auto *colourButton = dialog->findChild<QRadioButton *>(QStringLiteral("color"));
+    const bool colourOffered = colourButton != nullptr && colourButton->isEnabled();
     test::answerPrintDialog(dialog, true);
     QTRY_VERIFY_WITH_TIMEOUT(result->has_value(), 60000);
     const PrintingUtil::PrintOutcome outcome = **result;
@@ -646,7 +650,9 @@ void TestPrintingUtil::theDialogsChoicesTakeEffect()
         QCOMPARE(numbers, printed);
     }
     for (const QImage &page : came) {
-        QCOMPARE(printedInColour(page), !grey);
+        if (grey || colourOffered) {
+            QCOMPARE(printedInColour(page), !grey);
+        }
     }
     if (total >= 0 || !logSides.isEmpty()) {
         const test::PageLogEntry logged = test::waitForPageLog(outcome.jobId);
