@@ -120,7 +120,8 @@ endfunction()
 # orders them by its own timings.
 set(TESSIVANE_LONG_TESTS tst_document_editor_print tst_print_symbol_scan tst_cloud_data_bloc
   tst_document_gallery tst_printing_util tst_xlsx_hostile tst_print_preview_page
-  tst_document_hostile_pdf tst_editor_gallery tst_sql_bloc xlsx_fuzz_mutations tst_system_print_memory)
+  tst_document_hostile_pdf tst_editor_gallery tst_sql_bloc xlsx_fuzz_mutations tst_system_print_memory
+  tst_template_round_trip)
 
 # start_long_test_first(<test>): gives a test of the list above its cost (call it where the test
 # is added: a test's properties can only be set in its own folder).
