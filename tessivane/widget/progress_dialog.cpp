@@ -30,12 +30,14 @@ constexpr int kTextPadding = 12;
 class ProgressDialogContent final : public QWidget
 {
 public:
-    ProgressDialogContent(std::function<void(std::function<void(const std::optional<QString> &)>)> registerUpdate,
-                          std::function<void()> cancel)
+    using Update = std::function<void(const std::optional<QString> &, bool)>;
+
+    /// `cancel` is what the "Cancel" button does; it shows only while the owner offers it.
+    ProgressDialogContent(std::function<void(Update)> registerUpdate, std::function<void()> cancel)
     {
         setObjectName(QStringLiteral("progress_dialog"));
         setAttribute(Qt::WA_TranslucentBackground);
-        setFixedSize(kBox, cancel ? kBoxWithCancel : kBox);
+        setFixedSize(kBox, kBox);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(kTextPadding, 0, kTextPadding, 0);
         column->setSpacing(12);
@@ -47,18 +49,20 @@ public:
         m_label->setAlignment(Qt::AlignCenter);
         TextStyleBuilder::instance().build(12, {.color = QColor(Qt::white)}).applyTo(m_label);
         column->addWidget(m_label);
-        if (cancel) {
-            m_cancel = new ButtonTextWidget(S::current().cancel(),
-                                            TextStyleBuilder::instance().build(12, {.color = QColor(Qt::white)}),
-                                            std::move(cancel), this);
-            m_cancel->setObjectName(QStringLiteral("cancel"));
-            m_cancel->setAlignment(Qt::AlignCenter);
-            column->addWidget(m_cancel, 0, Qt::AlignHCenter);
-        }
+        m_cancel = new ButtonTextWidget(S::current().cancel(),
+                                        TextStyleBuilder::instance().build(12, {.color = QColor(Qt::white)}),
+                                        std::move(cancel), this);
+        m_cancel->setObjectName(QStringLiteral("cancel"));
+        m_cancel->setAlignment(Qt::AlignCenter);
+        m_cancel->hide();
+        column->addWidget(m_cancel, 0, Qt::AlignHCenter);
         column->addStretch();
         QPointer<ProgressDialogContent> self(this);
-        registerUpdate([self](const std::optional<QString> &text) {
+        registerUpdate([self](const std::optional<QString> &text, bool cancellable) {
             if (self) {
+                // A wait that becomes cancellable after the overlay opened (a print that
+                // first asks the printer, then prepares its pages) shows its button then.
+                self->m_cancel->setVisible(cancellable);
                 self->setText(text.value_or(QString()));
             }
         });
@@ -87,13 +91,13 @@ private:
         const int needed = int(std::ceil(QFontMetricsF(m_label->font()).horizontalAdvance(text))) + 1
                            + 2 * kTextPadding;
         const int boxWidth = std::clamp(needed, kBox, kWidestBox);
-        setFixedSize(boxWidth, m_cancel ? kBoxWithCancel : kBox);
+        setFixedSize(boxWidth, m_cancel->isVisibleTo(this) ? kBoxWithCancel : kBox);
         m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, boxWidth - 2 * kTextPadding));
         m_label->setToolTip(text);
     }
 
     QLabel *m_label;
-    QLabel *m_cancel = nullptr;
+    QLabel *m_cancel;
     QString m_full;
 };
 
@@ -108,25 +112,22 @@ void ProgressDialog::show()
 {
     if (isShowing()) {
         if (m_state->updateCallback) {
-            m_state->updateCallback(m_state->text);
+            m_state->updateCallback(m_state->text, bool(m_state->cancel));
         }
         return;
     }
     std::weak_ptr<State> weak = m_state;
     // The cancel action is called through the state: the overlay may outlive its owner.
-    std::function<void()> cancel;
-    if (m_state->cancel) {
-        cancel = [weak] {
-            if (auto state = weak.lock(); state && state->cancel) {
-                state->cancel();
-            }
-        };
-    }
+    auto cancel = [weak] {
+        if (auto state = weak.lock(); state && state->cancel) {
+            state->cancel();
+        }
+    };
     open(new ProgressDialogContent(
-             [weak](std::function<void(const std::optional<QString> &)> update) {
+             [weak](ProgressDialogContent::Update update) {
                  if (auto state = weak.lock()) {
                      state->updateCallback = update;
-                     update(state->text);
+                     update(state->text, bool(state->cancel));
                  }
              },
              std::move(cancel)),

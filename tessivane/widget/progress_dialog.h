@@ -23,7 +23,8 @@ public:
 
     std::optional<QString> text() const { return m_state->text; }
     void setText(std::optional<QString> text) { m_state->text = std::move(text); }
-    /// What the "Cancel" button does; none shows no button. Takes effect at the next `show`.
+    /// What the "Cancel" button does; none shows no button. Takes effect at the next `show`,
+    /// on the open overlay too.
     void setCancel(std::function<void()> cancel) { m_state->cancel = std::move(cancel); }
 
     /// Opens the overlay with the current text, or gives the text to the open overlay.
@@ -33,7 +34,7 @@ public:
     {
         std::optional<QString> text;
         std::function<void()> cancel;
-        std::function<void(const std::optional<QString> &)> updateCallback;
+        std::function<void(const std::optional<QString> &, bool cancellable)> updateCallback;
     };
 
 private:

@@ -132,6 +132,31 @@ private Q_SLOTS:
         QVERIFY(!progress.isShowing());
     }
 
+    // A wait that becomes cancellable after its overlay opened (a print asks the printer first,
+    // then prepares its pages) gets its "Cancel" on the open overlay, and loses it again when
+    // the work can no longer be stopped.
+    void progressCancelOnTheOpenOverlay()
+    {
+        ProgressDialog progress(m_host.get());
+        progress.show();
+        auto *cancel = inOverlay<QWidget>(progress.tag(), "cancel");
+        QVERIFY(cancel != nullptr);
+        QVERIFY(!cancel->isVisible());
+        const int plainHeight = cancel->parentWidget()->height();
+        int cancelled = 0;
+        progress.setCancel([&cancelled] { ++cancelled; });
+        progress.setText(QStringLiteral("Pages prepared 3 / 1000"));
+        progress.show();
+        QVERIFY(cancel->isVisible());
+        QVERIFY(cancel->parentWidget()->height() > plainHeight);
+        click(cancel);
+        QCOMPARE(cancelled, 1);
+        progress.setCancel({});
+        progress.show();
+        QVERIFY(!cancel->isVisible());
+        QCOMPARE(cancel->parentWidget()->height(), plainHeight);
+    }
+
     // A text longer than the box widens it, so a percentage at its end stays whole; a very long
     // one is cut at the widest box.
     void progressTextKeepsItsEnd()
