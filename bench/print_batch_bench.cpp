@@ -538,6 +538,7 @@ BENCHMARK(BM_PrintBatchSystem)
     ->Args({1000, 0})
     ->Args({10000, 0})
     ->Args({1000, 1})
+    ->Args({10000, 1})
     ->ArgNames({"records", "cups"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -1,5 +1,6 @@
 #include "printing/printing_util.h"
 
+#include "printing/pdf_page_writer.h"
 #include "util/one_shot_gate.h"
 #include "exception/app_exception.h"
 #include "generated/l10n.h"
@@ -15,7 +16,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
@@ -38,6 +38,9 @@
 namespace tessivane::PrintingUtil {
 
 namespace {
+
+/// The longest the PDF writer works between two turns of the window's event loop.
+constexpr std::chrono::milliseconds windowTurn{30};
 
 /// How writing a job's PDF ended: the job, or why there is none.
 struct Written
@@ -70,9 +73,10 @@ QImage reduced(const QImage &page, PageInk ink)
     }
     grey = grey.convertToFormat(QImage::Format_Grayscale8);
     if (ink == PageInk::Mono) {
+        const int width = grey.width();
         for (int y = 0; y < grey.height(); ++y) {
             uchar *line = grey.scanLine(y);
-            for (int x = 0; x < grey.width(); ++x) {
+            for (int x = 0; x < width; ++x) {
                 line[x] = line[x] >= 128 ? 255 : 0;
             }
         }
@@ -123,19 +127,24 @@ QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heigh
         co_return Written{};
     }
     {
-        QPdfWriter writer(file.get());
-        writer.setCreator(QStringLiteral("Tessivane"));
-        const QPageLayout layout(QPageSize(QSizeF(widthPt, heightPt), QPageSize::Point, QString(),
-                                           QPageSize::ExactMatch),
-                                 QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-        if (!writer.setPageLayout(layout)) {
-            logPdfError(QStringLiteral("the page size is refused"));
-            co_return Written{};
-        }
-        QPainter painter;
+        // Pages of whole points, as the print service's paper sizes are: a page of a fraction
+        // more would be scaled by it to the paper, and the picture's dots with it.
+        const QSize paper = QPageSize(QSizeF(widthPt, heightPt), QPageSize::Point, QString(), QPageSize::ExactMatch)
+                                .sizePoints();
+        PdfPageWriter writer(file.get(), paper.width(), paper.height(), QStringLiteral("Tessivane"));
         const int copies = std::max(1, stream.copies);
+        // Pages already at hand are made without waiting, so the loop would keep the window
+        // until the last one: it lets the window paint, show the count and take a Cancel
+        // between pages.
+        QElapsedTimer sinceYield;
+        sinceYield.start();
         for (int n = 0; n < stream.count * copies; ++n) {
             const int i = n % stream.count;
+            if (sinceYield.elapsed() >= windowTurn.count()) {
+                auto yielding = QCoro::sleepFor(std::chrono::milliseconds(0));
+                co_await yielding;
+                sinceYield.restart();
+            }
             if (isCancelled()) {
                 co_return Written{.cancelled = true};
             }
@@ -153,35 +162,22 @@ QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heigh
             }
             const QImage image = reduced(*page, stream.ink);
             page.reset();
-            if (n == 0) {
-                if (!painter.begin(&writer)) {
-                    logPdfError(QStringLiteral("the PDF writer does not start"));
-                    co_return Written{};
-                }
-                // Rasters go into the file as they are: a barcode must not pass through JPEG.
-                painter.setRenderHint(QPainter::LosslessImageRendering);
-                painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            } else if (!writer.newPage()) {
-                logPdfError(QStringLiteral("page %1 cannot be added").arg(n + 1));
+            if (!writer.addPage(image)) {
+                logPdfError(QStringLiteral("page %1 cannot be added: %2").arg(n + 1).arg(file->errorString()));
                 co_return Written{};
             }
-            // Centred and as large as fits, keeping the image's proportions.
-            const QRectF area(0, 0, writer.width(), writer.height());
-            const QSizeF fitted = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatio);
-            painter.drawImage(QRectF(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image);
             if (stream.progress) {
                 stream.progress(n + 1, stream.count * copies);
             }
         }
-        if (stream.count == 0 && !painter.begin(&writer)) {
-            // A document without pages is still a document.
-            logPdfError(QStringLiteral("the PDF writer does not start"));
-            co_return Written{};
-        }
         if (isCancelled()) {
             co_return Written{.cancelled = true};
         }
-        painter.end();
+        // A document without pages is still a document.
+        if (!writer.finish()) {
+            logPdfError(file->errorString());
+            co_return Written{};
+        }
     }
     if (!file->flush() || file->error() != QFileDevice::NoError) {
         logPdfError(file->errorString());

@@ -1,0 +1,216 @@
+#include "printing/pdf_page_writer.h"
+
+#include <QIODevice>
+#include <QImage>
+#include <QPainter>
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace tessivane {
+
+namespace {
+
+QByteArray number(double value)
+{
+    QByteArray text = QByteArray::number(value, 'f', 4);
+    // "12.5000" → "12.5", "3.0000" → "3": shorter, and what readers expect of a PDF number.
+    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.'))) {
+        text.chop(1);
+    }
+    return text.isEmpty() || text == "-" || text == "-0" ? QByteArray("0") : text;
+}
+
+/// A text string of the document's information, in UTF-16 with its byte-order mark, as hex: any
+/// name is written without escaping.
+QByteArray textString(const QString &text)
+{
+    QByteArray bytes("<FEFF");
+    for (const QChar c : text) {
+        bytes += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    }
+    return bytes + '>';
+}
+
+/// The rows of `image` packed without padding, Flate-compressed; empty when zlib fails.
+QByteArray deflatedRows(const QImage &image, int bytesPerRow)
+{
+    z_stream zs{};
+    if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK) {
+        return {};
+    }
+    QByteArray out;
+    // Labels are mostly white and compress to a few per cent; grown as needed.
+    out.resize(std::max<qsizetype>(4096, qsizetype(bytesPerRow) * image.height() / 16));
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    bool ok = true;
+    for (int y = 0; y < image.height() && ok; ++y) {
+        zs.next_in = const_cast<Bytef *>(image.constScanLine(y));
+        zs.avail_in = uInt(bytesPerRow);
+        const int flush = y + 1 == image.height() ? Z_FINISH : Z_NO_FLUSH;
+        for (;;) {
+            if (zs.avail_out == 0) {
+                const qsizetype used = out.size();
+                out.resize(used * 2);
+                zs.next_out = reinterpret_cast<Bytef *>(out.data()) + used;
+                zs.avail_out = uInt(out.size() - used);
+            }
+            const int result = deflate(&zs, flush);
+            if (result == Z_STREAM_END) {
+                break;
+            }
+            if (result != Z_OK && result != Z_BUF_ERROR) {
+                ok = false;
+                break;
+            }
+            if (zs.avail_in == 0 && flush == Z_NO_FLUSH && zs.avail_out != 0) {
+                break;
+            }
+        }
+    }
+    out.resize(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    return ok ? out : QByteArray();
+}
+
+} // namespace
+
+PdfPageWriter::PdfPageWriter(QIODevice *device, double widthPt, double heightPt, QString creator)
+    : m_device(device)
+    , m_widthPt(widthPt)
+    , m_heightPt(heightPt)
+    , m_creator(std::move(creator))
+{
+    m_catalog = newObject();
+    m_tree = newObject();
+    // The binary comment tells transfer programs the file is not text.
+    write(QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
+}
+
+int PdfPageWriter::newObject()
+{
+    m_offsets.append(-1);
+    return int(m_offsets.size());
+}
+
+bool PdfPageWriter::beginObject(int number)
+{
+    m_offsets[number - 1] = m_written;
+    return write(QByteArray::number(number) + " 0 obj\n");
+}
+
+bool PdfPageWriter::write(const QByteArray &bytes)
+{
+    if (m_failed) {
+        return false;
+    }
+    if (m_device->write(bytes) != bytes.size()) {
+        m_failed = true;
+        return false;
+    }
+    m_written += bytes.size();
+    return true;
+}
+
+bool PdfPageWriter::writeStream(int number, const QByteArray &dictionary, const QByteArray &data)
+{
+    return beginObject(number)
+           && write("<< " + dictionary + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n")
+           && write(data) && write("\nendstream\nendobj\n");
+}
+
+bool PdfPageWriter::addPage(const QImage &page)
+{
+    if (m_failed) {
+        return false;
+    }
+    QByteArray content;
+    QByteArray resources;
+    if (!page.isNull()) {
+        QImage pixels;
+        QByteArray space;
+        int bytesPerRow = 0;
+        if (page.format() == QImage::Format_Grayscale8) {
+            pixels = page;
+            space = "/DeviceGray";
+            bytesPerRow = page.width();
+        } else {
+            if (page.hasAlphaChannel()) {
+                QImage white(page.size(), QImage::Format_RGB888);
+                white.fill(Qt::white);
+                QPainter painter(&white);
+                painter.drawImage(0, 0, page);
+                painter.end();
+                pixels = white;
+            } else {
+                pixels = page.convertToFormat(QImage::Format_RGB888);
+            }
+            space = "/DeviceRGB";
+            bytesPerRow = page.width() * 3;
+        }
+        const QByteArray data = deflatedRows(pixels, bytesPerRow);
+        if (data.isEmpty()) {
+            m_failed = true;
+            return false;
+        }
+        const int image = newObject();
+        if (!writeStream(image,
+                         "/Type /XObject /Subtype /Image /Width " + QByteArray::number(page.width()) + " /Height "
+                             + QByteArray::number(page.height()) + " /ColorSpace " + space
+                             + " /BitsPerComponent 8 /Filter /FlateDecode",
+                         data)) {
+            return false;
+        }
+        // Centred and as large as fits, keeping the picture's proportions.
+        const double scale = std::min(m_widthPt / page.width(), m_heightPt / page.height());
+        const double w = page.width() * scale;
+        const double h = page.height() * scale;
+        content = "q " + number(w) + " 0 0 " + number(h) + ' ' + number((m_widthPt - w) / 2) + ' '
+                  + number((m_heightPt - h) / 2) + " cm /Im0 Do Q";
+        resources = "/XObject << /Im0 " + QByteArray::number(image) + " 0 R >>";
+    }
+    const int contents = newObject();
+    if (!writeStream(contents, QByteArray(), content)) {
+        return false;
+    }
+    const int pageObject = newObject();
+    m_pages.append(pageObject);
+    return beginObject(pageObject)
+           && write("<< /Type /Page /Parent " + QByteArray::number(m_tree) + " 0 R /MediaBox [0 0 "
+                    + number(m_widthPt) + ' ' + number(m_heightPt) + "] /Resources << " + resources
+                    + " >> /Contents " + QByteArray::number(contents) + " 0 R >>\nendobj\n");
+}
+
+bool PdfPageWriter::finish()
+{
+    if (m_pages.isEmpty() && !addPage(QImage())) {
+        return false;
+    }
+    QByteArray kids;
+    for (const int page : std::as_const(m_pages)) {
+        kids += QByteArray::number(page) + " 0 R ";
+    }
+    const int info = newObject();
+    if (!beginObject(m_tree)
+        || !write("<< /Type /Pages /Kids [" + kids.trimmed() + "] /Count " + QByteArray::number(m_pages.size())
+                  + " >>\nendobj\n")
+        || !beginObject(m_catalog)
+        || !write("<< /Type /Catalog /Pages " + QByteArray::number(m_tree) + " 0 R >>\nendobj\n")
+        || !beginObject(info)
+        || !write("<< /Creator " + textString(m_creator) + " /Producer " + textString(m_creator) + " >>\nendobj\n")) {
+        return false;
+    }
+    const qint64 table = m_written;
+    QByteArray xref = "xref\n0 " + QByteArray::number(m_offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qint64 offset : std::as_const(m_offsets)) {
+        xref += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    }
+    return write(xref)
+           && write("trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) + " /Root "
+                    + QByteArray::number(m_catalog) + " 0 R /Info " + QByteArray::number(info)
+                    + " 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n");
+}
+
+} // namespace tessivane

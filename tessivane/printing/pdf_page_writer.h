@@ -1,0 +1,53 @@
+#pragma once
+
+#include "tessivane_export.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class QIODevice;
+class QImage;
+
+namespace tessivane {
+
+/// Writes a PDF of picture pages straight into a device, one page at a time: each page is one
+/// picture, centred and as large as fits on a page of the given size in points, stored losslessly
+/// (Flate) in grey or in colour, one or three bytes a pixel. Nothing of a page stays in memory
+/// once it is added, so a job of ten thousand pages costs what one page costs.
+///
+/// Qt's own PDF writer stores every picture in colour and converts it pixel by pixel first; for
+/// the black-and-white pages of a label batch that is most of the time a page takes.
+class TESSIVANE_EXPORT PdfPageWriter
+{
+public:
+    PdfPageWriter(QIODevice *device, double widthPt, double heightPt, QString creator);
+
+    /// Adds `page` as the next page: Format_Grayscale8 goes in grey, any other format in colour
+    /// (laid on white where it has transparency). False when the device refuses the bytes.
+    bool addPage(const QImage &page);
+    /// Writes the page tree and the file's trailer. A PDF without pages gets one empty page.
+    bool finish();
+
+    int pageCount() const { return int(m_pages.size()); }
+
+private:
+    int newObject();
+    bool beginObject(int number);
+    bool write(const QByteArray &bytes);
+    bool writeStream(int number, const QByteArray &dictionary, const QByteArray &data);
+
+    QIODevice *m_device;
+    double m_widthPt;
+    double m_heightPt;
+    QString m_creator;
+    qint64 m_written = 0;
+    bool m_failed = false;
+    /// The file offset of every object, by number less one.
+    QList<qint64> m_offsets;
+    QList<int> m_pages;
+    int m_catalog = 0;
+    int m_tree = 0;
+};
+
+} // namespace tessivane
