@@ -77,10 +77,10 @@ QByteArray deflatedRows(const QImage &image, int bytesPerRow)
 
 } // namespace
 
-PdfPageWriter::PdfPageWriter(QIODevice *device, double widthPt, double heightPt, QString creator)
+PdfPageWriter::PdfPageWriter(QIODevice *device, QSizeF pagePt, QString creator, QSizeF areaPt)
     : m_device(device)
-    , m_widthPt(widthPt)
-    , m_heightPt(heightPt)
+    , m_page(pagePt)
+    , m_area(areaPt.isEmpty() ? pagePt : areaPt)
     , m_creator(std::move(creator))
 {
     m_catalog = newObject();
@@ -163,12 +163,20 @@ bool PdfPageWriter::addPage(const QImage &page)
                          data)) {
             return false;
         }
-        // Centred and as large as fits, keeping the picture's proportions.
-        const double scale = std::min(m_widthPt / page.width(), m_heightPt / page.height());
+        // Centred and as large as fits in the area, keeping the picture's proportions. Each edge
+        // lies a fiftieth of a point inside: on the very edge of a dot, the rounding of a program
+        // in the queue (a PDF printer's rewrite, the driver) can put it a hair beyond, and a driver
+        // that rounds edges outwards then draws the page one dot larger and every dot half a dot
+        // off.
+        const double scale = std::min(m_area.width() / page.width(), m_area.height() / page.height());
         const double w = page.width() * scale;
         const double h = page.height() * scale;
-        content = "q " + number(w) + " 0 0 " + number(h) + ' ' + number((m_widthPt - w) / 2) + ' '
-                  + number((m_heightPt - h) / 2) + " cm /Im0 Do Q";
+        const double left = (m_area.width() - w) / 2;
+        // PDF counts from the bottom; the area hangs from the top.
+        const double bottom = m_page.height() - (m_area.height() - h) / 2 - h;
+        constexpr double inside = 1.0 / 50;
+        content = "q " + number(w - 2 * inside) + " 0 0 " + number(h - 2 * inside) + ' ' + number(left + inside) + ' '
+                  + number(bottom + inside) + " cm /Im0 Do Q";
         resources = "/XObject << /Im0 " + QByteArray::number(image) + " 0 R >>";
     }
     const int contents = newObject();
@@ -179,7 +187,7 @@ bool PdfPageWriter::addPage(const QImage &page)
     m_pages.append(pageObject);
     return beginObject(pageObject)
            && write("<< /Type /Page /Parent " + QByteArray::number(m_tree) + " 0 R /MediaBox [0 0 "
-                    + number(m_widthPt) + ' ' + number(m_heightPt) + "] /Resources << " + resources
+                    + number(m_page.width()) + ' ' + number(m_page.height()) + "] /Resources << " + resources
                     + " >> /Contents " + QByteArray::number(contents) + " 0 R >>\nendobj\n");
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 
 class QIODevice;
@@ -12,8 +13,9 @@ class QImage;
 namespace tessivane {
 
 /// Writes a PDF of picture pages straight into a device, one page at a time: each page is one
-/// picture, centred and as large as fits on a page of the given size in points, stored losslessly
-/// (Flate) in grey or in colour, one or three bytes a pixel. Nothing of a page stays in memory
+/// picture, stored losslessly (Flate) in grey or in colour, one or three bytes a pixel, centred
+/// and as large as fits in an area that starts at the page's top left corner (the page itself
+/// unless told otherwise). Nothing of a page stays in memory
 /// once it is added, so a job of ten thousand pages costs what one page costs.
 ///
 /// Qt's own PDF writer stores every picture in colour and converts it pixel by pixel first; for
@@ -21,7 +23,10 @@ namespace tessivane {
 class TESSIVANE_EXPORT PdfPageWriter
 {
 public:
-    PdfPageWriter(QIODevice *device, double widthPt, double heightPt, QString creator);
+    /// Pages of `pagePt` points. Pictures are placed in `areaPt` from the page's top left corner,
+    /// which may be a little larger than the page: a print service's paper is whole points, a
+    /// label's size is not, and a label drawn at its own size keeps its dots on the printer's.
+    PdfPageWriter(QIODevice *device, QSizeF pagePt, QString creator, QSizeF areaPt = {});
 
     /// Adds `page` as the next page: Format_Grayscale8 goes in grey, any other format in colour
     /// (laid on white where it has transparency). False when the device refuses the bytes.
@@ -38,8 +43,8 @@ private:
     bool writeStream(int number, const QByteArray &dictionary, const QByteArray &data);
 
     QIODevice *m_device;
-    double m_widthPt;
-    double m_heightPt;
+    QSizeF m_page;
+    QSizeF m_area;
     QString m_creator;
     qint64 m_written = 0;
     bool m_failed = false;

@@ -127,11 +127,15 @@ QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heigh
         co_return Written{};
     }
     {
-        // Pages of whole points, as the print service's paper sizes are: a page of a fraction
-        // more would be scaled by it to the paper, and the picture's dots with it.
+        // Pages of whole points, as the print service's paper sizes are (40 x 30 mm is 113 x 85
+        // pt): a page of a fraction more would be scaled to the paper. The label keeps its own
+        // size from the top left corner and overhangs the paper by under half a point at the
+        // right and the bottom: shrunk to the paper, it would print a third of a percent small
+        // and its dots would slip by half a printer dot somewhere across the page when a driver
+        // rasterises it at 203 dpi, turning the bars beyond into grey.
         const QSize paper = QPageSize(QSizeF(widthPt, heightPt), QPageSize::Point, QString(), QPageSize::ExactMatch)
                                 .sizePoints();
-        PdfPageWriter writer(file.get(), paper.width(), paper.height(), QStringLiteral("Tessivane"));
+        PdfPageWriter writer(file.get(), paper, QStringLiteral("Tessivane"), QSizeF(widthPt, heightPt));
         const int copies = std::max(1, stream.copies);
         // Pages already at hand are made without waiting, so the loop would keep the window
         // until the last one: it lets the window paint, show the count and take a Cancel

@@ -115,7 +115,7 @@ private Q_SLOTS:
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            PdfPageWriter writer(&file, 120, 80, QStringLiteral("Tessivane 标签"));
+            PdfPageWriter writer(&file, QSizeF(120, 80), QStringLiteral("Tessivane 标签"));
             QVERIFY(writer.addPage(first));
             QVERIFY(writer.addPage(second));
             QVERIFY(writer.finish());
@@ -147,7 +147,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("empty.pdf"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        PdfPageWriter writer(&file, 50, 30, QStringLiteral("Tessivane"));
+        PdfPageWriter writer(&file, QSizeF(50, 30), QStringLiteral("Tessivane"));
         QVERIFY(writer.finish());
         file.close();
         const QList<QImage> pages = rendered(path);
@@ -158,7 +158,7 @@ private Q_SLOTS:
     void aDeviceThatStopsTakingBytesIsReported()
     {
         QBuffer closed;
-        PdfPageWriter writer(&closed, 50, 30, QStringLiteral("Tessivane"));
+        PdfPageWriter writer(&closed, QSizeF(50, 30), QStringLiteral("Tessivane"));
         QVERIFY(!writer.addPage(pattern(QSize(50, 30), QImage::Format_Grayscale8)));
         QVERIFY(!writer.finish());
     }
