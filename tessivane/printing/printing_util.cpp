@@ -165,10 +165,22 @@ QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heigh
                 logPdfError(QStringLiteral("page %1 cannot be added").arg(n + 1));
                 co_return Written{};
             }
-            // Centred and as large as fits, keeping the image's proportions.
-            const QRectF area(0, 0, writer.width(), writer.height());
-            const QSizeF fitted = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatio);
-            painter.drawImage(QRectF(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image);
+            // As large as the page asked for, keeping the image's proportions, centred on that
+            // page, which starts at the top left corner. The writer's page box is in whole points
+            // (40 x 30 mm becomes 113 x 85 pt): fitted into that box, a label would print a third
+            // of a percent small and its dots would slip by half a printer dot somewhere across
+            // the page when the driver rasterises it at 203 dpi, turning the bars beyond into
+            // grey. At the asked size its dots stay on the driver's; it overhangs the box by under
+            // half a point at the right and the bottom. Each edge is drawn a fiftieth of a point
+            // inside: on the very edge of a dot, the rounding of a program in the queue (the PDF
+            // printer's rewrite, the driver) can put it a hair beyond, and a driver that rounds
+            // edges outwards then draws the page one dot larger and every dot half a dot off.
+            const double devicePerPt = writer.resolution() / 72.0;
+            const QSizeF asked = QSizeF(widthPt, heightPt) * devicePerPt;
+            const QSizeF fitted = QSizeF(image.size()).scaled(asked, Qt::KeepAspectRatio);
+            const double inside = devicePerPt / 50;
+            const QRectF placed(QPointF(asked.width() - fitted.width(), asked.height() - fitted.height()) / 2, fitted);
+            painter.drawImage(placed.adjusted(inside, inside, -inside, -inside), image);
             if (stream.progress) {
                 stream.progress(n + 1, stream.count * copies);
             }
