@@ -40,6 +40,7 @@
 #include <feature/editor/view/editor_element_property_widget.h>
 #include <feature/editor/view/editor_page.h>
 #include <feature/editor/view/element/editor_barcode_element_widget.h>
+#include <feature/editor/view/element/editor_qrcode_element_widget.h>
 #include <feature/print/data/print_data_bloc.h>
 #include <feature/print/print/print_preview_bloc.h>
 #include <feature/print/print/print_preview_page.h>
@@ -60,14 +61,16 @@ constexpr double kDotsPerMm203 = 203 / 25.4;
 enum class PrintPath { Preview, System, Tspl, Cpcl, Cups };
 
 /// A new element as the editor makes it: the palette tile pressed, then `type` chosen in the
-/// barcode panel (a QR code when negative) and `content` typed as its text; `widthMm` widens the
-/// box afterwards when given, as a drag of its handle would.
+/// barcode panel (a two-dimensional code when negative, `matrix` chosen in its panel) and
+/// `content` typed as its text (none: the tile's own); `widthMm` widens the box afterwards when
+/// given, as a drag of its handle would.
 struct NewElement
 {
     const char *name;
     int type;
     QString content;
     double widthMm = 0;
+    zuno::editor::QRCodeType matrix = zuno::editor::QRCodeType::QrCode;
 };
 
 struct NewElementLabel
@@ -90,6 +93,13 @@ QList<NewElement> newElements()
         // Seven characters of CODE 39 need 116 dots across; widened, the box has them.
         {"narrow", toCode(BarCodeEnumType::Code39), QStringLiteral("ABC-123")},
         {"narrow widened", toCode(BarCodeEnumType::Code39), QStringLiteral("ABC-123"), 14.6},
+        // Each symbology with the content and box its tile gives. The new barcode's "1234567890"
+        // is no EAN-13 content (the panel refuses that symbology for it: the EAN-13 row above
+        // has one typed), and as CODE 39 it needs 19.4 mm, which the panel asks for.
+        {"new CODE 128", toCode(BarCodeEnumType::Code128), QString()},
+        {"new CODE 39 widened", toCode(BarCodeEnumType::Code39), QString(), 19.4},
+        {"new QR", -1, QString()},
+        {"new Data Matrix", -1, QString(), 0, zuno::editor::QRCodeType::DataMatrix},
     };
 }
 
@@ -310,6 +320,8 @@ class PrintSymbolScanTest : public QObject
 
     /// The labels of `newElements()` by name, made in the editor before the printer screens start.
     QHash<QString, NewElementLabel> m_labels;
+    /// The PDF the queue wrote for a label, by the label's name.
+    QHash<QString, QString> m_queuePdfs;
 
     // Opens the editor page on a new 40 x 30 mm label in the application's window, adds each
     // element there as a person would, and keeps the file the editor hands to the print preview
@@ -345,10 +357,25 @@ class PrintSymbolScanTest : public QObject
             const ElementWidgetPtr view = controller.getElementList().last();
             if (element.type < 0) {
                 auto &code = dynamic_cast<QRCodeElementController &>(view->controller());
-                controller.qrcodeElementUpdateDataSourceContent(code, element.content, 0);
+                if (!element.content.isEmpty()) {
+                    controller.qrcodeElementUpdateDataSourceContent(code, element.content, 0);
+                }
+                if (element.matrix != QRCodeType::QrCode) {
+                    editor::EditorQrcodeElementWidget *panel = nullptr;
+                    QTRY_VERIFY((panel = page->propertyColumn()->findChild<editor::EditorQrcodeElementWidget *>()) != nullptr);
+                    const auto &rows = ResourceData::qrcodeTypeList();
+                    const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const QrcodeTypeComboBoxModel &r) {
+                        return r.qrCodeType == element.matrix;
+                    });
+                    QVERIFY(row != rows.cend());
+                    panel->chooseType(int(row - rows.cbegin()));
+                    QCOMPARE(code.config()->qrCodeType, element.matrix);
+                }
             } else {
                 auto &code = dynamic_cast<BarCodeConfigController &>(view->controller());
-                controller.barcodeElementUpdateDataSourceContent(code, element.content, 0);
+                if (!element.content.isEmpty()) {
+                    controller.barcodeElementUpdateDataSourceContent(code, element.content, 0);
+                }
                 editor::EditorBarcodeElementWidget *panel = nullptr;
                 QTRY_VERIFY((panel = page->propertyColumn()->findChild<editor::EditorBarcodeElementWidget *>()) != nullptr);
                 const auto &rows = ResourceData::barCodeTypeList();
@@ -365,7 +392,9 @@ class PrintSymbolScanTest : public QObject
                 QTRY_COMPARE(panel->scanHint()->isVisibleTo(panel), QByteArray(element.name) == "narrow");
             }
             const ElementConfigPtr model = view->controller().value();
-            QCOMPARE(TextContentUtils::getElementContent(*model), element.content);
+            if (!element.content.isEmpty()) {
+                QCOMPARE(TextContentUtils::getElementContent(*model), element.content);
+            }
             // On the label, as the editor's new boxes are.
             QVERIFY(model->x >= 0 && model->x + model->width <= controller.value()->width * ratio + 1e-9);
             NewElementLabel label;
@@ -571,6 +600,108 @@ private Q_SLOTS:
         // As wide as the canvas shows it, within one dot.
         QVERIFY2(std::abs(reading.widthMm - canvasMm) <= 1 / kDotsPerMm203 + 1e-6,
                  qPrintable(QStringLiteral("printed %1 mm, canvas %2 mm").arg(reading.widthMm).arg(canvasMm)));
+    }
+
+    // Every symbol of a new label as the editor makes it, printed through the private CUPS
+    // queue, read from the queue's PDF as a thermal printer prints it: its driver rasterises the
+    // page at its own resolution (203 or 300 dpi) and prints one bit a dot, here pdftoppm's render
+    // cut at mid grey; the scanner is aimed at the symbol (ZXing looks for a Data Matrix code
+    // around the middle of what it is given), so each reads the symbol's box with a margin.
+    // zbar has no Data Matrix reader: that code is read by ZXing only.
+    void defaultSymbolsReadFromQueue_data()
+    {
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<bool>("zbar");
+        QTest::addColumn<QString>("knownFault");
+        struct Symbol
+        {
+            const char *made;
+            ZXing::BarcodeFormat format;
+            QString read;
+            bool linear;
+        };
+        const Symbol symbols[] = {
+            {"new CODE 128", ZXing::BarcodeFormat::Code128, QStringLiteral("1234567890"), true},
+            {"new CODE 39 widened", ZXing::BarcodeFormat::Code39, QStringLiteral("1234567890"), true},
+            {"EAN-13", ZXing::BarcodeFormat::EAN13, QStringLiteral("5901234123457"), true},
+            {"new QR", ZXing::BarcodeFormat::QRCode, QStringLiteral("KVQ"), false},
+            {"new Data Matrix", ZXing::BarcodeFormat::DataMatrix, QStringLiteral("KVQ"), false},
+        };
+        // Symbols are laid out in the dots of a 203-dpi head, whatever the queue's resolution: a
+        // one-dot module is 1.48 dots of a 300-dpi printer, and its bars print one or two dots
+        // wide. Neither reader reads the barcodes of one-dot modules so printed; the square codes'
+        // larger modules hold.
+        const QString wrongWidths = QStringLiteral("one-dot modules print 1 or 2 dots wide at 300 dpi");
+        for (const Symbol &s : symbols) {
+            for (const int dpi : {203, 300}) {
+                for (const bool zbar : {false, true}) {
+                    if (zbar && s.format == ZXing::BarcodeFormat::DataMatrix) {
+                        continue;
+                    }
+                    const bool fault = dpi == 300 && s.linear;
+                    QTest::addRow("%s / %d dpi / %s", s.made, dpi, zbar ? "zbarimg" : "ZXing")
+                        << QString::fromLatin1(s.made) << int(s.format) << s.read << dpi << zbar
+                        << (fault ? wrongWidths : QString());
+                }
+            }
+        }
+    }
+
+    void defaultSymbolsReadFromQueue()
+    {
+        QFETCH(QString, made);
+        QFETCH(int, format);
+        QFETCH(QString, read);
+        QFETCH(int, dpi);
+        QFETCH(bool, zbar);
+        QFETCH(QString, knownFault);
+        if (!test::cupsServerRunning()) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        QVERIFY(m_labels.contains(made));
+        const NewElementLabel label = m_labels.value(made);
+        // Each label goes to the queue once; its rows read the same PDF.
+        if (!m_queuePdfs.contains(made)) {
+            startPreview(true);
+            f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+            QTRY_VERIFY(f().state().usbPrinter.has_value());
+            test::TitledCupsJobs cups;
+            QVERIFY(load(label.path));
+            m_preview->add(preview::SubmitPrintEvent{});
+            const QString pdf = cups.waitForPdf();
+            QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF");
+            const QString kept = m_dir.filePath(QString(made).replace(u' ', u'_') + QStringLiteral(".pdf"));
+            QVERIFY(QFile::rename(pdf, kept) || (QFile::copy(pdf, kept) && QFile::remove(pdf)));
+            m_queuePdfs.insert(made, kept);
+        }
+        QTemporaryDir pages;
+        QVERIFY(runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                                     QStringLiteral("-singlefile"), m_queuePdfs.value(made),
+                                                     pages.filePath(QStringLiteral("page"))}));
+        const QImage page(pages.filePath(QStringLiteral("page.pgm")));
+        QVERIFY(!page.isNull());
+        // What the scanner sees: the symbol's box and 3 mm around it, one bit a dot.
+        const double pxPerMm = dpi / 25.4;
+        const QRect seen = QRectF(label.boxMm.topLeft() * pxPerMm, label.boxMm.size() * pxPerMm)
+                               .adjusted(-3 * pxPerMm, -3 * pxPerMm, 3 * pxPerMm, 3 * pxPerMm)
+                               .toAlignedRect()
+                               .intersected(page.rect());
+        QImage dots = page.copy(seen).convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < dots.height(); ++y) {
+            uchar *line = dots.scanLine(y);
+            for (int x = 0; x < dots.width(); ++x) {
+                line[x] = line[x] < 128 ? 0 : 255;
+            }
+        }
+        const QString decoded = zbar ? zbarRead(dots)
+                                     : zuno::editor::testsupport::decodeSymbol(dots, ZXing::BarcodeFormat(format)).text;
+        if (!knownFault.isEmpty()) {
+            QEXPECT_FAIL("", qPrintable(knownFault), Abort);
+        }
+        QCOMPARE(decoded, read);
     }
 
     // A CODE 39 of seven characters has 116 modules: the box the editor gives a new barcode has

@@ -161,7 +161,7 @@ PdfInfo infoOf(const QString &path)
 }
 
 // The pages of a PDF rendered at `dpi`.
-QList<QImage> rendered(const QString &pdf, int dpi)
+QList<QImage> rendered(const QString &pdf, double dpi)
 {
     QTemporaryDir dir;
     run(QStringLiteral("pdftoppm"),
@@ -225,6 +225,8 @@ private Q_SLOTS:
     void pageSizesInPoints_data();
     void pageSizesInPoints();
     void pagesKeepTheirOrderAndATurnedPageIsCentred();
+    void aLabelsDotsStayWholeWhenTheDriverRasterisesIt_data();
+    void aLabelsDotsStayWholeWhenTheDriverRasterisesIt();
     void failuresSendNothing();
     void systemPrintSizesAndCopies();
     void queueResolutionGivesThePrintRaster_data();
@@ -308,6 +310,63 @@ void TestPrintingUtil::pagesKeepTheirOrderAndATurnedPageIsCentred()
         ++bottom;
     }
     QVERIFY2(qAbs(top - bottom) <= 1, qPrintable(QStringLiteral("%1 / %2").arg(top).arg(bottom)));
+}
+
+void TestPrintingUtil::aLabelsDotsStayWholeWhenTheDriverRasterisesIt_data()
+{
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<double>("heightMm");
+    QTest::addColumn<double>("dpi");
+    // Qt's whole-point page box is smaller than the label (40 x 30 mm: 113 x 85 pt), larger
+    // (50 x 20 mm: 142 x 57 pt), or a mix; at a 203-dpi driver's dots and at the page's own 16
+    // pixels a millimetre. Past about 125 mm a 203-dpi driver, a tenth of a percent coarser than
+    // 8 dots a millimetre, slips a dot wherever the page is put.
+    const QSizeF sizes[] = {{40, 30}, {50, 20}, {104, 60}};
+    for (const QSizeF size : sizes) {
+        for (const double dpi : {203.0, 406.4}) {
+            QTest::addRow("%g x %g mm at %g dpi", size.width(), size.height(), dpi) << size.width() << size.height() << dpi;
+        }
+    }
+}
+
+void TestPrintingUtil::aLabelsDotsStayWholeWhenTheDriverRasterisesIt()
+{
+    QFETCH(double, widthMm);
+    QFETCH(double, heightMm);
+    QFETCH(double, dpi);
+    // A page of 8 dots a millimetre, 2 pixels a dot, dark and light dots in turn.
+    const int pxPerDot = 2;
+    const int dotsAcross = int(widthMm * 8);
+    const int dotsDown = int(heightMm * 8);
+    QImage page(dotsAcross * pxPerDot, dotsDown * pxPerDot, QImage::Format_Grayscale8);
+    for (int y = 0; y < page.height(); ++y) {
+        uchar *line = page.scanLine(y);
+        for (int x = 0; x < page.width(); ++x) {
+            line[x] = (x / pxPerDot + y / pxPerDot) % 2 ? 0 : 255;
+        }
+    }
+    const auto pdf = await(PrintingUtil::buildPdf({page}, widthMm * PrintingUtil::pointsPerMm,
+                                                  heightMm * PrintingUtil::pointsPerMm));
+    QVERIFY(pdf);
+    QTemporaryDir dir;
+    const QList<QImage> out = rendered(writeTemp(dir, *pdf), dpi);
+    QCOMPARE(out.size(), 1);
+    const QImage drawn = out.first().convertToFormat(QImage::Format_Grayscale8);
+    // Every pixel of the page box is the dot under it, black or white: none shifted, slipped or
+    // smoothed into grey.
+    const double pxPerDotDrawn = dpi / 25.4 / 8;
+    const int width = std::min(drawn.width(), int(dotsAcross * pxPerDotDrawn + 1e-6));
+    const int height = std::min(drawn.height(), int(dotsDown * pxPerDotDrawn + 1e-6));
+    QVERIFY(width > dotsAcross / 2 && height > dotsDown / 2);
+    for (int y = 0; y < height; ++y) {
+        const uchar *line = drawn.constScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const int dot = int(x / pxPerDotDrawn + 1e-6) + int(y / pxPerDotDrawn + 1e-6);
+            if (line[x] != (dot % 2 ? 0 : 255)) {
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3").arg(x).arg(y).arg(line[x])));
+            }
+        }
+    }
 }
 
 void TestPrintingUtil::failuresSendNothing()
