@@ -30,12 +30,12 @@ constexpr int kTextPadding = 12;
 class ProgressDialogContent final : public QWidget
 {
 public:
-    ProgressDialogContent(std::function<void(std::function<void(const std::optional<QString> &)>)> registerUpdate,
-                          std::function<void()> cancel)
+    /// `cancel` is what its "Cancel" button does; each update says whether the button shows.
+    ProgressDialogContent(std::function<void(ProgressDialog::Update)> registerUpdate, std::function<void()> cancel)
     {
         setObjectName(QStringLiteral("progress_dialog"));
         setAttribute(Qt::WA_TranslucentBackground);
-        setFixedSize(kBox, cancel ? kBoxWithCancel : kBox);
+        setFixedSize(kBox, kBox);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(kTextPadding, 0, kTextPadding, 0);
         column->setSpacing(12);
@@ -47,19 +47,18 @@ public:
         m_label->setAlignment(Qt::AlignCenter);
         TextStyleBuilder::instance().build(12, {.color = QColor(Qt::white)}).applyTo(m_label);
         column->addWidget(m_label);
-        if (cancel) {
-            m_cancel = new ButtonTextWidget(S::current().cancel(),
-                                            TextStyleBuilder::instance().build(12, {.color = QColor(Qt::white)}),
-                                            std::move(cancel), this);
-            m_cancel->setObjectName(QStringLiteral("cancel"));
-            m_cancel->setAlignment(Qt::AlignCenter);
-            column->addWidget(m_cancel, 0, Qt::AlignHCenter);
-        }
+        m_cancel = new ButtonTextWidget(S::current().cancel(),
+                                        TextStyleBuilder::instance().build(12, {.color = QColor(Qt::white)}),
+                                        std::move(cancel), this);
+        m_cancel->setObjectName(QStringLiteral("cancel"));
+        m_cancel->setAlignment(Qt::AlignCenter);
+        m_cancel->hide();
+        column->addWidget(m_cancel, 0, Qt::AlignHCenter);
         column->addStretch();
         QPointer<ProgressDialogContent> self(this);
-        registerUpdate([self](const std::optional<QString> &text) {
+        registerUpdate([self](const std::optional<QString> &text, bool cancellable) {
             if (self) {
-                self->setText(text.value_or(QString()));
+                self->setText(text.value_or(QString()), cancellable);
             }
         });
     }
@@ -77,23 +76,26 @@ protected:
     }
 
 private:
-    void setText(const QString &text)
+    void setText(const QString &text, bool cancellable)
     {
         m_full = text;
         // One line under the mark; only a non-empty text shows. The box widens for a longer
-        // text (it stays centred) and cuts, with an ellipsis, only one past its widest.
+        // text (it stays centred) and cuts, with an ellipsis, only one past its widest. A wait
+        // that becomes cancellable while the overlay shows (a print that starts making its
+        // pages) gains its button in place, and loses it when it no longer is.
         m_label->setVisible(!text.isEmpty());
+        m_cancel->setVisible(cancellable);
         // Measured in fractions and rounded up: a width rounded down would cut the last letter.
         const int needed = int(std::ceil(QFontMetricsF(m_label->font()).horizontalAdvance(text))) + 1
                            + 2 * kTextPadding;
         const int boxWidth = std::clamp(needed, kBox, kWidestBox);
-        setFixedSize(boxWidth, m_cancel ? kBoxWithCancel : kBox);
+        setFixedSize(boxWidth, cancellable ? kBoxWithCancel : kBox);
         m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, boxWidth - 2 * kTextPadding));
         m_label->setToolTip(text);
     }
 
     QLabel *m_label;
-    QLabel *m_cancel = nullptr;
+    QLabel *m_cancel;
     QString m_full;
 };
 
@@ -108,28 +110,25 @@ void ProgressDialog::show()
 {
     if (isShowing()) {
         if (m_state->updateCallback) {
-            m_state->updateCallback(m_state->text);
+            m_state->updateCallback(m_state->text, bool(m_state->cancel));
         }
         return;
     }
     std::weak_ptr<State> weak = m_state;
-    // The cancel action is called through the state: the overlay may outlive its owner.
-    std::function<void()> cancel;
-    if (m_state->cancel) {
-        cancel = [weak] {
-            if (auto state = weak.lock(); state && state->cancel) {
-                state->cancel();
-            }
-        };
-    }
+    // The cancel action is called through the state: the overlay may outlive its owner, and
+    // the action may be set or taken away while it shows.
     open(new ProgressDialogContent(
-             [weak](std::function<void(const std::optional<QString> &)> update) {
+             [weak](Update update) {
                  if (auto state = weak.lock()) {
                      state->updateCallback = update;
-                     update(state->text);
+                     update(state->text, bool(state->cancel));
                  }
              },
-             std::move(cancel)),
+             [weak] {
+                 if (auto state = weak.lock(); state && state->cancel) {
+                     state->cancel();
+                 }
+             }),
          Qt::transparent);
 }
 

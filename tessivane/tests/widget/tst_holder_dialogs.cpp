@@ -147,6 +147,34 @@ private Q_SLOTS:
         QVERIFY(OverlayDialog::view(progress.tag())->width() < m_host->width());
     }
 
+    // A wait that becomes cancellable while its overlay shows (a print starting on its pages)
+    // gains the Cancel button in that overlay, taller for it, and the button does what was set
+    // last; taking the action away takes the button away.
+    void progressCancelComesAndGoesInPlace()
+    {
+        ProgressDialog progress(m_host.get());
+        progress.show();
+        const QString tag = progress.tag();
+        auto *cancel = inOverlay<QWidget>(tag, "cancel");
+        QVERIFY(cancel != nullptr);
+        QVERIFY(cancel->isHidden());
+        const int plainHeight = OverlayDialog::view(tag)->height();
+        int pressed = 0;
+        progress.setCancel([&pressed] { ++pressed; });
+        progress.setText(QStringLiteral("Pages prepared 1 / 300"));
+        progress.show();
+        QCOMPARE(OverlayDialog::openTags(), QStringList{tag});
+        QVERIFY(!cancel->isHidden());
+        QVERIFY(OverlayDialog::view(tag)->height() > plainHeight);
+        click(cancel);
+        QCOMPARE(pressed, 1);
+        QVERIFY(progress.isShowing());
+        progress.setCancel({});
+        progress.show();
+        QVERIFY(cancel->isHidden());
+        QCOMPARE(OverlayDialog::view(tag)->height(), plainHeight);
+    }
+
     void operationButtonsCloseThenAct()
     {
         OperationDialog operation(m_host.get());
