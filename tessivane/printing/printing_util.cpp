@@ -136,6 +136,11 @@ QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heigh
         const int copies = std::max(1, stream.copies);
         for (int n = 0; n < stream.count * copies; ++n) {
             const int i = n % stream.count;
+            // The window gets a turn before each page: a page drawn on this thread (a label) is
+            // made without one, and a long job would freeze the window until its last page, its
+            // count of pages prepared unpainted and its Cancel out of reach.
+            auto turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await turn;
             if (isCancelled()) {
                 co_return Written{.cancelled = true};
             }
