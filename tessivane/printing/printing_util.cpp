@@ -39,9 +39,6 @@ namespace tessivane::PrintingUtil {
 
 namespace {
 
-/// The longest the PDF writer works between two turns of the window's event loop.
-constexpr std::chrono::milliseconds windowTurn{30};
-
 /// How writing a job's PDF ended: the job, or why there is none.
 struct Written
 {
@@ -137,18 +134,13 @@ QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heigh
                                 .sizePoints();
         PdfPageWriter writer(file.get(), paper, QStringLiteral("Tessivane"), QSizeF(widthPt, heightPt));
         const int copies = std::max(1, stream.copies);
-        // Pages already at hand are made without waiting, so the loop would keep the window
-        // until the last one: it lets the window paint, show the count and take a Cancel
-        // between pages.
-        QElapsedTimer sinceYield;
-        sinceYield.start();
         for (int n = 0; n < stream.count * copies; ++n) {
             const int i = n % stream.count;
-            if (sinceYield.elapsed() >= windowTurn.count()) {
-                auto yielding = QCoro::sleepFor(std::chrono::milliseconds(0));
-                co_await yielding;
-                sinceYield.restart();
-            }
+            // The window gets a turn before each page: a page drawn on this thread (a label) is
+            // made without one, and a long job would freeze the window until its last page, its
+            // count of pages prepared unpainted and its Cancel out of reach.
+            auto turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await turn;
             if (isCancelled()) {
                 co_return Written{.cancelled = true};
             }

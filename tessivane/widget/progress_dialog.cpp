@@ -30,10 +30,8 @@ constexpr int kTextPadding = 12;
 class ProgressDialogContent final : public QWidget
 {
 public:
-    using Update = std::function<void(const std::optional<QString> &, bool)>;
-
-    /// `cancel` is what the "Cancel" button does; it shows only while the owner offers it.
-    ProgressDialogContent(std::function<void(Update)> registerUpdate, std::function<void()> cancel)
+    /// `cancel` is what its "Cancel" button does; each update says whether the button shows.
+    ProgressDialogContent(std::function<void(ProgressDialog::Update)> registerUpdate, std::function<void()> cancel)
     {
         setObjectName(QStringLiteral("progress_dialog"));
         setAttribute(Qt::WA_TranslucentBackground);
@@ -60,10 +58,7 @@ public:
         QPointer<ProgressDialogContent> self(this);
         registerUpdate([self](const std::optional<QString> &text, bool cancellable) {
             if (self) {
-                // A wait that becomes cancellable after the overlay opened (a print that
-                // first asks the printer, then prepares its pages) shows its button then.
-                self->m_cancel->setVisible(cancellable);
-                self->setText(text.value_or(QString()));
+                self->setText(text.value_or(QString()), cancellable);
             }
         });
     }
@@ -81,17 +76,20 @@ protected:
     }
 
 private:
-    void setText(const QString &text)
+    void setText(const QString &text, bool cancellable)
     {
         m_full = text;
         // One line under the mark; only a non-empty text shows. The box widens for a longer
-        // text (it stays centred) and cuts, with an ellipsis, only one past its widest.
+        // text (it stays centred) and cuts, with an ellipsis, only one past its widest. A wait
+        // that becomes cancellable while the overlay shows (a print that starts making its
+        // pages) gains its button in place, and loses it when it no longer is.
         m_label->setVisible(!text.isEmpty());
+        m_cancel->setVisible(cancellable);
         // Measured in fractions and rounded up: a width rounded down would cut the last letter.
         const int needed = int(std::ceil(QFontMetricsF(m_label->font()).horizontalAdvance(text))) + 1
                            + 2 * kTextPadding;
         const int boxWidth = std::clamp(needed, kBox, kWidestBox);
-        setFixedSize(boxWidth, m_cancel->isVisibleTo(this) ? kBoxWithCancel : kBox);
+        setFixedSize(boxWidth, cancellable ? kBoxWithCancel : kBox);
         m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, boxWidth - 2 * kTextPadding));
         m_label->setToolTip(text);
     }
@@ -117,20 +115,20 @@ void ProgressDialog::show()
         return;
     }
     std::weak_ptr<State> weak = m_state;
-    // The cancel action is called through the state: the overlay may outlive its owner.
-    auto cancel = [weak] {
-        if (auto state = weak.lock(); state && state->cancel) {
-            state->cancel();
-        }
-    };
+    // The cancel action is called through the state: the overlay may outlive its owner, and
+    // the action may be set or taken away while it shows.
     open(new ProgressDialogContent(
-             [weak](ProgressDialogContent::Update update) {
+             [weak](Update update) {
                  if (auto state = weak.lock()) {
                      state->updateCallback = update;
                      update(state->text, bool(state->cancel));
                  }
              },
-             std::move(cancel)),
+             [weak] {
+                 if (auto state = weak.lock(); state && state->cancel) {
+                     state->cancel();
+                 }
+             }),
          Qt::transparent);
 }
 

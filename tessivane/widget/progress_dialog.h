@@ -24,17 +24,20 @@ public:
     std::optional<QString> text() const { return m_state->text; }
     void setText(std::optional<QString> text) { m_state->text = std::move(text); }
     /// What the "Cancel" button does; none shows no button. Takes effect at the next `show`,
-    /// on the open overlay too.
+    /// also on the overlay already open.
     void setCancel(std::function<void()> cancel) { m_state->cancel = std::move(cancel); }
 
     /// Opens the overlay with the current text, or gives the text to the open overlay.
     void show();
 
+    /// Gives the open overlay its text and whether it offers to cancel.
+    using Update = std::function<void(const std::optional<QString> &text, bool cancellable)>;
+
     struct State
     {
         std::optional<QString> text;
         std::function<void()> cancel;
-        std::function<void(const std::optional<QString> &, bool cancellable)> updateCallback;
+        Update updateCallback;
     };
 
 private:

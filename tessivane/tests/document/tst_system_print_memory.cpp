@@ -23,8 +23,6 @@
 #include <printing/printer_repository.h>
 #include <printing/printing_util.h>
 
-#include <zuno_editor/element/qrcode/qrcode_element_config.h>
-#include <zuno_editor/element/text/text_element_config.h>
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -40,43 +38,6 @@ using namespace tessivane::test;
 namespace {
 
 constexpr int kWaitMs = 600000;
-
-/// A 100 × 150 mm shipping label: a serial number as CODE 128 and as a QR code, and a line of
-/// text, counting `count` labels.
-QString writeShippingLabel(const QString &path, int count)
-{
-    using namespace zuno::editor;
-    constexpr double r = print_test::kFileRatio;
-    const DataSource serial = print_test::serialSource(QStringLiteral("000001"), QString::number(count));
-    LoadedTemplate label;
-    label.width = 100;
-    label.height = 150;
-    auto barcode = std::make_shared<BarCodeElementConfig>();
-    barcode->elementId = QStringLiteral("1");
-    barcode->x = 5 * r;
-    barcode->y = 10 * r;
-    barcode->width = 90 * r;
-    barcode->height = 40 * r;
-    barcode->barCodeType = BarCodeEnumType::Code128;
-    barcode->dataSourceList = {serial};
-    auto code = std::make_shared<QRCodeElementConfig>();
-    code->elementId = QStringLiteral("2");
-    code->x = 25 * r;
-    code->y = 60 * r;
-    code->width = code->height = 50 * r;
-    code->dataSourceList = {serial};
-    auto text = std::make_shared<TextElementConfig>();
-    text->elementId = QStringLiteral("3");
-    text->x = 5 * r;
-    text->y = 120 * r;
-    text->width = 90 * r;
-    text->height = 20 * r;
-    text->fontSize = 12 * r;
-    text->fontFamily = QStringLiteral("DejaVu Sans");
-    text->dataSourceList = {serial};
-    label.elementConfigList = {barcode, code, text};
-    return print_test::saveLabel(label, path);
-}
 
 /// What the probes share: a local store, the fake web service and the dispatcher over them, on
 /// the system printer "LabelPDF"; the print service keeps the page count of each PDF.
@@ -133,7 +94,7 @@ int labelProbe(const QString &mode, int count)
     data.name = QStringLiteral("shipping");
     data.width = QStringLiteral("100");
     data.height = QStringLiteral("150");
-    data.localTemplatePath = writeShippingLabel(dir.filePath(QStringLiteral("shipping.xml")), count);
+    data.localTemplatePath = print_test::saveLabel(print_test::shippingLabel(count), dir.filePath(QStringLiteral("shipping.xml")));
     QObject owner;
     auto preview = makeBloc<PrintPreviewBloc>(rig.dispatcher, print::PrintPreviewNotices{});
     QSignalSpy ready(preview.get(), &PrintPreviewBloc::pagesReady);

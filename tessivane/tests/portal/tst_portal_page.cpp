@@ -345,6 +345,11 @@ private Q_SLOTS:
             return FakeReply::envelope(500, "Profile unavailable");
         });
         f().service().route(updatePath, [](const fake::RecordedRequest &) { return updateOffer("false"); });
+        // The home page asks for the user's recent labels half a second after the sign-in, a
+        // failure of its own it would show over the update on a slow run: it gets its list.
+        f().service().route(QStringLiteral("api/tem.app_public/getUserRecentTem"), [](const fake::RecordedRequest &) {
+            return FakeReply::envelope(200, "success", QJsonArray{}, 0);
+        });
         f().start();
         f().signIn(PortalAppFixture::user());
         QTRY_COMPARE(openViews().size(), 1);

@@ -27,10 +27,13 @@
 #include <printing/printer_manage/printer_usb_manage_widget.h>
 #include <model/local/cache_util.h>
 #include <overlay_capture.h>
+#include <widget/button_primary_widget.h>
 #include <widget/formatted_line_edit.h>
 #include <widget/popup_menu_panel.h>
 #include <widget/progress_dialog.h>
 #include <widget/search_input_widget.h>
+
+#include <qcoro/qcorotimer.h>
 
 using namespace print_fixture;
 using namespace tessivane;
@@ -190,13 +193,13 @@ class PrintGalleryTest : public QObject
         }
     };
     PreviewScene openPreview(const QString &language, const QString &name, int widthMm,
-                             const QString &path)
+                             const QString &path, print::SystemPrinting printing = {})
     {
         startIn(language, 3);
         CacheUtil::setUsbPrint(QStringLiteral("Office printer 1"));
         PreviewScene preview;
         preview.bloc = makeBloc<PrintPreviewBloc>(f().bloc, print::PrintPreviewNotices::standard(),
-                                                  print::SystemPrinting{});
+                                                  std::move(printing));
         preview.data = makeBloc<PrintDataBloc>();
         ProviderScope *scope = ProviderScope::of(f().host.get());
         scope->provideValue(preview.bloc);
@@ -333,6 +336,49 @@ private Q_SLOTS:
         QTest::keyClick(selection->search()->editor(), Qt::Key_Return);
         QTRY_VERIFY(selection->table()->model()->rowCount() < 18);
         scene("selection_search");
+        preview.close();
+    }
+
+    void systemPrintProgress_data() { scenes_data(); }
+    // A print through the system printer under way: the preview's overlay counts the pages
+    // prepared, with its Cancel, which ends the print.
+    void systemPrintProgress()
+    {
+        QFETCH(QString, language);
+        QTemporaryDir dir;
+        // The print makes its first two pages, counts them and waits until it is cancelled.
+        print::SystemPrinting printing{
+            .direct = [](PrintingUtil::PageStream stream, SystemPrinter printer, double, double,
+                         QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
+                for (int i = 0; i < 2; ++i) {
+                    auto making = stream.page(i);
+                    co_await making;
+                }
+                // The overlay's count moves a few times a second: past its pause, it shows.
+                auto pause = QCoro::sleepFor(std::chrono::milliseconds(300));
+                co_await pause;
+                stream.progress(2, stream.count * stream.copies);
+                while (!stream.cancelled()) {
+                    auto waiting = QCoro::sleepFor(std::chrono::milliseconds(50));
+                    co_await waiting;
+                }
+                co_return PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::Cancelled,
+                                                     .destination = printer.name};
+            }};
+        PreviewScene preview = openPreview(language, QStringLiteral("Shelf price tag"), 50,
+                                           writeGalleryLabel(dir, 18), std::move(printing));
+        QTRY_VERIFY(preview.page->printButton()->isEnabled());
+        widget_test::click(preview.page->printButton());
+        QTRY_VERIFY(!widget_test::openTagOf(QStringLiteral("progress_dialog")).isEmpty());
+        const QString tag = widget_test::openTagOf(QStringLiteral("progress_dialog"));
+        const QString counted = S::current().print_pages_prepared(2, preview.bloc->state().totalPage);
+        QTRY_COMPARE(widget_test::inOverlay<QLabel>(tag, QStringLiteral("text"))->text(), counted);
+        QWidget *cancel = widget_test::inOverlay(tag, QStringLiteral("cancel"));
+        QTRY_VERIFY(cancel->isVisible());
+        scene("preview_system_print_progress");
+        widget_test::click(cancel);
+        QTRY_VERIFY(!OverlayDialog::isShowing(tag));
+        QVERIFY(preview.page->isVisible());
         preview.close();
     }
 

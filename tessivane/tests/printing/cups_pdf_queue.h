@@ -32,16 +32,28 @@ inline bool cupsServerRunning()
     return !socket.isEmpty() && QFileInfo(socket).exists();
 }
 
+/// Where cups-pdf writes the jobs' PDFs: the folder "PDF" in the job user's home.
+inline QDir queueOutputDir()
+{
+    const passwd *user = getpwuid(getuid());
+    return QDir((user ? QString::fromLocal8Bit(user->pw_dir) : QDir::homePath()) + QStringLiteral("/PDF"));
+}
+
+/// The PDFs, finished or not, that cups-pdf has written so far for jobs titled `title`.
+inline QStringList queuePdfsOf(const QString &title)
+{
+    return queueOutputDir().entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
+}
+
 /// The finished PDF cups-pdf wrote for the job titled `title` (its file is named after the title),
 /// waiting up to `ms`; "" if none.
 inline QString waitForQueuePdf(const QString &title, int ms = 60000)
 {
-    const passwd *user = getpwuid(getuid());
-    const QDir out((user ? QString::fromLocal8Bit(user->pw_dir) : QDir::homePath()) + QStringLiteral("/PDF"));
+    const QDir out = queueOutputDir();
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) {
-        const QStringList found = out.entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
+        const QStringList found = queuePdfsOf(title);
         if (!found.isEmpty()) {
             QFile file(out.filePath(found.first()));
             if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF")) {
@@ -409,8 +421,9 @@ public:
         const PrintingUtil::PrintService real = PrintingUtil::printService();
         m_previous = PrintingUtil::setPrintService(
             {.submit =
-                 [real, title = m_title](PrintingUtil::PdfJob job, QString printer) {
+                 [real, title = m_title, submitted = m_submitted](PrintingUtil::PdfJob job, QString printer) {
                      job.title = title;
+                     ++*submitted;
                      return real.submit(std::move(job), std::move(printer));
                  },
              .dialog = real.dialog});
@@ -421,9 +434,13 @@ public:
 
     /// The finished PDF the queue wrote for these jobs (waiting up to a minute), "" if none.
     QString waitForPdf() const { return waitForQueuePdf(m_title); }
+    const QString &title() const { return m_title; }
+    /// The jobs handed to the print service so far.
+    int submitted() const { return *m_submitted; }
 
 private:
     QString m_title;
+    std::shared_ptr<int> m_submitted = std::make_shared<int>(0);
     PrintingUtil::PrintService m_previous;
 };
 

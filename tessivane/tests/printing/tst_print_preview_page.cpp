@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@
 #include <feature/print/print/print_preview_bloc.h>
 #include <feature/print/print/print_preview_page.h>
 #include <printing/printer_manage/printer_manage_widget.h>
+#include <util/one_shot_gate.h>
 #include <widget/button_base.h>
 #include <widget/button_primary_widget.h>
 #include <widget/formatted_line_edit.h>
@@ -147,16 +149,46 @@ class PrintPreviewPageTest : public QObject
             .success = [this](const QString &text) { m_successes.append(text); }};
     }
 
-    /// The preview's real system print path, not the recording one most cases use.
-    void useRealSystemPrinting()
+    /// The preview's real system print path (or `printing`, which hands the pages on to it), not
+    /// the recording one most cases use.
+    void useRealSystemPrinting(print::SystemPrinting printing = print::SystemPrinting::standard())
     {
         m_preview->close();
-        m_preview = makeBloc<PrintPreviewBloc>(f().bloc, recordedNotices(), print::SystemPrinting::standard());
+        m_preview = makeBloc<PrintPreviewBloc>(f().bloc, recordedNotices(), std::move(printing));
         ProviderScope::of(f().host.get())->provideValue(m_preview);
     }
 
     /// Whether the busy overlay shows.
     static bool busy() { return !widget_test::openTagOf(QStringLiteral("progress_dialog")).isEmpty(); }
+
+    /// The busy overlay's whole text ("" when it does not show).
+    static QString busyText()
+    {
+        auto *text = widget_test::inOverlay<QLabel>(widget_test::openTagOf(QStringLiteral("progress_dialog")),
+                                                    QStringLiteral("text"));
+        return text != nullptr ? text->toolTip() : QString();
+    }
+
+    /// The busy overlay's Cancel button while it shows, else nullptr.
+    static QWidget *busyCancel()
+    {
+        QWidget *cancel = widget_test::inOverlay(widget_test::openTagOf(QStringLiteral("progress_dialog")),
+                                                 QStringLiteral("cancel"));
+        return cancel != nullptr && cancel->isVisible() ? cancel : nullptr;
+    }
+
+    /// The pages done that the overlay's text counts of `total` ("Pages prepared n / total");
+    /// -1 when it shows no such count.
+    static int pagesPrepared(int total)
+    {
+        const QString text = busyText();
+        for (int done = 0; done <= total; ++done) {
+            if (text == S::current().print_pages_prepared(done, total)) {
+                return done;
+            }
+        }
+        return -1;
+    }
 
     /// Opens a preview and waits for its first page.
     PrintPreviewPage *openLoaded(int count)
@@ -387,6 +419,105 @@ private Q_SLOTS:
         QFile::remove(path);
         QCOMPARE(pages, 3);
         QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join(u'\n')));
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || !alive->isVisible(), 10000);
+    }
+
+    // 300 records of a 100 × 150 mm label printed through the system to the LabelPDF queue: the
+    // window answers while the pages are made, its overlay counting them with a Cancel that
+    // stops the print at once; the overlay goes, nothing reaches the print service or the queue
+    // and nothing is said; the preview stays, answers, and its next print sends exactly the
+    // pages chosen.
+    void aLongSystemPrintIsCancelledFromItsOverlay()
+    {
+        if (!test::cupsServerRunning()) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        constexpr int records = 300;
+        // The real print, page 100 held while it is made until the end of the test: however
+        // fast the machine, the print is still making its pages when Cancel is clicked.
+        constexpr int heldPage = 99;
+        auto release = std::make_shared<OneShotGate>();
+        // On the way out a print still under way stops rather than going on with its pages.
+        const auto released = qScopeGuard([this, release] {
+            m_preview->close();
+            release->open();
+        });
+        auto asked = std::make_shared<QList<int>>();
+        print::SystemPrinting holding = print::SystemPrinting::standard();
+        holding.direct = [direct = holding.direct, release, asked](PrintingUtil::PageStream stream,
+                                                                   SystemPrinter printer, double widthMm,
+                                                                   double heightMm, QString title) {
+            stream.page = [page = std::move(stream.page), release,
+                           asked](int index) -> QCoro::Task<std::optional<QImage>> {
+                asked->append(index);
+                if (index == heldPage) {
+                    co_await release->wait();
+                }
+                auto making = page(index);
+                std::optional<QImage> image = co_await making;
+                co_return image;
+            };
+            return direct(std::move(stream), std::move(printer), widthMm, heightMm, std::move(title));
+        };
+        auto cancelledJobs = std::make_unique<test::TitledCupsJobs>();
+        const QString cancelledTitle = cancelledJobs->title();
+        useRealSystemPrinting(std::move(holding));
+        f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+        QTRY_VERIFY(f().state().usbPrinter.has_value());
+        TemplateData data = templateAt(print_test::saveLabel(print_test::shippingLabel(records),
+                                                             m_dir.filePath(QStringLiteral("shipping.xml"))),
+                                       QStringLiteral("Shipping label"));
+        data.width = QStringLiteral("100");
+        data.height = QStringLiteral("150");
+        auto *page = new PrintPreviewPage(OverlayDialog::newTag(), data);
+        page->show(f().host.get());
+        QPointer<PrintPreviewPage> alive(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->imageBox()->image().isNull(), 60000);
+        QCOMPARE(page->counter()->text(), QStringLiteral("1 / %1").arg(records));
+        QSignalSpy cancelled(m_preview.get(), &PrintPreviewBloc::printCancelled);
+        QSignalSpy failed(m_preview.get(), &PrintPreviewBloc::printFailed);
+        QSignalSpy handedOver(m_preview.get(), &PrintPreviewBloc::printHandedOver);
+
+        widget_test::click(page->printButton());
+        QTRY_VERIFY_WITH_TIMEOUT(pagesPrepared(records) >= 1 && busyCancel() != nullptr, 60000);
+        QVERIFY2(!asked->contains(heldPage),
+                 qPrintable(QStringLiteral("the window first answered after %1 pages").arg(asked->size())));
+        QVERIFY2(pagesPrepared(records) <= asked->size(), qPrintable(busyText()));
+        const QList<int> askedBeforeCancel = *asked;
+        QTest::mouseClick(busyCancel(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(cancelled.count(), 1, 60000);
+        QTRY_VERIFY(!busy());
+        QVERIFY(failed.isEmpty() && handedOver.isEmpty());
+        QCOMPARE(*asked, askedBeforeCancel);
+        QCOMPARE(cancelledJobs->submitted(), 0);
+        QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join(u'\n')));
+        QVERIFY(m_successes.isEmpty());
+        QVERIFY(!m_preview->state().loadMsg && !m_preview->state().printCancellable);
+        QVERIFY(alive && alive->isVisible());
+        QCOMPARE(widget_test::topView(), page);
+        widget_test::click(page->findChild<QWidget *>(QStringLiteral("next")));
+        QTRY_COMPARE(page->counter()->text(), QStringLiteral("2 / %1").arg(records));
+
+        cancelledJobs.reset();
+        const test::TitledCupsJobs jobs;
+        widget_test::click(page->choice(PageType::PageRange));
+        QTRY_VERIFY(page->rangeInput()->isVisibleTo(page));
+        QTest::keyClicks(page->rangeInput(), QStringLiteral("2,3"));
+        QTRY_COMPARE(m_preview->state().pageRange, QStringLiteral("2,3"));
+        asked->clear();
+        widget_test::click(page->printButton());
+        QTRY_COMPARE_WITH_TIMEOUT(handedOver.count(), 1, 120000);
+        QCOMPARE(asked->size(), 2);
+        QCOMPARE(jobs.submitted(), 1);
+        const QString pdf = jobs.waitForPdf();
+        QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF");
+        const int pages = test::pdfPageCount(pdf);
+        QFile::remove(pdf);
+        QCOMPARE(pages, 2);
+        // The queue prints its jobs in turn: a job of the cancelled print would be written by now.
+        QCOMPARE(test::queuePdfsOf(cancelledTitle), QStringList());
+        QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join(u'\n')));
+        QCOMPARE(m_successes, QStringList{S::current().print_handed_over(QStringLiteral("LabelPDF"))});
         QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() || !alive->isVisible(), 10000);
     }
 

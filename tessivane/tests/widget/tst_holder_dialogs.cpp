@@ -132,31 +132,6 @@ private Q_SLOTS:
         QVERIFY(!progress.isShowing());
     }
 
-    // A wait that becomes cancellable after its overlay opened (a print asks the printer first,
-    // then prepares its pages) gets its "Cancel" on the open overlay, and loses it again when
-    // the work can no longer be stopped.
-    void progressCancelOnTheOpenOverlay()
-    {
-        ProgressDialog progress(m_host.get());
-        progress.show();
-        auto *cancel = inOverlay<QWidget>(progress.tag(), "cancel");
-        QVERIFY(cancel != nullptr);
-        QVERIFY(!cancel->isVisible());
-        const int plainHeight = cancel->parentWidget()->height();
-        int cancelled = 0;
-        progress.setCancel([&cancelled] { ++cancelled; });
-        progress.setText(QStringLiteral("Pages prepared 3 / 1000"));
-        progress.show();
-        QVERIFY(cancel->isVisible());
-        QVERIFY(cancel->parentWidget()->height() > plainHeight);
-        click(cancel);
-        QCOMPARE(cancelled, 1);
-        progress.setCancel({});
-        progress.show();
-        QVERIFY(!cancel->isVisible());
-        QCOMPARE(cancel->parentWidget()->height(), plainHeight);
-    }
-
     // A text longer than the box widens it, so a percentage at its end stays whole; a very long
     // one is cut at the widest box.
     void progressTextKeepsItsEnd()
@@ -170,6 +145,34 @@ private Q_SLOTS:
         progress.show();
         QVERIFY(label->text().endsWith(QChar(0x2026)));
         QVERIFY(OverlayDialog::view(progress.tag())->width() < m_host->width());
+    }
+
+    // A wait that becomes cancellable while its overlay shows (a print starting on its pages)
+    // gains the Cancel button in that overlay, taller for it, and the button does what was set
+    // last; taking the action away takes the button away.
+    void progressCancelComesAndGoesInPlace()
+    {
+        ProgressDialog progress(m_host.get());
+        progress.show();
+        const QString tag = progress.tag();
+        auto *cancel = inOverlay<QWidget>(tag, "cancel");
+        QVERIFY(cancel != nullptr);
+        QVERIFY(cancel->isHidden());
+        const int plainHeight = OverlayDialog::view(tag)->height();
+        int pressed = 0;
+        progress.setCancel([&pressed] { ++pressed; });
+        progress.setText(QStringLiteral("Pages prepared 1 / 300"));
+        progress.show();
+        QCOMPARE(OverlayDialog::openTags(), QStringList{tag});
+        QVERIFY(!cancel->isHidden());
+        QVERIFY(OverlayDialog::view(tag)->height() > plainHeight);
+        click(cancel);
+        QCOMPARE(pressed, 1);
+        QVERIFY(progress.isShowing());
+        progress.setCancel({});
+        progress.show();
+        QVERIFY(cancel->isHidden());
+        QCOMPARE(OverlayDialog::view(tag)->height(), plainHeight);
     }
 
     void operationButtonsCloseThenAct()
