@@ -121,6 +121,19 @@ bool PdfPageWriter::writeStream(int number, const QByteArray &dictionary, const 
            && write(data) && write("\nendstream\nendobj\n");
 }
 
+QImage PdfPageWriter::onWhite(const QImage &page, QImage::Format format)
+{
+    if (!page.hasAlphaChannel()) {
+        return page.convertToFormat(format);
+    }
+    QImage white(page.size(), format);
+    white.fill(Qt::white);
+    QPainter painter(&white);
+    painter.drawImage(0, 0, page);
+    painter.end();
+    return white;
+}
+
 bool PdfPageWriter::addPage(const QImage &page)
 {
     if (m_failed) {
@@ -137,16 +150,7 @@ bool PdfPageWriter::addPage(const QImage &page)
             space = "/DeviceGray";
             bytesPerRow = page.width();
         } else {
-            if (page.hasAlphaChannel()) {
-                QImage white(page.size(), QImage::Format_RGB888);
-                white.fill(Qt::white);
-                QPainter painter(&white);
-                painter.drawImage(0, 0, page);
-                painter.end();
-                pixels = white;
-            } else {
-                pixels = page.convertToFormat(QImage::Format_RGB888);
-            }
+            pixels = onWhite(page, QImage::Format_RGB888);
             space = "/DeviceRGB";
             bytesPerRow = page.width() * 3;
         }

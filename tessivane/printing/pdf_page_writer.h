@@ -3,12 +3,12 @@
 #include "tessivane_export.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QSizeF>
 #include <QString>
 
 class QIODevice;
-class QImage;
 
 namespace tessivane {
 
@@ -35,6 +35,9 @@ public:
     bool finish();
 
     int pageCount() const { return int(m_pages.size()); }
+
+    /// `page` laid on white where it has transparency, in `format`: paper has no transparency.
+    static QImage onWhite(const QImage &page, QImage::Format format);
 
 private:
     int newObject();

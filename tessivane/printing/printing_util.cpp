@@ -59,16 +59,7 @@ QImage reduced(const QImage &page, PageInk ink)
     if (ink == PageInk::Colour) {
         return page;
     }
-    QImage grey = page;
-    if (page.hasAlphaChannel()) {
-        QImage white(page.size(), QImage::Format_RGB32);
-        white.fill(Qt::white);
-        QPainter painter(&white);
-        painter.drawImage(0, 0, page);
-        painter.end();
-        grey = white;
-    }
-    grey = grey.convertToFormat(QImage::Format_Grayscale8);
+    QImage grey = PdfPageWriter::onWhite(page, QImage::Format_RGB32).convertToFormat(QImage::Format_Grayscale8);
     if (ink == PageInk::Mono) {
         const int width = grey.width();
         for (int y = 0; y < grey.height(); ++y) {
