@@ -255,9 +255,10 @@ private Q_SLOTS:
         QFile::remove(pdf);
     }
 
-    // A PDF of 60 pages entered as the document page hands it on (only its first page rendered,
-    // the others by its renderer when needed): a range of two pages renders those two and prints
-    // them, and no other page is ever rendered; the pages rendered for the print are not kept.
+    // A PDF of 60 pages entered as the document page hands it on (no page rendered, each by its
+    // renderer when needed): the page shown is rendered for the paper, a range of two pages
+    // renders those two and prints them, and no other page is ever rendered; the pages rendered
+    // for the print are not kept.
     void usbPrintsOnlyTheChosenPagesOfALongDocument()
     {
         if (!test::cupsServerRunning()) {
@@ -277,8 +278,7 @@ private Q_SLOTS:
         const QString path = writePdf(dir.filePath("long.pdf"), written);
         auto renderer = std::make_shared<PdfRenderer>();
         QCOMPARE(test::await(renderer->open(path)), 60);
-        QList<QByteArray> pages(60);
-        pages[0] = test::await(renderer->render(0));
+        const QList<QByteArray> pages(60);
 
         const test::TitledCupsJobs jobs;
         PrintScreenFixture rig;

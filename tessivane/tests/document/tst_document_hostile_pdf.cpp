@@ -322,6 +322,11 @@ int probe(const QStringList &arguments)
     const auto rendered = std::count_if(pages.cbegin(), pages.cend(), [](const QByteArray &page) {
         return !page.isEmpty();
     });
+    // What the renderer drew for the opening and the viewer together, and whether the viewer's
+    // page fits the screen.
+    const int renderings = bloc->state().pageRenderer ? bloc->state().pageRenderer->pagesRendered() : 0;
+    const QSize shown = controller ? controller->pageImage().size() : QSize();
+    const bool fits = !shown.isEmpty() && shown.boundedTo(DocumentPdfController::shownSize()) == shown;
     qint64 laterMs = -1;
     if (laterPage > 0 && bloc->state().pageRenderer) {
         clock.restart();
@@ -341,6 +346,8 @@ int probe(const QStringList &arguments)
     printProbeValue("notice", notice.toUtf8());
     printProbeValue("pages", QByteArray::number(pages.size()));
     printProbeValue("rendered", QByteArray::number(rendered));
+    printProbeValue("renderings", QByteArray::number(renderings));
+    printProbeValue("viewerFits", fits ? "yes" : "no");
     printProbeValue("openMs", QByteArray::number(openMs));
     printProbeValue("viewerMs", QByteArray::number(viewerMs));
     printProbeValue("laterMs", QByteArray::number(laterMs));
@@ -372,9 +379,10 @@ private:
     }
 
 private Q_SLOTS:
-    // Each document opens in a fresh process: it fails with the notice or opens with only its
-    // first page rendered, the renderer stays within its memory budget, and the timer on the
-    // window's thread ticks throughout.
+    // Each document opens in a fresh process: it fails with the notice, or opens once its first
+    // page renders as the viewer shows it (one rendering for both, at the screen's size, and no
+    // page kept at its printing resolution), the renderer stays within its memory budget, and
+    // the timer on the window's thread ticks throughout.
     void opensOrFailsWithinBounds_data()
     {
         QTest::addColumn<QString>("file");
@@ -415,8 +423,9 @@ private Q_SLOTS:
         } else {
             QCOMPARE(run.value("notice"), QByteArray());
             QCOMPARE(run.value("pages").toInt(), pageCount);
-            // Only the first page is rendered when a document opens.
-            QCOMPARE(run.value("rendered"), QByteArray("1"));
+            QCOMPARE(run.value("rendered"), QByteArray("0"));
+            QCOMPARE(run.value("renderings"), QByteArray("1"));
+            QCOMPARE(run.value("viewerFits"), QByteArray("yes"));
         }
         if (laterPage > 0) {
             QVERIFY(run.value("laterMs").toLongLong() >= 0);

@@ -199,13 +199,16 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenPdfFileEvent &event)
     emitState(state().loadingMsgState(S::current().processing()));
     try {
         const int count = co_await opening;
-        // Only the first page is rendered now, the others when they are needed: a document of
-        // thousands of pages opens as fast as one of a page.
-        QList<QByteArray> pages(count);
+        // The document opens once its first page renders as the viewer shows it: asked at the
+        // viewer's size, it is the viewer's own rendering, waited on here and not kept. No page
+        // is rendered at its printing resolution until printing, trimming or cutting needs it,
+        // so a document of thousands of pages, or of one very large page, opens as cheaply as
+        // one of a small page.
         if (count > 0) {
-            auto rendering = renderer->render(0);
-            pages[0] = co_await rendering;
+            auto rendering = renderer->renderImage(0, DocumentPdfController::shownSize());
+            co_await rendering;
         }
+        QList<QByteArray> pages(count);
         if (!isCurrent(generation)) {
             co_return;
         }

@@ -27,8 +27,9 @@ enum class DocumentMode : int { AutoCrop = 1, Split = 2, CustomCrop = 3, DirectP
 /// images in page order: PNGs of the rendered pages, or an image document's own bytes), the
 /// result of the last trim, the chosen mode and the transient loading and error texts.
 ///
-/// A PDF's pages are rendered as they are needed: when it opens only its first page is; an
-/// empty element of `imageDataList` is a page still to be rendered by `pageRenderer`.
+/// A PDF's pages are rendered as they are needed: when it opens none is (the viewer renders
+/// the page it shows at the screen's size); an empty element of `imageDataList` is a page still
+/// to be rendered by `pageRenderer`.
 struct DocumentPdfState
 {
     /// The page viewer's controller, made with the first PDF and kept.
