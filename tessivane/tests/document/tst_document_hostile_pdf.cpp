@@ -474,7 +474,8 @@ private Q_SLOTS:
             QVERIFY(rendererAlive(renderer));
             application.kill();
         }
-        QVERIFY(application.waitForFinished(kProbeWaitMs));
+        // One that quit may be seen to end while its output is read already.
+        QVERIFY(application.state() == QProcess::NotRunning || application.waitForFinished(kProbeWaitMs));
         QTRY_VERIFY_WITH_TIMEOUT(!rendererAlive(renderer), kProbeWaitMs);
     }
 
