@@ -11,9 +11,9 @@
 // "LargePage/*" prints the memory the application holds for one A0 page in colour (past the
 // largest page image at 216 dpi): the page taken at the screen's size, as the viewer takes it;
 // at its printing resolution with its PNG, as printing takes it; and the document dropped on the
-// document page's state machine, which keeps the first page for printing while its viewer shows
-// it. Each runs in a fresh copy of this program; its figures are the peak resident memory
-// (getrusage) and its growth over the memory before the document was opened.
+// document page's state machine, which opens it once its viewer shows the first page. Each runs
+// in a fresh copy of this program; its figures are the peak resident memory (getrusage) and its
+// growth over the memory before the document was opened.
 #include "benchmark_document.h"
 #include "qt_benchmark_main.h"
 
