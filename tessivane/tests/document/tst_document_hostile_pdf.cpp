@@ -324,9 +324,11 @@ int probe(const QStringList &arguments)
     });
     // What the renderer drew for the opening and the viewer together, and whether the viewer's
     // page fits the screen.
-    const int renderings = bloc->state().pageRenderer ? bloc->state().pageRenderer->pagesRendered() : 0;
+    const auto renderer = bloc->state().pageRenderer;
+    const int renderings = renderer ? renderer->pagesRendered() : 0;
     const QSize shown = controller ? controller->pageImage().size() : QSize();
-    const bool fits = !shown.isEmpty() && shown.boundedTo(DocumentPdfController::shownSize()) == shown;
+    const bool fits = !shown.isEmpty()
+                      && shown.boundedTo(DocumentPdfController::shownSize()) == shown;
     qint64 laterMs = -1;
     if (laterPage > 0 && bloc->state().pageRenderer) {
         clock.restart();
@@ -475,7 +477,8 @@ private Q_SLOTS:
             application.kill();
         }
         // One that quit may be seen to end while its output is read already.
-        QVERIFY(application.state() == QProcess::NotRunning || application.waitForFinished(kProbeWaitMs));
+        QVERIFY(application.state() == QProcess::NotRunning
+                || application.waitForFinished(kProbeWaitMs));
         QTRY_VERIFY_WITH_TIMEOUT(!rendererAlive(renderer), kProbeWaitMs);
     }
 

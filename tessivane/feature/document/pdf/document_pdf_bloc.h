@@ -16,8 +16,8 @@ namespace tessivane::document {
 /// The document page's state machine: takes a document from the open dialog or a drop,
 /// classifies it by its extension, has office files converted to PDF by the web service and
 /// downloads the result, opens a PDF in a renderer process (`PdfRenderer`) and renders its pages
-/// to PNGs when trimming or cutting needs them, or takes an image file as the only page, trims the white margins
-/// of the pages, and opens the page editor with the pages of the chosen mode.
+/// to PNGs when trimming or cutting needs them, or takes an image file as the only page, trims
+/// the white margins of the pages, and opens the page editor with the pages of the chosen mode.
 ///
 /// Every opening has its number; what an opening returns after a later opening began is
 /// dropped, so the document shown is always the one opened last.
