@@ -13,12 +13,15 @@
 // at its printing resolution with its PNG, as printing takes it; and the document dropped on the
 // document page's state machine, which opens it once its viewer shows the first page. Each runs
 // in a fresh copy of this program; its figures are the peak resident memory (getrusage) and its
-// growth over the memory before the document was opened.
+// growth over the memory before the document was opened. "LongTrim" does the same for the
+// automatic trim of a 40-page document of such pages dropped on the document page, its result
+// handed to the page editor, which shows its first page.
 #include "benchmark_document.h"
 #include "qt_benchmark_main.h"
 
 #include <common/bloc.h>
 #include <feature/document/page_image_util.h>
+#include <feature/document/editor/document_editor_bloc.h>
 #include <feature/document/pdf/document_pdf_bloc.h>
 #include <feature/document/pdf/document_pdf_controller.h>
 #include <feature/document/pdf_renderer.h>
@@ -26,6 +29,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -264,19 +268,70 @@ int largePageChild(int argc, char **argv)
     return 0;
 }
 
-/// Runs one way of taking the large page in a fresh copy of this program and gives its figures
+/// The child's side of LongTrim: a 40-page document dropped on the document page, trimmed
+/// automatically and handed to the page editor; its figures as "name value" lines.
+int longTrimChild(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    constexpr int kLongPages = 40;
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.pdf"));
+    benchmark_document::writeDocument(path, kLongPages);
+    const double before = residentMb();
+    const auto ignore = [](const auto &...) {};
+    DocumentHooks hooks{.warn = ignore,
+                        .error = ignore,
+                        .showLoading = ignore,
+                        .dismissLoading = ignore,
+                        .pickDocument = [] { return std::optional<QString>(); },
+                        .success = ignore};
+    auto bloc = tessivane::makeBloc<DocumentPdfBloc>(nullptr, hooks);
+    bloc->add(DocumentPdfEvent::selectFile(SelectDocumentType::Drag, path));
+    if (!waitUntil([&] { return bloc->state().errorMsg || bloc->state().file; }) || bloc->state().errorMsg) {
+        std::fputs("the document did not open\n", stderr);
+        return 1;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    bloc->add(DocumentPdfEvent::autoCrop());
+    if (!waitUntil([&] { return bloc->state().errorMsg || bloc->state().cropImageList.size() == kLongPages; })
+        || bloc->state().errorMsg) {
+        std::fputs("the document was not trimmed\n", stderr);
+        return 1;
+    }
+    const double trimSeconds = double(clock.nsecsElapsed()) / 1e9;
+    auto editor = tessivane::makeBloc<DocumentEditorBloc>(nullptr, hooks);
+    editor->add(DocumentEditorEvent::saveImageList(bloc->state().cropImageList, QStringLiteral("long"),
+                                                   bloc->state().pageRenderer));
+    if (!waitUntil([&] { return editor->state().errorMsg || !editor->state().paperSize.isEmpty(); })
+        || editor->state().errorMsg) {
+        std::fputs("the page editor did not take the pages\n", stderr);
+        return 1;
+    }
+    std::printf("peak_rss_MB %.1f\n", peakResidentMb());
+    std::printf("growth_MB %.1f\n", peakResidentMb() - before);
+    std::printf("trim_s %.2f\n", trimSeconds);
+    std::printf("file_MB %.1f\n", double(QFileInfo(path).size()) / (1 << 20));
+    editor->close();
+    bloc->close();
+    return 0;
+}
+
+/// Runs this program again with `arguments` (a child mode) and gives the child's figures
 /// to the benchmark. A shell starts it, so that its peak starts from the shell's few megabytes
 /// and not from this process's.
-void LargePage(benchmark::State &state, const char *mode)
+void inChild(benchmark::State &state, const QStringList &arguments)
 {
     for (auto _ : state) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" & wait $!"),
-                     QCoreApplication::applicationFilePath(), QStringLiteral("--large-page"), QString::fromLatin1(mode)});
+                    QStringList{QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" & wait $!"),
+                                QCoreApplication::applicationFilePath()}
+                        + arguments);
         if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-            state.SkipWithError("the large page failed");
+            state.SkipWithError("the child failed");
             return;
         }
         for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
@@ -287,9 +342,20 @@ void LargePage(benchmark::State &state, const char *mode)
         }
     }
 }
+
+void LargePage(benchmark::State &state, const char *mode)
+{
+    inChild(state, {QStringLiteral("--large-page"), QString::fromLatin1(mode)});
+}
 BENCHMARK_CAPTURE(LargePage, viewer, "viewer")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(LargePage, print, "print")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(LargePage, dropped, "dropped")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void LongTrim(benchmark::State &state)
+{
+    inChild(state, {QStringLiteral("--long-trim")});
+}
+BENCHMARK(LongTrim)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -297,6 +363,9 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "--large-page") {
         return largePageChild(argc, argv);
+    }
+    if (argc == 2 && QByteArray(argv[1]) == "--long-trim") {
+        return longTrimChild(argc, argv);
     }
     return runQtBenchmarks<QGuiApplication>(argc, argv);
 }
