@@ -343,13 +343,18 @@ QRectF trimFractions(const QImage &image)
                   QPointF(double(maxCol + 2) / w, double(maxRow + 2) / h));
 }
 
+QByteArray trimPage(const QByteArray &page)
+{
+    const QImage image = decode(page);
+    return encodePng(cropToFraction(image, trimFractions(image)));
+}
+
 QList<QByteArray> trimPages(const QList<QByteArray> &pages)
 {
     QList<QByteArray> trimmed;
     trimmed.reserve(pages.size());
     for (const QByteArray &bytes : pages) {
-        const QImage page = decode(bytes);
-        trimmed.append(encodePng(cropToFraction(page, trimFractions(page))));
+        trimmed.append(trimPage(bytes));
     }
     return trimmed;
 }

@@ -130,6 +130,8 @@ TESSIVANE_EXPORT QImage cropToFraction(const QImage &image, const QRectF &fracti
 /// right and bottom; (0, 0)–(2, 2) pixels when every examined pixel is white.
 TESSIVANE_EXPORT QRectF trimFractions(const QImage &image);
 
+/// An encoded page trimmed to its `trimFractions`, encoded again.
+TESSIVANE_EXPORT QByteArray trimPage(const QByteArray &page);
 /// Each page trimmed to its `trimFractions`.
 TESSIVANE_EXPORT QList<QByteArray> trimPages(const QList<QByteArray> &pages);
 /// The pages with every page (`allPages`) or only the page at `pageIndex` cut to `fractions`.

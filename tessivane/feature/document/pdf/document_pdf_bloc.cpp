@@ -217,6 +217,7 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenPdfFileEvent &event)
         emitState(state().copyWith({.file = event.file,
                                     .isImage = false,
                                     .imageDataList = std::move(pages),
+                                    .pageFolder = std::make_shared<PageFolder>(),
                                     .loadMsg = noText,
                                     .pageRenderer = renderer}));
     } catch (...) {
@@ -258,6 +259,7 @@ QCoro::Task<QList<QByteArray>> DocumentPdfBloc::allPages()
     const auto self = shared_from_this();
     QList<QByteArray> pages = state().imageDataList;
     const std::shared_ptr<PdfRenderer> renderer = state().pageRenderer;
+    const std::shared_ptr<PageFolder> folder = state().pageFolder;
     if (allRendered(pages)) {
         co_return pages;
     }
@@ -275,8 +277,14 @@ QCoro::Task<QList<QByteArray>> DocumentPdfBloc::allPages()
             if (!pages[i].isEmpty()) {
                 continue;
             }
-            auto rendering = renderer->render(int(i));
-            pages[i] = co_await rendering;
+            if (folder && folder->contains(int(i))) {
+                // Rendered for a trim already.
+                auto reading = runPageWork<QByteArray>([folder, i] { return folder->load(int(i)); });
+                pages[i] = co_await reading;
+            } else {
+                auto rendering = renderer->render(int(i));
+                pages[i] = co_await rendering;
+            }
             if (!isCurrent(generation) || state().pageRenderer != renderer || m_closed) {
                 co_return QList<QByteArray>();
             }
@@ -342,6 +350,7 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenImageEvent &event)
         emitState(state().copyWith({.file = event.file,
                                     .isImage = true,
                                     .imageDataList = QList<QByteArray>{std::move(picture.bytes)},
+                                    .pageFolder = std::shared_ptr<PageFolder>(),
                                     .imagePreview = std::move(picture.preview)}));
     } catch (...) {
         failed(generation);
@@ -354,20 +363,82 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::SelectIndexChangeEvent &event
     co_return;
 }
 
+QCoro::Task<bool> DocumentPdfBloc::renderToFolder()
+{
+    const auto self = shared_from_this();
+    const QList<QByteArray> pages = state().imageDataList;
+    const std::shared_ptr<PdfRenderer> renderer = state().pageRenderer;
+    const std::shared_ptr<PageFolder> folder = state().pageFolder;
+    const int generation = m_generation;
+    QList<int> missing;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (pages.at(i).isEmpty() && !(folder && folder->contains(i))) {
+            missing.append(i);
+        }
+    }
+    if (missing.isEmpty()) {
+        co_return true;
+    }
+    try {
+        if (!renderer || !folder) {
+            throw PageImageError("No renderer for the pages");
+        }
+        emitState(state().loadingMsgState(S::current().pdf_rendering_pages(0, int(missing.size()))));
+        for (qsizetype done = 0; done < missing.size(); ++done) {
+            const int index = missing.at(done);
+            auto rendering = renderer->render(index);
+            const QByteArray page = co_await rendering;
+            auto storing = runPageWork<bool>([folder, index, page] {
+                folder->store(index, page);
+                return true;
+            });
+            co_await storing;
+            if (!isCurrent(generation) || state().pageRenderer != renderer || m_closed) {
+                co_return false;
+            }
+            emitState(state().loadingMsgState(
+                S::current().pdf_rendering_pages(int(done) + 1, int(missing.size()))));
+        }
+    } catch (...) {
+        if (state().pageRenderer == renderer) {
+            failed(generation);
+        }
+        co_return false;
+    }
+    emitState(state().loadingMsgState(std::nullopt));
+    co_return true;
+}
+
 QCoro::Task<> DocumentPdfBloc::on(const pdf_event::AutoCropEvent &)
 {
-    auto completing = allPages();
-    const QList<QByteArray> pages = co_await completing;
-    if (pages.isEmpty()) {
+    // The pages are rendered and trimmed one at a time through the disk: however long the
+    // document, the application holds one page at its printing resolution at once.
+    auto rendering = renderToFolder();
+    if (!co_await rendering) {
         co_return;
     }
+    const QList<QByteArray> pages = state().imageDataList;
+    const std::shared_ptr<PageFolder> folder = state().pageFolder;
     m_hooks.showLoading(S::current().pdf_cutting());
     try {
-        auto trimming = runPageWork<QList<QByteArray>>(
-            [pages] { return PageImageUtil::trimPages(pages); });
-        QList<QByteArray> trimmed = co_await trimming;
+        // A page held here is trimmed here; a page kept on disk is trimmed to disk.
+        auto trimmed = std::make_shared<PageFolder>();
+        auto trimming = runPageWork<QList<QByteArray>>([pages, folder, trimmed] {
+            QList<QByteArray> result;
+            result.reserve(pages.size());
+            for (int i = 0; i < pages.size(); ++i) {
+                if (!pages.at(i).isEmpty()) {
+                    result.append(PageImageUtil::trimPage(pages.at(i)));
+                    continue;
+                }
+                trimmed->store(i, PageImageUtil::trimPage(folder->load(i)));
+                result.append(QByteArray());
+            }
+            return result;
+        });
+        QList<QByteArray> result = co_await trimming;
         m_hooks.dismissLoading();
-        emitState(state().copyWith({.cropImageList = std::move(trimmed)}));
+        emitState(state().copyWith({.cropImageList = std::move(result), .cropFolder = trimmed}));
     } catch (...) {
         m_hooks.dismissLoading();
         failed(m_generation);
@@ -383,7 +454,7 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::JumpToEditorPageEvent &event)
         // The document's name goes along: its print jobs carry it.
         const QString name = state().file ? QFileInfo(*state().file).completeBaseName() : QString();
         auto editing = RouterExtension::push(event.context, QStringLiteral("/pdfEditor"),
-                                             DocumentPages{event.pages, name, state().pageRenderer});
+                                             DocumentPages{event.pages, name, state().pageRenderer, event.folder});
         const QVariant result = co_await editing;
         // A document chosen there is opened here, as if it had been dropped.
         if (result.typeId() == QMetaType::QString && !result.toString().isEmpty()) {

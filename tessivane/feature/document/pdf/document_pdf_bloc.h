@@ -51,6 +51,10 @@ public:
     QCoro::Task<QList<QByteArray>> allPages();
 
 private:
+    /// Renders the pages of the open PDF that are neither held nor on disk to its page folder,
+    /// one at a time, their count shown in the progress overlay. False when a page fails (its
+    /// error is shown) or another document replaced this one meanwhile.
+    QCoro::Task<bool> renderToFolder();
     /// The number of the opening a step belongs to; a step sent without one starts an opening.
     int claim(int generation);
     bool isCurrent(int generation) const { return generation == m_generation; }

@@ -134,7 +134,7 @@ void DocumentPdfElementWidget::onState(const DocumentPdfState &previous, const D
     }
     // Each new trim result goes on to the page editor.
     if (!isSameList(previous.cropImageList, current.cropImageList) && !current.cropImageList.isEmpty()) {
-        DocumentPdfEvent::jumpToEditorPage(this, current.cropImageList).send(this);
+        DocumentPdfEvent::jumpToEditorPage(this, current.cropImageList, current.cropFolder).send(this);
     }
 }
 
