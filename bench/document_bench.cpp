@@ -13,9 +13,9 @@
 // at its printing resolution with its PNG, as printing takes it; and the document dropped on the
 // document page's state machine, which opens it once its viewer shows the first page. Each runs
 // in a fresh copy of this program; its figures are the peak resident memory (getrusage) and its
-// growth over the memory before the document was opened. "LongTrim" does the same for the
-// automatic trim of a 40-page document of such pages dropped on the document page, its result
-// handed to the page editor, which shows its first page.
+// growth over the memory before the document was opened. "LongTrim/n" does the same for the
+// automatic trim of a document of n pages like those of the 20-page document, dropped on the
+// document page, its result handed to the page editor, which shows its first page.
 #include "benchmark_document.h"
 #include "qt_benchmark_main.h"
 
@@ -268,13 +268,13 @@ int largePageChild(int argc, char **argv)
     return 0;
 }
 
-/// The child's side of LongTrim: a 40-page document dropped on the document page, trimmed
-/// automatically and handed to the page editor; its figures as "name value" lines.
+/// The child's side of LongTrim: a document of `argv[2]` pages dropped on the document page,
+/// trimmed automatically and handed to the page editor; its figures as "name value" lines.
 int longTrimChild(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    constexpr int kLongPages = 40;
+    const int kLongPages = QByteArray(argv[2]).toInt();
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.pdf"));
     benchmark_document::writeDocument(path, kLongPages);
@@ -303,7 +303,7 @@ int longTrimChild(int argc, char **argv)
     const double trimSeconds = double(clock.nsecsElapsed()) / 1e9;
     auto editor = tessivane::makeBloc<DocumentEditorBloc>(nullptr, hooks);
     editor->add(DocumentEditorEvent::saveImageList(bloc->state().cropImageList, QStringLiteral("long"),
-                                                   bloc->state().pageRenderer));
+                                                   bloc->state().pageRenderer, bloc->state().cropFolder));
     if (!waitUntil([&] { return editor->state().errorMsg || !editor->state().paperSize.isEmpty(); })
         || editor->state().errorMsg) {
         std::fputs("the page editor did not take the pages\n", stderr);
@@ -353,9 +353,10 @@ BENCHMARK_CAPTURE(LargePage, dropped, "dropped")->Unit(benchmark::kMillisecond)-
 
 void LongTrim(benchmark::State &state)
 {
-    inChild(state, {QStringLiteral("--long-trim")});
+    inChild(state, {QStringLiteral("--long-trim"), QString::number(state.range(0))});
 }
-BENCHMARK(LongTrim)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Two lengths: the memory a page adds is the difference.
+BENCHMARK(LongTrim)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -364,7 +365,7 @@ int main(int argc, char **argv)
     if (argc == 3 && QByteArray(argv[1]) == "--large-page") {
         return largePageChild(argc, argv);
     }
-    if (argc == 2 && QByteArray(argv[1]) == "--long-trim") {
+    if (argc == 3 && QByteArray(argv[1]) == "--long-trim") {
         return longTrimChild(argc, argv);
     }
     return runQtBenchmarks<QGuiApplication>(argc, argv);
