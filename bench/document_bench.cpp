@@ -198,6 +198,18 @@ double peakResidentMb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+/// Hooks that show and ask nothing: the state machines run without a window.
+DocumentHooks quietHooks()
+{
+    const auto ignore = [](const auto &...) {};
+    return {.warn = ignore,
+            .error = ignore,
+            .showLoading = ignore,
+            .dismissLoading = ignore,
+            .pickDocument = [] { return std::optional<QString>(); },
+            .success = ignore};
+}
+
 /// Turns the event loop until `done` holds, for a few minutes at most.
 bool waitUntil(const std::function<bool()> &done)
 {
@@ -241,14 +253,7 @@ int largePageChild(int argc, char **argv)
             return 1;
         }
     } else {
-        const auto ignore = [](const auto &...) {};
-        DocumentHooks hooks{.warn = ignore,
-                            .error = ignore,
-                            .showLoading = ignore,
-                            .dismissLoading = ignore,
-                            .pickDocument = [] { return std::optional<QString>(); },
-                            .success = ignore};
-        auto bloc = tessivane::makeBloc<DocumentPdfBloc>(nullptr, hooks);
+        auto bloc = tessivane::makeBloc<DocumentPdfBloc>(nullptr, quietHooks());
         bloc->add(DocumentPdfEvent::selectFile(SelectDocumentType::Drag, path));
         const bool shownPage = waitUntil([&] {
             const auto &controller = bloc->state().pdfController;
@@ -279,14 +284,7 @@ int longTrimChild(int argc, char **argv)
     const QString path = dir.filePath(QStringLiteral("long.pdf"));
     benchmark_document::writeDocument(path, kLongPages);
     const double before = residentMb();
-    const auto ignore = [](const auto &...) {};
-    DocumentHooks hooks{.warn = ignore,
-                        .error = ignore,
-                        .showLoading = ignore,
-                        .dismissLoading = ignore,
-                        .pickDocument = [] { return std::optional<QString>(); },
-                        .success = ignore};
-    auto bloc = tessivane::makeBloc<DocumentPdfBloc>(nullptr, hooks);
+    auto bloc = tessivane::makeBloc<DocumentPdfBloc>(nullptr, quietHooks());
     bloc->add(DocumentPdfEvent::selectFile(SelectDocumentType::Drag, path));
     if (!waitUntil([&] { return bloc->state().errorMsg || bloc->state().file; }) || bloc->state().errorMsg) {
         std::fputs("the document did not open\n", stderr);
@@ -301,7 +299,7 @@ int longTrimChild(int argc, char **argv)
         return 1;
     }
     const double trimSeconds = double(clock.nsecsElapsed()) / 1e9;
-    auto editor = tessivane::makeBloc<DocumentEditorBloc>(nullptr, hooks);
+    auto editor = tessivane::makeBloc<DocumentEditorBloc>(nullptr, quietHooks());
     editor->add(DocumentEditorEvent::saveImageList(bloc->state().cropImageList, QStringLiteral("long"),
                                                    bloc->state().pageRenderer, bloc->state().cropFolder));
     if (!waitUntil([&] { return editor->state().errorMsg || !editor->state().paperSize.isEmpty(); })
