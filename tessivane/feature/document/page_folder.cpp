@@ -30,6 +30,37 @@ bool PageFolder::contains(int index) const
     return m_dir.isValid() && QFile::exists(pathOf(index));
 }
 
+QByteArray PageFolder::pageOf(const QList<QByteArray> &pages, const PageFolder *folder, int index)
+{
+    const QByteArray page = pages.value(index);
+    if (!page.isEmpty() || !folder) {
+        return page;
+    }
+    return folder->load(index);
+}
+
+QList<QByteArray> PageFolder::remake(const QList<QByteArray> &pages,
+                                     const std::shared_ptr<PageFolder> &folder,
+                                     std::shared_ptr<PageFolder> *made,
+                                     const std::function<QList<QByteArray>(int, const QByteArray &)> &make)
+{
+    *made = std::make_shared<PageFolder>();
+    QList<QByteArray> result;
+    result.reserve(pages.size());
+    for (int i = 0; i < pages.size(); ++i) {
+        const bool onDisk = pages.at(i).isEmpty() && folder;
+        for (const QByteArray &page : make(i, pageOf(pages, folder.get(), i))) {
+            if (onDisk) {
+                (*made)->store(int(result.size()), page);
+                result.append(QByteArray());
+            } else {
+                result.append(page);
+            }
+        }
+    }
+    return result;
+}
+
 QByteArray PageFolder::load(int index) const
 {
     QFile file(pathOf(index));

@@ -254,53 +254,6 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::CancelEvent &)
     co_return;
 }
 
-QCoro::Task<QList<QByteArray>> DocumentPdfBloc::allPages()
-{
-    const auto self = shared_from_this();
-    QList<QByteArray> pages = state().imageDataList;
-    const std::shared_ptr<PdfRenderer> renderer = state().pageRenderer;
-    const std::shared_ptr<PageFolder> folder = state().pageFolder;
-    if (allRendered(pages)) {
-        co_return pages;
-    }
-    const int generation = m_generation;
-    const auto missing = int(std::count_if(pages.cbegin(), pages.cend(), [](const QByteArray &page) {
-        return page.isEmpty();
-    }));
-    int done = 0;
-    try {
-        if (!renderer) {
-            throw PageImageError("No renderer for the pages");
-        }
-        emitState(state().loadingMsgState(S::current().pdf_rendering_pages(0, missing)));
-        for (qsizetype i = 0; i < pages.size(); ++i) {
-            if (!pages[i].isEmpty()) {
-                continue;
-            }
-            if (folder && folder->contains(int(i))) {
-                // Rendered for a trim already.
-                auto reading = runPageWork<QByteArray>([folder, i] { return folder->load(int(i)); });
-                pages[i] = co_await reading;
-            } else {
-                auto rendering = renderer->render(int(i));
-                pages[i] = co_await rendering;
-            }
-            if (!isCurrent(generation) || state().pageRenderer != renderer || m_closed) {
-                co_return QList<QByteArray>();
-            }
-            emitState(state().loadingMsgState(S::current().pdf_rendering_pages(++done, missing)));
-        }
-    } catch (...) {
-        if (state().pageRenderer == renderer) {
-            failed(generation);
-        }
-        co_return QList<QByteArray>();
-    }
-    zuno::Optional<QString> noText;
-    emitState(state().copyWith({.imageDataList = pages, .loadMsg = noText}));
-    co_return pages;
-}
-
 QCoro::Task<> DocumentPdfBloc::on(const pdf_event::InitPdfControllerEvent &event)
 {
     std::shared_ptr<PdfRenderer> renderer = event.renderer;
@@ -422,23 +375,16 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::AutoCropEvent &)
     m_hooks.showLoading(S::current().pdf_cutting());
     try {
         // A page held here is trimmed here; a page kept on disk is trimmed to disk.
-        auto trimmed = std::make_shared<PageFolder>();
-        auto trimming = runPageWork<QList<QByteArray>>([pages, folder, trimmed] {
-            QList<QByteArray> result;
-            result.reserve(pages.size());
-            for (int i = 0; i < pages.size(); ++i) {
-                if (!pages.at(i).isEmpty()) {
-                    result.append(PageImageUtil::trimPage(pages.at(i)));
-                    continue;
-                }
-                trimmed->store(i, PageImageUtil::trimPage(folder->load(i)));
-                result.append(QByteArray());
-            }
-            return result;
+        auto trimming = runPageWork<KeptPages>([pages, folder] {
+            KeptPages trimmed;
+            trimmed.pages = PageFolder::remake(pages, folder, &trimmed.folder, [](int, const QByteArray &page) {
+                return QList<QByteArray>{PageImageUtil::trimPage(page)};
+            });
+            return trimmed;
         });
-        QList<QByteArray> result = co_await trimming;
+        KeptPages trimmed = co_await trimming;
         m_hooks.dismissLoading();
-        emitState(state().copyWith({.cropImageList = std::move(result), .cropFolder = trimmed}));
+        emitState(state().copyWith({.cropImageList = std::move(trimmed.pages), .cropFolder = trimmed.folder}));
     } catch (...) {
         m_hooks.dismissLoading();
         failed(m_generation);
