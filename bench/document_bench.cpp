@@ -15,12 +15,14 @@
 // in a fresh copy of this program; its figures are the peak resident memory (getrusage) and its
 // growth over the memory before the document was opened. "LongTrim/n" does the same for the
 // automatic trim of a document of n pages like those of the 20-page document, dropped on the
-// document page, its result handed to the page editor, which shows its first page.
+// document page, its result handed to the page editor, which shows its first page; "LongCrop/n"
+// for the custom crop of every page of it.
 #include "benchmark_document.h"
 #include "qt_benchmark_main.h"
 
 #include <common/bloc.h>
 #include <feature/document/page_image_util.h>
+#include <feature/document/crop/document_crop_bloc.h>
 #include <feature/document/editor/document_editor_bloc.h>
 #include <feature/document/pdf/document_pdf_bloc.h>
 #include <feature/document/pdf/document_pdf_controller.h>
@@ -273,9 +275,10 @@ int largePageChild(int argc, char **argv)
     return 0;
 }
 
-/// The child's side of LongTrim: a document of `argv[2]` pages dropped on the document page,
-/// trimmed automatically and handed to the page editor; its figures as "name value" lines.
-int longTrimChild(int argc, char **argv)
+/// The child's side of LongTrim and LongCrop: a document of `argv[2]` pages dropped on the
+/// document page, trimmed automatically (`argv[3]` "trim") or cut by the custom crop ("crop"),
+/// and handed to the page editor; its figures as "name value" lines.
+int longCutChild(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -292,16 +295,32 @@ int longTrimChild(int argc, char **argv)
     }
     QElapsedTimer clock;
     clock.start();
-    bloc->add(DocumentPdfEvent::autoCrop());
-    if (!waitUntil([&] { return bloc->state().errorMsg || bloc->state().cropImageList.size() == kLongPages; })
-        || bloc->state().errorMsg) {
-        std::fputs("the document was not trimmed\n", stderr);
+    KeptPages cut;
+    if (QByteArray(argv[3]) == "crop") {
+        // As the custom crop dialog takes the pages and cuts every page to its frame.
+        if (!QCoro::waitFor(bloc->renderToFolder())) {
+            std::fputs("the pages were not rendered\n", stderr);
+            return 1;
+        }
+        auto crop = tessivane::makeBloc<DocumentCropBloc>(quietHooks());
+        crop->add(DocumentCropEvent::saveImageList(bloc->state().imageDataList, bloc->state().pageFolder));
+        crop->add(DocumentCropEvent::confirmCrop());
+        waitUntil([&] { return crop->state().cropImageList.size() == kLongPages; });
+        cut = {crop->state().cropImageList, crop->state().cropFolder};
+        crop->close();
+    } else {
+        bloc->add(DocumentPdfEvent::autoCrop());
+        waitUntil([&] { return bloc->state().errorMsg || bloc->state().cropImageList.size() == kLongPages; });
+        cut = {bloc->state().cropImageList, bloc->state().cropFolder};
+    }
+    if (cut.pages.size() != kLongPages) {
+        std::fputs("the document was not cut\n", stderr);
         return 1;
     }
-    const double trimSeconds = double(clock.nsecsElapsed()) / 1e9;
+    const double cutSeconds = double(clock.nsecsElapsed()) / 1e9;
     auto editor = tessivane::makeBloc<DocumentEditorBloc>(nullptr, quietHooks());
-    editor->add(DocumentEditorEvent::saveImageList(bloc->state().cropImageList, QStringLiteral("long"),
-                                                   bloc->state().pageRenderer, bloc->state().cropFolder));
+    editor->add(DocumentEditorEvent::saveImageList(cut.pages, QStringLiteral("long"), bloc->state().pageRenderer,
+                                                   cut.folder));
     if (!waitUntil([&] { return editor->state().errorMsg || !editor->state().paperSize.isEmpty(); })
         || editor->state().errorMsg) {
         std::fputs("the page editor did not take the pages\n", stderr);
@@ -309,7 +328,7 @@ int longTrimChild(int argc, char **argv)
     }
     std::printf("peak_rss_MB %.1f\n", peakResidentMb());
     std::printf("growth_MB %.1f\n", peakResidentMb() - before);
-    std::printf("trim_s %.2f\n", trimSeconds);
+    std::printf("cut_s %.2f\n", cutSeconds);
     std::printf("file_MB %.1f\n", double(QFileInfo(path).size()) / (1 << 20));
     editor->close();
     bloc->close();
@@ -351,10 +370,16 @@ BENCHMARK_CAPTURE(LargePage, dropped, "dropped")->Unit(benchmark::kMillisecond)-
 
 void LongTrim(benchmark::State &state)
 {
-    inChild(state, {QStringLiteral("--long-trim"), QString::number(state.range(0))});
+    inChild(state, {QStringLiteral("--long-cut"), QString::number(state.range(0)), QStringLiteral("trim")});
 }
 // Two lengths: the memory a page adds is the difference.
 BENCHMARK(LongTrim)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void LongCrop(benchmark::State &state)
+{
+    inChild(state, {QStringLiteral("--long-cut"), QString::number(state.range(0)), QStringLiteral("crop")});
+}
+BENCHMARK(LongCrop)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -363,8 +388,8 @@ int main(int argc, char **argv)
     if (argc == 3 && QByteArray(argv[1]) == "--large-page") {
         return largePageChild(argc, argv);
     }
-    if (argc == 3 && QByteArray(argv[1]) == "--long-trim") {
-        return longTrimChild(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--long-cut") {
+        return longCutChild(argc, argv);
     }
     return runQtBenchmarks<QGuiApplication>(argc, argv);
 }
