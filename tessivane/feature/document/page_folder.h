@@ -11,10 +11,11 @@
 
 namespace tessivane::document {
 
-/// Encoded page images kept on disk rather than in memory: the pages of a long document made at
-/// printing resolution (a trim's result) are written here one at a time as they are made and read
-/// back one at a time where they are shown or printed, so the application's memory does not grow
-/// with the number of pages. A private temporary folder of its own, removed with the object.
+/// Encoded page images kept on disk rather than in memory: a PDF's pages rendered at printing
+/// resolution for trim, split and crop, and the pages these make, are written here one at a time
+/// as they are made and read back one at a time where they are shown, cut or printed, so the
+/// application's memory does not grow with the number of pages. A private temporary folder of
+/// its own (only its owner may enter it), removed with the object.
 ///
 /// `store`, `contains` and `load` may run on any thread, even at once: a page is replaced whole.
 class TESSIVANE_EXPORT PageFolder final

@@ -11,7 +11,6 @@
 #include <QList>
 #include <QString>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -114,12 +113,6 @@ struct DocumentPdfState
 inline bool isSameList(const QList<QByteArray> &a, const QList<QByteArray> &b)
 {
     return a.constData() == b.constData() && a.size() == b.size();
-}
-
-/// Whether every page of `pages` is rendered.
-inline bool allRendered(const QList<QByteArray> &pages)
-{
-    return std::none_of(pages.cbegin(), pages.cend(), [](const QByteArray &page) { return page.isEmpty(); });
 }
 
 } // namespace tessivane::document
