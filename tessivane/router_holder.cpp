@@ -133,7 +133,8 @@ void pdfEditorRoute(PageRoute *route, const std::any &arguments, const QDateTime
         throw RouteException(QStringLiteral("/pdfEditor needs the page images to edit"));
     }
     provideBloc<document::DocumentEditorBloc, PrinterManageBloc>(route);
-    route->setPage(named != nullptr ? new document::DocumentEditorPage(named->pages, route, named->name, named->renderer)
+    route->setPage(named != nullptr ? new document::DocumentEditorPage(named->pages, route, named->name, named->renderer,
+                                                                     named->folder)
                                     : new document::DocumentEditorPage(*pages, route));
 }
 

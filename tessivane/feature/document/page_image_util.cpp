@@ -343,13 +343,18 @@ QRectF trimFractions(const QImage &image)
                   QPointF(double(maxCol + 2) / w, double(maxRow + 2) / h));
 }
 
+QByteArray trimPage(const QByteArray &page)
+{
+    const QImage image = decode(page);
+    return encodePng(cropToFraction(image, trimFractions(image)));
+}
+
 QList<QByteArray> trimPages(const QList<QByteArray> &pages)
 {
     QList<QByteArray> trimmed;
     trimmed.reserve(pages.size());
     for (const QByteArray &bytes : pages) {
-        const QImage page = decode(bytes);
-        trimmed.append(encodePng(cropToFraction(page, trimFractions(page))));
+        trimmed.append(trimPage(bytes));
     }
     return trimmed;
 }
@@ -362,10 +367,29 @@ QList<QByteArray> cropPages(const QList<QByteArray> &pages,
     QList<QByteArray> cropped;
     cropped.reserve(pages.size());
     for (int i = 0; i < pages.size(); ++i) {
-        const QImage page = decode(pages.at(i));
-        cropped.append(encodePng(allPages || i == pageIndex ? cropToFraction(page, fractions) : page));
+        cropped.append(cropPage(pages.at(i), fractions, allPages || i == pageIndex));
     }
     return cropped;
+}
+
+QByteArray cropPage(const QByteArray &page, const QRectF &fractions, bool cut)
+{
+    const QImage image = decode(page);
+    return encodePng(cut ? cropToFraction(image, fractions) : image);
+}
+
+QList<QByteArray> splitPage(const QByteArray &page, int rows, int columns)
+{
+    const QImage image = decode(page);
+    QList<QByteArray> tiles;
+    for (int r = 0; r < rows; ++r) {
+        const auto [y, height] = tile(image.height(), rows, r);
+        for (int c = 0; c < columns; ++c) {
+            const auto [x, width] = tile(image.width(), columns, c);
+            tiles.append(encodePng(image.copy(x, y, width, height)));
+        }
+    }
+    return tiles;
 }
 
 QList<QByteArray> splitPages(const QList<QByteArray> &pages,
@@ -380,14 +404,7 @@ QList<QByteArray> splitPages(const QList<QByteArray> &pages,
             tiles.append(pages.at(i));
             continue;
         }
-        const QImage page = decode(pages.at(i));
-        for (int r = 0; r < rows; ++r) {
-            const auto [y, height] = tile(page.height(), rows, r);
-            for (int c = 0; c < columns; ++c) {
-                const auto [x, width] = tile(page.width(), columns, c);
-                tiles.append(encodePng(page.copy(x, y, width, height)));
-            }
-        }
+        tiles.append(splitPage(pages.at(i), rows, columns));
     }
     return tiles;
 }

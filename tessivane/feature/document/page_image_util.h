@@ -130,8 +130,14 @@ TESSIVANE_EXPORT QImage cropToFraction(const QImage &image, const QRectF &fracti
 /// right and bottom; (0, 0)–(2, 2) pixels when every examined pixel is white.
 TESSIVANE_EXPORT QRectF trimFractions(const QImage &image);
 
+/// An encoded page trimmed to its `trimFractions`, encoded again.
+TESSIVANE_EXPORT QByteArray trimPage(const QByteArray &page);
 /// Each page trimmed to its `trimFractions`.
 TESSIVANE_EXPORT QList<QByteArray> trimPages(const QList<QByteArray> &pages);
+/// An encoded page cut to `fractions` (`cut`) or as it was, encoded again.
+TESSIVANE_EXPORT QByteArray cropPage(const QByteArray &page, const QRectF &fractions, bool cut);
+/// An encoded page's `rows` × `columns` tiles, row by row, left to right.
+TESSIVANE_EXPORT QList<QByteArray> splitPage(const QByteArray &page, int rows, int columns);
 /// The pages with every page (`allPages`) or only the page at `pageIndex` cut to `fractions`.
 TESSIVANE_EXPORT QList<QByteArray> cropPages(const QList<QByteArray> &pages,
                                              const QRectF &fractions,

@@ -68,17 +68,23 @@ PdfRenderer::PdfRenderer(Limits limits, QObject *parent)
     m_deadline->setSingleShot(true);
     // Reading a document's structure past its bound is a document that cannot be read; a page
     // past its bound only took too long.
-    connect(m_deadline, &QTimer::timeout, this,
-            [this] { stop(m_phase == Phase::Opening ? Reason::Unreadable : Reason::TimedOut); });
+    connect(m_deadline, &QTimer::timeout, this, [this] {
+        if (m_phase == Phase::Opening) {
+            stop(Reason::Unreadable);
+        } else {
+            lose(Reason::TimedOut);
+        }
+    });
     m_watch->setInterval(kWatchMs);
     connect(m_watch, &QTimer::timeout, this, [this] { watchMemory(); });
 }
 
 PdfRenderer::~PdfRenderer()
 {
-    // The helpers still running or not yet reaped end with this object.
+    // The helpers still running or not yet reaped end with this object; none waiting for one
+    // of them to end starts.
     for (QProcess *process : findChildren<QProcess *>()) {
-        process->disconnect(this);
+        process->disconnect();
         process->kill();
         process->waitForFinished(1000);
         delete process;
@@ -114,6 +120,7 @@ QCoro::Task<int> PdfRenderer::open(QString path)
     }
     m_path = std::move(path);
     m_pageCount = 0;
+    m_restarts = 0;
     start();
     co_return co_await opened();
 }
@@ -199,28 +206,48 @@ void PdfRenderer::start()
     m_phase = Phase::Opening;
     m_openResult.reset();
     m_incoming.reset();
-    m_process = new QProcess(this);
+    auto *process = new QProcess(this);
+    m_process = process;
     // What the helper says on its error output (the sanitizers' reports) goes to ours.
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    connect(m_process, &QProcess::readyReadStandardOutput, this, [this] { onOutput(); });
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(process, &QProcess::readyReadStandardOutput, this, [this] { onOutput(); });
     // A helper that ends unasked while reading the document could not read it; one ended while
     // rendering a page was ended from outside (a page past the memory budget is ended here).
-    connect(m_process, &QProcess::finished, this,
-            [this] { stop(m_phase == Phase::Opening ? Reason::Unreadable : Reason::Interrupted); });
-    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    const auto ended = [this] {
+        if (m_phase == Phase::Opening) {
+            stop(Reason::Unreadable);
+        } else {
+            lose(Reason::Interrupted);
+        }
+    };
+    connect(process, &QProcess::finished, this, ended);
+    connect(process, &QProcess::errorOccurred, this, [this, ended](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
             stop(Reason::RendererMissing);
         } else if (error == QProcess::Crashed) {
-            stop(m_phase == Phase::Opening ? Reason::Unreadable : Reason::Interrupted);
+            ended();
         }
     });
-    // The helper ends with this process, however it ends.
-    m_process->start(program(), {QStringLiteral("--memory-mb"), QString::number(m_limits.memoryBytes >> 20),
-                                 QStringLiteral("--parent"), QString::number(QCoreApplication::applicationPid()),
-                                 QStringLiteral("--open-seconds"), ownBoundSeconds(m_limits.openMs),
-                                 QStringLiteral("--page-seconds"), ownBoundSeconds(m_limits.pageMs), m_path});
+    // Timed from now: a helper that fails to start ends everything at once, bounds included.
     m_deadline->start(kStartMs);
     m_watch->start();
+    // The helper ends with this process, however it ends.
+    const QStringList arguments{QStringLiteral("--memory-mb"), QString::number(m_limits.memoryBytes >> 20),
+                                QStringLiteral("--parent"), QString::number(QCoreApplication::applicationPid()),
+                                QStringLiteral("--open-seconds"), ownBoundSeconds(m_limits.openMs),
+                                QStringLiteral("--page-seconds"), ownBoundSeconds(m_limits.pageMs), m_path};
+    const auto launch = [this, process, arguments] {
+        if (m_process == process) {
+            process->start(program(), arguments);
+        }
+    };
+    // One helper at a time: one that was ended and has not exited yet is waited for (it was
+    // killed, so that is soon), so that two never hold the document's memory together.
+    if (m_ending && m_ending->state() != QProcess::NotRunning) {
+        connect(m_ending, &QProcess::finished, process, launch);
+    } else {
+        launch();
+    }
 }
 
 void PdfRenderer::onOutput()
@@ -241,7 +268,7 @@ void PdfRenderer::onOutput()
         }
         if (!m_process->canReadLine()) {
             if (m_process->bytesAvailable() > kMaxLineBytes) {
-                stop(Reason::Unreadable);
+                lose(Reason::Unreadable);
             }
             return;
         }
@@ -270,7 +297,7 @@ void PdfRenderer::onOutput()
             continue;
         }
         if (!takePageHeader(words)) {
-            stop(Reason::Unreadable);
+            lose(Reason::Unreadable);
             return;
         }
     }
@@ -330,7 +357,7 @@ void PdfRenderer::watchMemory()
     m_peakMemory = std::max(m_peakMemory, resident);
     if (resident > m_limits.memoryBytes) {
         m_overBudget = true;
-        stop(Reason::Unreadable);
+        lose(Reason::Unreadable);
     }
 }
 
@@ -362,6 +389,34 @@ void PdfRenderer::sendNext()
     m_watch->start();
 }
 
+void PdfRenderer::lose(Reason reason)
+{
+    if (m_phase != Phase::Ready || !m_inFlight || m_cancelled) {
+        stop(reason);
+        return;
+    }
+    // The same page asked for again (at another size) would take the next helper down too.
+    std::deque<Request> others;
+    for (Request &request : m_queue) {
+        if (request.index == m_inFlight->index) {
+            answer(request, {{}, reason});
+        } else {
+            others.push_back(std::move(request));
+        }
+    }
+    m_queue.clear();
+    const bool restart = !others.empty() && m_restarts < kMaxRestarts;
+    if (!restart) {
+        m_queue = std::move(others);
+    }
+    stop(reason);
+    if (restart) {
+        ++m_restarts;
+        m_queue = std::move(others);
+        start();
+    }
+}
+
 void PdfRenderer::finishOpening(bool opened)
 {
     m_openResult = opened;
@@ -383,6 +438,7 @@ void PdfRenderer::stop(Reason reason)
         } else {
             connect(process, &QProcess::finished, process, &QObject::deleteLater);
             process->kill();
+            m_ending = process;
         }
     }
     m_phase = Phase::Dead;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -29,6 +30,9 @@ namespace tessivane::document {
 /// itself). Past a bound the helper is ended and what waited on it fails with `PageImageError`
 /// (its reason tells a page that took too long, a helper ended from outside, a missing helper
 /// program and an encrypted document apart); a later page starts a new helper on the same file.
+/// A page that takes its helper down fails alone: the pages queued behind it go to a new helper
+/// on the same file, a few times per document (`kMaxRestarts`), and the page that failed is
+/// never sent again unasked. A new helper starts only once the one before has ended.
 /// The helper ends with the application however that ends, and bounds its own steps too.
 ///
 /// One renderer serves one document: the state machine, the viewer and printing share it, and
@@ -41,6 +45,10 @@ class TESSIVANE_EXPORT PdfRenderer final : public QObject
     Q_OBJECT
 
 public:
+    /// How many times a document's helper is started again for the pages queued behind a page
+    /// that took it down; past that they fail as interrupted (a later request starts a new one).
+    static constexpr int kMaxRestarts = 3;
+
     struct Limits
     {
         /// How long the helper may take to read the document's structure, once it has started.
@@ -87,6 +95,9 @@ public:
     bool overBudget() const { return m_overBudget; }
     /// How many pages the helpers rendered and handed over.
     int pagesRendered() const { return m_pagesRendered; }
+    /// How many times a helper was started again for the pages queued behind a page that took
+    /// the one before down.
+    int restarts() const { return m_restarts; }
 
 Q_SIGNALS:
     /// A request ended (answered or failed).
@@ -128,12 +139,18 @@ private:
     void sendNext();
     /// Ends the helper and fails everything that waits on it for `reason`.
     void stop(Reason reason);
+    /// The helper went down, or is taken down, over the page in flight: that page (and any
+    /// request for it queued behind) fails for `reason`; the other pages queued go to a new
+    /// helper while the document has restarts left, else they fail as `stop` fails them.
+    void lose(Reason reason);
     void finishOpening(bool opened);
     void answer(const Request &request, Answer answer);
 
     Limits m_limits;
     QString m_path;
     QProcess *m_process = nullptr;
+    /// The helper last ended, while it has not yet exited: the next one waits for it.
+    QPointer<QProcess> m_ending;
     QTimer *m_deadline;
     QTimer *m_watch;
     Phase m_phase = Phase::Idle;
@@ -141,6 +158,7 @@ private:
     bool m_overBudget = false;
     int m_pageCount = 0;
     int m_pagesRendered = 0;
+    int m_restarts = 0;
     qint64 m_peakMemory = 0;
     std::optional<Incoming> m_incoming;
     std::deque<Request> m_queue;

@@ -13,6 +13,7 @@
 #include <feature/document/crop/document_crop_bloc.h>
 #include <feature/document/crop/document_crop_page.h>
 #include <feature/document/crop/document_crop_view.h>
+#include <feature/document/page_folder.h>
 #include <feature/document/page_image_util.h>
 #include <feature/document/split/document_pdf_split_bloc.h>
 #include <feature/document/split/document_pdf_split_line_widget.h>
@@ -40,13 +41,25 @@ QList<QByteArray> pages(const QList<QSize> &sizes)
     return list;
 }
 
-QList<QSize> sizesOf(const QList<QByteArray> &list)
+/// The sizes of the pages of `list`, those empty in it read from `folder`.
+QList<QSize> sizesOf(const QList<QByteArray> &list, const std::shared_ptr<PageFolder> &folder = {})
 {
     QList<QSize> sizes;
-    for (const QByteArray &bytes : list) {
-        sizes.append(decoded(bytes).size());
+    for (int i = 0; i < list.size(); ++i) {
+        sizes.append(decoded(PageFolder::pageOf(list, folder.get(), i)).size());
     }
     return sizes;
+}
+
+/// `list` with its pages at odd places moved to `folder` (when there is one), their places left
+/// empty, as a long document's pages are kept on disk.
+QList<QByteArray> oddPagesOnDisk(QList<QByteArray> list, const std::shared_ptr<PageFolder> &folder)
+{
+    for (int i = 1; folder && i < list.size(); i += 2) {
+        folder->store(i, list.at(i));
+        list[i].clear();
+    }
+    return list;
 }
 
 /// A window that provides the crop and split state machines to the dialogs opened over it.
@@ -98,29 +111,38 @@ private Q_SLOTS:
     void cleanup() { widget_test::closeAllOverlays(); }
 
     // What a confirm cuts: every page to the rectangle, or only the page shown.
+    // Pages kept on disk are read from there and what they become is kept on disk too.
     void cropConfirm_data()
     {
         QTest::addColumn<bool>("allPages");
         QTest::addColumn<int>("pageIndex");
         QTest::addColumn<QList<QSize>>("sizes");
-        QTest::newRow("first frame, every page") << true << 0
-                                                 << QList<QSize>{{160, 80}, {48, 96}, {80, 40}};
-        QTest::newRow("only the second page") << false << 1
-                                              << QList<QSize>{{200, 100}, {48, 96}, {100, 50}};
+        QTest::addColumn<bool>("onDisk");
+        for (const bool onDisk : {false, true}) {
+            const char *where = onDisk ? ", odd pages on disk" : "";
+            QTest::addRow("first frame, every page%s", where) << true << 0
+                                                              << QList<QSize>{{160, 80}, {48, 96}, {80, 40}} << onDisk;
+            QTest::addRow("only the second page%s", where) << false << 1
+                                                           << QList<QSize>{{200, 100}, {48, 96}, {100, 50}} << onDisk;
+        }
     }
     void cropConfirm()
     {
         QFETCH(bool, allPages);
         QFETCH(int, pageIndex);
         QFETCH(QList<QSize>, sizes);
+        QFETCH(bool, onDisk);
         DocumentHooksRecorder recorder;
         auto bloc = makeBloc<DocumentCropBloc>(recorder.hooks());
-        bloc->add(DocumentCropEvent::saveImageList(pages({{200, 100}, {60, 120}, {100, 50}})));
+        const auto folder = onDisk ? std::make_shared<PageFolder>() : nullptr;
+        bloc->add(DocumentCropEvent::saveImageList(oddPagesOnDisk(pages({{200, 100}, {60, 120}, {100, 50}}), folder),
+                                                   folder));
         bloc->add(DocumentCropEvent::isAllDocumentChange(allPages));
         bloc->add(DocumentCropEvent::pageIndexChange(pageIndex));
         bloc->add(DocumentCropEvent::confirmCrop());
         QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().cropImageList.isEmpty(), kWaitMs);
-        QCOMPARE(sizesOf(bloc->state().cropImageList), sizes);
+        QCOMPARE(bloc->state().cropImageList.at(1).isEmpty(), onDisk);
+        QCOMPARE(sizesOf(bloc->state().cropImageList, bloc->state().cropFolder), sizes);
         QCOMPARE(recorder.log->loadingShown.last(), S::current().pdf_cutting());
         QTRY_VERIFY(!recorder.log->loadingOpen);
     }
@@ -238,10 +260,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("allPages");
         QTest::addColumn<int>("pageIndex");
         QTest::addColumn<QList<QSize>>("sizes");
-        QTest::newRow("2 x 2 over two pages") << "2" << "2" << true << 0
-                                              << QList<QSize>(8, QSize(100, 50));
-        QTest::newRow("1 x 3 on page 2 of 3") << "1" << "3" << false << 1
-                                              << QList<QSize>{{200, 100}, {40, 100}, {40, 100}, {40, 100}, {200, 100}};
+        QTest::addColumn<bool>("onDisk");
+        for (const bool onDisk : {false, true}) {
+            const char *where = onDisk ? ", odd pages on disk" : "";
+            QTest::addRow("2 x 2 over two pages%s", where) << "2" << "2" << true << 0
+                                                           << QList<QSize>(8, QSize(100, 50)) << onDisk;
+            QTest::addRow("1 x 3 on page 2 of 3%s", where)
+                << "1" << "3" << false << 1
+                << QList<QSize>{{200, 100}, {40, 100}, {40, 100}, {40, 100}, {200, 100}} << onDisk;
+        }
     }
     void splitConfirm()
     {
@@ -250,16 +277,23 @@ private Q_SLOTS:
         QFETCH(bool, allPages);
         QFETCH(int, pageIndex);
         QFETCH(QList<QSize>, sizes);
+        QFETCH(bool, onDisk);
         auto split = makeBloc<DocumentPdfSplitBloc>(DocumentHooksRecorder().hooks());
+        const auto folder = onDisk ? std::make_shared<PageFolder>() : nullptr;
         split->add(DocumentPdfSplitEvent::saveImageList(
-            allPages ? pages({{200, 100}, {200, 100}}) : pages({{200, 100}, {120, 100}, {200, 100}})));
+            oddPagesOnDisk(allPages ? pages({{200, 100}, {200, 100}}) : pages({{200, 100}, {120, 100}, {200, 100}}),
+                           folder),
+            folder));
         split->add(DocumentPdfSplitEvent::rowValueChange(rows));
         split->add(DocumentPdfSplitEvent::columnValueChange(columns));
         split->add(DocumentPdfSplitEvent::isAllDocumentChange(allPages));
         split->add(DocumentPdfSplitEvent::pageIndexChange(pageIndex));
         split->add(DocumentPdfSplitEvent::confirmSplit());
         QTRY_VERIFY_WITH_TIMEOUT(!split->state().cropImageList.isEmpty(), kWaitMs);
-        QCOMPARE(sizesOf(split->state().cropImageList), sizes);
+        // The tiles of the page on disk (the second) are kept on disk.
+        QCOMPARE(split->state().cropImageList.at(allPages ? 4 : 1).isEmpty(), onDisk);
+        QCOMPARE(split->state().cropImageList.constFirst().isEmpty(), false);
+        QCOMPARE(sizesOf(split->state().cropImageList, split->state().cropFolder), sizes);
     }
 
     // The row field: "2" sets 2 rows, "25" keeps them, leaving the field brings it to 10; an

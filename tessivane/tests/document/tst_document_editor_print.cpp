@@ -16,6 +16,7 @@
 
 #include <feature/document/editor/document_editor_bloc.h>
 #include <feature/document/editor/document_editor_page.h>
+#include <feature/document/page_folder.h>
 #include <feature/document/pdf_renderer.h>
 #include <model/data/resource_data.h>
 #include <util/unit_conversion_util.h>
@@ -255,11 +256,19 @@ private Q_SLOTS:
         QFile::remove(pdf);
     }
 
-    // A PDF of 60 pages entered as the document page hands it on (only its first page rendered,
-    // the others by its renderer when needed): a range of two pages renders those two and prints
-    // them, and no other page is ever rendered; the pages rendered for the print are not kept.
+    // A PDF of 60 pages entered as the document page hands it on (no page held, each rendered by
+    // its renderer when needed, or read from the folder a trim kept its pages in): the page shown
+    // is taken for the paper, a range of two pages takes those two and prints them, and no other
+    // page is ever taken; the pages taken for the print are not kept.
+    void usbPrintsOnlyTheChosenPagesOfALongDocument_data()
+    {
+        QTest::addColumn<bool>("onDisk");
+        QTest::newRow("rendered") << false;
+        QTest::newRow("kept on disk") << true;
+    }
     void usbPrintsOnlyTheChosenPagesOfALongDocument()
     {
+        QFETCH(bool, onDisk);
         if (!test::cupsServerRunning()) {
             QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
         }
@@ -275,10 +284,20 @@ private Q_SLOTS:
                             }});
         }
         const QString path = writePdf(dir.filePath("long.pdf"), written);
-        auto renderer = std::make_shared<PdfRenderer>();
-        QCOMPARE(test::await(renderer->open(path)), 60);
-        QList<QByteArray> pages(60);
-        pages[0] = test::await(renderer->render(0));
+        std::shared_ptr<PdfRenderer> renderer;
+        std::shared_ptr<PageFolder> kept;
+        if (onDisk) {
+            // No renderer: a page not read from the folder fails the print.
+            kept = std::make_shared<PageFolder>();
+            const QList<QByteArray> rendered = PageImageUtil::renderPdf(path);
+            for (int i = 0; i < rendered.size(); ++i) {
+                kept->store(i, rendered.at(i));
+            }
+        } else {
+            renderer = std::make_shared<PdfRenderer>();
+            QCOMPARE(test::await(renderer->open(path)), 60);
+        }
+        const QList<QByteArray> pages(60);
 
         const test::TitledCupsJobs jobs;
         PrintScreenFixture rig;
@@ -287,7 +306,7 @@ private Q_SLOTS:
         rig.bloc->add(UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
         QTRY_COMPARE(rig.state().usbPrinter->name, QStringLiteral("LabelPDF"));
         auto bloc = makeBloc<DocumentEditorBloc>(rig.bloc, DocumentHooks{.success = [](const QString &) {}});
-        bloc->add(DocumentEditorEvent::saveImageList(pages, QString(), renderer));
+        bloc->add(DocumentEditorEvent::saveImageList(pages, QString(), renderer, kept));
         QTRY_VERIFY_WITH_TIMEOUT(bloc->state().currentImageData.has_value(), kWaitMs);
         QCOMPARE(bloc->state().imageList.size(), 60);
         bloc->add(DocumentEditorEvent::printPageType(PageType::PageRange));

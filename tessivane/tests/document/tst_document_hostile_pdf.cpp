@@ -5,7 +5,10 @@
 // turning. Each document is opened by a fresh copy of this test (its own main answers
 // `--probe`), whose peak memory and whose renderer processes' peak memory are measured through
 // getrusage; times are printed, never asserted. Whatever way the application ends while a
-// document is opening, its renderer ends with it; and a renderer left alone ends itself.
+// document is opening, its renderer ends with it; and a renderer left alone ends itself. A
+// page that takes its renderer down fails alone while the pages queued behind it go to a new
+// renderer, a bounded number of times; a renderer program that cannot be run is said to be
+// missing.
 #include "document_hooks_recorder.h"
 #include "document_test_util.h"
 
@@ -13,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QPdfDocument>
 #include <QTemporaryDir>
@@ -35,6 +39,9 @@
 #include <csignal>
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
+
 using namespace tessivane;
 using namespace tessivane::document;
 using namespace tessivane::test;
@@ -42,6 +49,9 @@ using namespace tessivane::test;
 namespace {
 
 constexpr int kProbeWaitMs = 120000;
+/// A content stream that inflates to this many megabytes passes `kSmallBudget` in any renderer.
+constexpr int kBombMb = 600;
+constexpr qint64 kSmallBudget = qint64(300) << 20;
 
 /// A PDF of `objects` (object 1 is the catalogue), with its cross-reference table.
 QByteArray pdfOf(const QList<QByteArray> &objects)
@@ -81,8 +91,8 @@ QByteArray deepTree(int levels)
     return pdfOf(objects);
 }
 
-/// One page whose content stream is `inflatedMb` megabytes of spaces, deflated.
-QByteArray contentBomb(int inflatedMb)
+/// A content stream of `inflatedMb` megabytes of spaces, deflated.
+QByteArray packedSpaces(int inflatedMb)
 {
     const QByteArray chunk(1 << 20, ' ');
     QByteArray packed;
@@ -101,10 +111,61 @@ QByteArray contentBomb(int inflatedMb)
         } while (stream.avail_out == 0);
     }
     deflateEnd(&stream);
+    return "<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed
+           + "\nendstream";
+}
+
+/// One page whose content stream is `inflatedMb` megabytes of spaces, deflated.
+QByteArray contentBomb(int inflatedMb)
+{
     return pdfOf({catalogue, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>",
-                  "<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed
-                      + "\nendstream"});
+                  packedSpaces(inflatedMb)});
+}
+
+/// 100 × 100 pt pages, page i drawing the content stream `streams[pages[i]]` (a stream object,
+/// shared by the pages that draw it).
+QByteArray pagesDrawing(const QList<QByteArray> &streams, const QList<int> &pages)
+{
+    QByteArray kids;
+    QList<QByteArray> objects{catalogue, {}};
+    const auto firstPage = int(streams.size()) + 3;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        kids += QByteArray::number(firstPage + i) + " 0 R ";
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
+    objects.append(streams);
+    for (const int stream : pages) {
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents "
+                       + QByteArray::number(stream + 3) + " 0 R >>");
+    }
+    return pdfOf(objects);
+}
+
+/// A content stream that fills a square of `side` points in colour `rgb` (three numbers from
+/// 0 to 1): a page told apart from the others by its pixels.
+QByteArray squareStream(const QByteArray &rgb, int side)
+{
+    const QByteArray content = rgb + " rg 10 10 " + QByteArray::number(side) + " " + QByteArray::number(side) + " re f";
+    return "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream";
+}
+
+/// The outcome of one request for a page, made without waiting for it.
+struct PageOutcome
+{
+    bool ended = false;
+    QImage image;
+    std::optional<PageImageError::Reason> failure;
+};
+
+QCoro::Task<> fetchInto(std::shared_ptr<PdfRenderer> renderer, int index, PageOutcome *outcome)
+{
+    try {
+        outcome->image = co_await renderer->renderImage(index);
+    } catch (const PageImageError &error) {
+        outcome->failure = error.reason();
+    }
+    outcome->ended = true;
 }
 
 QByteArray hugeMediaBox()
@@ -164,6 +225,26 @@ bool rendererAlive(qint64 pid)
 {
     return renderersOf(0).contains(pid);
 }
+
+/// Counts the renderers of this process every few milliseconds while it lives: the most seen
+/// running at once.
+class RendererCount
+{
+public:
+    RendererCount()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_most = std::max(m_most, int(renderersOf(QCoreApplication::applicationPid()).size()));
+        });
+        m_timer.start();
+    }
+    int most() const { return m_most; }
+
+private:
+    QTimer m_timer;
+    int m_most = 0;
+};
 
 /// Starts reading the PDF at `path` in a renderer that this process would give all the time it
 /// asks for, prints the renderer's process number once it runs, and then quits normally with the
@@ -241,6 +322,13 @@ int probe(const QStringList &arguments)
     const auto rendered = std::count_if(pages.cbegin(), pages.cend(), [](const QByteArray &page) {
         return !page.isEmpty();
     });
+    // What the renderer drew for the opening and the viewer together, and whether the viewer's
+    // page fits the screen.
+    const auto renderer = bloc->state().pageRenderer;
+    const int renderings = renderer ? renderer->pagesRendered() : 0;
+    const QSize shown = controller ? controller->pageImage().size() : QSize();
+    const bool fits = !shown.isEmpty()
+                      && shown.boundedTo(DocumentPdfController::shownSize()) == shown;
     qint64 laterMs = -1;
     if (laterPage > 0 && bloc->state().pageRenderer) {
         clock.restart();
@@ -260,6 +348,8 @@ int probe(const QStringList &arguments)
     printProbeValue("notice", notice.toUtf8());
     printProbeValue("pages", QByteArray::number(pages.size()));
     printProbeValue("rendered", QByteArray::number(rendered));
+    printProbeValue("renderings", QByteArray::number(renderings));
+    printProbeValue("viewerFits", fits ? "yes" : "no");
     printProbeValue("openMs", QByteArray::number(openMs));
     printProbeValue("viewerMs", QByteArray::number(viewerMs));
     printProbeValue("laterMs", QByteArray::number(laterMs));
@@ -291,9 +381,10 @@ private:
     }
 
 private Q_SLOTS:
-    // Each document opens in a fresh process: it fails with the notice or opens with only its
-    // first page rendered, the renderer stays within its memory budget, and the timer on the
-    // window's thread ticks throughout.
+    // Each document opens in a fresh process: it fails with the notice, or opens once its first
+    // page renders as the viewer shows it (one rendering for both, at the screen's size, and no
+    // page kept at its printing resolution), the renderer stays within its memory budget, and
+    // the timer on the window's thread ticks throughout.
     void opensOrFailsWithinBounds_data()
     {
         QTest::addColumn<QString>("file");
@@ -334,8 +425,9 @@ private Q_SLOTS:
         } else {
             QCOMPARE(run.value("notice"), QByteArray());
             QCOMPARE(run.value("pages").toInt(), pageCount);
-            // Only the first page is rendered when a document opens.
-            QCOMPARE(run.value("rendered"), QByteArray("1"));
+            QCOMPARE(run.value("rendered"), QByteArray("0"));
+            QCOMPARE(run.value("renderings"), QByteArray("1"));
+            QCOMPARE(run.value("viewerFits"), QByteArray("yes"));
         }
         if (laterPage > 0) {
             QVERIFY(run.value("laterMs").toLongLong() >= 0);
@@ -384,7 +476,9 @@ private Q_SLOTS:
             QVERIFY(rendererAlive(renderer));
             application.kill();
         }
-        QVERIFY(application.waitForFinished(kProbeWaitMs));
+        // One that quit may be seen to end while its output is read already.
+        QVERIFY(application.state() == QProcess::NotRunning
+                || application.waitForFinished(kProbeWaitMs));
         QTRY_VERIFY_WITH_TIMEOUT(!rendererAlive(renderer), kProbeWaitMs);
     }
 
@@ -422,6 +516,95 @@ private Q_SLOTS:
             renderer->cancel();
             QTRY_VERIFY_WITH_TIMEOUT(renderersOf(QCoreApplication::applicationPid()).isEmpty(), kProbeWaitMs);
         }
+    }
+
+    // A page that takes its renderer down (past the memory budget) fails alone, in the viewer
+    // with its notice; the pages queued behind it by another asker (printing) go to a new
+    // renderer and arrive as drawn, and the same page asked for again behind it fails with it
+    // instead of taking the new renderer down too. Never two renderers run at once.
+    void aPageThatTakesItsRendererDownFailsAlone()
+    {
+        const QString file = write("one-bad.pdf", pagesDrawing({squareStream("1 0 0", 30), packedSpaces(kBombMb),
+                                                                squareStream("0 0 1", 50), squareStream("0 0 0", 70)},
+                                                               {0, 1, 2, 3}));
+        QVERIFY(!file.isEmpty());
+        QPdfDocument here;
+        QCOMPARE(here.load(file), QPdfDocument::Error::None);
+        const QSize screen = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
+        auto renderer = std::make_shared<PdfRenderer>(PdfRenderer::Limits{.memoryBytes = kSmallBudget});
+        RendererCount count;
+        renderer->open(file);
+        DocumentPdfController viewer(renderer);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer.pageImage().isNull(), kProbeWaitMs);
+        viewer.goToPage(1);
+        QVERIFY(viewer.isRendering());
+        std::array<PageOutcome, 3> printed;
+        fetchInto(renderer, 1, &printed[0]);
+        fetchInto(renderer, 2, &printed[1]);
+        fetchInto(renderer, 3, &printed[2]);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer.isRendering(), kProbeWaitMs);
+        QVERIFY(viewer.pageImage().isNull());
+        // Past its budget, or on a slow machine past its time bound first.
+        QVERIFY2(viewer.pageError() == S::current().pdf_page_render_fail()
+                     || viewer.pageError() == S::current().pdf_page_timeout(),
+                 qPrintable(viewer.pageError()));
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(printed.cbegin(), printed.cend(), [](const PageOutcome &outcome) {
+                                     return outcome.ended;
+                                 }),
+                                 kProbeWaitMs);
+        QVERIFY(printed[0].failure.has_value());
+        for (const int index : {2, 3}) {
+            const PageOutcome &outcome = printed[size_t(index - 1)];
+            QVERIFY2(!outcome.failure, qPrintable(QStringLiteral("page %1").arg(index + 1)));
+            QCOMPARE(outcome.image, PageImageUtil::renderPageImage(here, index));
+        }
+        // A renderer that rendering page 2 could not take down (an address-space limit makes
+        // the page fail inside it) needed no restart.
+        QVERIFY2(renderer->restarts() <= 1, qPrintable(QString::number(renderer->restarts())));
+        viewer.goToPage(2);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer.pageImage().isNull(), kProbeWaitMs);
+        QCOMPARE(viewer.pageError(), QString());
+        QCOMPARE(viewer.pageImage(), PageImageUtil::renderPageImage(here, 2, screen));
+        QCOMPARE(count.most(), 1);
+        renderer->cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(renderersOf(QCoreApplication::applicationPid()).isEmpty(), kProbeWaitMs);
+    }
+
+    // A document whose every page takes its renderer down (past a short time bound) starts a
+    // new renderer for the pages queued only a few times: the pages in flight fail as too slow,
+    // those still queued after the last restart as interrupted, and nothing loops. Asked for
+    // again, a page goes to a new renderer.
+    void restartsAreBounded()
+    {
+        constexpr int kPages = PdfRenderer::kMaxRestarts + 3;
+        const QString file = write("all-bad.pdf", pagesDrawing({packedSpaces(300)}, QList<int>(kPages, 0)));
+        QVERIFY(!file.isEmpty());
+        auto renderer = std::make_shared<PdfRenderer>(PdfRenderer::Limits{.openMs = kProbeWaitMs, .pageMs = 50});
+        RendererCount count;
+        QCOMPARE(await(renderer->open(file)), kPages);
+        std::array<PageOutcome, kPages> outcomes;
+        for (int page = 0; page < kPages; ++page) {
+            fetchInto(renderer, page, &outcomes[size_t(page)]);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(outcomes.cbegin(), outcomes.cend(), [](const PageOutcome &outcome) {
+                                     return outcome.ended;
+                                 }),
+                                 kProbeWaitMs);
+        using Reason = PageImageError::Reason;
+        for (int page = 0; page < kPages; ++page) {
+            const Reason expected = page <= PdfRenderer::kMaxRestarts ? Reason::TimedOut : Reason::Interrupted;
+            QVERIFY2(outcomes[size_t(page)].failure == expected, qPrintable(QStringLiteral("page %1").arg(page + 1)));
+        }
+        QCOMPARE(renderer->restarts(), PdfRenderer::kMaxRestarts);
+        QTRY_VERIFY_WITH_TIMEOUT(renderersOf(QCoreApplication::applicationPid()).isEmpty(), kProbeWaitMs);
+        QCOMPARE(renderer->pagesRendered(), 0);
+        // Asked again, the last page is rendered (and found too slow), not refused as before.
+        const auto again = failureOf<PageImageError>(renderer->renderImage(kPages - 1));
+        QVERIFY(again.has_value());
+        QCOMPARE(again->reason(), Reason::TimedOut);
+        QCOMPARE(renderer->restarts(), PdfRenderer::kMaxRestarts);
+        QCOMPARE(count.most(), 1);
+        renderer->cancel();
     }
 
     // Paging quickly to the last page of a long document renders the page shown, not the pages
@@ -501,6 +684,49 @@ private Q_SLOTS:
         QVERIFY(shown.text("dpi").toDouble() < 216);
         QCOMPARE(await(renderer->renderImage(0)), full);
         renderer->cancel();
+    }
+
+    // A renderer program beside the application that cannot be run (a file without the right
+    // to run, or a folder in its place) is not traded for another: a document dropped on the
+    // document page is refused with the notice that the renderer is missing, not that the file
+    // may be damaged.
+    void aMissingRendererIsSaid_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("not executable") << false;
+        QTest::newRow("a folder") << true;
+    }
+
+    void aMissingRendererIsSaid()
+    {
+        QFETCH(bool, folder);
+        const QString file = document_test::writeTextPdf(m_dir.filePath("fine.pdf"), 1);
+        // This program as an installed application: in a folder of its own (on the same file
+        // system, so that it can be a second name of this one), the renderer beside it.
+        QTemporaryDir installed(QCoreApplication::applicationDirPath() + QStringLiteral("/installed-XXXXXX"));
+        QVERIFY(installed.isValid());
+        const QString self = QCoreApplication::applicationFilePath();
+        const QString program = installed.filePath(QFileInfo(self).fileName());
+        QVERIFY(::link(QFile::encodeName(self).constData(), QFile::encodeName(program).constData()) == 0
+                || QFile::copy(self, program));
+        const QString beside = installed.filePath(QStringLiteral("tessivane-pdf-render"));
+        if (folder) {
+            QVERIFY(QDir().mkdir(beside));
+        } else {
+            QFile renderer(beside);
+            QVERIFY(renderer.open(QIODevice::WriteOnly));
+            renderer.write("#!/bin/sh\n");
+            renderer.close();
+            QVERIFY(renderer.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        }
+        QProcess application;
+        application.start(program, {QStringLiteral("--probe"), file});
+        QVERIFY(application.waitForFinished(kProbeWaitMs));
+        const ProbeRun run{application.exitCode(), application.readAllStandardOutput(), {}};
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.value("ended"), QByteArray("yes"));
+        QCOMPARE(QString::fromUtf8(run.value("notice")), S::current().pdf_renderer_missing());
+        QCOMPARE(run.value("pages"), QByteArray("0"));
     }
 
     // A renderer nobody ends ends itself once reading the document passes its own bound.

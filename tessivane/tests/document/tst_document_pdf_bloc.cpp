@@ -464,7 +464,9 @@ private Q_SLOTS:
         QCOMPARE(m.recorder.log->loadingShown.size(), 1);
     }
 
-    // Each trim makes a new list, under "Cutting...", even of the same pages.
+    // Each trim makes a new list, under "Cutting...", even of the same pages. A PDF's pages
+    // at printing resolution, and their trims, are kept on disk, not in the state, and the
+    // second trim renders no page again.
     void trimmingTwiceGivesTwoLists()
     {
         Machine m;
@@ -475,12 +477,21 @@ private Q_SLOTS:
         const QList<QByteArray> first = m.state().cropImageList;
         QCOMPARE(m.recorder.log->loadingShown.last(), S::current().pdf_cutting());
         QTRY_VERIFY_WITH_TIMEOUT(!m.recorder.log->loadingOpen, kWaitMs);
+        QCOMPARE(first, QList<QByteArray>(2));
+        QCOMPARE(m.state().imageDataList, QList<QByteArray>(2));
+        QVERIFY(m.state().cropFolder && m.state().pageFolder);
+        const auto keptPages = [](const std::shared_ptr<PageFolder> &folder) {
+            return QList<QByteArray>{folder->load(0), folder->load(1)};
+        };
+        const QList<QByteArray> firstPages = keptPages(m.state().cropFolder);
+        const int rendered = m.state().pageRenderer->pagesRendered();
         m.bloc->add(DocumentPdfEvent::autoCrop());
         QTRY_VERIFY_WITH_TIMEOUT(!isSameList(m.state().cropImageList, first), kWaitMs);
-        QCOMPARE(m.state().cropImageList, first);
+        QCOMPARE(keptPages(m.state().cropFolder), firstPages);
+        QCOMPARE(m.state().pageRenderer->pagesRendered(), rendered);
         // Trimmed pages are smaller than the pages, which hold one line of text.
-        const QImage page = decoded(m.state().imageDataList.first());
-        const QImage trimmed = decoded(first.first());
+        const QImage page = decoded(m.state().pageFolder->load(0));
+        const QImage trimmed = decoded(firstPages.first());
         QVERIFY(trimmed.width() < page.width() && trimmed.height() < page.height());
     }
 

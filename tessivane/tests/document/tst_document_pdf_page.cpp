@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 
 #include <feature/document/crop/document_crop_bloc.h>
+#include <feature/document/editor/document_editor_bloc.h>
+#include <feature/document/editor/document_editor_page.h>
+#include <feature/document/page_image_util.h>
 #include <feature/document/pdf/document_pdf_bloc.h>
 #include <feature/document/pdf/document_pdf_element_widget.h>
 #include <feature/document/pdf/document_pdf_page.h>
@@ -60,6 +63,17 @@ class DocumentPdfPageTest : public QObject
         f().start();
         f().app->navigator()->pushRoute(QStringLiteral("/pdf"));
         QVERIFY(page() != nullptr);
+    }
+
+    /// Whether the page editor is open with `pages` pages and has taken its first page.
+    bool editorShowsItsFirstPage(int pages)
+    {
+        auto *editor = f().app->findChild<DocumentEditorPage *>();
+        if (!editor) {
+            return false;
+        }
+        const DocumentEditorState &state = read<DocumentEditorBloc>(editor).state();
+        return state.imageList.size() == pages && !state.imageList.first().image.isNull();
     }
 
     /// Drops the files at `paths` (addresses as given) on the document area.
@@ -163,7 +177,8 @@ private Q_SLOTS:
     }
 
     // A mode row moves the mark at once; "next" in custom crop opens the crop dialog with all
-    // pages.
+    // pages, rendered to disk, not held; its confirm hands the pages cut to the frame to the page
+    // editor.
     void modesAndNext()
     {
         openPdfRoute();
@@ -181,6 +196,16 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(cropOpen(), kWaitMs);
         QCOMPARE(read<DocumentCropBloc>(page()).state().imageList.size(), 2);
+        QCOMPARE(bloc().state().imageDataList, QList<QByteArray>(2));
+        const QImage whole = decoded(bloc().state().pageFolder->load(0));
+        read<DocumentCropBloc>(page()).add(DocumentCropEvent::confirmCrop());
+        QTRY_COMPARE_WITH_TIMEOUT(routeName(), QStringLiteral("/pdfEditor"), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(editorShowsItsFirstPage(2), kWaitMs);
+        const DocumentEditorBloc &edit = read<DocumentEditorBloc>(f().app->findChild<DocumentEditorPage *>());
+        QCOMPARE(edit.state().imageList.first().image,
+                 PageImageUtil::cropToFraction(whole, DocumentCropState::defaultCropRect()));
+        f().app->navigator()->pop();
+        QCOMPARE(routeName(), QStringLiteral("/pdf"));
     }
 
     // Direct print goes to the page editor with the pages; a document chosen there comes back
@@ -215,9 +240,13 @@ private Q_SLOTS:
         openAndWait(m_files.filePath("two.pdf"));
         widget_test::click(page()->modePanel()->nextButton());
         QTRY_COMPARE_WITH_TIMEOUT(routeName(), QStringLiteral("/pdfEditor"), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(editorShowsItsFirstPage(2), kWaitMs);
         f().app->navigator()->pop();
         widget_test::click(page()->modePanel()->nextButton());
         QTRY_COMPARE_WITH_TIMEOUT(routeName(), QStringLiteral("/pdfEditor"), kWaitMs);
+        // The trimmed pages, kept on disk, reach the editor.
+        QTRY_VERIFY_WITH_TIMEOUT(editorShowsItsFirstPage(2), kWaitMs);
+        f().app->navigator()->pop();
     }
 
     // Narrower than a desktop the page shows only the word for the window's width.

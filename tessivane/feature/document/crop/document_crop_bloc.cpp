@@ -18,7 +18,7 @@ QCoro::Task<> DocumentCropBloc::on(const crop_event::SaveImageListEvent &event)
     const int index = state().pageIndex >= 0 && state().pageIndex < event.imageList.size()
                           ? state().pageIndex
                           : 0;
-    emitState(state().copyWith({.pageIndex = index, .imageList = event.imageList}));
+    emitState(state().copyWith({.pageIndex = index, .imageList = event.imageList, .folder = event.folder}));
     co_return;
 }
 
@@ -54,12 +54,16 @@ QCoro::Task<> DocumentCropBloc::on(const crop_event::ConfirmCropEvent &)
     const DocumentCropState at = state();
     m_hooks.showLoading(S::current().pdf_cutting());
     try {
-        auto cutting = runPageWork<QList<QByteArray>>([at] {
-            return PageImageUtil::cropPages(at.imageList, at.cropRect, at.isAllDocument, at.pageIndex);
+        auto cutting = runPageWork<KeptPages>([at] {
+            KeptPages cropped;
+            cropped.pages = PageFolder::remake(at.imageList, at.folder, &cropped.folder, [&at](int i, const QByteArray &page) {
+                return QList<QByteArray>{PageImageUtil::cropPage(page, at.cropRect, at.isAllDocument || i == at.pageIndex)};
+            });
+            return cropped;
         });
-        QList<QByteArray> pages = co_await cutting;
+        KeptPages cropped = co_await cutting;
         m_hooks.dismissLoading();
-        emitState(state().copyWith({.cropImageList = std::move(pages)}));
+        emitState(state().copyWith({.cropImageList = std::move(cropped.pages), .cropFolder = cropped.folder}));
     } catch (...) {
         m_hooks.reportFailure();
     }

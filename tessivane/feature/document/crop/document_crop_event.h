@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/base_bloc_event.h"
+#include "feature/document/page_folder.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,6 +19,8 @@ namespace crop_event {
 struct SaveImageListEvent
 {
     QList<QByteArray> imageList;
+    /// The pages that are empty in `imageList`, kept on disk.
+    std::shared_ptr<PageFolder> folder;
 };
 struct IsAllDocumentChangeEvent
 {
@@ -49,9 +52,9 @@ struct DocumentCropEvent
 {
     using variant::variant;
 
-    static DocumentCropEvent saveImageList(QList<QByteArray> imageList)
+    static DocumentCropEvent saveImageList(QList<QByteArray> imageList, std::shared_ptr<PageFolder> folder = {})
     {
-        return crop_event::SaveImageListEvent{std::move(imageList)};
+        return crop_event::SaveImageListEvent{std::move(imageList), std::move(folder)};
     }
     static DocumentCropEvent isAllDocumentChange(bool isAllDocument)
     {

@@ -145,7 +145,7 @@ private:
         }
         QImage page;
         try {
-            page = PageImageUtil::decode(state.imageList.value(state.pageIndex));
+            page = PageImageUtil::decode(PageFolder::pageOf(state.imageList, state.folder.get(), state.pageIndex));
         } catch (const PageImageError &) {
             // An unreadable page shows nothing; the confirm reports it.
         }
@@ -169,8 +169,10 @@ private:
 
 DocumentCropPage::DocumentCropPage(QList<QByteArray> pages,
                                    std::function<void(const QList<QByteArray> &)> onCropped,
-                                   QString tag)
+                                   QString tag,
+                                   std::shared_ptr<PageFolder> folder)
     : m_pages(std::move(pages))
+    , m_folder(std::move(folder))
     , m_onCropped(std::move(onCropped))
     , m_tag(std::move(tag))
 {}
@@ -178,7 +180,7 @@ DocumentCropPage::DocumentCropPage(QList<QByteArray> pages,
 void DocumentCropPage::show(QWidget *context) const
 {
     std::shared_ptr<DocumentCropBloc> bloc = readShared<DocumentCropBloc>(context);
-    bloc->add(DocumentCropEvent::saveImageList(m_pages));
+    bloc->add(DocumentCropEvent::saveImageList(m_pages, m_folder));
 
     auto *panel = new DialogPanel(0);
     panel->setObjectName(QStringLiteral("documentCropPage"));

@@ -7,10 +7,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace tessivane::document {
+
+class PageFolder;
 
 /// The custom crop dialog: the document's pages one at a time under a movable crop frame, the
 /// choice of cutting every page or only the one shown, and a page navigator. Confirm cuts the
@@ -22,7 +25,8 @@ public:
     /// `tag`: a new random version-4 UUID per opening.
     DocumentCropPage(QList<QByteArray> pages,
                      std::function<void(const QList<QByteArray> &pages)> onCropped,
-                     QString tag);
+                     QString tag,
+                     std::shared_ptr<PageFolder> folder = {});
 
     /// Opens the dialog over `context`, with the document page's `DocumentCropBloc` found from
     /// there. Half as wide as the window and nine tenths as high.
@@ -31,6 +35,7 @@ public:
 
 private:
     QList<QByteArray> m_pages;
+    std::shared_ptr<PageFolder> m_folder;
     std::function<void(const QList<QByteArray> &)> m_onCropped;
     QString m_tag;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "feature/document/page_folder.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
@@ -19,6 +21,10 @@ struct DocumentCropState
     bool isAllDocument = true;
     QList<QByteArray> imageList;
     QList<QByteArray> cropImageList;
+    /// The pages that are empty in `imageList`, kept on disk.
+    std::shared_ptr<PageFolder> folder;
+    /// The pages that are empty in `cropImageList`, kept on disk.
+    std::shared_ptr<PageFolder> cropFolder;
     /// Left, top, right and bottom as fractions.
     QRectF cropRect = defaultCropRect();
     bool isShowCrop = true;
@@ -32,6 +38,8 @@ struct DocumentCropState
         std::optional<bool> isAllDocument;
         std::optional<QList<QByteArray>> imageList;
         std::optional<QList<QByteArray>> cropImageList;
+        std::optional<std::shared_ptr<PageFolder>> folder;
+        std::optional<std::shared_ptr<PageFolder>> cropFolder;
         std::optional<QRectF> cropRect;
         std::optional<bool> isShowCrop;
     };
@@ -42,6 +50,8 @@ struct DocumentCropState
         next.isAllDocument = patch.isAllDocument.value_or(isAllDocument);
         next.imageList = patch.imageList.value_or(imageList);
         next.cropImageList = patch.cropImageList.value_or(cropImageList);
+        next.folder = patch.folder.value_or(folder);
+        next.cropFolder = patch.cropFolder.value_or(cropFolder);
         next.cropRect = patch.cropRect.value_or(cropRect);
         next.isShowCrop = patch.isShowCrop.value_or(isShowCrop);
         return next;

@@ -2,6 +2,7 @@
 
 #include "exception/app_exception.h"
 #include "ext/error_ext.h"
+#include "feature/document/page_folder.h"
 #include "feature/document/page_image_util.h"
 #include "feature/document/page_work.h"
 #include "feature/document/pdf_renderer.h"
@@ -283,13 +284,14 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::SaveImageListEvent &eve
 {
     m_documentName = event.name;
     m_renderer = event.renderer;
+    m_folder = event.folder;
     m_hooks.showLoading(std::nullopt);
     try {
-        auto decoding = runPageWork<QList<ImageModel>>([pages = event.pages, lazy = bool(event.renderer)] {
+        auto decoding = runPageWork<QList<ImageModel>>([pages = event.pages, lazy = event.renderer || event.folder] {
             QList<ImageModel> models;
             for (const QByteArray &bytes : pages) {
                 if (bytes.isEmpty() && lazy) {
-                    // Rendered when it is previewed or printed.
+                    // Rendered, or read from disk, when it is previewed or printed.
                     models.append(ImageModel{});
                     continue;
                 }
@@ -342,17 +344,15 @@ QCoro::Task<> DocumentEditorBloc::renderPages(QList<int> indexes, bool progress)
         co_return;
     }
     const std::shared_ptr<PdfRenderer> renderer = m_renderer;
-    if (!renderer) {
-        throw PageImageError("No renderer for the pages");
-    }
+    const std::shared_ptr<PageFolder> folder = m_folder;
     for (qsizetype done = 0; done < missing.size(); ++done) {
         if (progress) {
             emitState(state().loadingMsgState(
                 S::current().pdf_rendering_pages(int(done), int(missing.size()))));
         }
         const int index = missing[done];
-        auto rendering = renderer->render(index);
-        const QByteArray png = co_await rendering;
+        auto fetching = fetchPage(index, renderer, folder);
+        const QByteArray png = co_await fetching;
         auto decoding = runPageWork<ImageModel>([png] { return pageModel(PageImageUtil::decode(png)); });
         ImageModel model = co_await decoding;
         if (m_closed) {
@@ -364,6 +364,21 @@ QCoro::Task<> DocumentEditorBloc::renderPages(QList<int> indexes, bool progress)
             emitState(state().copyWith({.imageList = std::move(pages)}));
         }
     }
+}
+
+QCoro::Task<QByteArray> DocumentEditorBloc::fetchPage(int index,
+                                                      std::shared_ptr<PdfRenderer> renderer,
+                                                      std::shared_ptr<PageFolder> folder)
+{
+    if (folder && folder->contains(index)) {
+        auto reading = runPageWork<QByteArray>([folder, index] { return folder->load(index); });
+        co_return co_await reading;
+    }
+    if (!renderer) {
+        throw PageImageError("No renderer for the pages");
+    }
+    auto rendering = renderer->render(index);
+    co_return co_await rendering;
 }
 
 QCoro::Task<> DocumentEditorBloc::on(const editor_event::PageIndexChangeEvent &event)
@@ -522,16 +537,14 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::PrintEvent &event)
 QCoro::Task<QImage> DocumentEditorBloc::printPage(int index,
                                                    DocumentEditorState settings,
                                                    PrintDirectionType direction,
-                                                   std::shared_ptr<PdfRenderer> renderer)
+                                                   std::shared_ptr<PdfRenderer> renderer,
+                                                   std::shared_ptr<PageFolder> folder)
 {
     const auto self = shared_from_this();
     ImageModel page = state().imageList.value(index);
     if (page.image.isNull()) {
-        if (!renderer) {
-            throw PageImageError("No renderer for the pages");
-        }
-        auto rendering = renderer->render(index);
-        const QByteArray png = co_await rendering;
+        auto fetching = fetchPage(index, std::move(renderer), std::move(folder));
+        const QByteArray png = co_await fetching;
         auto decoding = runPageWork<ImageModel>([png] { return pageModel(PageImageUtil::decode(png)); });
         page = co_await decoding;
     }
@@ -551,15 +564,16 @@ QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<i
     const print::PrinterManageState printer = m_dispatcher->state();
     const PrintDirectionType direction = printer.direction;
     const std::shared_ptr<PdfRenderer> renderer = m_renderer;
+    const std::shared_ptr<PageFolder> folder = m_folder;
     // Why a page could not be made, told as the user sees it once the print has stopped.
     auto failure = std::make_shared<std::exception_ptr>();
     // A page the screen has not rendered is rendered for the print alone and let go with it.
     PrintingUtil::PageStream stream{
         .count = int(chosen.size()),
-        .page = [this, self, chosen, settings, direction, renderer,
+        .page = [this, self, chosen, settings, direction, renderer, folder,
                  failure](int i) -> QCoro::Task<std::optional<QImage>> {
             try {
-                auto making = printPage(chosen.at(i), settings, direction, renderer);
+                auto making = printPage(chosen.at(i), settings, direction, renderer, folder);
                 QImage page = co_await making;
                 co_return page;
             } catch (...) {

@@ -107,6 +107,11 @@ private:
     /// Renders and decodes the pages among `indexes` not rendered yet into the state, in order;
     /// with `progress`, their count shows in the overlay. Raises when one fails.
     QCoro::Task<> renderPages(QList<int> indexes, bool progress);
+    /// The encoded page `index` of those not held: read from `folder` when kept there, else
+    /// rendered by `renderer`.
+    static QCoro::Task<QByteArray> fetchPage(int index,
+                                             std::shared_ptr<PdfRenderer> renderer,
+                                             std::shared_ptr<PageFolder> folder);
     /// Print the pages (`chosen`: their indexes); nothing is handed over once a cancel after
     /// `cancels` came. Through the print service the pages are made one at a time as its PDF
     /// is written, each let go before the next.
@@ -116,7 +121,8 @@ private:
     QCoro::Task<QImage> printPage(int index,
                                   DocumentEditorState settings,
                                   PrintDirectionType direction,
-                                  std::shared_ptr<PdfRenderer> renderer);
+                                  std::shared_ptr<PdfRenderer> renderer,
+                                  std::shared_ptr<PageFolder> folder);
     QCoro::Task<> printBle(DocumentEditorState settings,
                            QList<ImageModel> pages,
                            QPointer<QWidget> context,
@@ -129,6 +135,8 @@ private:
     QString m_documentName;
     /// Renders the pages of a PDF not rendered yet.
     std::shared_ptr<PdfRenderer> m_renderer;
+    /// Holds the pages kept on disk (a long document's trim).
+    std::shared_ptr<PageFolder> m_folder;
     /// Counts the cancels: a print prepared before the last one is not handed over.
     int m_cancels = 0;
 };

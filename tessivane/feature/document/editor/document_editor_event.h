@@ -12,16 +12,19 @@
 namespace tessivane::document {
 
 class DocumentEditorBloc;
+class PageFolder;
 class PdfRenderer;
 
 /// What "/pdfEditor" may be given besides the bare page list: the pages with the document's name,
-/// and the renderer of a PDF whose pages are rendered as they are needed (an empty page is one
-/// still to be rendered).
+/// the renderer of a PDF whose pages are rendered as they are needed (an empty page is one
+/// still to be rendered), and the folder of the pages kept on disk (an empty page kept there is
+/// read from it).
 struct DocumentPages
 {
     QList<QByteArray> pages;
     QString name;
     std::shared_ptr<PdfRenderer> renderer;
+    std::shared_ptr<PageFolder> folder;
 };
 
 /// The events of `DocumentEditorBloc`, made by the factories of `DocumentEditorEvent`.
@@ -34,6 +37,8 @@ struct SaveImageListEvent
     QString name;
     /// Renders the pages that are empty in `pages`, when they are needed.
     std::shared_ptr<PdfRenderer> renderer;
+    /// Holds the pages that are empty in `pages` and kept on disk, read when they are needed.
+    std::shared_ptr<PageFolder> folder;
 };
 struct PageIndexChangeEvent
 {
@@ -113,9 +118,11 @@ struct DocumentEditorEvent
 
     static DocumentEditorEvent saveImageList(QList<QByteArray> pages,
                                              QString name = {},
-                                             std::shared_ptr<PdfRenderer> renderer = {})
+                                             std::shared_ptr<PdfRenderer> renderer = {},
+                                             std::shared_ptr<PageFolder> folder = {})
     {
-        return editor_event::SaveImageListEvent{std::move(pages), std::move(name), std::move(renderer)};
+        return editor_event::SaveImageListEvent{std::move(pages), std::move(name), std::move(renderer),
+                                                std::move(folder)};
     }
     static DocumentEditorEvent pageIndexChange(int index) { return editor_event::PageIndexChangeEvent{index}; }
     static DocumentEditorEvent paperSizeTypeChange(PaperSizeType type)

@@ -96,7 +96,8 @@ void DocumentPreviewView::paintEvent(QPaintEvent *)
 DocumentEditorPage::DocumentEditorPage(const QList<QByteArray> &pages,
                                        QWidget *parent,
                                        const QString &documentName,
-                                       std::shared_ptr<PdfRenderer> renderer)
+                                       std::shared_ptr<PdfRenderer> renderer,
+                                       std::shared_ptr<PageFolder> folder)
     : QWidget(parent)
     , m_progress(std::make_unique<ProgressDialog>(this))
     , m_tip(std::make_unique<TipDialog>(this))
@@ -152,7 +153,7 @@ DocumentEditorPage::DocumentEditorPage(const QList<QByteArray> &pages,
     });
     // No pages never reach the state machine: the screen says what to do instead.
     if (!pages.isEmpty()) {
-        DocumentEditorEvent::saveImageList(pages, documentName, std::move(renderer)).send(this);
+        DocumentEditorEvent::saveImageList(pages, documentName, std::move(renderer), std::move(folder)).send(this);
     }
 }
 

@@ -24,6 +24,7 @@ class DocumentCropPageWidget;
 class DocumentEditorPrintWidget;
 class DocumentPreviewView;
 class DocumentResponsiveWidget;
+class PageFolder;
 class PdfRenderer;
 struct DocumentEditorState;
 
@@ -37,11 +38,13 @@ class TESSIVANE_EXPORT DocumentEditorPage final : public QWidget
     Q_OBJECT
 
 public:
-    /// `renderer` renders the pages that are empty in `pages` (a PDF's pages not yet needed).
+    /// `renderer` renders the pages that are empty in `pages` (a PDF's pages not yet needed),
+    /// unless `folder` holds them.
     DocumentEditorPage(const QList<QByteArray> &pages,
                        QWidget *parent,
                        const QString &documentName = {},
-                       std::shared_ptr<PdfRenderer> renderer = {});
+                       std::shared_ptr<PdfRenderer> renderer = {},
+                       std::shared_ptr<PageFolder> folder = {});
     ~DocumentEditorPage() override;
 
     DocumentEditorPrintWidget *printPanel() const { return m_panel; }

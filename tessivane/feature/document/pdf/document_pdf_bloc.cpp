@@ -199,13 +199,16 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenPdfFileEvent &event)
     emitState(state().loadingMsgState(S::current().processing()));
     try {
         const int count = co_await opening;
-        // Only the first page is rendered now, the others when they are needed: a document of
-        // thousands of pages opens as fast as one of a page.
-        QList<QByteArray> pages(count);
+        // The document opens once its first page renders as the viewer shows it: asked at the
+        // viewer's size, it is the viewer's own rendering, waited on here and not kept. No page
+        // is rendered at its printing resolution until printing, trimming or cutting needs it,
+        // so a document of thousands of pages, or of one very large page, opens as cheaply as
+        // one of a small page.
         if (count > 0) {
-            auto rendering = renderer->render(0);
-            pages[0] = co_await rendering;
+            auto rendering = renderer->renderImage(0, DocumentPdfController::shownSize());
+            co_await rendering;
         }
+        QList<QByteArray> pages(count);
         if (!isCurrent(generation)) {
             co_return;
         }
@@ -214,6 +217,7 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenPdfFileEvent &event)
         emitState(state().copyWith({.file = event.file,
                                     .isImage = false,
                                     .imageDataList = std::move(pages),
+                                    .pageFolder = std::make_shared<PageFolder>(),
                                     .loadMsg = noText,
                                     .pageRenderer = renderer}));
     } catch (...) {
@@ -248,46 +252,6 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::CancelEvent &)
     }
     emitState(state().loadingMsgState(std::nullopt));
     co_return;
-}
-
-QCoro::Task<QList<QByteArray>> DocumentPdfBloc::allPages()
-{
-    const auto self = shared_from_this();
-    QList<QByteArray> pages = state().imageDataList;
-    const std::shared_ptr<PdfRenderer> renderer = state().pageRenderer;
-    if (allRendered(pages)) {
-        co_return pages;
-    }
-    const int generation = m_generation;
-    const auto missing = int(std::count_if(pages.cbegin(), pages.cend(), [](const QByteArray &page) {
-        return page.isEmpty();
-    }));
-    int done = 0;
-    try {
-        if (!renderer) {
-            throw PageImageError("No renderer for the pages");
-        }
-        emitState(state().loadingMsgState(S::current().pdf_rendering_pages(0, missing)));
-        for (qsizetype i = 0; i < pages.size(); ++i) {
-            if (!pages[i].isEmpty()) {
-                continue;
-            }
-            auto rendering = renderer->render(int(i));
-            pages[i] = co_await rendering;
-            if (!isCurrent(generation) || state().pageRenderer != renderer || m_closed) {
-                co_return QList<QByteArray>();
-            }
-            emitState(state().loadingMsgState(S::current().pdf_rendering_pages(++done, missing)));
-        }
-    } catch (...) {
-        if (state().pageRenderer == renderer) {
-            failed(generation);
-        }
-        co_return QList<QByteArray>();
-    }
-    zuno::Optional<QString> noText;
-    emitState(state().copyWith({.imageDataList = pages, .loadMsg = noText}));
-    co_return pages;
 }
 
 QCoro::Task<> DocumentPdfBloc::on(const pdf_event::InitPdfControllerEvent &event)
@@ -339,6 +303,7 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenImageEvent &event)
         emitState(state().copyWith({.file = event.file,
                                     .isImage = true,
                                     .imageDataList = QList<QByteArray>{std::move(picture.bytes)},
+                                    .pageFolder = std::shared_ptr<PageFolder>(),
                                     .imagePreview = std::move(picture.preview)}));
     } catch (...) {
         failed(generation);
@@ -351,20 +316,75 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::SelectIndexChangeEvent &event
     co_return;
 }
 
+QCoro::Task<bool> DocumentPdfBloc::renderToFolder()
+{
+    const auto self = shared_from_this();
+    const QList<QByteArray> pages = state().imageDataList;
+    const std::shared_ptr<PdfRenderer> renderer = state().pageRenderer;
+    const std::shared_ptr<PageFolder> folder = state().pageFolder;
+    const int generation = m_generation;
+    QList<int> missing;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (pages.at(i).isEmpty() && !(folder && folder->contains(i))) {
+            missing.append(i);
+        }
+    }
+    if (missing.isEmpty()) {
+        co_return true;
+    }
+    try {
+        if (!renderer || !folder) {
+            throw PageImageError("No renderer for the pages");
+        }
+        emitState(state().loadingMsgState(S::current().pdf_rendering_pages(0, int(missing.size()))));
+        for (qsizetype done = 0; done < missing.size(); ++done) {
+            const int index = missing.at(done);
+            auto rendering = renderer->render(index);
+            const QByteArray page = co_await rendering;
+            auto storing = runPageWork<bool>([folder, index, page] {
+                folder->store(index, page);
+                return true;
+            });
+            co_await storing;
+            if (!isCurrent(generation) || state().pageRenderer != renderer || m_closed) {
+                co_return false;
+            }
+            emitState(state().loadingMsgState(
+                S::current().pdf_rendering_pages(int(done) + 1, int(missing.size()))));
+        }
+    } catch (...) {
+        if (state().pageRenderer == renderer) {
+            failed(generation);
+        }
+        co_return false;
+    }
+    emitState(state().loadingMsgState(std::nullopt));
+    co_return true;
+}
+
 QCoro::Task<> DocumentPdfBloc::on(const pdf_event::AutoCropEvent &)
 {
-    auto completing = allPages();
-    const QList<QByteArray> pages = co_await completing;
-    if (pages.isEmpty()) {
+    // The pages are rendered and trimmed one at a time through the disk: however long the
+    // document, the application holds one page at its printing resolution at once.
+    auto rendering = renderToFolder();
+    if (!co_await rendering) {
         co_return;
     }
+    const QList<QByteArray> pages = state().imageDataList;
+    const std::shared_ptr<PageFolder> folder = state().pageFolder;
     m_hooks.showLoading(S::current().pdf_cutting());
     try {
-        auto trimming = runPageWork<QList<QByteArray>>(
-            [pages] { return PageImageUtil::trimPages(pages); });
-        QList<QByteArray> trimmed = co_await trimming;
+        // A page held here is trimmed here; a page kept on disk is trimmed to disk.
+        auto trimming = runPageWork<KeptPages>([pages, folder] {
+            KeptPages trimmed;
+            trimmed.pages = PageFolder::remake(pages, folder, &trimmed.folder, [](int, const QByteArray &page) {
+                return QList<QByteArray>{PageImageUtil::trimPage(page)};
+            });
+            return trimmed;
+        });
+        KeptPages trimmed = co_await trimming;
         m_hooks.dismissLoading();
-        emitState(state().copyWith({.cropImageList = std::move(trimmed)}));
+        emitState(state().copyWith({.cropImageList = std::move(trimmed.pages), .cropFolder = trimmed.folder}));
     } catch (...) {
         m_hooks.dismissLoading();
         failed(m_generation);
@@ -380,7 +400,7 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::JumpToEditorPageEvent &event)
         // The document's name goes along: its print jobs carry it.
         const QString name = state().file ? QFileInfo(*state().file).completeBaseName() : QString();
         auto editing = RouterExtension::push(event.context, QStringLiteral("/pdfEditor"),
-                                             DocumentPages{event.pages, name, state().pageRenderer});
+                                             DocumentPages{event.pages, name, state().pageRenderer, event.folder});
         const QVariant result = co_await editing;
         // A document chosen there is opened here, as if it had been dropped.
         if (result.typeId() == QMetaType::QString && !result.toString().isEmpty()) {

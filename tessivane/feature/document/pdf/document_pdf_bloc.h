@@ -16,8 +16,8 @@ namespace tessivane::document {
 /// The document page's state machine: takes a document from the open dialog or a drop,
 /// classifies it by its extension, has office files converted to PDF by the web service and
 /// downloads the result, opens a PDF in a renderer process (`PdfRenderer`) and renders its pages
-/// to PNGs as they are needed, or takes an image file as the only page, trims the white margins
-/// of the pages, and opens the page editor with the pages of the chosen mode.
+/// to PNGs kept on disk when trimming or cutting needs them, or takes an image file as the only page, trims
+/// the white margins of the pages, and opens the page editor with the pages of the chosen mode.
 ///
 /// Every opening has its number; what an opening returns after a later opening began is
 /// dropped, so the document shown is always the one opened last.
@@ -44,11 +44,11 @@ public:
     QCoro::Task<> on(const pdf_event::JumpToEditorPageEvent &event);
     QCoro::Task<> on(const pdf_event::CancelEvent &event);
 
-    /// The page images with every page rendered: the pages of the open PDF not rendered yet are
-    /// rendered now, in order, their count shown in the progress overlay, and the state keeps
-    /// them. An empty list when a page fails (its error is shown) or another document replaced
-    /// this one meanwhile.
-    QCoro::Task<QList<QByteArray>> allPages();
+    /// Renders the pages of the open PDF that are neither held nor on disk to its page folder
+    /// (`pageFolder`), one at a time, their count shown in the progress overlay: then every page
+    /// is in `imageDataList` or on disk. False when a page fails (its error is shown) or another
+    /// document replaced this one meanwhile.
+    QCoro::Task<bool> renderToFolder();
 
 private:
     /// The number of the opening a step belongs to; a step sent without one starts an opening.

@@ -11,26 +11,22 @@
 
 namespace tessivane::document {
 
-namespace {
+DocumentPdfController::DocumentPdfController(std::shared_ptr<PdfRenderer> renderer, QObject *parent)
+    : QObject(parent)
+{
+    show(std::move(renderer));
+}
 
-/// The box a page is rendered to fit for the viewer: the screen's, in device pixels. The
-/// viewer fits the page into its area, which is never larger, so a page rendered larger would
-/// only cost memory (a page is rendered at its printing resolution only for printing).
-QSize shownSize()
+// The viewer fits the page into its area, which is never larger than the screen, so a page
+// rendered larger would only cost memory (a page is rendered at its printing resolution only for
+// printing and cutting).
+QSize DocumentPdfController::shownSize()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen) {
         return {};
     }
     return (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize();
-}
-
-} // namespace
-
-DocumentPdfController::DocumentPdfController(std::shared_ptr<PdfRenderer> renderer, QObject *parent)
-    : QObject(parent)
-{
-    show(std::move(renderer));
 }
 
 // The renderer is its owner's to end: the viewer only stops listening to it.

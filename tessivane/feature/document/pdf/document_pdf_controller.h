@@ -37,6 +37,11 @@ public:
     /// Renders the page shown again after it failed.
     void retry();
 
+    /// The box a page is rendered to fit for the viewer: the screen's, in device pixels (none
+    /// without a screen). Asked for at this size, a page the viewer asks for too is rendered
+    /// once for both.
+    static QSize shownSize();
+
     /// Whether the document is still being read.
     bool isLoading() const { return m_loading; }
     /// The number of pages; 0 while none is loaded.

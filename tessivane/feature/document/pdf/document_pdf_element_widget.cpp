@@ -2,8 +2,10 @@
 
 #include "common/provider.h"
 #include "common/text_style_builder.h"
+#include "feature/document/crop/document_crop_bloc.h"
 #include "feature/document/crop/document_crop_page.h"
 #include "feature/document/pdf/document_pdf_bloc.h"
+#include "feature/document/split/document_pdf_split_bloc.h"
 #include "feature/document/split/document_pdf_split_page.h"
 #include "widget/editor_element_type_widget.h"
 #include "generated/l10n.h"
@@ -134,7 +136,7 @@ void DocumentPdfElementWidget::onState(const DocumentPdfState &previous, const D
     }
     // Each new trim result goes on to the page editor.
     if (!isSameList(previous.cropImageList, current.cropImageList) && !current.cropImageList.isEmpty()) {
-        DocumentPdfEvent::jumpToEditorPage(this, current.cropImageList).send(this);
+        DocumentPdfEvent::jumpToEditorPage(this, current.cropImageList, current.cropFolder).send(this);
     }
 }
 
@@ -162,7 +164,7 @@ void DocumentPdfElementWidget::next()
         openWithAllPages(static_cast<DocumentMode>(state.selectIndex));
         break;
     case DocumentMode::DirectPrint:
-        DocumentPdfEvent::jumpToEditorPage(this, state.imageDataList).send(this);
+        DocumentPdfEvent::jumpToEditorPage(this, state.imageDataList, state.pageFolder).send(this);
         break;
     }
 }
@@ -170,20 +172,33 @@ void DocumentPdfElementWidget::next()
 QCoro::Task<> DocumentPdfElementWidget::openWithAllPages(DocumentMode mode)
 {
     QPointer<DocumentPdfElementWidget> self(this);
-    auto completing = read<DocumentPdfBloc>(this).allPages();
-    const QList<QByteArray> pages = co_await completing;
-    if (!self || pages.isEmpty()) {
+    // The pages go to the dialog as the document holds them: a PDF's pages on disk, read one
+    // at a time where they are shown and cut.
+    auto completing = read<DocumentPdfBloc>(this).renderToFolder();
+    if (!co_await completing || !self) {
         co_return;
     }
-    const auto toEditor = [self](const QList<QByteArray> &result) {
-        if (self) {
-            DocumentPdfEvent::jumpToEditorPage(self, result).send(self);
-        }
-    };
+    const DocumentPdfState &state = read<DocumentPdfBloc>(self).state();
+    if (state.imageDataList.isEmpty()) {
+        co_return;
+    }
+    // The result's pages kept on disk are in the folder of the dialog's state machine.
     if (mode == DocumentMode::Split) {
-        DocumentPdfSplitPage(pages, toEditor, OverlayDialog::newTag()).show(self);
+        const auto toEditor = [self](const QList<QByteArray> &result) {
+            if (self) {
+                DocumentPdfEvent::jumpToEditorPage(self, result, read<DocumentPdfSplitBloc>(self).state().cropFolder)
+                    .send(self);
+            }
+        };
+        DocumentPdfSplitPage(state.imageDataList, toEditor, OverlayDialog::newTag(), state.pageFolder).show(self);
     } else {
-        DocumentCropPage(pages, toEditor, OverlayDialog::newTag()).show(self);
+        const auto toEditor = [self](const QList<QByteArray> &result) {
+            if (self) {
+                DocumentPdfEvent::jumpToEditorPage(self, result, read<DocumentCropBloc>(self).state().cropFolder)
+                    .send(self);
+            }
+        };
+        DocumentCropPage(state.imageDataList, toEditor, OverlayDialog::newTag(), state.pageFolder).show(self);
     }
 }
 

@@ -70,6 +70,8 @@ struct JumpToEditorPageEvent
 {
     QPointer<QWidget> context;
     QList<QByteArray> pages;
+    /// Holds the pages that are empty in `pages` and kept on disk (a trim's result).
+    std::shared_ptr<PageFolder> folder;
 };
 
 } // namespace pdf_event
@@ -121,9 +123,11 @@ struct DocumentPdfEvent
     static DocumentPdfEvent selectIndex(int index) { return pdf_event::SelectIndexChangeEvent{index}; }
     static DocumentPdfEvent autoCrop() { return pdf_event::AutoCropEvent{}; }
     static DocumentPdfEvent cancel() { return pdf_event::CancelEvent{}; }
-    static DocumentPdfEvent jumpToEditorPage(QWidget *context, QList<QByteArray> pages)
+    static DocumentPdfEvent jumpToEditorPage(QWidget *context,
+                                             QList<QByteArray> pages,
+                                             std::shared_ptr<PageFolder> folder = {})
     {
-        return pdf_event::JumpToEditorPageEvent{context, std::move(pages)};
+        return pdf_event::JumpToEditorPageEvent{context, std::move(pages), std::move(folder)};
     }
 };
 

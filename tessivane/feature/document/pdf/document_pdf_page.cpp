@@ -350,7 +350,7 @@ void DocumentPdfPage::print()
         ToastHolder::warn(S::current().pdf_choose_doc(), this);
         return;
     }
-    DocumentPdfEvent::jumpToEditorPage(this, state.imageDataList).send(this);
+    DocumentPdfEvent::jumpToEditorPage(this, state.imageDataList, state.pageFolder).send(this);
 }
 
 } // namespace tessivane::document

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feature/document/page_folder.h"
 #include "feature/document/pdf/document_pdf_controller.h"
 #include "feature/document/pdf_renderer.h"
 
@@ -10,7 +11,6 @@
 #include <QList>
 #include <QString>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -27,8 +27,10 @@ enum class DocumentMode : int { AutoCrop = 1, Split = 2, CustomCrop = 3, DirectP
 /// images in page order: PNGs of the rendered pages, or an image document's own bytes), the
 /// result of the last trim, the chosen mode and the transient loading and error texts.
 ///
-/// A PDF's pages are rendered as they are needed: when it opens only its first page is; an
-/// empty element of `imageDataList` is a page still to be rendered by `pageRenderer`.
+/// A PDF's pages are rendered as they are needed: when it opens none is (the viewer renders
+/// the page it shows at the screen's size); an empty element of `imageDataList` is a page kept
+/// on disk in `pageFolder`, or still to be rendered by `pageRenderer`. An empty element of
+/// `cropImageList` is a trimmed page kept on disk in `cropFolder`.
 struct DocumentPdfState
 {
     /// The page viewer's controller, made with the first PDF and kept.
@@ -39,6 +41,10 @@ struct DocumentPdfState
     QList<QByteArray> imageDataList;
     /// One PNG per page, in page order.
     QList<QByteArray> cropImageList;
+    /// The open PDF's pages rendered at their printing resolution for a trim; none for an image.
+    std::shared_ptr<PageFolder> pageFolder;
+    /// The pages of the last trim that are not held in `cropImageList`.
+    std::shared_ptr<PageFolder> cropFolder;
     /// 1 automatic trim, 2 label split, 3 custom crop, 4 direct print.
     int selectIndex = 1;
     std::optional<QString> loadMsg;
@@ -56,6 +62,8 @@ struct DocumentPdfState
         std::optional<bool> isImage;
         std::optional<QList<QByteArray>> imageDataList;
         std::optional<QList<QByteArray>> cropImageList;
+        std::optional<std::shared_ptr<PageFolder>> pageFolder;
+        std::optional<std::shared_ptr<PageFolder>> cropFolder;
         std::optional<int> selectIndex;
         zuno::OptionalArg<QString> loadMsg;
         zuno::OptionalArg<QString> errorMsg;
@@ -72,6 +80,8 @@ struct DocumentPdfState
         next.isImage = zuno::applyValue(isImage, patch.isImage);
         next.imageDataList = zuno::applyValue(imageDataList, patch.imageDataList);
         next.cropImageList = zuno::applyValue(cropImageList, patch.cropImageList);
+        next.pageFolder = zuno::applyValue(pageFolder, patch.pageFolder);
+        next.cropFolder = zuno::applyValue(cropFolder, patch.cropFolder);
         next.selectIndex = zuno::applyValue(selectIndex, patch.selectIndex);
         next.loadMsg = zuno::applyOptional(loadMsg, patch.loadMsg);
         next.errorMsg = zuno::applyOptional(errorMsg, patch.errorMsg);
@@ -103,12 +113,6 @@ struct DocumentPdfState
 inline bool isSameList(const QList<QByteArray> &a, const QList<QByteArray> &b)
 {
     return a.constData() == b.constData() && a.size() == b.size();
-}
-
-/// Whether every page of `pages` is rendered.
-inline bool allRendered(const QList<QByteArray> &pages)
-{
-    return std::none_of(pages.cbegin(), pages.cend(), [](const QByteArray &page) { return page.isEmpty(); });
 }
 
 } // namespace tessivane::document

@@ -30,7 +30,7 @@ QCoro::Task<> DocumentPdfSplitBloc::on(const split_event::SaveImageListEvent &ev
     QSize first;
     if (!event.imageList.isEmpty()) {
         try {
-            first = PageImageUtil::sizeOf(event.imageList.first());
+            first = PageImageUtil::sizeOf(PageFolder::pageOf(event.imageList, event.folder.get(), 0));
         } catch (const PageImageError &) {
             // The preview keeps no proportions; the split itself reports the page.
         }
@@ -44,7 +44,8 @@ QCoro::Task<> DocumentPdfSplitBloc::on(const split_event::SaveImageListEvent &ev
                                 .pageIndex = index,
                                 .row = 1,
                                 .column = 1,
-                                .isAllDocument = true}));
+                                .isAllDocument = true,
+                                .folder = event.folder}));
     co_return;
 }
 
@@ -81,13 +82,18 @@ QCoro::Task<> DocumentPdfSplitBloc::on(const split_event::ConfirmSplitEvent &)
     const DocumentPdfSplitState at = state();
     m_hooks.showLoading(S::current().pdf_cutting());
     try {
-        auto cutting = runPageWork<QList<QByteArray>>([at] {
-            return PageImageUtil::splitPages(at.imageList, at.row, at.column, at.isAllDocument,
-                                             at.pageIndex);
+        auto cutting = runPageWork<KeptPages>([at] {
+            KeptPages tiles;
+            tiles.pages = PageFolder::remake(at.imageList, at.folder, &tiles.folder, [&at](int i, const QByteArray &page) {
+                // A page not split stays as it was.
+                return at.isAllDocument || i == at.pageIndex ? PageImageUtil::splitPage(page, at.row, at.column)
+                                                             : QList<QByteArray>{page};
+            });
+            return tiles;
         });
-        QList<QByteArray> pages = co_await cutting;
+        KeptPages tiles = co_await cutting;
         m_hooks.dismissLoading();
-        emitState(state().copyWith({.cropImageList = std::move(pages)}));
+        emitState(state().copyWith({.cropImageList = std::move(tiles.pages), .cropFolder = tiles.folder}));
     } catch (...) {
         m_hooks.reportFailure();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/base_bloc_event.h"
+#include "feature/document/page_folder.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,6 +19,8 @@ namespace split_event {
 struct SaveImageListEvent
 {
     QList<QByteArray> imageList;
+    /// The pages that are empty in `imageList`, kept on disk.
+    std::shared_ptr<PageFolder> folder;
 };
 struct PageIndexChangeEvent
 {
@@ -53,9 +56,10 @@ struct DocumentPdfSplitEvent
 {
     using variant::variant;
 
-    static DocumentPdfSplitEvent saveImageList(QList<QByteArray> imageList)
+    static DocumentPdfSplitEvent saveImageList(QList<QByteArray> imageList,
+                                               std::shared_ptr<PageFolder> folder = {})
     {
-        return split_event::SaveImageListEvent{std::move(imageList)};
+        return split_event::SaveImageListEvent{std::move(imageList), std::move(folder)};
     }
     static DocumentPdfSplitEvent pageIndexChange(int pageIndex)
     {

@@ -48,7 +48,8 @@ public:
         m_rows = state.row;
         m_columns = state.column;
         try {
-            m_page.setImage(PageImageUtil::decode(state.imageList.value(state.pageIndex)));
+            m_page.setImage(
+                PageImageUtil::decode(PageFolder::pageOf(state.imageList, state.folder.get(), state.pageIndex)));
         } catch (const PageImageError &) {
             m_page.setImage(QImage());
         }
@@ -216,8 +217,10 @@ private:
 
 DocumentPdfSplitPage::DocumentPdfSplitPage(QList<QByteArray> pages,
                                            std::function<void(const QList<QByteArray> &)> onSplit,
-                                           QString tag)
+                                           QString tag,
+                                           std::shared_ptr<PageFolder> folder)
     : m_pages(std::move(pages))
+    , m_folder(std::move(folder))
     , m_onSplit(std::move(onSplit))
     , m_tag(std::move(tag))
 {}
@@ -225,7 +228,7 @@ DocumentPdfSplitPage::DocumentPdfSplitPage(QList<QByteArray> pages,
 void DocumentPdfSplitPage::show(QWidget *context) const
 {
     std::shared_ptr<DocumentPdfSplitBloc> bloc = readShared<DocumentPdfSplitBloc>(context);
-    bloc->add(DocumentPdfSplitEvent::saveImageList(m_pages));
+    bloc->add(DocumentPdfSplitEvent::saveImageList(m_pages, m_folder));
 
     auto *panel = new DialogPanel(kWidth);
     panel->setObjectName(QStringLiteral("documentPdfSplitPage"));

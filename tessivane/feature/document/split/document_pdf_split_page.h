@@ -7,10 +7,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace tessivane::document {
+
+class PageFolder;
 
 /// The label split dialog: the shown page with dashed lines for the chosen rows and columns,
 /// the two count fields (1 to 10), the choice of splitting every page or only the one shown, and
@@ -22,7 +25,8 @@ public:
     /// `tag`: a new random version-4 UUID per opening.
     DocumentPdfSplitPage(QList<QByteArray> pages,
                          std::function<void(const QList<QByteArray> &pages)> onSplit,
-                         QString tag);
+                         QString tag,
+                         std::shared_ptr<PageFolder> folder = {});
 
     /// Opens the dialog (500 × 600) over `context`, with the document page's
     /// `DocumentPdfSplitBloc` found from there.
@@ -34,6 +38,7 @@ public:
 
 private:
     QList<QByteArray> m_pages;
+    std::shared_ptr<PageFolder> m_folder;
     std::function<void(const QList<QByteArray> &)> m_onSplit;
     QString m_tag;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "feature/document/page_folder.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -21,6 +23,10 @@ struct DocumentPdfSplitState
     int column = 1;
     QList<QByteArray> cropImageList;
     bool isAllDocument = true;
+    /// The pages that are empty in `imageList`, kept on disk.
+    std::shared_ptr<PageFolder> folder;
+    /// The pages that are empty in `cropImageList`, kept on disk.
+    std::shared_ptr<PageFolder> cropFolder;
 
     struct Patch
     {
@@ -32,6 +38,8 @@ struct DocumentPdfSplitState
         std::optional<int> column;
         std::optional<QList<QByteArray>> cropImageList;
         std::optional<bool> isAllDocument;
+        std::optional<std::shared_ptr<PageFolder>> folder;
+        std::optional<std::shared_ptr<PageFolder>> cropFolder;
     };
     DocumentPdfSplitState copyWith(const Patch &patch) const
     {
@@ -44,6 +52,8 @@ struct DocumentPdfSplitState
         next.column = patch.column.value_or(column);
         next.cropImageList = patch.cropImageList.value_or(cropImageList);
         next.isAllDocument = patch.isAllDocument.value_or(isAllDocument);
+        next.folder = patch.folder.value_or(folder);
+        next.cropFolder = patch.cropFolder.value_or(cropFolder);
         return next;
     }
 
