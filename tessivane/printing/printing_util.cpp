@@ -59,7 +59,9 @@ QImage reduced(const QImage &page, PageInk ink)
     if (ink == PageInk::Colour) {
         return page;
     }
-    QImage grey = PdfPageWriter::onWhite(page, QImage::Format_RGB32).convertToFormat(QImage::Format_Grayscale8);
+    // A page already grey (a document's) is taken as it is, not turned to colour and back.
+    QImage grey = (page.hasAlphaChannel() ? PdfPageWriter::onWhite(page, QImage::Format_RGB32) : page)
+                      .convertToFormat(QImage::Format_Grayscale8);
     if (ink == PageInk::Mono) {
         const int width = grey.width();
         for (int y = 0; y < grey.height(); ++y) {
