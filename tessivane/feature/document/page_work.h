@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exception/app_exception.h"
+#include "zuno_editor/utils/work_pool.h"
 #include "feature/document/page_image_util.h"
 #include "generated/l10n.h"
 
@@ -63,7 +64,7 @@ inline std::exception_ptr pageWorkError(std::exception_ptr error)
 template<typename T>
 QCoro::Task<T> runPageWork(std::function<T()> work)
 {
-    QFuture<detail::WorkResult<T>> future = QtConcurrent::run([work = std::move(work)] {
+    QFuture<detail::WorkResult<T>> future = QtConcurrent::run(zuno::editor::workPool(), [work = std::move(work)] {
         detail::WorkResult<T> result;
         try {
             result.value = work();

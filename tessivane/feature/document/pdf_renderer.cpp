@@ -1,4 +1,5 @@
 #include "feature/document/pdf_renderer.h"
+#include "zuno_editor/utils/work_pool.h"
 
 #include "common/bloc.h"
 #include "feature/document/page_image_util.h"
@@ -139,7 +140,7 @@ QCoro::Task<int> PdfRenderer::opened()
 QCoro::Task<QByteArray> PdfRenderer::render(int index)
 {
     const QImage image = co_await renderImage(index);
-    QFuture<QByteArray> encoding = QtConcurrent::run([image] {
+    QFuture<QByteArray> encoding = QtConcurrent::run(zuno::editor::workPool(), [image] {
         try {
             return PageImageUtil::encodePng(image);
         } catch (const PageImageError &) {

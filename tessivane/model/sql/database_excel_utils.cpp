@@ -1,4 +1,5 @@
 #include "database_excel_utils.h"
+#include "zuno_editor/utils/work_pool.h"
 
 #include "xlsx_reader.h"
 
@@ -89,7 +90,7 @@ QStringList getExcelSheetNameList(const QString &path)
 
 QCoro::Task<QStringList> getExcelColumnNameList(QString path, QString sheet)
 {
-    QFuture<QStringList> reading = QtConcurrent::run([path, sheet] { return headerRow(path, sheet); });
+    QFuture<QStringList> reading = QtConcurrent::run(zuno::editor::workPool(), [path, sheet] { return headerRow(path, sheet); });
     QStringList header = co_await reading;
     header.removeAll(QString());
     co_return header;
@@ -97,7 +98,7 @@ QCoro::Task<QStringList> getExcelColumnNameList(QString path, QString sheet)
 
 QCoro::Task<QList<QStringList>> getExcelAllData(QString path, QString sheet)
 {
-    QFuture<Rows> reading = QtConcurrent::run([path, sheet] { return readRows(path, sheet, 0); });
+    QFuture<Rows> reading = QtConcurrent::run(zuno::editor::workPool(), [path, sheet] { return readRows(path, sheet, 0); });
     Rows read = co_await reading;
     if (!read.error.isEmpty()) {
         throw ExcelDataException(read.error);
@@ -122,7 +123,7 @@ QCoro::Task<QStringList> getExcelColumnList(QString column, QString path, QStrin
 
 QCoro::Task<ColumnRead> readExcelColumn(QString column, QString path, QString sheet)
 {
-    QFuture<ColumnRead> reading = QtConcurrent::run(
+    QFuture<ColumnRead> reading = QtConcurrent::run(zuno::editor::workPool(), 
         [column, path, sheet] { return readColumnNow(column, path, sheet); });
     ColumnRead read = co_await reading;
     co_return read;
@@ -157,7 +158,7 @@ QString getExcelColumnFirstCellValue(const QString &column, const QString &path,
 
 QCoro::Task<> saveFileToLocal(QString pickedFile, QString path)
 {
-    QFuture<void> copying = QtConcurrent::run([pickedFile, path] {
+    QFuture<void> copying = QtConcurrent::run(zuno::editor::workPool(), [pickedFile, path] {
         QFile source(pickedFile);
         if (!source.open(QIODevice::ReadOnly)) {
             LogUtil::d(lcApp(), QStringLiteral("saveFileToLocal -> %1").arg(source.errorString()));

@@ -1,4 +1,5 @@
 #include "database_sql_util.h"
+#include "zuno_editor/utils/work_pool.h"
 
 #include "sql_connection.h"
 #include "sql_notice.h"
@@ -141,7 +142,7 @@ QCoro::Task<Outcome> runOnWorker(DataBaseModel model, QString statement, Shape s
 {
     auto lookup = passwordFor(model);
     const QString password = co_await lookup;
-    QFuture<Outcome> running = QtConcurrent::run(
+    QFuture<Outcome> running = QtConcurrent::run(zuno::editor::workPool(), 
         [model, password, statement, shape] { return run(model, password, statement, shape); });
     Outcome out = co_await running;
     co_return out;

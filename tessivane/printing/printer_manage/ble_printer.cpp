@@ -1,4 +1,5 @@
 #include "printing/printer_manage/ble_printer.h"
+#include "zuno_editor/utils/work_pool.h"
 
 #include "exception/printer_exception.h"
 #include "util/json_read.h"
@@ -263,7 +264,7 @@ QCoro::Task<PrintInput> BlePrinter::makeInput(BlePrinter printer, PrintTask task
     if (qint64(width) * height <= inlineReducePixels) {
         bytes = reducePage(image, process, std::move(storage));
     } else {
-        QFuture<QByteArray> reducing = QtConcurrent::run(reducePage, image, process,
+        QFuture<QByteArray> reducing = QtConcurrent::run(zuno::editor::workPool(), reducePage, image, process,
                                                          std::move(storage));
         bytes = co_await reducing;
     }

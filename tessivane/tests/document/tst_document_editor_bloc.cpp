@@ -3,6 +3,7 @@
 // the page choice.
 
 #include "document_hooks_recorder.h"
+#include "zuno_editor/utils/work_pool.h"
 #include "document_test_util.h"
 
 #include <QTemporaryDir>
@@ -50,7 +51,7 @@ struct SettingsMachine
     static void settle()
     {
         for (int round = 0; round < 3; ++round) {
-            QThreadPool::globalInstance()->waitForDone();
+            zuno::editor::workPool()->waitForDone();
             QTest::qWait(20);
         }
     }

@@ -3,6 +3,7 @@
 // scene for what a picture shows at once: a text cut off by its place.
 
 #include "../portal/portal_app_fixture.h"
+#include "zuno_editor/utils/work_pool.h"
 #include "document_test_util.h"
 
 #include <QAbstractButton>
@@ -270,7 +271,7 @@ private Q_SLOTS:
         const auto drawn = [&machine] {
             QTRY_VERIFY_WITH_TIMEOUT(machine.state().currentImageData.has_value(), kWaitMs);
             // The last redraw is done and shown.
-            QThreadPool::globalInstance()->waitForDone();
+            zuno::editor::workPool()->waitForDone();
             QTest::qWait(100);
         };
         drawn();

@@ -3,6 +3,7 @@
 // one replaces, and the trim.
 
 #include "document_hooks_recorder.h"
+#include "zuno_editor/utils/work_pool.h"
 #include "document_test_util.h"
 #include "fake_backend.h"
 
@@ -102,7 +103,7 @@ QByteArray pngClaiming(QSize size)
 /// Waits until every page rendering or cut in flight has ended and its result was handled.
 void settle()
 {
-    QThreadPool::globalInstance()->waitForDone();
+    zuno::editor::workPool()->waitForDone();
     QTest::qWait(50);
 }
 

@@ -1,4 +1,5 @@
 #include "zuno_editor/public/image_utils.h"
+#include "zuno_editor/utils/work_pool.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -119,7 +120,7 @@ QImage decodeFile(const QString &path,
 template<typename Fn>
 QFuture<QImage> runDecode(Fn fn)
 {
-    return QtConcurrent::run([fn = std::move(fn)](QPromise<QImage> &promise) {
+    return QtConcurrent::run(zuno::editor::workPool(), [fn = std::move(fn)](QPromise<QImage> &promise) {
         // A caller that gave up while this waited for a thread wants no decoding.
         if (promise.isCanceled()) {
             return;
@@ -272,7 +273,7 @@ QFuture<QImage> ImageUtils::resizeImage(const QImage &image, const QSizeF &size)
 
 QFuture<QString> ImageUtils::uiImageToBase64(const QImage &image)
 {
-    return QtConcurrent::run([image](QPromise<QString> &promise) {
+    return QtConcurrent::run(zuno::editor::workPool(), [image](QPromise<QString> &promise) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
@@ -398,7 +399,7 @@ QFuture<QImage> ImageUtils::fetch(const ImageSource::Network &source)
                          // Decoding runs off the user-interface thread and completes the promise
                          // from there; a picture given up while it waited for a thread is not
                          // decoded (a quickly scrolled list gives up most of its pictures).
-                         (void)QtConcurrent::run(
+                         (void)QtConcurrent::run(zuno::editor::workPool(),
                              [bytes, finishWith, failWith, givenUp, box = source.drawnSize,
                               aspect = source.aspect] {
                                  if (givenUp()) {
