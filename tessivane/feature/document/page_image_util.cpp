@@ -409,4 +409,26 @@ QList<QByteArray> splitPages(const QList<QByteArray> &pages,
     return tiles;
 }
 
+QImage decodeToFit(const QByteArray &bytes, QSize box)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The picture's own pixel budget, read from its header: the reader's allocation limit is
+    // the application's, set once for every decode.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPagePixels) {
+        throw PageImageError("The picture is too large to decode");
+    }
+    if (size.isValid() && !box.isEmpty() && (size.width() > box.width() || size.height() > box.height())) {
+        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        throw PageImageError("The picture cannot be decoded");
+    }
+    return image;
+}
+
 } // namespace tessivane::document::PageImageUtil

@@ -151,6 +151,12 @@ TESSIVANE_EXPORT QList<QByteArray> splitPages(const QList<QByteArray> &pages,
                                               bool allPages,
                                               int pageIndex);
 
+/// The first frame of an encoded image to show it: no larger than `box`, its proportions kept,
+/// never enlarged (a JPEG is decoded at that size directly, other kinds are decoded and scaled).
+/// A picture past `kMaxPagePixels` by its header is refused before it is decoded. Raises
+/// `PageImageError` when it cannot be decoded.
+TESSIVANE_EXPORT QImage decodeToFit(const QByteArray &bytes, QSize box);
+
 } // namespace PageImageUtil
 
 } // namespace tessivane::document

@@ -6,8 +6,10 @@
 #include "document_test_util.h"
 
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <common/provider.h>
 #include <feature/document/crop/document_crop_bloc.h>
@@ -62,6 +64,86 @@ QList<QByteArray> oddPagesOnDisk(QList<QByteArray> list, const std::shared_ptr<P
     return list;
 }
 
+/// The four colours of a quartered picture: top left, top right, bottom left, bottom right.
+const QList<QColor> kQuarters{QColor(220, 40, 40), QColor(40, 160, 60), QColor(40, 60, 200), QColor(230, 200, 30)};
+
+/// A square picture of `side` pixels in four coloured quarters (`kQuarters`), RGBA.
+QImage quartered(int side)
+{
+    QImage picture(side, side, QImage::Format_RGBA8888);
+    QPainter painter(&picture);
+    const int half = side / 2;
+    painter.fillRect(0, 0, half, half, kQuarters[0]);
+    painter.fillRect(half, 0, side - half, half, kQuarters[1]);
+    painter.fillRect(0, half, half, side - half, kQuarters[2]);
+    painter.fillRect(half, half, side - half, side - half, kQuarters[3]);
+    return picture;
+}
+
+/// `image` as a progressive JPEG.
+QByteArray progressiveJpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return bytes;
+}
+
+/// Whether `seen` is `wanted`, give or take what JPEG and smooth scaling change.
+bool near(const QColor &seen, const QColor &wanted)
+{
+    return qAbs(seen.red() - wanted.red()) < 40 && qAbs(seen.green() - wanted.green()) < 40
+           && qAbs(seen.blue() - wanted.blue()) < 40;
+}
+
+/// Whether `image` shows the quartered picture inside `page` (in its coordinates): each
+/// quarter's middle has its colour.
+bool showsQuarters(const QImage &image, const QRectF &page)
+{
+    for (int i = 0; i < kQuarters.size(); ++i) {
+        const QPointF at = page.topLeft() + QPointF(page.width() * (i % 2 ? 0.75 : 0.25),
+                                                    page.height() * (i / 2 ? 0.75 : 0.25));
+        if (!near(image.pixelColor(at.toPoint()), kQuarters[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The widest wait between the ticks of a 20 ms timer on the window's thread, from its making to
+/// `widest`: how long the window stopped answering at most.
+class WindowGap
+{
+public:
+    WindowGap()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_clock.start();
+        m_timer.start(20);
+    }
+    qint64 widest()
+    {
+        tick();
+        return m_widest;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_widest = std::max(m_widest, now - m_last);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_widest = 0;
+};
+
 /// A window that provides the crop and split state machines to the dialogs opened over it.
 struct Host
 {
@@ -106,6 +188,9 @@ struct Host
 class DocumentCropSplitTest : public QObject
 {
     Q_OBJECT
+
+    /// The side of the large picture: as large as pictures people print labels from.
+    static constexpr int kLargeSide = 8000;
 
 private Q_SLOTS:
     void cleanup() { widget_test::closeAllOverlays(); }
@@ -422,6 +507,68 @@ private Q_SLOTS:
         QVERIFY(!OverlayDialog::isShowing(tag));
     }
 
+    // A large picture (an 8000 x 8000 PNG, a progressive JPEG of the same) in either dialog: the
+    // window keeps answering while the dialog decodes it and while it is cut, the dialog ends up
+    // showing it, and the cut pieces are taken from the picture at its full size.
+    void largePictureKeepsTheWindowAnswering_data()
+    {
+        QTest::addColumn<bool>("crop");
+        QTest::addColumn<QByteArray>("picture");
+        const QImage picture = quartered(kLargeSide);
+        const QByteArray png = encoded(picture);
+        const QByteArray jpeg = progressiveJpeg(picture);
+        QTest::newRow("crop, PNG") << true << png;
+        QTest::newRow("crop, progressive JPEG") << true << jpeg;
+        QTest::newRow("split, PNG") << false << png;
+        QTest::newRow("split, progressive JPEG") << false << jpeg;
+    }
+    void largePictureKeepsTheWindowAnswering()
+    {
+        QFETCH(bool, crop);
+        QFETCH(QByteArray, picture);
+        // The reader's memory limit as the application sets it for pictures.
+        QImageReader::setAllocationLimit(int((PageImageUtil::kMaxPagePixels * 4 >> 20) + 1));
+        Host host;
+        WindowGap gap;
+        const QString tag = crop ? host.openCrop({picture}) : host.openSplit({picture});
+        if (crop) {
+            QTRY_VERIFY_WITH_TIMEOUT(widget_test::inOverlay<DocumentCropView>(tag, "cropView"), kWaitMs);
+            auto *view = widget_test::inOverlay<DocumentCropView>(tag, "cropView");
+            QVERIFY(showsQuarters(view->grab().toImage(), view->pageRect()));
+        } else {
+            auto *preview = widget_test::inOverlay(tag, "splitPreview");
+            auto *lines = widget_test::inOverlay(tag, "splitLines");
+            const int bleed = DocumentPdfSplitLineWidget::kBleed;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                showsQuarters(preview->grab().toImage(), lines->geometry().adjusted(bleed, bleed, -bleed, -bleed)),
+                kWaitMs);
+            host.split->add(DocumentPdfSplitEvent::rowValueChange("2"));
+            host.split->add(DocumentPdfSplitEvent::columnValueChange("2"));
+        }
+        widget_test::click(widget_test::inOverlay(tag, "confirm"));
+        QTRY_COMPARE_WITH_TIMEOUT(host.results.size(), 1, 2 * kWaitMs);
+        const qint64 widest = gap.widest();
+        qInfo("widest wait of the window: %lld ms", widest);
+
+        const QList<QByteArray> &pieces = host.results.first();
+        if (crop) {
+            // The middle 80 %: each quarter of the picture lies in the same quarter of the piece.
+            QCOMPARE(pieces.size(), 1);
+            const QImage piece = decoded(pieces.first());
+            QCOMPARE(piece.size(), QSize(kLargeSide * 8 / 10, kLargeSide * 8 / 10));
+            QVERIFY(showsQuarters(piece, piece.rect()));
+        } else {
+            QCOMPARE(pieces.size(), 4);
+            for (int i = 0; i < pieces.size(); ++i) {
+                const QImage tile = decoded(pieces.at(i));
+                QCOMPARE(tile.size(), QSize(kLargeSide / 2, kLargeSide / 2));
+                QVERIFY2(near(tile.pixelColor(tile.width() / 2, tile.height() / 2), kQuarters[i]),
+                         qPrintable(QString::number(i)));
+            }
+        }
+        QVERIFY2(widest < 1000, qPrintable(QStringLiteral("the window waited %1 ms").arg(widest)));
+    }
+
     // The crop dialog: the frame moved and cancelled stays in the state; a reopened dialog
     // starts from it; a one-page document has no navigator; confirm hands over the pages.
     void cropDialog()
@@ -430,8 +577,8 @@ private Q_SLOTS:
         const QList<QByteArray> list = pages({{400, 200}});
         QString tag = host.openCrop(list);
         QVERIFY(!widget_test::inOverlay(tag, "pageNavigator")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(widget_test::inOverlay<DocumentCropView>(tag, "cropView"), kWaitMs);
         auto *view = widget_test::inOverlay<DocumentCropView>(tag, "cropView");
-        QVERIFY(view);
         const QRectF frame = view->frameRect();
         const QRectF page = view->pageRect();
         QVERIFY(qAbs(frame.left() - (page.left() + 0.1 * page.width())) < 0.5);
@@ -449,6 +596,7 @@ private Q_SLOTS:
         QVERIFY(host.results.isEmpty());
 
         tag = host.openCrop(list);
+        QTRY_VERIFY_WITH_TIMEOUT(widget_test::inOverlay<DocumentCropView>(tag, "cropView"), kWaitMs);
         view = widget_test::inOverlay<DocumentCropView>(tag, "cropView");
         const QRectF reopened = view->frameRect();
         const QRectF reopenedPage = view->pageRect();

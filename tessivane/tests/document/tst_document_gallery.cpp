@@ -201,12 +201,15 @@ private Q_SLOTS:
         QTest::keyClicks(rows->editor(), "2");
         columns->editor()->selectAll();
         QTest::keyClicks(columns->editor(), "2");
+        // The page is decoded for the dialog apart, under a turning mark.
+        QTRY_VERIFY_WITH_TIMEOUT(!widget_test::inOverlay(split, "pageBusy")->isVisible(), kWaitMs);
         save("split_dialog");
         widget_test::closeAllOverlays();
 
         widget_test::click(page()->modePanel()->modeRow(3));
         widget_test::click(page()->modePanel()->nextButton());
         QTRY_VERIFY_WITH_TIMEOUT(dialogOpen(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(widget_test::inOverlay(OverlayDialog::openTags().first(), "cropView"), kWaitMs);
         save("crop_dialog");
         widget_test::closeAllOverlays();
 

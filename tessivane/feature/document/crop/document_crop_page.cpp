@@ -3,11 +3,11 @@
 #include "common/provider.h"
 #include "feature/document/crop/document_crop_bloc.h"
 #include "feature/document/crop/document_crop_view.h"
-#include "feature/document/page_image_util.h"
 #include "feature/document/pdf/document_pdf_state.h"
 #include "feature/document/widget/document_check_box.h"
 #include "feature/document/widget/document_crop_page_widget.h"
 #include "feature/document/widget/document_responsive_widget.h"
+#include "feature/document/widget/page_preview_loader.h"
 #include "generated/l10n.h"
 #include "widget/dialog_panel.h"
 #include "widget/overlay_dialog.h"
@@ -104,6 +104,9 @@ public:
         auto *areaLayout = new QVBoxLayout(m_area);
         areaLayout->setContentsMargins(0, 0, 0, 0);
         column->addWidget(m_area, 1);
+        m_loader = new PagePreviewLoader(m_area, [this](const PagePreviewLoader::Shown &shown) {
+            showPage(shown.image);
+        });
 
         m_navigator = new DocumentCropPageWidget(state.pageIndex, int(state.imageList.size()), [this](int index) {
             m_bloc->add(DocumentCropEvent::pageIndexChange(index));
@@ -136,19 +139,23 @@ private:
         }
     }
 
-    /// A fresh view of the shown page; its frame keeps the controller's fractions.
+    /// Decodes the shown page for a fresh view of it, off the window's thread; until then the
+    /// area shows only the turning mark.
     void showCropView(const DocumentCropState &state)
     {
         delete m_view;
         if (state.imageList.isEmpty() || !state.isShowCrop) {
+            m_loader->cancel();
             return;
         }
-        QImage page;
-        try {
-            page = PageImageUtil::decode(PageFolder::pageOf(state.imageList, state.folder.get(), state.pageIndex));
-        } catch (const PageImageError &) {
-            // An unreadable page shows nothing; the confirm reports it.
-        }
+        m_loader->load(state.imageList, state.folder, state.pageIndex);
+    }
+
+    /// A fresh view of the decoded page (nothing when it cannot be read: the confirm reports
+    /// it); its frame keeps the controller's fractions.
+    void showPage(const QImage &page)
+    {
+        delete m_view;
         m_view = new DocumentCropView(page, &m_controller, [this](const QRectF &fractions) {
             m_bloc->add(DocumentCropEvent::cropRectChange(fractions));
         }, m_area);
@@ -161,6 +168,7 @@ private:
     DocumentCropController m_controller;
     DocumentCheckBox *m_applyAll = nullptr;
     QWidget *m_area = nullptr;
+    PagePreviewLoader *m_loader = nullptr;
     QPointer<DocumentCropView> m_view;
     DocumentCropPageWidget *m_navigator = nullptr;
 };

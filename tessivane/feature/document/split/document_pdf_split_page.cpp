@@ -2,7 +2,6 @@
 
 #include "common/provider.h"
 #include "common/text_style_builder.h"
-#include "feature/document/page_image_util.h"
 #include "feature/document/pdf/document_pdf_state.h"
 #include "feature/document/split/document_pdf_split_bloc.h"
 #include "feature/document/split/document_pdf_split_line_widget.h"
@@ -10,6 +9,7 @@
 #include "feature/document/widget/document_crop_page_widget.h"
 #include "feature/document/widget/document_responsive_widget.h"
 #include "feature/document/widget/fitted_image.h"
+#include "feature/document/widget/page_preview_loader.h"
 #include "generated/l10n.h"
 #include "widget/dialog_panel.h"
 #include "widget/input_count_widget.h"
@@ -29,29 +29,38 @@ namespace tessivane::document {
 namespace {
 
 /// The preview: a box with the first page's proportions, as large as the area allows; in it
-/// the shown page, fitted inside (never enlarged) and centred; over it the split lines.
+/// the shown page, fitted inside (never enlarged) and centred; over it the split lines. The
+/// page is decoded off the window's thread; until it comes only the box's lines show, with the
+/// turning mark.
 class SplitPreview final : public QWidget
 {
 public:
     explicit SplitPreview(QWidget *parent)
         : QWidget(parent)
         , m_lines(new DocumentPdfSplitLineWidget(QSize(), 1, 1, this))
+        , m_loader(new PagePreviewLoader(this, [this](const PagePreviewLoader::Shown &shown) {
+            m_page.setImage(shown.image);
+            m_pageSize = shown.pageSize;
+            update();
+        }))
     {
         setObjectName(QStringLiteral("splitPreview"));
         setMinimumSize(100, 100);
     }
 
-    void present(const DocumentPdfSplitState &state)
+    /// Takes the box's proportions and the counts of `state`; with `pageChanged`, also decodes
+    /// its shown page anew.
+    void present(const DocumentPdfSplitState &state, bool pageChanged)
     {
         m_width = state.pdfWidth;
         m_height = state.pdfHeight;
         m_rows = state.row;
         m_columns = state.column;
-        try {
-            m_page.setImage(
-                PageImageUtil::decode(PageFolder::pageOf(state.imageList, state.folder.get(), state.pageIndex)));
-        } catch (const PageImageError &) {
+        if (pageChanged) {
+            // The page shown before is not shown over the new one's place.
             m_page.setImage(QImage());
+            m_pageSize = QSize();
+            m_loader->load(state.imageList, state.folder, state.pageIndex);
         }
         layOut();
         update();
@@ -85,7 +94,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.fillRect(area, Qt::white);
-        QSizeF fitted = QSizeF(m_page.image().size());
+        // Fitted by the page's own size: the image decoded for showing may be smaller.
+        QSizeF fitted = QSizeF(m_pageSize.isEmpty() ? m_page.image().size() : m_pageSize);
         if (fitted.width() > area.width() || fitted.height() > area.height()) {
             fitted = fitted.scaled(QSizeF(area.size()), Qt::KeepAspectRatio);
         }
@@ -106,7 +116,9 @@ private:
     static constexpr int kEdge = DocumentPdfSplitLineWidget::kBleed;
 
     DocumentPdfSplitLineWidget *m_lines;
+    PagePreviewLoader *m_loader;
     FittedImage m_page;
+    QSize m_pageSize;
     int m_width = 0;
     int m_height = 0;
     int m_rows = 1;
@@ -171,7 +183,7 @@ public:
 
         m_preview = new SplitPreview(this);
         column->addWidget(m_preview, 1);
-        m_preview->present(state);
+        m_preview->present(state, true);
 
         auto *navigator = new DocumentCropPageWidget(state.pageIndex, int(state.imageList.size()), [this](int index) {
             m_bloc->add(DocumentPdfSplitEvent::pageIndexChange(index));
@@ -188,10 +200,12 @@ private:
     void onState(const DocumentPdfSplitState &previous, const DocumentPdfSplitState &current)
     {
         m_applyAll->setChecked(current.isAllDocument);
-        if (previous.pdfWidth != current.pdfWidth || previous.pdfHeight != current.pdfHeight
-            || previous.row != current.row || previous.column != current.column
-            || previous.pageIndex != current.pageIndex) {
-            m_preview->present(current);
+        const bool pageChanged = previous.pageIndex != current.pageIndex
+                                 || !isSameList(previous.imageList, current.imageList)
+                                 || previous.folder != current.folder;
+        if (pageChanged || previous.pdfWidth != current.pdfWidth || previous.pdfHeight != current.pdfHeight
+            || previous.row != current.row || previous.column != current.column) {
+            m_preview->present(current, pageChanged);
         }
         // A cancelled dialog's body lives on until the event loop deletes it: the pages cut for a
         // dialog opened after it are that dialog's to hand over, not its own as well.
