@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <common/provider.h>
@@ -24,6 +25,7 @@
 #include <generated/l10n.h>
 #include <widget/formatted_line_edit.h>
 #include <widget/input_count_widget.h>
+#include <zuno_editor/utils/work_pool.h>
 
 using namespace tessivane;
 using namespace tessivane::document;
@@ -505,6 +507,94 @@ private Q_SLOTS:
         QVERIFY(cut());
         QCOMPARE(host.results.size(), 1);
         QVERIFY(!OverlayDialog::isShowing(tag));
+    }
+
+    // The page a dialog shows is decoded to fit the screen, its proportions kept, never
+    // enlarged; a JPEG as well as a PNG. What is no picture is refused as such.
+    void pageDecodedToFit_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("shown");
+        const QImage wide = quartered(400).scaled(400, 100);
+        QTest::newRow("PNG larger than the box") << encoded(wide) << QSize(200, 200) << QSize(200, 50);
+        QTest::newRow("JPEG larger than the box") << progressiveJpeg(wide) << QSize(100, 100) << QSize(100, 25);
+        QTest::newRow("higher than the box") << encoded(wide) << QSize(1000, 50) << QSize(200, 50);
+        QTest::newRow("smaller than the box") << encoded(wide) << QSize(1000, 1000) << QSize(400, 100);
+        QTest::newRow("no box") << encoded(wide) << QSize() << QSize(400, 100);
+        QTest::newRow("no picture") << QByteArray("not a picture") << QSize(100, 100) << QSize();
+    }
+    void pageDecodedToFit()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, box);
+        QFETCH(QSize, shown);
+        if (shown.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(PageImageError, PageImageUtil::decodeToFit(bytes, box));
+            return;
+        }
+        const QImage image = PageImageUtil::decodeToFit(bytes, box);
+        QCOMPARE(image.size(), shown);
+        QVERIFY(showsQuarters(image, image.rect()));
+    }
+
+    // The page changed, or the dialog closed, while the page shown is still decoding: that page
+    // is dropped when it comes, never shown over the new one, and nothing runs into the closed
+    // dialog.
+    void pageDecodedLateIsDropped_data()
+    {
+        QTest::addColumn<bool>("crop");
+        QTest::addColumn<bool>("close");
+        QTest::newRow("crop, page changed") << true << false;
+        QTest::newRow("crop, closed") << true << true;
+        QTest::newRow("split, page changed") << false << false;
+        QTest::newRow("split, closed") << false << true;
+    }
+    void pageDecodedLateIsDropped()
+    {
+        QFETCH(bool, crop);
+        QFETCH(bool, close);
+        Host host;
+        const QColor second(200, 0, 200);
+        const QList<QByteArray> list{encoded(quartered(6000)), encoded(filled(QSize(300, 300), second))};
+        const QString tag = crop ? host.openCrop(list) : host.openSplit(list);
+        QVERIFY(widget_test::inOverlay(tag, "pageBusy")->isVisible());
+        if (close) {
+            widget_test::click(widget_test::inOverlay(tag, "cancel"));
+        } else {
+            widget_test::click(widget_test::inOverlay<DocumentCropPageWidget>(tag, "pageNavigator")->control("next"));
+        }
+        // Waits until the first page's decoding has ended and its end has reached the window's
+        // thread.
+        const auto firstPageDone = [] {
+            QVERIFY(zuno::editor::workPool()->waitForDone(kWaitMs));
+            QTest::qWait(100);
+        };
+        if (close) {
+            firstPageDone();
+            QVERIFY(!OverlayDialog::isShowing(tag));
+            QVERIFY(host.results.isEmpty());
+            return;
+        }
+        const auto shown = [&]() -> std::optional<QColor> {
+            if (widget_test::inOverlay(tag, "pageBusy")->isVisible()) {
+                return std::nullopt;
+            }
+            if (crop) {
+                auto *view = widget_test::inOverlay<DocumentCropView>(tag, "cropView");
+                if (view == nullptr) {
+                    return std::nullopt;
+                }
+                return view->grab().toImage().pixelColor(view->pageRect().center().toPoint());
+            }
+            auto *preview = widget_test::inOverlay(tag, "splitPreview");
+            auto *lines = widget_test::inOverlay(tag, "splitLines");
+            return preview->grab().toImage().pixelColor(lines->geometry().center());
+        };
+        // The second page comes first (it is small), the first one late.
+        QTRY_VERIFY_WITH_TIMEOUT(shown().has_value(), kWaitMs);
+        firstPageDone();
+        QVERIFY2(near(*shown(), second), qPrintable(shown()->name()));
     }
 
     // A large picture (an 8000 x 8000 PNG, a progressive JPEG of the same) in either dialog: the
