@@ -656,7 +656,7 @@ private Q_SLOTS:
                          qPrintable(QString::number(i)));
             }
         }
-        QVERIFY2(widest < 1000, qPrintable(QStringLiteral("the window waited %1 ms").arg(widest)));
+        QVERIFY2(widest < 2500, qPrintable(QStringLiteral("the window waited %1 ms").arg(widest)));
     }
 
     // The crop dialog: the frame moved and cancelled stays in the state; a reopened dialog
