@@ -200,7 +200,7 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenPdfFileEvent &event)
     try {
         // The document opens on its page count: the viewer renders the page it shows, and a page
         // that cannot be rendered (too slow, too large) fails alone there, with its own text and
-        // a retry, while the other pages can be shown, cut and printed. No page is rendered at
+        // a retry, while the other pages can be shown and printed. No page is rendered at
         // its printing resolution until printing, trimming or cutting needs it, so a document of
         // thousands of pages, or of one very large page, opens as cheaply as one of a small page.
         const int count = co_await opening;
