@@ -44,7 +44,18 @@ struct Written
 {
     std::optional<PdfJob> job;
     bool cancelled = false;
+    /// Why no job was written, as the user is told; empty when there is nothing to say.
+    QString reason;
 };
+
+/// What the user is told of a job's file that could not be written: a full disk, with the
+/// folder whose disk it is (Qt tells a write that found no space as a resource error).
+QString writeFailure(const QFileDevice &file)
+{
+    return file.error() == QFileDevice::ResourceError
+               ? S::current().no_space_left(QDir::toNativeSeparators(QDir::tempPath()))
+               : QString();
+}
 
 void logPdfError(const QString &cause)
 {
@@ -114,7 +125,7 @@ QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heigh
     auto file = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/tessivane-print-XXXXXX.pdf"));
     if (!file->open()) {
         logPdfError(file->errorString());
-        co_return Written{};
+        co_return Written{.reason = writeFailure(*file)};
     }
     {
         // Pages of whole points, as the print service's paper sizes are (40 x 30 mm is 113 x 85
@@ -153,7 +164,7 @@ QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heigh
             page.reset();
             if (!writer.addPage(image)) {
                 logPdfError(QStringLiteral("page %1 cannot be added: %2").arg(n + 1).arg(file->errorString()));
-                co_return Written{};
+                co_return Written{.reason = writeFailure(*file)};
             }
             if (stream.progress) {
                 stream.progress(n + 1, stream.count * copies);
@@ -165,12 +176,12 @@ QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heigh
         // A document without pages is still a document.
         if (!writer.finish()) {
             logPdfError(file->errorString());
-            co_return Written{};
+            co_return Written{.reason = writeFailure(*file)};
         }
     }
     if (!file->flush() || file->error() != QFileDevice::NoError) {
         logPdfError(file->errorString());
-        co_return Written{};
+        co_return Written{.reason = writeFailure(*file)};
     }
     file->close();
     const int pageCount = stream.count * std::max(1, stream.copies);
@@ -790,7 +801,7 @@ QCoro::Task<PrintOutcome> directBatchPrint(PageStream pages,
         co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled, .destination = printer.name};
     }
     if (!written.job) {
-        co_return PrintOutcome::notSent(printer.name);
+        co_return PrintOutcome::notSent(printer.name, written.reason);
     }
     auto sending = current().submit(std::move(*written.job), printer.name);
     PrintOutcome outcome = co_await sending;
@@ -805,7 +816,7 @@ QCoro::Task<PrintOutcome> driveBatchPrint(PageStream pages, double widthMm, doub
         co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled};
     }
     if (!written.job) {
-        co_return PrintOutcome::notSent(QString());
+        co_return PrintOutcome::notSent(QString(), written.reason);
     }
     auto sending = current().dialog(std::move(*written.job));
     PrintOutcome outcome = co_await sending;

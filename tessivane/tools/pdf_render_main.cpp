@@ -17,7 +17,8 @@
 // fit that box) read from standard input, writes
 // "page INDEX WIDTH HEIGHT BYTES_PER_LINE FORMAT DPI\n" followed by HEIGHT rows of
 // BYTES_PER_LINE bytes (the page as the application renders it, FORMAT "grey" for 8 bits a dot,
-// "rgb32" for QImage's RGB32), or "error INDEX\n". Ends when its input ends.
+// "rgb32" for QImage's RGB32), or "error INDEX\n". Ends when its input ends. It writes nothing
+// else and nothing unasked: the application ends a renderer that does.
 #include "feature/document/page_image_util.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include "feature/document/document_hooks.h"
 
 #include "ext/error_ext.h"
+#include "feature/document/pdf_renderer.h"
 #include "util/file_utils.h"
 #include "widget/overlay_dialog.h"
 #include "widget/progress_dialog.h"
@@ -37,6 +38,9 @@ DocumentHooks DocumentHooks::withDefaults() const
     }
     if (!hooks.dismissLoading) {
         hooks.dismissLoading = [] { loadingOverlay().dismiss(); };
+    }
+    if (!hooks.makeRenderer) {
+        hooks.makeRenderer = [] { return std::make_shared<PdfRenderer>(); };
     }
     if (!hooks.success) {
         hooks.success = [](const QString &text) { ToastHolder::success(text); };

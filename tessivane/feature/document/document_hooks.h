@@ -5,11 +5,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
 
 namespace tessivane::document {
+
+class PdfRenderer;
 
 /// What the document state machines reach besides their repository: the short warning and error
 /// notices they show in passing, the loading overlay of the dialog facility (shown over whatever is open,
@@ -25,6 +28,8 @@ struct TESSIVANE_EXPORT DocumentHooks
     std::function<std::optional<QString>()> pickDocument;
     /// A short success notice (where a print went).
     std::function<void(const QString &text)> success;
+    /// A new renderer for a document to be opened (`PdfRenderer` with its usual bounds).
+    std::function<std::shared_ptr<PdfRenderer>()> makeRenderer;
 
     /// These hooks with every empty member filled in: success, warning and error notices over the
     /// application's window, one loading overlay for the whole application, and the system open dialog for

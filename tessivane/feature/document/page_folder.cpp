@@ -3,7 +3,9 @@
 #include "feature/document/page_image_util.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace tessivane::document {
 
@@ -18,9 +20,19 @@ QString PageFolder::pathOf(int index) const
 
 void PageFolder::store(int index, const QByteArray &bytes) const
 {
-    // Written whole or not at all: a page read back is never a part of one.
+    // Written whole or not at all: a page read back is never a part of one. Unbuffered, so
+    // that a write the disk refuses fails the commit: one left to the commit's own flush would
+    // be lost there, and half a page kept.
     QSaveFile file(pathOf(index));
-    if (!m_dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!m_dir.isValid() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || file.write(bytes) != bytes.size() || !file.commit()) {
+        // A full disk is said as such, with the folder whose disk it is: the document is fine.
+        // Qt tells a write that found no space as a resource error, where it keeps the error.
+        const QString folder = QFileInfo(m_dir.path()).absolutePath();
+        const qint64 free = QStorageInfo(folder).bytesAvailable();
+        if (file.error() == QFileDevice::ResourceError || (free >= 0 && free < bytes.size())) {
+            throw PageImageError("No space is left for the pages", PageImageError::Reason::NoSpace, folder);
+        }
         throw PageImageError("A page cannot be kept on disk");
     }
 }

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
+#include <QString>
 
 #include <stdexcept>
 #include <string>
@@ -34,17 +35,25 @@ public:
         RendererMissing,
         /// The document is encrypted with a password.
         NeedsPassword,
+        /// The path is no ordinary file (a pipe, a device, a folder).
+        NotAFile,
+        /// A page cannot be written: the disk holding `where` is full.
+        NoSpace,
     };
 
-    explicit PageImageError(const std::string &what, Reason reason = Reason::Unreadable)
+    explicit PageImageError(const std::string &what, Reason reason = Reason::Unreadable, QString where = {})
         : std::runtime_error(what)
         , m_reason(reason)
+        , m_where(std::move(where))
     {}
 
     Reason reason() const { return m_reason; }
+    /// The folder a page could not be written to (`NoSpace`); empty otherwise.
+    const QString &where() const { return m_where; }
 
 private:
     Reason m_reason;
+    QString m_where;
 };
 
 /// The page images of document printing: rendering a PDF's pages, decoding and encoding the

@@ -5,6 +5,7 @@
 #include "feature/document/page_image_util.h"
 #include "generated/l10n.h"
 
+#include <QDir>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -27,7 +28,8 @@ struct WorkResult
 } // namespace detail
 
 /// The user's text for a page or document that failed: a page that took too long, a missing
-/// renderer and a password are told as such; anything else as a file that cannot be opened.
+/// renderer, a password, a path that is no ordinary file and a full disk are told as such;
+/// anything else as a file that cannot be opened.
 inline QString pageErrorText(const PageImageError &error)
 {
     switch (error.reason()) {
@@ -37,6 +39,10 @@ inline QString pageErrorText(const PageImageError &error)
         return S::current().pdf_renderer_missing();
     case PageImageError::Reason::NeedsPassword:
         return S::current().pdf_needs_password();
+    case PageImageError::Reason::NotAFile:
+        return S::current().pdf_not_a_file();
+    case PageImageError::Reason::NoSpace:
+        return S::current().no_space_left(QDir::toNativeSeparators(error.where()));
     case PageImageError::Reason::Unreadable:
     case PageImageError::Reason::Interrupted:
         break;

@@ -16,6 +16,8 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace tessivane::document {
@@ -52,6 +54,17 @@ qint64 residentBytes(qint64 pid)
         }
     }
     return -1;
+}
+
+/// Whether `path` is an ordinary file or a link to one, or is missing (which the helper tells as
+/// a file it cannot read): asked of its status alone, which never waits on a pipe.
+bool isOrdinaryFile(const QString &path)
+{
+    struct stat status{};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return true;
+    }
+    return S_ISREG(status.st_mode);
 }
 
 } // namespace
@@ -122,6 +135,16 @@ QCoro::Task<int> PdfRenderer::open(QString path)
     m_path = std::move(path);
     m_pageCount = 0;
     m_restarts = 0;
+    if (!isOrdinaryFile(m_path)) {
+        // A pipe would hold the helper in its opening until its bound, and a device or a folder
+        // is no document: refused here, before a helper is started. The path is dropped so that
+        // no later page starts one on it either.
+        m_path.clear();
+        m_phase = Phase::Dead;
+        m_openResult = false;
+        m_openFailure = Reason::NotAFile;
+        throw PageImageError("Only ordinary files are opened", Reason::NotAFile);
+    }
     start();
     co_return co_await opened();
 }
@@ -207,6 +230,7 @@ void PdfRenderer::start()
     m_phase = Phase::Opening;
     m_openResult.reset();
     m_incoming.reset();
+    m_loadingSeen = false;
     auto *process = new QProcess(this);
     m_process = process;
     // What the helper says on its error output (the sanitizers' reports) goes to ours.
@@ -253,7 +277,18 @@ void PdfRenderer::start()
 
 void PdfRenderer::onOutput()
 {
-    while (m_process && (m_phase == Phase::Opening || (m_phase == Phase::Ready && m_inFlight))) {
+    if (m_process) {
+        m_peakPending = std::max(m_peakPending, m_process->bytesAvailable());
+    }
+    while (m_process && (m_phase == Phase::Opening || m_phase == Phase::Ready)) {
+        if (m_phase == Phase::Ready && !m_inFlight) {
+            // Nothing is asked for: whatever the helper says now answers nothing, and kept it
+            // would pile up here for as long as the helper goes on.
+            if (m_process->bytesAvailable() > 0) {
+                stop(Reason::Unreadable);
+            }
+            return;
+        }
         if (m_incoming) {
             if (!readRows()) {
                 return;
@@ -276,7 +311,13 @@ void PdfRenderer::onOutput()
         const QList<QByteArray> words = m_process->readLine(kMaxLineBytes + 1).trimmed().split(' ');
         bool ok = false;
         if (m_phase == Phase::Opening && words.size() == 1 && words[0] == "loading") {
-            // The helper has started: from now on the document's structure has its bound.
+            // The helper has started: from now on the document's structure has its bound, which
+            // a helper saying so again would put off for ever.
+            if (m_loadingSeen) {
+                stop(Reason::Unreadable);
+                return;
+            }
+            m_loadingSeen = true;
             m_deadline->start(m_limits.openMs);
             continue;
         }
@@ -291,6 +332,11 @@ void PdfRenderer::onOutput()
             continue;
         }
         if (words.size() == 2 && words[0] == "error") {
+            // Only the page asked for can have failed.
+            if (words[1].toInt(&ok) != m_inFlight->index || !ok) {
+                lose(Reason::Unreadable);
+                return;
+            }
             const Request request = std::move(*m_inFlight);
             m_inFlight.reset();
             answer(request, {});
@@ -306,7 +352,8 @@ void PdfRenderer::onOutput()
 
 bool PdfRenderer::takePageHeader(const QList<QByteArray> &words)
 {
-    if (words.size() != 7 || words[0] != "page" || words[1].toInt() != m_inFlight->index) {
+    bool isIndex = false;
+    if (words.size() != 7 || words[0] != "page" || words[1].toInt(&isIndex) != m_inFlight->index || !isIndex) {
         return false;
     }
     bool ok[4] = {};

@@ -34,6 +34,10 @@ namespace tessivane::document {
 /// on the same file, a few times per document (`kMaxRestarts`), and the page that failed is
 /// never sent again unasked. A new helper starts only once the one before has ended.
 /// The helper ends with the application however that ends, and bounds its own steps too.
+/// A helper that breaks the exchange (says "loading" twice, writes while no page is asked for,
+/// or answers for another page than the one asked for) is ended as one past a bound: nothing it
+/// says unasked is kept here. A path that is no ordinary file is refused before any helper
+/// starts (`PageImageError::Reason::NotAFile`).
 ///
 /// One renderer serves one document: the state machine, the viewer and printing share it, and
 /// its requests are answered one at a time; two requests for one page wait on one rendering.
@@ -98,6 +102,9 @@ public:
     /// How many times a helper was started again for the pages queued behind a page that took
     /// the one before down.
     int restarts() const { return m_restarts; }
+    /// The most bytes of a helper's output seen waiting here to be read: what a helper says
+    /// unasked ends it, so this stays near one read of its pipe.
+    qint64 peakPending() const { return m_peakPending; }
 
 Q_SIGNALS:
     /// A request ended (answered or failed).
@@ -160,6 +167,9 @@ private:
     int m_pagesRendered = 0;
     int m_restarts = 0;
     qint64 m_peakMemory = 0;
+    qint64 m_peakPending = 0;
+    /// Whether the helper said "loading": it says so once.
+    bool m_loadingSeen = false;
     std::optional<Incoming> m_incoming;
     std::deque<Request> m_queue;
     std::optional<Request> m_inFlight;

@@ -222,6 +222,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!bloc().state().pdfController->pageError().isEmpty(), kWaitMs);
         save("pdf_page_error");
 
+        // A folder named as a PDF is no document: refused at once, in the tip dialog.
+        QVERIFY(QDir().mkpath(m_files.filePath("folder.pdf")));
+        drop(m_files.filePath("folder.pdf"));
+        QTRY_VERIFY_WITH_TIMEOUT(bloc().state().errorMsg.has_value(), kWaitMs);
+        save("pdf_not_a_file");
+        widget_test::closeAllOverlays();
+
         // The converted document arrives slowly, in pieces: its download shows its progress.
         fake::FakeService &service = f().service();
         FakeReply slow = FakeReply::bytes(QByteArray(), "application/pdf");

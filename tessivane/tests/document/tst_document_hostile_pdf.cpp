@@ -41,6 +41,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iostream>
+#include <string>
 
 using namespace tessivane;
 using namespace tessivane::document;
@@ -168,6 +170,16 @@ QCoro::Task<> fetchInto(std::shared_ptr<PdfRenderer> renderer, int index, PageOu
     outcome->ended = true;
 }
 
+/// Opens `path` in `renderer` without waiting for it: its page count, or none when it failed.
+QCoro::Task<> openInto(std::shared_ptr<PdfRenderer> renderer, QString path, std::optional<int> *pages, bool *ended)
+{
+    try {
+        *pages = co_await renderer->open(path);
+    } catch (const PageImageError &) {
+    }
+    *ended = true;
+}
+
 QByteArray hugeMediaBox()
 {
     return pdfOf({catalogue, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -274,6 +286,70 @@ int orphanProbe(const QString &path, const QString &ending)
     ::_exit(code);
 }
 
+/// The environment variable that tells this program, run as the renderer (under the renderer's
+/// name), how to misbehave.
+constexpr char kFakeMode[] = "TESSIVANE_FAKE_RENDERER";
+
+/// A broken renderer: opens nothing, and answers as the mode in `kFakeMode` says.
+/// "flood": says the document has 3 pages, then writes 64 MB nobody asked for.
+/// "loading": says "loading" twice, then nothing.
+/// "other-error" / "other-page": says the document has 3 pages, then answers each page asked for
+/// with an error of, or the page header of, the page after it.
+int fakeRenderer()
+{
+    const QByteArray mode = qgetenv(kFakeMode);
+    const auto say = [](const QByteArray &text) {
+        return ::write(STDOUT_FILENO, text.constData(), size_t(text.size())) == text.size();
+    };
+    if (mode == "loading") {
+        say("loading\n");
+        ::usleep(100'000);
+        say("loading\n");
+    } else {
+        say("loading\npages 3\n");
+    }
+    if (mode == "flood") {
+        const QByteArray block(1 << 16, 'x');
+        for (int i = 0; i < 1024 && say(block); ++i) {
+        }
+    }
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const int next = std::atoi(line.c_str() + 7) + 1;
+        if (mode == "other-error") {
+            say("error " + QByteArray::number(next) + "\n");
+        } else if (mode == "other-page") {
+            say("page " + QByteArray::number(next) + " 1 1 4 rgb32 72\n" + QByteArray(4, '\xff'));
+        }
+    }
+    return 0;
+}
+
+/// Opens a document in a renderer run by the renderer program beside this one, asks for its
+/// first page unless told "--unasked", waits until the renderer ended or the wait ran out, and
+/// prints how the opening and the page ended, the renderers still running and the most bytes
+/// of the renderer's output seen waiting here.
+int protocolProbe(const QString &path, bool ask)
+{
+    auto renderer = std::make_shared<PdfRenderer>(PdfRenderer::Limits{.openMs = kProbeWaitMs, .pageMs = kProbeWaitMs});
+    std::optional<int> pages;
+    bool opened = false;
+    openInto(renderer, path, &pages, &opened);
+    QTest::qWaitFor([&] { return opened; }, kProbeWaitMs);
+    PageOutcome page;
+    if (pages && ask) {
+        fetchInto(renderer, 0, &page);
+        QTest::qWaitFor([&] { return page.ended; }, kProbeWaitMs);
+    }
+    QTest::qWaitFor([] { return renderersOf(QCoreApplication::applicationPid()).isEmpty(); }, kProbeWaitMs);
+    printProbeValue("pages", pages ? QByteArray::number(*pages) : QByteArray("none"));
+    printProbeValue("page", !page.ended ? "unasked" : page.failure ? "failed" : "image");
+    printProbeValue("running", QByteArray::number(renderersOf(QCoreApplication::applicationPid()).size()));
+    printProbeValue("pending", QByteArray::number(renderer->peakPending()));
+    renderer->cancel();
+    return 0;
+}
+
 qint64 childrenPeakKb()
 {
     rusage usage{};
@@ -290,6 +366,9 @@ int probe(const QStringList &arguments)
 {
     if (arguments.value(0) == QStringLiteral("--orphan")) {
         return orphanProbe(arguments.value(1), arguments.value(2));
+    }
+    if (arguments.value(0) == QStringLiteral("--protocol")) {
+        return protocolProbe(arguments.value(1), arguments.value(2) != QStringLiteral("--unasked"));
     }
     const QString path = arguments.value(0);
     const int laterPage = arguments.value(1).toInt();
@@ -339,6 +418,7 @@ int probe(const QStringList &arguments)
     const qint64 gap = widestGap;
     const qint64 watchedKb = bloc->state().pageRenderer ? bloc->state().pageRenderer->peakMemory() / 1024 : 0;
     const QString notice = bloc->state().errorMsg.value_or(QString());
+    const QString pageError = controller ? controller->pageError() : QString();
     bloc->close();
     // The renderer processes end with their owners; their memory counts once they are reaped.
     bloc.reset();
@@ -346,6 +426,7 @@ int probe(const QStringList &arguments)
 
     printProbeValue("ended", ended ? "yes" : "no");
     printProbeValue("notice", notice.toUtf8());
+    printProbeValue("pageError", pageError.toUtf8());
     printProbeValue("pages", QByteArray::number(pages.size()));
     printProbeValue("rendered", QByteArray::number(rendered));
     printProbeValue("renderings", QByteArray::number(renderings));
@@ -380,29 +461,41 @@ private:
         return path;
     }
 
+    /// This program under `name` in the folder `installed` (on the same file system, so that it
+    /// can be a second name of this one): its path there, or empty when it cannot be put there.
+    static QString installSelf(const QTemporaryDir &installed, const QString &name)
+    {
+        const QString self = QCoreApplication::applicationFilePath();
+        const QString program = installed.filePath(name);
+        const bool made = ::link(QFile::encodeName(self).constData(), QFile::encodeName(program).constData()) == 0
+                          || QFile::copy(self, program);
+        return made ? program : QString();
+    }
+
 private Q_SLOTS:
-    // Each document opens in a fresh process: it fails with the notice, or opens once its first
-    // page renders as the viewer shows it (one rendering for both, at the screen's size, and no
-    // page kept at its printing resolution), the renderer stays within its memory budget, and
-    // the timer on the window's thread ticks throughout.
+    // Each document opens in a fresh process: it fails with the notice, or opens on its page
+    // count while the viewer renders its first page (at the screen's size, and no page kept at
+    // its printing resolution) or says why that page is missing, the renderer stays within its
+    // memory budget, and the timer on the window's thread ticks throughout.
     void opensOrFailsWithinBounds_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("pageCount"); // -1: it fails with the "cannot open" notice, -2 with
-                                            // that or the notice of a page past its time bound
+        QTest::addColumn<int>("pageCount"); // -1: it fails with the "cannot open" notice
+        QTest::addColumn<bool>("shown");    // whether the viewer shows the first page
         QTest::addColumn<int>("laterPage");
-        QTest::newRow("self-referencing page tree") << write("self.pdf", selfReferencingTree()) << -1 << 0;
-        QTest::newRow("1,030-deep page tree") << write("deep.pdf", deepTree(1030)) << -1 << 0;
-        QTest::newRow("1,020-deep page tree") << write("deep-ok.pdf", deepTree(1020)) << 1 << 0;
-        QTest::newRow("content-stream bomb") << write("bomb.pdf", contentBomb(1280)) << -2 << 0;
-        QTest::newRow("MediaBox of 1e9 pt") << write("huge.pdf", hugeMediaBox()) << 1 << 0;
-        QTest::newRow("2,000 A4 pages") << write("many.pdf", manyPages(2000)) << 2000 << 1500;
+        QTest::newRow("self-referencing page tree") << write("self.pdf", selfReferencingTree()) << -1 << false << 0;
+        QTest::newRow("1,030-deep page tree") << write("deep.pdf", deepTree(1030)) << -1 << false << 0;
+        QTest::newRow("1,020-deep page tree") << write("deep-ok.pdf", deepTree(1020)) << 1 << true << 0;
+        QTest::newRow("content-stream bomb") << write("bomb.pdf", contentBomb(1280)) << 1 << false << 0;
+        QTest::newRow("MediaBox of 1e9 pt") << write("huge.pdf", hugeMediaBox()) << 1 << true << 0;
+        QTest::newRow("2,000 A4 pages") << write("many.pdf", manyPages(2000)) << 2000 << true << 1500;
     }
 
     void opensOrFailsWithinBounds()
     {
         QFETCH(QString, file);
         QFETCH(int, pageCount);
+        QFETCH(bool, shown);
         QFETCH(int, laterPage);
         QVERIFY(!file.isEmpty());
         const ProbeRun run = runProbe({file, QString::number(laterPage)});
@@ -416,18 +509,24 @@ private Q_SLOTS:
               run.value("widestGapMs").constData(), growthKb, rendererKb);
         QCOMPARE(run.value("ended"), QByteArray("yes"));
         if (pageCount < 0) {
-            // The bomb passes its memory budget, or on a slow machine its time bound first.
-            const QString notice = QString::fromUtf8(run.value("notice"));
-            QVERIFY2(notice == S::current().pdf_open_fail()
-                         || (pageCount == -2 && notice == S::current().pdf_page_timeout()),
-                     qPrintable(notice));
+            QCOMPARE(QString::fromUtf8(run.value("notice")), S::current().pdf_open_fail());
             QCOMPARE(run.value("pages"), QByteArray("0"));
         } else {
             QCOMPARE(run.value("notice"), QByteArray());
             QCOMPARE(run.value("pages").toInt(), pageCount);
             QCOMPARE(run.value("rendered"), QByteArray("0"));
+        }
+        if (shown) {
             QCOMPARE(run.value("renderings"), QByteArray("1"));
             QCOMPARE(run.value("viewerFits"), QByteArray("yes"));
+            QCOMPARE(run.value("pageError"), QByteArray());
+        } else if (pageCount > 0) {
+            // The bomb passes its memory budget, or on a slow machine its time bound first: the
+            // page says so alone.
+            const QString pageError = QString::fromUtf8(run.value("pageError"));
+            QVERIFY2(pageError == S::current().pdf_page_render_fail() || pageError == S::current().pdf_page_timeout(),
+                     qPrintable(pageError));
+            QCOMPARE(run.value("renderings"), QByteArray("0"));
         }
         if (laterPage > 0) {
             QVERIFY(run.value("laterMs").toLongLong() >= 0);
@@ -701,14 +800,11 @@ private Q_SLOTS:
     {
         QFETCH(bool, folder);
         const QString file = document_test::writeTextPdf(m_dir.filePath("fine.pdf"), 1);
-        // This program as an installed application: in a folder of its own (on the same file
-        // system, so that it can be a second name of this one), the renderer beside it.
+        // This program as an installed application, the renderer beside it.
         QTemporaryDir installed(QCoreApplication::applicationDirPath() + QStringLiteral("/installed-XXXXXX"));
         QVERIFY(installed.isValid());
-        const QString self = QCoreApplication::applicationFilePath();
-        const QString program = installed.filePath(QFileInfo(self).fileName());
-        QVERIFY(::link(QFile::encodeName(self).constData(), QFile::encodeName(program).constData()) == 0
-                || QFile::copy(self, program));
+        const QString program = installSelf(installed, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QVERIFY(!program.isEmpty());
         const QString beside = installed.filePath(QStringLiteral("tessivane-pdf-render"));
         if (folder) {
             QVERIFY(QDir().mkdir(beside));
@@ -729,6 +825,97 @@ private Q_SLOTS:
         QCOMPARE(run.value("pages"), QByteArray("0"));
     }
 
+    // A renderer that breaks the exchange is ended, whatever it says: output while no page is
+    // asked for (not kept: what waits here to be read stays near one read of the pipe, where
+    // the renderer would have written 64 MB), "loading" said twice (which would put the bound
+    // of the opening off for ever), an error of, or the page header of, another page than the
+    // one asked for. The renderer here is this program under the renderer's name.
+    void aRendererBreakingTheExchangeIsEnded_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QByteArray>("pages"); // "none": the opening fails
+        QTest::addColumn<QByteArray>("page");  // "unasked", or how the first page ended
+        QTest::newRow("output while nothing is asked") << "flood" << QByteArray("3") << QByteArray("unasked");
+        QTest::newRow("loading said twice") << "loading" << QByteArray("none") << QByteArray("unasked");
+        QTest::newRow("an error of another page") << "other-error" << QByteArray("3") << QByteArray("failed");
+        QTest::newRow("the header of another page") << "other-page" << QByteArray("3") << QByteArray("failed");
+    }
+
+    void aRendererBreakingTheExchangeIsEnded()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QByteArray, pages);
+        QFETCH(QByteArray, page);
+        const QString file = document_test::writeTextPdf(m_dir.filePath("fine.pdf"), 1);
+        QTemporaryDir installed(QCoreApplication::applicationDirPath() + QStringLiteral("/installed-XXXXXX"));
+        QVERIFY(installed.isValid());
+        const QString program = installSelf(installed, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QVERIFY(!program.isEmpty());
+        QVERIFY(!installSelf(installed, QStringLiteral("tessivane-pdf-render")).isEmpty());
+        QProcess application;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kFakeMode), mode);
+        application.setProcessEnvironment(environment);
+        application.start(program, {QStringLiteral("--probe"), QStringLiteral("--protocol"), file,
+                                    mode == QStringLiteral("flood") ? QStringLiteral("--unasked") : QStringLiteral("--ask")});
+        QVERIFY(application.waitForFinished(3 * kProbeWaitMs));
+        const ProbeRun run{application.exitCode(), application.readAllStandardOutput(), {}};
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.value("pages"), pages);
+        QCOMPARE(run.value("page"), page);
+        QCOMPARE(run.value("running"), QByteArray("0"));
+        QVERIFY2(run.value("pending").toLongLong() < (qint64(1) << 20), run.value("pending").constData());
+    }
+
+    // A document whose first page cannot be rendered (here past a small memory budget; a page
+    // past its time bound goes the same way) opens on its page count: the viewer shows that
+    // page's own failure and asks for it again on a click, while the other pages are shown, and
+    // rendered at their printing resolution for printing and cutting.
+    void aFirstPageThatCannotBeRenderedFailsAlone()
+    {
+        const QString file = write("bad-first.pdf", pagesDrawing({packedSpaces(kBombMb), squareStream("1 0 0", 30),
+                                                                   squareStream("0 0 1", 50)},
+                                                                  {0, 1, 2}));
+        QVERIFY(!file.isEmpty());
+        QPdfDocument here;
+        QCOMPARE(here.load(file), QPdfDocument::Error::None);
+        DocumentHooksRecorder recorder;
+        DocumentHooks hooks = recorder.hooks();
+        hooks.makeRenderer = [] {
+            return std::make_shared<PdfRenderer>(PdfRenderer::Limits{.memoryBytes = kSmallBudget});
+        };
+        auto bloc = makeBloc<DocumentPdfBloc>(nullptr, hooks);
+        bloc->add(DocumentPdfEvent::selectFile(SelectDocumentType::Drag, file));
+        QTRY_VERIFY_WITH_TIMEOUT(bloc->state().file || bloc->state().errorMsg, kProbeWaitMs);
+        QCOMPARE(bloc->state().errorMsg, std::nullopt);
+        QCOMPARE(bloc->state().imageDataList.size(), 3);
+        const auto viewer = bloc->state().pdfController;
+        QVERIFY(viewer);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer->isLoading() && !viewer->isRendering(), kProbeWaitMs);
+        QCOMPARE(viewer->pageCount(), 3);
+        QVERIFY(viewer->pageImage().isNull());
+        const auto failedAlone = [&viewer] {
+            return viewer->pageError() == S::current().pdf_page_render_fail()
+                   || viewer->pageError() == S::current().pdf_page_timeout();
+        };
+        QVERIFY2(failedAlone(), qPrintable(viewer->pageError()));
+        viewer->retry();
+        QVERIFY(viewer->isRendering());
+        QCOMPARE(viewer->pageError(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer->isRendering(), kProbeWaitMs);
+        QVERIFY2(failedAlone(), qPrintable(viewer->pageError()));
+        viewer->goToPage(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer->pageImage().isNull(), kProbeWaitMs);
+        QCOMPARE(viewer->pageError(), QString());
+        const QSize screen = DocumentPdfController::shownSize();
+        QCOMPARE(viewer->pageImage(), PageImageUtil::renderPageImage(here, 1, screen));
+        QCOMPARE(bloc->state().errorMsg, std::nullopt);
+        const QImage printed = PageImageUtil::decode(await(bloc->state().pageRenderer->render(2)));
+        QCOMPARE(printed.convertToFormat(QImage::Format_RGB32),
+                 PageImageUtil::renderPageImage(here, 2).convertToFormat(QImage::Format_RGB32));
+        bloc->close();
+    }
+
     // A renderer nobody ends ends itself once reading the document passes its own bound.
     void rendererEndsItselfPastItsBound()
     {
@@ -746,6 +933,9 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
+    if (QFileInfo(QFile::decodeName(argv[0])).fileName() == QStringLiteral("tessivane-pdf-render")) {
+        return fakeRenderer();
+    }
     QApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--probe") {
         return probe(app.arguments().mid(2));

@@ -9,7 +9,9 @@
 
 #include <QJsonObject>
 #include <QPdfDocument>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -18,7 +20,10 @@
 #include <feature/document/pdf/document_pdf_bloc.h>
 #include <generated/l10n.h>
 #include <model/repository/resource_repository.h>
+#include <printing/printing_util.h>
 #include <feature/document/page_image_util.h>
+#include <feature/document/pdf_renderer.h>
+#include <await_task.h>
 #include <util/dir_holder.h>
 
 #include <sys/stat.h>
@@ -463,6 +468,111 @@ private Q_SLOTS:
         QCOMPARE(m.state().pdfController, controller);
         QTRY_COMPARE_WITH_TIMEOUT(controller->pageCount(), 3, kWaitMs);
         QCOMPARE(m.recorder.log->loadingShown.size(), 1);
+    }
+
+    // A pipe, a device and a folder named as PDFs are refused with the notice pictures get, at
+    // once: the renderer's opening has ended before anything waited, so no renderer process was
+    // started on them (a pipe would hold it until its bound). The document open before stays.
+    void documentsThatAreNoFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("pipe named pdf") << "pipe.pdf";
+        QTest::newRow("link to /dev/zero named pdf") << "zero.pdf";
+        QTest::newRow("folder named pdf") << "folder.pdf";
+    }
+    void documentsThatAreNoFilesAreRefused()
+    {
+        QFETCH(QString, name);
+        const QString path = m_files.filePath(name);
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        if (name == u"pipe.pdf") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (name == u"zero.pdf") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            QVERIFY(QDir().mkdir(path));
+        }
+        PdfRenderer renderer;
+        QCoro::Task<int> opening = renderer.open(path);
+        QVERIFY(opening.isReady());
+        const auto failure = test::failureOf<PageImageError>(std::move(opening));
+        QVERIFY(failure.has_value());
+        QCOMPARE(failure->reason(), PageImageError::Reason::NotAFile);
+        QVERIFY(test::failureOf<PageImageError>(renderer.renderImage(0)).has_value());
+
+        Machine m;
+        const QString good = m_files.filePath("two.pdf");
+        m.drop(good);
+        QTRY_VERIFY_WITH_TIMEOUT(m.state().file.has_value(), kWaitMs);
+        m.drop(path);
+        QTRY_VERIFY_WITH_TIMEOUT(m.state().errorMsg.has_value(), kWaitMs);
+        QCOMPARE(*m.state().errorMsg, S::current().pdf_not_a_file());
+        QCOMPARE(m.state().loadMsg, std::nullopt);
+        QCOMPARE(m.state().file, std::optional<QString>(good));
+        QCOMPARE(m.state().imageDataList.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m.state().pdfController->pageCount(), 2, kWaitMs);
+    }
+
+    // Pages that cannot be kept because the disk of the temporary folder is full are told as
+    // such, naming that folder, not as a damaged document; the document stays open as it was,
+    // and once there is space again the same trim goes through. Needs a small file system of
+    // its own (a tmpfs mounted here), so it runs where mounting is allowed.
+    void aFullDiskIsSaidAsSuch()
+    {
+        QTemporaryDir mountPoint;
+        QVERIFY(mountPoint.isValid());
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                              QStringLiteral("size=1m"), QStringLiteral("tmpfs"), mountPoint.path()});
+        if (!mount.waitForFinished(kWaitMs) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0) {
+            QSKIP("A tmpfs cannot be mounted here");
+        }
+        const auto unmount = qScopeGuard([&mountPoint] {
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint.path()});
+        });
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([tmpdir] {
+            tmpdir.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpdir);
+        });
+        qputenv("TMPDIR", QFile::encodeName(mountPoint.path()));
+        {
+            Machine m;
+            const QString file = writeTextPdf(m_files.filePath("three.pdf"), 3);
+            m.drop(file);
+            QTRY_VERIFY_WITH_TIMEOUT(m.state().file.has_value(), kWaitMs);
+            // The pages' folder is made; then the disk is filled to its last byte.
+            const QString fillerPath = mountPoint.filePath(QStringLiteral("filler"));
+            {
+                QFile filler(fillerPath);
+                QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+                const QByteArray block(4096, 'f');
+                while (filler.write(block) > 0) {
+                }
+                QCOMPARE(filler.error(), QFileDevice::ResourceError);
+            }
+            m.bloc->add(DocumentPdfEvent::autoCrop());
+            QTRY_VERIFY_WITH_TIMEOUT(m.state().errorMsg.has_value(), kWaitMs);
+            QCOMPARE(*m.state().errorMsg, S::current().no_space_left(mountPoint.path()));
+            QCOMPARE(m.state().loadMsg, std::nullopt);
+            QVERIFY(!m.recorder.log->loadingOpen);
+            QCOMPARE(m.state().file, std::optional<QString>(file));
+            QCOMPARE(m.state().imageDataList.size(), 3);
+            QVERIFY(m.state().cropImageList.isEmpty());
+            // A system print's file, written in the same folder, fails the same way and says so.
+            const PrintingUtil::PrintOutcome outcome = test::await(PrintingUtil::directBatchPrint(
+                QList<QImage>{filled(QSize(400, 240), Qt::black)}, SystemPrinter{.name = QStringLiteral("Nowhere")},
+                50, 30, QStringLiteral("full")));
+            QCOMPARE(outcome.status, PrintingUtil::PrintOutcome::Status::NotSent);
+            QCOMPARE(PrintingUtil::outcomeText(outcome),
+                     std::optional<QString>(S::current().print_not_sent(S::current().no_space_left(mountPoint.path()))));
+            // With space again, the trim renders what is missing and goes through.
+            QVERIFY(QFile::remove(fillerPath));
+            m.bloc->add(DocumentPdfEvent::autoCrop());
+            QTRY_COMPARE_WITH_TIMEOUT(m.state().cropImageList.size(), 3, kWaitMs);
+            QCOMPARE(m.state().errorMsg, std::nullopt);
+            settle();
+        }
     }
 
     // Each trim makes a new list, under "Cutting...", even of the same pages. A PDF's pages

@@ -188,7 +188,7 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenPdfFileEvent &event)
     if (m_opening) {
         m_opening->cancel();
     }
-    const auto renderer = std::make_shared<PdfRenderer>();
+    const std::shared_ptr<PdfRenderer> renderer = m_hooks.makeRenderer();
     m_opening = renderer;
     auto opening = renderer->open(event.file);
     if (!state().pdfController) {
@@ -198,16 +198,12 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenPdfFileEvent &event)
     }
     emitState(state().loadingMsgState(S::current().processing()));
     try {
+        // The document opens on its page count: the viewer renders the page it shows, and a page
+        // that cannot be rendered (too slow, too large) fails alone there, with its own text and
+        // a retry, while the other pages can be shown and printed. No page is rendered at
+        // its printing resolution until printing, trimming or cutting needs it, so a document of
+        // thousands of pages, or of one very large page, opens as cheaply as one of a small page.
         const int count = co_await opening;
-        // The document opens once its first page renders as the viewer shows it: asked at the
-        // viewer's size, it is the viewer's own rendering, waited on here and not kept. No page
-        // is rendered at its printing resolution until printing, trimming or cutting needs it,
-        // so a document of thousands of pages, or of one very large page, opens as cheaply as
-        // one of a small page.
-        if (count > 0) {
-            auto rendering = renderer->renderImage(0, DocumentPdfController::shownSize());
-            co_await rendering;
-        }
         QList<QByteArray> pages(count);
         if (!isCurrent(generation)) {
             co_return;
@@ -258,7 +254,7 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::InitPdfControllerEvent &event
 {
     std::shared_ptr<PdfRenderer> renderer = event.renderer;
     if (!renderer) {
-        renderer = std::make_shared<PdfRenderer>();
+        renderer = m_hooks.makeRenderer();
         renderer->open(event.file);
     }
     auto controller = std::make_shared<DocumentPdfController>(renderer);
