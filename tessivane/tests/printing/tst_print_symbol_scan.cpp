@@ -45,6 +45,7 @@
 #include <feature/print/print/print_preview_bloc.h>
 #include <feature/print/print/print_preview_page.h>
 #include <model/data/resource_data.h>
+#include <widget/button_primary_widget.h>
 
 #include <algorithm>
 #include <cmath>
