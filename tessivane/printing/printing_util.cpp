@@ -44,6 +44,8 @@ struct Written
 {
     std::optional<PdfJob> job;
     bool cancelled = false;
+    /// Why there is no job, for the user; empty when there is nothing more to say.
+    QString reason;
 };
 
 void logPdfError(const QString &cause)
@@ -152,8 +154,8 @@ QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heigh
             const QImage image = reduced(*page, stream.ink);
             page.reset();
             if (!writer.addPage(image)) {
-                logPdfError(QStringLiteral("page %1 cannot be added: %2").arg(n + 1).arg(file->errorString()));
-                co_return Written{};
+                logPdfError(QStringLiteral("page %1 cannot be added: %2").arg(n + 1).arg(writer.errorString()));
+                co_return Written{.reason = writer.errorString()};
             }
             if (stream.progress) {
                 stream.progress(n + 1, stream.count * copies);
@@ -162,10 +164,9 @@ QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heigh
         if (isCancelled()) {
             co_return Written{.cancelled = true};
         }
-        // A document without pages is still a document.
         if (!writer.finish()) {
-            logPdfError(file->errorString());
-            co_return Written{};
+            logPdfError(writer.errorString());
+            co_return Written{.reason = writer.errorString()};
         }
     }
     if (!file->flush() || file->error() != QFileDevice::NoError) {
@@ -560,24 +561,7 @@ QCoro::Task<std::optional<PdfJob>> jobOf(PdfJob job, QList<qsizetype> pages, boo
 /// cannot be written.
 bool copyJobFile(const PdfJob &job, const QString &path, QString *reason)
 {
-    QFile in(job.path());
-    QFile out(path);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *reason = in.isOpen() ? out.errorString() : in.errorString();
-        return false;
-    }
-    QByteArray block;
-    while (!(block = in.read(1 << 20)).isEmpty()) {
-        if (out.write(block) != block.size()) {
-            *reason = out.errorString();
-            return false;
-        }
-    }
-    if (!out.flush()) {
-        *reason = out.errorString();
-        return false;
-    }
-    return true;
+    return PdfPageWriter::saveCopy(job.path(), path, reason);
 }
 
 /// The system print dialog; the PDF goes to the printer chosen, or to the file chosen, with
@@ -790,7 +774,7 @@ QCoro::Task<PrintOutcome> directBatchPrint(PageStream pages,
         co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled, .destination = printer.name};
     }
     if (!written.job) {
-        co_return PrintOutcome::notSent(printer.name);
+        co_return PrintOutcome::notSent(printer.name, written.reason);
     }
     auto sending = current().submit(std::move(*written.job), printer.name);
     PrintOutcome outcome = co_await sending;
@@ -805,7 +789,7 @@ QCoro::Task<PrintOutcome> driveBatchPrint(PageStream pages, double widthMm, doub
         co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled};
     }
     if (!written.job) {
-        co_return PrintOutcome::notSent(QString());
+        co_return PrintOutcome::notSent(QString(), written.reason);
     }
     auto sending = current().dialog(std::move(*written.job));
     PrintOutcome outcome = co_await sending;
