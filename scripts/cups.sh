@@ -15,6 +15,11 @@
 # cups-pdf's backend may only be run by root (it is 0700): as another user the server is not
 # started and the reason is said. cups-pdf writes its PDFs into the job user's home (its "Out"
 # setting), so tests give their jobs unique titles and remove only their own files.
+#
+# What DIR holds decides which process is ended and which folder is removed, as root: DIR must
+# be a folder of the caller's that no one else may write into (not a symbolic link), or nothing
+# is done. Use a private one (`d=$(mktemp -d)`), not a fixed name in the shared /tmp that another
+# user could make first. `stop` ends only the cupsd this script started on the folder it made.
 set -euo pipefail
 
 cmd=${1:-}
@@ -23,28 +28,61 @@ if [[ -z "$cmd" || -z "$dir" ]]; then
   echo "usage: $0 start|stop DIR" >&2
   exit 2
 fi
+refuse() {
+  echo "cups.sh: $dir $1: nothing done" >&2
+  exit 1
+}
+dir=${dir%/}
+dir=${dir:-/}
+if [[ -L "$dir" ]]; then
+  refuse "is a symbolic link"
+fi
+if [[ "$cmd" == stop && ! -e "$dir" ]]; then
+  exit 0
+fi
 mkdir -p "$dir"
-dir=$(cd "$dir" && pwd)
+if [[ -L "$dir" || ! -d "$dir" ]]; then
+  refuse "is not a folder"
+fi
+if [[ $(stat -c %u -- "$dir") != "$(id -u)" ]]; then
+  refuse "belongs to another user"
+fi
+if (($(stat -c '0%a' -- "$dir") & 8#022)); then
+  refuse "may be written by other users"
+fi
+dir=$(cd "$dir" && pwd -P)
 sock="$dir/cupsd.sock"
 pidfile="$dir/cupsd.pid"
 rootfile="$dir/root"
 
-# The server's own folder of an earlier start, when it is one this script made.
+# The server's own folder of an earlier start, when it is one this script made: a folder (not
+# a link) of ours directly under /tmp, named as mktemp names it below.
 server_root() {
   local root=""
-  if [[ -f "$rootfile" ]]; then
-    root=$(cat "$rootfile")
+  if [[ -f "$rootfile" && ! -L "$rootfile" ]]; then
+    root=$(head -n 1 "$rootfile")
   fi
-  if [[ "$root" == /tmp/tessivane-cups.* && -d "$root" ]]; then
+  if [[ "$root" =~ ^/tmp/tessivane-cups\.[A-Za-z0-9]{8}$ && -d "$root" && ! -L "$root" ]] &&
+    [[ $(stat -c %u -- "$root") == "$(id -u)" ]]; then
     echo "$root"
   fi
 }
 
+# Whether process `pid` is the cupsd started on the server folder `root`.
+is_our_server() {
+  local pid=$1 root=$2
+  [[ "$pid" =~ ^[1-9][0-9]*$ && -n "$root" ]] || return 1
+  [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == /usr/sbin/cupsd ]] || return 1
+  tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -qxF -- "$root/etc/cupsd.conf"
+}
+
 stop_server() {
+  local root
+  root=$(server_root)
   if [[ -f "$pidfile" ]]; then
     local pid
-    pid=$(cat "$pidfile")
-    if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
+    pid=$(head -n 1 "$pidfile")
+    if is_our_server "$pid" "$root"; then
       kill "$pid"
       for _ in $(seq 50); do
         kill -0 "$pid" 2>/dev/null || break
@@ -53,8 +91,6 @@ stop_server() {
     fi
     rm -f "$pidfile"
   fi
-  local root
-  root=$(server_root)
   if [[ -n "$root" ]]; then
     rm -rf "$root"
   fi

@@ -1,8 +1,12 @@
 #include "printing/pdf_page_writer.h"
 
+#include "generated/l10n.h"
+
+#include <QFile>
 #include <QIODevice>
 #include <QImage>
 #include <QPainter>
+#include <QSaveFile>
 
 #include <zlib.h>
 
@@ -79,8 +83,10 @@ QByteArray deflatedRows(const QImage &image, int bytesPerRow)
 
 PdfPageWriter::PdfPageWriter(QIODevice *device, QSizeF pagePt, QString creator, QSizeF areaPt)
     : m_device(device)
-    , m_page(pagePt)
-    , m_area(areaPt.isEmpty() ? pagePt : areaPt)
+    // A page of no size is no page to a reader: a label under a fifth of a millimetre gets one
+    // point.
+    , m_page(std::max(1.0, pagePt.width()), std::max(1.0, pagePt.height()))
+    , m_area(areaPt.isEmpty() ? m_page : areaPt)
     , m_creator(std::move(creator))
 {
     m_catalog = newObject();
@@ -101,16 +107,67 @@ bool PdfPageWriter::beginObject(int number)
     return write(QByteArray::number(number) + " 0 obj\n");
 }
 
+bool PdfPageWriter::fail(Failure failure)
+{
+    if (m_failure == Failure::None) {
+        m_failure = failure;
+    }
+    return false;
+}
+
 bool PdfPageWriter::write(const QByteArray &bytes)
 {
-    if (m_failed) {
+    if (m_failure != Failure::None) {
         return false;
+    }
+    if (bytes.size() > m_limit - m_written) {
+        return fail(Failure::TooLarge);
     }
     if (m_device->write(bytes) != bytes.size()) {
-        m_failed = true;
-        return false;
+        return fail(Failure::Device);
     }
     m_written += bytes.size();
+    return true;
+}
+
+QString PdfPageWriter::errorString() const
+{
+    switch (m_failure) {
+    case Failure::None:
+        return {};
+    case Failure::Device:
+        return m_device->errorString();
+    case Failure::NoPages:
+        return S::current().print_job_no_pages();
+    case Failure::TooLarge:
+        return S::current().print_job_too_large();
+    }
+    return {};
+}
+
+bool PdfPageWriter::saveCopy(const QString &from, const QString &to, QString *reason)
+{
+    QFile in(from);
+    QSaveFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+        *reason = in.isOpen() ? out.errorString() : in.errorString();
+        return false;
+    }
+    QByteArray block;
+    while (!(block = in.read(1 << 20)).isEmpty()) {
+        if (out.write(block) != block.size()) {
+            *reason = out.errorString();
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        *reason = in.errorString();
+        return false;
+    }
+    if (!out.commit()) {
+        *reason = out.errorString();
+        return false;
+    }
     return true;
 }
 
@@ -136,7 +193,7 @@ QImage PdfPageWriter::onWhite(const QImage &page, QImage::Format format)
 
 bool PdfPageWriter::addPage(const QImage &page)
 {
-    if (m_failed) {
+    if (m_failure != Failure::None) {
         return false;
     }
     QByteArray content;
@@ -156,8 +213,7 @@ bool PdfPageWriter::addPage(const QImage &page)
         }
         const QByteArray data = deflatedRows(pixels, bytesPerRow);
         if (data.isEmpty()) {
-            m_failed = true;
-            return false;
+            return fail(Failure::Device);
         }
         const int image = newObject();
         if (!writeStream(image,
@@ -197,8 +253,8 @@ bool PdfPageWriter::addPage(const QImage &page)
 
 bool PdfPageWriter::finish()
 {
-    if (m_pages.isEmpty() && !addPage(QImage())) {
-        return false;
+    if (m_pages.isEmpty()) {
+        return fail(Failure::NoPages);
     }
     QByteArray kids;
     for (const int page : std::as_const(m_pages)) {

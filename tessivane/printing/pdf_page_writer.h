@@ -28,29 +28,51 @@ public:
     /// label's size is not, and a label drawn at its own size keeps its dots on the printer's.
     PdfPageWriter(QIODevice *device, QSizeF pagePt, QString creator, QSizeF areaPt = {});
 
+    /// Why the writer stopped: the device refused bytes, the job has no pages, or the file would
+    /// outgrow what a PDF's cross-reference table can point into.
+    enum class Failure { None, Device, NoPages, TooLarge };
+
+    /// The largest file written: every object's offset is written in the cross-reference table
+    /// as ten digits, so no byte may lie beyond 9,999,999,999.
+    static constexpr qint64 maxFileSize = 9'999'999'999;
+
     /// Adds `page` as the next page: Format_Grayscale8 goes in grey, any other format in colour
-    /// (laid on white where it has transparency). False when the device refuses the bytes.
+    /// (laid on white where it has transparency). False when the device refuses the bytes or the
+    /// file would grow past its limit; nothing is written past it.
     bool addPage(const QImage &page);
-    /// Writes the page tree and the file's trailer. A PDF without pages gets one empty page.
+    /// Writes the page tree and the file's trailer. False for a job without pages: an empty
+    /// page handed to a printer is paper wasted, not a print.
     bool finish();
 
     int pageCount() const { return int(m_pages.size()); }
+    Failure failure() const { return m_failure; }
+    /// Why the writer stopped, in the current language; empty while it has not.
+    QString errorString() const;
+
+    /// A smaller limit than `maxFileSize`, so that a test sees a job outgrow it.
+    void setSizeLimit(qint64 bytes) { m_limit = bytes; }
 
     /// `page` laid on white where it has transparency, in `format`: paper has no transparency.
     static QImage onWhite(const QImage &page, QImage::Format format);
+
+    /// Copies the file at `from` to `to`, replacing `to` only once the copy is whole: a copy that
+    /// fails leaves what was there before. False with the reason when it cannot be written.
+    static bool saveCopy(const QString &from, const QString &to, QString *reason);
 
 private:
     int newObject();
     bool beginObject(int number);
     bool write(const QByteArray &bytes);
     bool writeStream(int number, const QByteArray &dictionary, const QByteArray &data);
+    bool fail(Failure failure);
 
     QIODevice *m_device;
     QSizeF m_page;
     QSizeF m_area;
     QString m_creator;
     qint64 m_written = 0;
-    bool m_failed = false;
+    qint64 m_limit = maxFileSize;
+    Failure m_failure = Failure::None;
     /// The file offset of every object, by number less one.
     QList<qint64> m_offsets;
     QList<int> m_pages;

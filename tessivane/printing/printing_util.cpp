@@ -57,6 +57,13 @@ QString writeFailure(const QFileDevice &file)
                : QString();
 }
 
+/// Why the writer stopped, as the user is told: a full disk as such, else the writer's own words.
+QString writeFailure(const PdfPageWriter &writer, const QFileDevice &file)
+{
+    const QString noSpace = writeFailure(file);
+    return noSpace.isEmpty() ? writer.errorString() : noSpace;
+}
+
 void logPdfError(const QString &cause)
 {
     LogUtil::d(lcApp(), QStringLiteral("PDF 保存出错: ") + cause);
@@ -163,8 +170,8 @@ QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heigh
             const QImage image = reduced(*page, stream.ink);
             page.reset();
             if (!writer.addPage(image)) {
-                logPdfError(QStringLiteral("page %1 cannot be added: %2").arg(n + 1).arg(file->errorString()));
-                co_return Written{.reason = writeFailure(*file)};
+                logPdfError(QStringLiteral("page %1 cannot be added: %2").arg(n + 1).arg(writer.errorString()));
+                co_return Written{.reason = writeFailure(writer, *file)};
             }
             if (stream.progress) {
                 stream.progress(n + 1, stream.count * copies);
@@ -173,10 +180,9 @@ QCoro::Task<Written> writeStream(PageStream stream, double widthMm, double heigh
         if (isCancelled()) {
             co_return Written{.cancelled = true};
         }
-        // A document without pages is still a document.
         if (!writer.finish()) {
-            logPdfError(file->errorString());
-            co_return Written{.reason = writeFailure(*file)};
+            logPdfError(writer.errorString());
+            co_return Written{.reason = writeFailure(writer, *file)};
         }
     }
     if (!file->flush() || file->error() != QFileDevice::NoError) {
@@ -571,24 +577,7 @@ QCoro::Task<std::optional<PdfJob>> jobOf(PdfJob job, QList<qsizetype> pages, boo
 /// cannot be written.
 bool copyJobFile(const PdfJob &job, const QString &path, QString *reason)
 {
-    QFile in(job.path());
-    QFile out(path);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *reason = in.isOpen() ? out.errorString() : in.errorString();
-        return false;
-    }
-    QByteArray block;
-    while (!(block = in.read(1 << 20)).isEmpty()) {
-        if (out.write(block) != block.size()) {
-            *reason = out.errorString();
-            return false;
-        }
-    }
-    if (!out.flush()) {
-        *reason = out.errorString();
-        return false;
-    }
-    return true;
+    return PdfPageWriter::saveCopy(job.path(), path, reason);
 }
 
 /// The system print dialog; the PDF goes to the printer chosen, or to the file chosen, with

@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
+#include <shared_mutex>
 
 namespace tessivane::document {
 
@@ -15,13 +17,34 @@ namespace tessivane::document {
 /// resolution for trim, split and crop, and the pages these make, are written here one at a time
 /// as they are made and read back one at a time where they are shown, cut or printed, so the
 /// application's memory does not grow with the number of pages. A private temporary folder of
-/// its own (only its owner may enter it), removed with the object.
+/// its own (only its owner may enter it), removed with the object, or when the application ends
+/// (`removeAll`), or when it did not end as it should, at its next start (`removeLeftBehind`).
+/// The folder is named `tessivane-pages-<process id>-XXXXXX` in the temporary folder and holds a
+/// lock file, locked for as long as the folder is in use: a lock that is free marks a folder that
+/// no running program keeps.
 ///
 /// `store`, `contains` and `load` may run on any thread, even at once: a page is replaced whole.
 class TESSIVANE_EXPORT PageFolder final
 {
 public:
     PageFolder();
+    ~PageFolder();
+    PageFolder(const PageFolder &) = delete;
+    PageFolder &operator=(const PageFolder &) = delete;
+
+    /// The folder's path (empty when it could not be made).
+    QString path() const;
+
+    /// Removes the page folders that programs of this user no longer running left in the
+    /// temporary folder (a crash, a kill): only folders named as these are, owned by this user
+    /// and not links, whose lock no running program holds. Returns how many went.
+    static int removeLeftBehind();
+    /// Removes the folder of every page folder of this program, even one still held somewhere:
+    /// the application is ending. Pages stored later fail as on a folder that cannot be written.
+    static void removeAll();
+    /// What the application does once at its start: removes in the background what earlier runs
+    /// left behind, and arranges for `removeAll` when the application quits.
+    static void tidyForApplication();
 
     /// Keeps `bytes` as page `index`, replacing what it held. Raises `PageImageError` when the
     /// folder cannot be written.
@@ -47,8 +70,12 @@ public:
 
 private:
     QString pathOf(int index) const;
+    void remove();
 
     QTemporaryDir m_dir;
+    std::unique_ptr<QLockFile> m_lock;
+    /// Shared by the reads and writes of pages, taken alone by `remove`.
+    mutable std::shared_mutex m_use;
 };
 
 /// A page list with the folder of its pages that are empty in it.

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tessivane;
@@ -134,11 +135,50 @@ private Q_SLOTS:
         QVERIFY(r.updateTime != old.updateTime);
         QVERIFY(QFileInfo::exists(r.localTemplatePath) && QFileInfo::exists(r.localImagePath));
 
-        // A second save writes a second pair of files; only the newest is referenced.
+        // A second save writes a second pair of files and removes the pair it replaced.
         saveAs("A");
-        QCOMPARE(EditorFixture::filesIn("template").size(), 2);
-        QCOMPARE(EditorFixture::filesIn("image").size(), 2);
+        QCOMPARE(EditorFixture::filesIn("template").size(), 1);
+        QCOMPARE(EditorFixture::filesIn("image").size(), 1);
         QVERIFY(records().first().localTemplatePath != r.localTemplatePath);
+        QVERIFY(!QFileInfo::exists(r.localTemplatePath) && !QFileInfo::exists(r.localImagePath));
+    }
+
+    // Ten saves over one record keep one template file and one preview, the ones the record
+    // names, and the record still opens. Files a record names outside the application's own
+    // folders are left where they are, and so is another record's pair.
+    void repeatedSavesKeepOneFilePair()
+    {
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString foreign = elsewhere.filePath("kept.tkvqs");
+        {
+            QFile file(foreign);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<template/>");
+        }
+        TemplateData old = stored("A", 5555);
+        old.localTemplatePath = foreign;
+        test::await(f().localTemplates->updateLocalTemplate(old));
+        f().start(EditorFixture::record("design", "40", "30"));
+        f().addText("hello");
+        saveAs("B");
+        const TemplateData other = test::await(f().localTemplates->checkLocalTemplateIsExist("B")).value();
+
+        for (int i = 0; i < 10; ++i) {
+            saveAs("A");
+        }
+        QVERIFY(QFileInfo::exists(foreign));
+        const TemplateData r = test::await(f().localTemplates->checkLocalTemplateIsExist("A")).value();
+        const QStringList templates = EditorFixture::filesIn("template");
+        const QStringList images = EditorFixture::filesIn("image");
+        QCOMPARE(templates.size(), 2);
+        QCOMPARE(images.size(), 2);
+        for (const TemplateData &record : {r, other}) {
+            QVERIFY(templates.contains(QFileInfo(record.localTemplatePath).fileName()));
+            QVERIFY(images.contains(QFileInfo(record.localImagePath).fileName()));
+        }
+        const QSizeF opened = DataModelAppUtils::getSize(r.localTemplatePath);
+        QVERIFY2(opened.width() > 0 && opened.height() > 0, qPrintable(r.localTemplatePath));
     }
 
     // "a" and "A" are two names.

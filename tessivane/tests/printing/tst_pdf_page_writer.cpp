@@ -1,20 +1,26 @@
-// The picture pages of a print job, read back by poppler: every pixel of a grey or colour page
-// as it was given (drawn at the picture's own resolution), transparency on white, a job without
-// pages still a document, and a device that stops taking bytes reported.
+// The picture pages of a print job, read back by poppler and checked by qpdf (poppler repairs a
+// broken cross-reference table, qpdf does not): every pixel of a grey or colour page as it was
+// given (drawn at the picture's own resolution), transparency on white, a page of at least one
+// point, a job without pages or outgrowing the file's limit refused, a device that stops taking
+// bytes reported, and a copy to the chosen file that replaces it only when whole.
 
+#include <generated/l10n.h>
 #include <printing/pdf_page_writer.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 using namespace tessivane;
 
@@ -54,6 +60,27 @@ QList<QImage> rendered(const QString &pdf)
         pages.append(QImage(dir.filePath(file)).convertToFormat(QImage::Format_RGB32));
     }
     return pages;
+}
+
+/// What `qpdf --check` finds wrong with the file; empty when nothing.
+QString qpdfProblems(const QString &pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    if (!tool.waitForFinished(120000)) {
+        return QStringLiteral("qpdf did not finish");
+    }
+    // Exit 0 is a clean file, 3 a file qpdf had to repair or warn about, 2 a broken one.
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
+    }
+    return {};
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 /// Where the page `got`, drawn `kScale` pixels a picture pixel, differs from `expected` at the
@@ -120,7 +147,10 @@ private Q_SLOTS:
             QVERIFY(writer.addPage(second));
             QVERIFY(writer.finish());
             QCOMPARE(writer.pageCount(), 2);
+            QCOMPARE(writer.failure(), PdfPageWriter::Failure::None);
         }
+        const QString problems = qpdfProblems(path);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
         const QList<QImage> pages = rendered(path);
         QCOMPARE(pages.size(), 2);
         // Grey pages in grey, colour pages in colour, transparency on white.
@@ -141,18 +171,138 @@ private Q_SLOTS:
         QVERIFY(firstDifference(pages.at(1), blank, 60).isEmpty());
     }
 
-    void aJobWithoutPagesIsOneEmptyPage()
+    // A blank page handed to a printer is paper wasted: a job without pages is refused.
+    void aJobWithoutPagesIsRefused()
     {
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        PdfPageWriter writer(&buffer, QSizeF(50, 30), QStringLiteral("Tessivane"));
+        QVERIFY(!writer.finish());
+        QCOMPARE(writer.failure(), PdfPageWriter::Failure::NoPages);
+        QCOMPARE(writer.errorString(), S::current().print_job_no_pages());
+        QVERIFY(!buffer.data().contains("/Type /Page"));
+    }
+
+    // A page of no width or height is no page to a reader (and qpdf calls the box invalid):
+    // a label too small for a whole point gets one point on that side.
+    void aPageIsAtLeastOnePoint_data()
+    {
+        QTest::addColumn<QSizeF>("pagePt");
+        QTest::addColumn<QSizeF>("expectedPt");
+        QTest::addRow("a tenth of a millimetre") << QSizeF(0.28, 0.28) << QSizeF(1, 1);
+        QTest::addRow("nothing at all") << QSizeF(0, 0) << QSizeF(1, 1);
+        QTest::addRow("a thin strip") << QSizeF(0.5, 40) << QSizeF(1, 40);
+        QTest::addRow("one point") << QSizeF(1, 1) << QSizeF(1, 1);
+    }
+
+    void aPageIsAtLeastOnePoint()
+    {
+        QFETCH(QSizeF, pagePt);
+        QFETCH(QSizeF, expectedPt);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("empty.pdf"));
+        const QString path = dir.filePath(QStringLiteral("small.pdf"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            PdfPageWriter writer(&file, pagePt, QStringLiteral("Tessivane"), pagePt);
+            QVERIFY(writer.addPage(pattern(QSize(4, 4), QImage::Format_Grayscale8)));
+            QVERIFY(writer.finish());
+        }
+        const QRegularExpressionMatch box =
+            QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")).match(QString::fromLatin1(contentOf(path)));
+        QVERIFY(box.hasMatch());
+        QCOMPARE(QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble()), expectedPt);
+        const QString problems = qpdfProblems(path);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        QCOMPARE(rendered(path).size(), 1);
+    }
+
+    // The cross-reference table gives every offset ten digits: a job that would write past its
+    // limit is refused with a reason before a byte goes beyond it, whether a page or the end of
+    // the file crosses it; a job just inside it is a sound file. The limit is made small here,
+    // as the real one is ten gigabytes.
+    void aJobOutgrowingTheFileLimitIsRefused_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<qint64>("slack");
+        QTest::addColumn<bool>("fits");
+        QTest::addRow("exactly the size of the file") << 3 << qint64(0) << true;
+        QTest::addRow("a byte short of the file's end") << 3 << qint64(-1) << false;
+        QTest::addRow("a page short") << 3 << qint64(-600) << false;
+    }
+
+    void aJobOutgrowingTheFileLimitIsRefused()
+    {
+        QFETCH(int, pages);
+        QFETCH(qint64, slack);
+        QFETCH(bool, fits);
+        const auto write = [pages](QIODevice *device, qint64 limit) {
+            PdfPageWriter writer(device, QSizeF(60, 40), QStringLiteral("Tessivane"));
+            writer.setSizeLimit(limit);
+            for (int i = 0; i < pages; ++i) {
+                if (!writer.addPage(pattern(QSize(60, 40 - i), QImage::Format_Grayscale8))) {
+                    return writer.failure();
+                }
+            }
+            return writer.finish() ? PdfPageWriter::Failure::None : writer.failure();
+        };
+        QBuffer unbounded;
+        QVERIFY(unbounded.open(QIODevice::WriteOnly));
+        QCOMPARE(write(&unbounded, PdfPageWriter::maxFileSize), PdfPageWriter::Failure::None);
+        const qint64 whole = unbounded.data().size();
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bounded.pdf"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        PdfPageWriter writer(&file, QSizeF(50, 30), QStringLiteral("Tessivane"));
-        QVERIFY(writer.finish());
+        const PdfPageWriter::Failure failure = write(&file, whole + slack);
         file.close();
-        const QList<QImage> pages = rendered(path);
-        QCOMPARE(pages.size(), 1);
-        QCOMPARE(pages.first().size(), QSize(50, 30) * kScale);
+        QVERIFY(QFileInfo(path).size() <= whole + slack);
+        if (fits) {
+            QCOMPARE(failure, PdfPageWriter::Failure::None);
+            const QString problems = qpdfProblems(path);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        } else {
+            QCOMPARE(failure, PdfPageWriter::Failure::TooLarge);
+        }
+        PdfPageWriter refused(&unbounded, QSizeF(10, 10), QString());
+        refused.setSizeLimit(4);
+        QVERIFY(!refused.addPage(pattern(QSize(10, 10), QImage::Format_Grayscale8)));
+        QCOMPARE(refused.errorString(), S::current().print_job_too_large());
+    }
+
+    // "Print to file" replaces the chosen file only with a whole copy: a copy that cannot be
+    // read to its end leaves the file as it was, not cut short.
+    void aCopyReplacesTheFileOnlyWhenWhole_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("copied");
+        QTest::addRow("a whole file") << QStringLiteral("job") << true;
+        QTest::addRow("a file that is not there") << QStringLiteral("missing") << false;
+        // Opens, then fails on the first read.
+        QTest::addRow("a file that cannot be read") << QStringLiteral("/proc/self/mem") << false;
+    }
+
+    void aCopyReplacesTheFileOnlyWhenWhole()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, copied);
+        QTemporaryDir dir;
+        const QString job = dir.filePath(QStringLiteral("job"));
+        const QByteArray jobBytes = QByteArray("%PDF-1.4 ") + QByteArray(3 << 20, 'x');
+        const QByteArray before("what the user had here");
+        const QString chosen = dir.filePath(QStringLiteral("chosen.pdf"));
+        for (const auto &[path, bytes] : {std::pair{job, jobBytes}, std::pair{chosen, before}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+        const QString from = source.startsWith(u'/') ? source : dir.filePath(source);
+        QString reason;
+        QCOMPARE(PdfPageWriter::saveCopy(from, chosen, &reason), copied);
+        QCOMPARE(contentOf(chosen), copied ? jobBytes : before);
+        QCOMPARE(reason.isEmpty(), copied);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 
     void aDeviceThatStopsTakingBytesIsReported()

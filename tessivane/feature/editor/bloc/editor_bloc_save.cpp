@@ -1,14 +1,40 @@
 // Saving a design locally: a new template file and preview picture on every save, indexed by a
-// record of the local store found by its name.
+// record of the local store found by its name; the files the record held before are removed
+// once it holds the new ones.
 #include "feature/editor/bloc/editor_bloc.h"
 
 #include "generated/l10n.h"
 #include "model/repository/local_template_repository.h"
+#include "util/dir_holder.h"
 #include "util/string_util.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
 
 namespace tessivane {
+
+namespace {
+
+/// Removes `path` when it is a file directly inside `folder` (one of the application's own
+/// folders of saved templates and previews) and not `kept`. A record may name a file elsewhere
+/// (an old record, a path typed into the store): that is not ours to remove.
+void removeOwnFile(const QString &path, const QString &folder, const QString &kept)
+{
+    if (path.isEmpty() || path == kept) {
+        return;
+    }
+    const QFileInfo file(path);
+    if (file.isSymLink() || !file.isFile()
+        || QFileInfo(file.absolutePath()).canonicalFilePath() != QFileInfo(folder).canonicalFilePath()) {
+        return;
+    }
+    QFile::remove(file.absoluteFilePath());
+}
+
+} // namespace
 
 bool EditorBloc::refuseUnopenedSave()
 {
@@ -72,6 +98,8 @@ QCoro::Task<> EditorBloc::on(const editor::SaveLocalTemplateEvent &event)
         }
         templatePath = state().getTemplateFile();
     } catch (const std::exception &e) {
+        // Files of a save that did not finish are no one's.
+        removeOwnFile(imagePath, DirHolder::getTemplateImageDic(), QString());
         notice(m_notices.error, S::current().editor_save_fail(QString::fromUtf8(e.what())));
         co_return;
     }
@@ -106,13 +134,19 @@ QCoro::Task<> EditorBloc::on(const editor::SaveLocalTemplateEvent &event)
                 record->height = design.height;
                 record->templateUnit = design.templateUnit;
                 record->updateTime = now;
-                record->localImagePath = imagePath;
-                record->localTemplatePath = templatePath;
+                const QString previousImage = std::exchange(record->localImagePath, imagePath);
+                const QString previousTemplate = std::exchange(record->localTemplatePath, templatePath);
                 QCoro::Task<qint64> storing = m_localTemplateRepository->updateLocalTemplate(*record);
                 co_await storing;
+                // The record now names the new files: the ones it named before belong to nothing
+                // (a copy of a template has files of its own).
+                removeOwnFile(previousTemplate, DirHolder::getTemplateDic(), templatePath);
+                removeOwnFile(previousImage, DirHolder::getTemplateImageDic(), imagePath);
             }
         }
     } catch (const std::exception &e) {
+        removeOwnFile(templatePath, DirHolder::getTemplateDic(), QString());
+        removeOwnFile(imagePath, DirHolder::getTemplateImageDic(), QString());
         notice(m_notices.error, S::current().editor_save_fail(QString::fromUtf8(e.what())));
         co_return;
     }

@@ -1,0 +1,231 @@
+// Page folders in the temporary folder: removed with their owner, at the application's normal
+// end even while something still holds them, and at the next start when the program that made
+// them was killed; never a folder of a program still running, nor one that is not ours (another
+// name, a link, another user's). The programs are copies of this test (`--child MODE`), each
+// with a private temporary folder.
+
+#include <feature/document/page_folder.h>
+#include <feature/document/page_image_util.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+#include <pwd.h>
+#include <unistd.h>
+
+using tessivane::document::PageFolder;
+
+namespace {
+
+/// A child: makes a page folder, stores a page and prints the folder's path. "hold" then waits
+/// to be ended; "quit" ends the application normally with the folder still held (as a document
+/// whose state machine nothing ended), after `tidyForApplication` as the application does.
+int child(const QString &mode)
+{
+    if (mode == QStringLiteral("quit")) {
+        PageFolder::tidyForApplication();
+    }
+    // Never released: held to the very end, as a page folder kept by a forgotten owner is.
+    auto *folder = new std::shared_ptr<PageFolder>(std::make_shared<PageFolder>());
+    (*folder)->store(0, QByteArray(4096, 'p'));
+    std::printf("%s\n", qPrintable((*folder)->path()));
+    std::fflush(stdout);
+    if (mode == QStringLiteral("quit")) {
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class PageFolderTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_temp;
+    QByteArray m_oldTemp;
+
+    /// Starts a child in `mode` and waits for the path of its folder.
+    QString startChild(QProcess &process, const QString &mode)
+    {
+        process.setProgram(QCoreApplication::applicationFilePath());
+        process.setArguments({QStringLiteral("--child"), mode});
+        process.start();
+        if (!process.waitForStarted(30000)) {
+            return {};
+        }
+        while (!process.canReadLine() && process.state() == QProcess::Running) {
+            process.waitForReadyRead(1000);
+        }
+        return QString::fromLocal8Bit(process.readLine()).trimmed();
+    }
+
+    static void killAndWait(QProcess &process)
+    {
+        process.kill(); // SIGKILL: nothing of the child runs after it
+        QVERIFY(process.waitForFinished(60000));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_temp.isValid());
+        // Children and the clean-up here see only this test's folder.
+        m_oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        QCOMPARE(QDir::tempPath(), QDir(m_temp.path()).canonicalPath());
+    }
+
+    void cleanupTestCase() { qputenv("TMPDIR", m_oldTemp); }
+
+    void cleanup()
+    {
+        // Each case starts from an empty temporary folder.
+        for (const QFileInfo &entry : QDir(m_temp.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            if (entry.isDir() && !entry.isSymLink()) {
+                QDir(entry.filePath()).removeRecursively();
+            } else {
+                QFile::remove(entry.filePath());
+            }
+        }
+    }
+
+    // A folder goes with its last owner.
+    void aFolderGoesWithItsOwner()
+    {
+        QString path;
+        {
+            const auto folder = std::make_shared<PageFolder>();
+            path = folder->path();
+            folder->store(3, "page");
+            QCOMPARE(folder->load(3), QByteArray("page"));
+            QVERIFY(QFileInfo(path).isDir());
+            QVERIFY(QFileInfo(path).fileName().startsWith(
+                QStringLiteral("tessivane-pages-%1-").arg(QCoreApplication::applicationPid())));
+        }
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // At the application's end every folder goes, even one still held; storing into it then
+    // fails as into a folder that cannot be written, and its owner's end is quiet.
+    void removeAllTakesHeldFolders()
+    {
+        const auto held = std::make_shared<PageFolder>();
+        held->store(0, "page");
+        const QString path = held->path();
+        PageFolder::removeAll();
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!held->contains(0));
+        QVERIFY_THROWS_EXCEPTION(tessivane::document::PageImageError, held->store(1, "page"));
+    }
+
+    // A program that ends normally takes its folders with it, even those still held.
+    void aNormalEndRemovesItsFolders()
+    {
+        QProcess process;
+        const QString path = startChild(process, QStringLiteral("quit"));
+        QVERIFY2(!path.isEmpty(), process.readAllStandardError().constData());
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+    }
+
+    // A killed program's folder is removed at the next start; a running program's is kept,
+    // and goes once that program is killed too.
+    void leftBehindFoldersOfEndedProgramsOnly()
+    {
+        QProcess killed;
+        const QString killedPath = startChild(killed, QStringLiteral("hold"));
+        QVERIFY(!killedPath.isEmpty());
+        killAndWait(killed);
+        QProcess running;
+        const QString runningPath = startChild(running, QStringLiteral("hold"));
+        QVERIFY(!runningPath.isEmpty());
+        // This program's own folder is never another's leftover.
+        const auto own = std::make_shared<PageFolder>();
+        QVERIFY(QFileInfo(killedPath).isDir() && QFileInfo(runningPath).isDir());
+
+        QCOMPARE(PageFolder::removeLeftBehind(), 1);
+        QVERIFY(!QFileInfo::exists(killedPath));
+        QVERIFY(QFileInfo(runningPath).isDir());
+        QVERIFY(QFileInfo::exists(runningPath + QStringLiteral("/0")));
+        QVERIFY(QFileInfo(own->path()).isDir());
+
+        killAndWait(running);
+        QCOMPARE(PageFolder::removeLeftBehind(), 1);
+        QVERIFY(!QFileInfo::exists(runningPath));
+    }
+
+    // What is not a page folder of this user is left as it is, however it is named.
+    void foldersNotOursAreKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("another name") << QStringLiteral("name");
+        QTest::addRow("a link to a folder") << QStringLiteral("link");
+        QTest::addRow("a file") << QStringLiteral("file");
+        QTest::addRow("another user's") << QStringLiteral("user");
+        QTest::addRow("being made by a running program") << QStringLiteral("unlocked");
+    }
+
+    void foldersNotOursAreKept()
+    {
+        QFETCH(QString, kind);
+        const QDir temp(m_temp.path());
+        QProcess running;
+        QString name = QStringLiteral("tessivane-pages-999999999-AbC123");
+        QTemporaryDir elsewhere;
+        const QString path = temp.filePath(name);
+        if (kind == QStringLiteral("name")) {
+            QVERIFY(temp.mkdir(QStringLiteral("tessivane-pages-x-AbC123")));
+        } else if (kind == QStringLiteral("link")) {
+            QVERIFY(QFile::link(elsewhere.path(), path));
+        } else if (kind == QStringLiteral("file")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == QStringLiteral("user")) {
+            const passwd *nobody = ::getpwnam("nobody");
+            if (::getuid() != 0 || nobody == nullptr) {
+                QSKIP("needs root and the user nobody");
+            }
+            QVERIFY(temp.mkdir(name));
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        } else {
+            // A folder without its lock yet, named after a program that runs.
+            QVERIFY(!startChild(running, QStringLiteral("hold")).isEmpty());
+            name = QStringLiteral("tessivane-pages-%1-AbC123").arg(running.processId());
+            QVERIFY(temp.mkdir(name));
+        }
+        QFile marker(elsewhere.filePath(QStringLiteral("0")));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        const QStringList before = temp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        QCOMPARE(PageFolder::removeLeftBehind(), 0);
+        QCOMPARE(temp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+        QVERIFY(QFileInfo::exists(marker.fileName()));
+        if (running.state() == QProcess::Running) {
+            killAndWait(running);
+        }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--child") {
+        return child(QString::fromLocal8Bit(argv[2]));
+    }
+    PageFolderTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_page_folder.moc"
