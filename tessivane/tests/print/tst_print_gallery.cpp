@@ -382,6 +382,41 @@ private Q_SLOTS:
         preview.close();
     }
 
+    void systemPrintHandingOver_data() { scenes_data(); }
+    // Every page prepared and the job on its way to the print service, which takes it while it
+    // is followed: the overlay says that the print is being handed to the printer, without a
+    // Cancel (nothing can be taken back from the queue).
+    void systemPrintHandingOver()
+    {
+        QFETCH(QString, language);
+        QTemporaryDir dir;
+        auto released = std::make_shared<bool>(false);
+        print::SystemPrinting printing{
+            .direct = [released](PrintingUtil::PageStream stream, SystemPrinter printer, double, double,
+                                 QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
+                stream.progress(stream.total(), stream.total());
+                while (!*released) {
+                    auto waiting = QCoro::sleepFor(std::chrono::milliseconds(50));
+                    co_await waiting;
+                }
+                co_return PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::HandedOver,
+                                                     .destination = printer.name};
+            }};
+        PreviewScene preview = openPreview(language, QStringLiteral("Shelf price tag"), 50,
+                                           writeGalleryLabel(dir, 18), std::move(printing));
+        QTRY_VERIFY(preview.page->printButton()->isEnabled());
+        widget_test::click(preview.page->printButton());
+        QTRY_VERIFY(!widget_test::openTagOf(QStringLiteral("progress_dialog")).isEmpty());
+        const QString tag = widget_test::openTagOf(QStringLiteral("progress_dialog"));
+        QTRY_COMPARE(widget_test::inOverlay<QLabel>(tag, QStringLiteral("text"))->text(),
+                     S::current().print_handing_over());
+        QTRY_VERIFY(!widget_test::inOverlay(tag, QStringLiteral("cancel"))->isVisible());
+        scene("preview_system_print_handing_over");
+        *released = true;
+        QTRY_VERIFY(!OverlayDialog::isShowing(tag));
+        preview.close();
+    }
+
     void narrowBarcodePreview_data() { scenes_data(); }
     // The preview of a label whose barcode prints too narrow to scan: the notice under the page.
     void narrowBarcodePreview()
