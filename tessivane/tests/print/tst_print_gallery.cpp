@@ -339,6 +339,15 @@ private Q_SLOTS:
         preview.close();
     }
 
+    // Presses Print in the preview: the tag of the busy overlay that shows.
+    QString pressPrint(const PreviewScene &preview)
+    {
+        [&] { QTRY_VERIFY(preview.page->printButton()->isEnabled()); }();
+        widget_test::click(preview.page->printButton());
+        [&] { QTRY_VERIFY(!widget_test::openTagOf(QStringLiteral("progress_dialog")).isEmpty()); }();
+        return widget_test::openTagOf(QStringLiteral("progress_dialog"));
+    }
+
     void systemPrintProgress_data() { scenes_data(); }
     // A print through the system printer under way: the preview's overlay counts the pages
     // prepared, with its Cancel, which ends the print.
@@ -367,10 +376,7 @@ private Q_SLOTS:
             }};
         PreviewScene preview = openPreview(language, QStringLiteral("Shelf price tag"), 50,
                                            writeGalleryLabel(dir, 18), std::move(printing));
-        QTRY_VERIFY(preview.page->printButton()->isEnabled());
-        widget_test::click(preview.page->printButton());
-        QTRY_VERIFY(!widget_test::openTagOf(QStringLiteral("progress_dialog")).isEmpty());
-        const QString tag = widget_test::openTagOf(QStringLiteral("progress_dialog"));
+        const QString tag = pressPrint(preview);
         const QString counted = S::current().print_pages_prepared(2, preview.bloc->state().totalPage);
         QTRY_COMPARE(widget_test::inOverlay<QLabel>(tag, QStringLiteral("text"))->text(), counted);
         QWidget *cancel = widget_test::inOverlay(tag, QStringLiteral("cancel"));
@@ -404,10 +410,7 @@ private Q_SLOTS:
             }};
         PreviewScene preview = openPreview(language, QStringLiteral("Shelf price tag"), 50,
                                            writeGalleryLabel(dir, 18), std::move(printing));
-        QTRY_VERIFY(preview.page->printButton()->isEnabled());
-        widget_test::click(preview.page->printButton());
-        QTRY_VERIFY(!widget_test::openTagOf(QStringLiteral("progress_dialog")).isEmpty());
-        const QString tag = widget_test::openTagOf(QStringLiteral("progress_dialog"));
+        const QString tag = pressPrint(preview);
         QTRY_COMPARE(widget_test::inOverlay<QLabel>(tag, QStringLiteral("text"))->text(),
                      S::current().print_handing_over());
         QTRY_VERIFY(!widget_test::inOverlay(tag, QStringLiteral("cancel"))->isVisible());

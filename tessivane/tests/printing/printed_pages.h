@@ -2,6 +2,8 @@
 // Pages whose number shows as a black bar, and the PDFs they end up in read back with poppler's
 // tools: what the printing tests print and what they find in the files that come out.
 
+#include <printing/pdf_job.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -13,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtDebug>
+
+#include <memory>
+#include <stdexcept>
 
 namespace tessivane::test {
 
@@ -54,6 +59,30 @@ inline bool printedInColour(const QImage &page)
 {
     const QColor band = page.pixelColor(page.width() / 2, page.height() * 20 / 300);
     return band.red() - band.green() > 80;
+}
+
+/// A stream of `count` pages, page i showing the number i modulo 8 (colouredPage), that counts
+/// in `made` the pages made. The page `broken` (-1: none) cannot be made: it has no image or,
+/// with `throws`, its making throws; once `cancelAfter` pages are made (-1: never) the job is
+/// cancelled.
+inline PrintingUtil::PageStream countedPages(int count, std::shared_ptr<int> made, int broken = -1,
+                                             bool throws = false, int cancelAfter = -1)
+{
+    return PrintingUtil::PageStream{
+        .count = count,
+        .page = [made, broken, throws](int index) -> QCoro::Task<std::optional<QImage>> {
+            ++*made;
+            if (index == broken && throws) {
+                throw std::runtime_error("the page cannot be drawn");
+            }
+            if (index == broken) {
+                co_return std::nullopt;
+            }
+            co_return colouredPage(index % 8);
+        },
+        .ink = PrintingUtil::PageInk::Colour,
+        .cancelled = [made, cancelAfter] { return cancelAfter >= 0 && *made >= cancelAfter; },
+    };
 }
 
 /// What a program printed; empty (with a warning) when it failed.

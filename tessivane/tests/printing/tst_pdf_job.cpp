@@ -8,35 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <stdexcept>
-
 using namespace tessivane;
 using namespace tessivane::test;
 
 namespace {
-
-// A stream of `count` pages: page i shows the number i, with a red band on top (colouredPage).
-// `made` counts the pages made; `cancelAfter` pages made (-1: never) cancel the job; the page
-// `broken` has no image or, with `throws`, throws.
-PrintingUtil::PageStream stream(int count, std::shared_ptr<int> made, int cancelAfter = -1, int broken = -1,
-                                bool throws = false)
-{
-    return PrintingUtil::PageStream{
-        .count = count,
-        .page = [made, broken, throws](int index) -> QCoro::Task<std::optional<QImage>> {
-            ++*made;
-            if (index == broken && throws) {
-                throw std::runtime_error("the page cannot be drawn");
-            }
-            if (index == broken) {
-                co_return std::nullopt;
-            }
-            co_return colouredPage(index);
-        },
-        .ink = PrintingUtil::PageInk::Colour,
-        .cancelled = [made, cancelAfter] { return cancelAfter >= 0 && *made >= cancelAfter; },
-    };
-}
 
 QStringList printFiles()
 {
@@ -185,7 +160,7 @@ void PdfJobTest::theChosenPagesAreWrittenAsChosen()
     QFETCH(bool, grey);
     QFETCH(QList<int>, printed);
     auto made = std::make_shared<int>(0);
-    PrintingUtil::PageStream pages = stream(3, made);
+    PrintingUtil::PageStream pages = countedPages(3, made);
     pages.copies = copies;
     if (!chosen.isEmpty()) {
         pages = pages.chosen(chosen, grey);
@@ -236,7 +211,7 @@ void PdfJobTest::aStreamThatFailsOrIsCancelledGivesNoJob()
     QFETCH(bool, cancelled);
     auto count = std::make_shared<int>(0);
     const PrintingUtil::PdfWriting written =
-        await(PrintingUtil::writePdfJob(stream(5, count, cancelAfter, broken, throws), widthMm, 30, QString()));
+        await(PrintingUtil::writePdfJob(countedPages(5, count, broken, throws, cancelAfter), widthMm, 30, QString()));
     QVERIFY(!written.job);
     QCOMPARE(written.cancelled, cancelled);
     QCOMPARE(*count, made);

@@ -30,6 +30,7 @@ using namespace tessivane::print;
 using tessivane::test::await;
 using tessivane::test::chooseInDialog;
 using tessivane::test::colouredPage;
+using tessivane::test::countedPages;
 using tessivane::test::infoOf;
 using tessivane::test::PdfInfo;
 using tessivane::test::numberedPage;
@@ -38,26 +39,6 @@ using tessivane::test::printedInColour;
 using tessivane::test::rendered;
 
 namespace {
-
-// `count` numbered pages, counting in `made` how many were made; the page `broken` (-1: none)
-// cannot be made: it has no image, or its making throws.
-PrintingUtil::PageStream countedPages(int count, std::shared_ptr<int> made, int broken = -1, bool throws = false)
-{
-    return PrintingUtil::PageStream{
-        .count = count,
-        .page = [made, broken, throws](int index) -> QCoro::Task<std::optional<QImage>> {
-            ++*made;
-            if (index == broken && throws) {
-                throw std::runtime_error("the page cannot be drawn");
-            }
-            if (index == broken) {
-                co_return std::nullopt;
-            }
-            co_return numberedPage(index % 8, 80, 60);
-        },
-        .ink = PrintingUtil::PageInk::Colour,
-    };
-}
 
 // Records what reaches the print service instead of printing it; its dialog answers "LabelPDF"
 // (every page once) or, when told, cancels.
