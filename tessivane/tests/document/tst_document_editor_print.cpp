@@ -431,9 +431,9 @@ private Q_SLOTS:
                  ++submitted;
                  co_return PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::HandedOver};
              },
-             .dialog = [&submitted](PrintingUtil::PdfJob) -> QCoro::Task<PrintingUtil::PrintOutcome> {
+             .dialog = [&submitted](PrintingUtil::DialogJob) -> QCoro::Task<std::optional<PrintingUtil::DialogAnswer>> {
                  ++submitted;
-                 co_return PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::HandedOver};
+                 co_return PrintingUtil::DialogAnswer{.printer = QStringLiteral("LabelPDF")};
              }});
         rig.start();
         if (range == QStringLiteral("9")) {

@@ -560,9 +560,14 @@ private Q_SLOTS:
             QCOMPARE(m.state().imageDataList.size(), 3);
             QVERIFY(m.state().cropImageList.isEmpty());
             // A system print's file, written in the same folder, fails the same way and says so.
+            // The print service is taken to answer: the file is what fails here.
+            PrintingUtil::PrintService answering = PrintingUtil::printService();
+            answering.serviceRuns = []() -> QCoro::Task<bool> { co_return true; };
+            const PrintingUtil::PrintService before = PrintingUtil::setPrintService(answering);
             const PrintingUtil::PrintOutcome outcome = test::await(PrintingUtil::directBatchPrint(
-                QList<QImage>{filled(QSize(400, 240), Qt::black)}, SystemPrinter{.name = QStringLiteral("Nowhere")},
-                50, 30, QStringLiteral("full")));
+                PrintingUtil::PageStream::of(QList<QImage>{filled(QSize(400, 240), Qt::black)}),
+                SystemPrinter{.name = QStringLiteral("Nowhere")}, 50, 30, QStringLiteral("full")));
+            PrintingUtil::setPrintService(before);
             QCOMPARE(outcome.status, PrintingUtil::PrintOutcome::Status::NotSent);
             QCOMPARE(PrintingUtil::outcomeText(outcome),
                      std::optional<QString>(S::current().print_not_sent(S::current().no_space_left(mountPoint.path()))));

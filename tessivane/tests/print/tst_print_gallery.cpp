@@ -339,6 +339,15 @@ private Q_SLOTS:
         preview.close();
     }
 
+    // Presses Print in the preview: the tag of the busy overlay that shows.
+    QString pressPrint(const PreviewScene &preview)
+    {
+        [&] { QTRY_VERIFY(preview.page->printButton()->isEnabled()); }();
+        widget_test::click(preview.page->printButton());
+        [&] { QTRY_VERIFY(!widget_test::openTagOf(QStringLiteral("progress_dialog")).isEmpty()); }();
+        return widget_test::openTagOf(QStringLiteral("progress_dialog"));
+    }
+
     void systemPrintProgress_data() { scenes_data(); }
     // A print through the system printer under way: the preview's overlay counts the pages
     // prepared, with its Cancel, which ends the print.
@@ -367,10 +376,7 @@ private Q_SLOTS:
             }};
         PreviewScene preview = openPreview(language, QStringLiteral("Shelf price tag"), 50,
                                            writeGalleryLabel(dir, 18), std::move(printing));
-        QTRY_VERIFY(preview.page->printButton()->isEnabled());
-        widget_test::click(preview.page->printButton());
-        QTRY_VERIFY(!widget_test::openTagOf(QStringLiteral("progress_dialog")).isEmpty());
-        const QString tag = widget_test::openTagOf(QStringLiteral("progress_dialog"));
+        const QString tag = pressPrint(preview);
         const QString counted = S::current().print_pages_prepared(2, preview.bloc->state().totalPage);
         QTRY_COMPARE(widget_test::inOverlay<QLabel>(tag, QStringLiteral("text"))->text(), counted);
         QWidget *cancel = widget_test::inOverlay(tag, QStringLiteral("cancel"));
@@ -379,6 +385,38 @@ private Q_SLOTS:
         widget_test::click(cancel);
         QTRY_VERIFY(!OverlayDialog::isShowing(tag));
         QVERIFY(preview.page->isVisible());
+        preview.close();
+    }
+
+    void systemPrintHandingOver_data() { scenes_data(); }
+    // Every page prepared and the job on its way to the print service, which takes it while it
+    // is followed: the overlay says that the print is being handed to the printer, without a
+    // Cancel (nothing can be taken back from the queue).
+    void systemPrintHandingOver()
+    {
+        QFETCH(QString, language);
+        QTemporaryDir dir;
+        auto released = std::make_shared<bool>(false);
+        print::SystemPrinting printing{
+            .direct = [released](PrintingUtil::PageStream stream, SystemPrinter printer, double, double,
+                                 QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
+                stream.progress(stream.total(), stream.total());
+                while (!*released) {
+                    auto waiting = QCoro::sleepFor(std::chrono::milliseconds(50));
+                    co_await waiting;
+                }
+                co_return PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::HandedOver,
+                                                     .destination = printer.name};
+            }};
+        PreviewScene preview = openPreview(language, QStringLiteral("Shelf price tag"), 50,
+                                           writeGalleryLabel(dir, 18), std::move(printing));
+        const QString tag = pressPrint(preview);
+        QTRY_COMPARE(widget_test::inOverlay<QLabel>(tag, QStringLiteral("text"))->text(),
+                     S::current().print_handing_over());
+        QTRY_VERIFY(!widget_test::inOverlay(tag, QStringLiteral("cancel"))->isVisible());
+        scene("preview_system_print_handing_over");
+        *released = true;
+        QTRY_VERIFY(!OverlayDialog::isShowing(tag));
         preview.close();
     }
 

@@ -6,6 +6,7 @@
 #include <printing/printing_util.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -16,6 +17,9 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QRadioButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -179,12 +183,13 @@ public:
 };
 
 /// A queue of the private server made to fail: its filter exits with an error, it is disabled
-/// with a reason, it holds every job, it rejects jobs, or it is not there at all. Removed with the
-/// object.
+/// with a reason, it holds every job, it rejects jobs, its printer cannot be reached (a socket
+/// printer on a port of this machine where nothing listens), or it is not there at all. Removed
+/// with the object.
 class FailingQueue : public PrivateQueue
 {
 public:
-    enum class Kind { FilterFails, Disabled, Holds, Rejects, Missing };
+    enum class Kind { FilterFails, Disabled, Holds, Rejects, Unreachable, Missing };
 
     /// The reason CUPS gives for the disabled and the rejecting queue.
     static QString reasonGiven() { return QStringLiteral("Out of labels"); }
@@ -247,6 +252,19 @@ public:
         case Kind::Rejects:
             arguments << pdfQueue;
             break;
+        case Kind::Unreachable: {
+            // A port that was free a moment ago, and is closed again.
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost)) {
+                m_error = QStringLiteral("no free port");
+                return;
+            }
+            const QString uri = QStringLiteral("socket://127.0.0.1:%1").arg(probe.serverPort());
+            probe.close();
+            arguments = QStringList{QStringLiteral("-p"), m_name, QStringLiteral("-E"), QStringLiteral("-v"), uri,
+                                    QStringLiteral("-P"), pdfQueue};
+            break;
+        }
         case Kind::Missing:
             return;
         }
@@ -323,6 +341,61 @@ inline void answerPrintDialog(QPrintDialog *dialog, bool accept)
 {
     auto *buttons = dialog->findChild<QDialogButtonBox *>();
     QTest::mouseClick(buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+}
+
+// Sets the dialog's choices as a person would: `range` is "" (all) or "2-4" (from, to; the
+// dialog's field of page lists refuses every text in Qt 6.4); `pageSet` "", "odd" or "even";
+// `sides` "", "long" or "short".
+// False when the dialog lacks one of them, or does not offer it for the printer chosen.
+inline bool chooseInDialog(QPrintDialog *dialog, int copies, bool collate, const QString &range,
+                    const QString &pageSet, bool reverse, bool grey, const QString &sides)
+{
+    const auto child = [dialog]<typename Widget>(const char *name, Widget *) {
+        auto *widget = dialog->findChild<Widget *>(QLatin1String(name));
+        return widget != nullptr && widget->isEnabled() ? widget : nullptr;
+    };
+    auto *copiesBox = child("copies", static_cast<QSpinBox *>(nullptr));
+    auto *collateBox = child("collate", static_cast<QCheckBox *>(nullptr));
+    auto *reverseBox = child("reverse", static_cast<QCheckBox *>(nullptr));
+    if (copiesBox == nullptr || collateBox == nullptr || reverseBox == nullptr) {
+        return false;
+    }
+    copiesBox->setValue(copies);
+    collateBox->setChecked(collate);
+    reverseBox->setChecked(reverse);
+    if (!range.isEmpty()) {
+        auto *fromTo = child("printRange", static_cast<QRadioButton *>(nullptr));
+        if (fromTo == nullptr) {
+            return false;
+        }
+        fromTo->setChecked(true);
+        dialog->findChild<QSpinBox *>(QStringLiteral("from"))->setValue(range.section(u'-', 0, 0).toInt());
+        dialog->findChild<QSpinBox *>(QStringLiteral("to"))->setValue(range.section(u'-', 1, 1).toInt());
+    }
+    if (!pageSet.isEmpty()) {
+        auto *set = child("pageSetCombo", static_cast<QComboBox *>(nullptr));
+        if (set == nullptr) {
+            return false;
+        }
+        set->setCurrentIndex(pageSet == QStringLiteral("odd") ? 1 : 2);
+    }
+    // Grey or colour, ticked whether the dialog shows the buttons or not (it shows them for a
+    // file only): a choice left on a hidden button must change nothing.
+    auto *greyButton = child("grayscale", static_cast<QRadioButton *>(nullptr));
+    auto *colourButton = child("color", static_cast<QRadioButton *>(nullptr));
+    if (greyButton == nullptr || colourButton == nullptr) {
+        return false;
+    }
+    (grey ? greyButton : colourButton)->setChecked(true);
+    if (!sides.isEmpty()) {
+        auto *both = child(sides == QStringLiteral("long") ? "duplexLong" : "duplexShort",
+                           static_cast<QRadioButton *>(nullptr));
+        if (both == nullptr) {
+            return false;
+        }
+        both->setChecked(true);
+    }
+    return true;
 }
 
 /// Answers the dialog as a person would: "LabelPDF" prints on that queue, "file" prints into
@@ -426,7 +499,8 @@ public:
                      ++*submitted;
                      return real.submit(std::move(job), std::move(printer));
                  },
-             .dialog = real.dialog});
+             .dialog = real.dialog,
+             .serviceRuns = real.serviceRuns});
     }
     ~TitledCupsJobs() { PrintingUtil::setPrintService(m_previous); }
     TitledCupsJobs(const TitledCupsJobs &) = delete;

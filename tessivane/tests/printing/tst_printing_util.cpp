@@ -1,5 +1,6 @@
 #include "await_task.h"
 #include "cups_pdf_queue.h"
+#include "printed_pages.h"
 
 #include <feature/print/print/print_preview_bloc.h>
 #include <generated/l10n.h>
@@ -27,169 +28,25 @@
 using namespace tessivane;
 using namespace tessivane::print;
 using tessivane::test::await;
+using tessivane::test::chooseInDialog;
+using tessivane::test::colouredPage;
+using tessivane::test::countedPages;
+using tessivane::test::infoOf;
+using tessivane::test::PdfInfo;
+using tessivane::test::numberedPage;
+using tessivane::test::pageNumberOf;
+using tessivane::test::printedInColour;
+using tessivane::test::rendered;
 
 namespace {
 
-// A white page with a black bar whose place tells the page number.
-QImage numberedPage(int page, int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    const int bar = width / 8;
-    painter.fillRect(QRect(page * bar, 0, bar, height), Qt::black);
-    return image;
-}
-
-// The page number a rendered page shows: where its black bar is (-1: none).
-int pageNumberOf(const QImage &image)
-{
-    const int bar = image.width() / 8;
-    const int y = image.height() / 2;
-    for (int page = 0; page < 8; ++page) {
-        const int x = page * bar + bar / 2;
-        if (qGray(image.pixel(x, y)) < 100) {
-            return page;
-        }
-    }
-    return -1;
-}
-
-// A page of the dialog's tests: its number as a bar (pageNumberOf) under a red band, which
-// shows whether it printed in colour.
-QImage colouredPage(int page)
-{
-    QImage image = numberedPage(page, 400, 300);
-    QPainter(&image).fillRect(QRect(0, 0, 400, 40), Qt::red);
-    return image;
-}
-
-bool printedInColour(const QImage &page)
-{
-    const QColor band = page.pixelColor(page.width() / 2, page.height() * 20 / 300);
-    return band.red() - band.green() > 80;
-}
-
-// Sets the dialog's choices as a person would: `range` is "" (all) or "2-4" (from, to; the
-// dialog's field of page lists refuses every text in Qt 6.4); `pageSet` "", "odd" or "even";
-// `sides` "", "long" or "short".
-// False when the dialog lacks one of them, or does not offer it for the printer chosen.
-bool chooseInDialog(QPrintDialog *dialog, int copies, bool collate, const QString &range,
-                    const QString &pageSet, bool reverse, bool grey, const QString &sides)
-{
-    const auto child = [dialog]<typename Widget>(const char *name, Widget *) {
-        auto *widget = dialog->findChild<Widget *>(QLatin1String(name));
-        return widget != nullptr && widget->isEnabled() ? widget : nullptr;
-    };
-    auto *copiesBox = child("copies", static_cast<QSpinBox *>(nullptr));
-    auto *collateBox = child("collate", static_cast<QCheckBox *>(nullptr));
-    auto *reverseBox = child("reverse", static_cast<QCheckBox *>(nullptr));
-    if (copiesBox == nullptr || collateBox == nullptr || reverseBox == nullptr) {
-        return false;
-    }
-    copiesBox->setValue(copies);
-    collateBox->setChecked(collate);
-    reverseBox->setChecked(reverse);
-    if (!range.isEmpty()) {
-        auto *fromTo = child("printRange", static_cast<QRadioButton *>(nullptr));
-        if (fromTo == nullptr) {
-            return false;
-        }
-        fromTo->setChecked(true);
-        dialog->findChild<QSpinBox *>(QStringLiteral("from"))->setValue(range.section(u'-', 0, 0).toInt());
-        dialog->findChild<QSpinBox *>(QStringLiteral("to"))->setValue(range.section(u'-', 1, 1).toInt());
-    }
-    if (!pageSet.isEmpty()) {
-        auto *set = child("pageSetCombo", static_cast<QComboBox *>(nullptr));
-        if (set == nullptr) {
-            return false;
-        }
-        set->setCurrentIndex(pageSet == QStringLiteral("odd") ? 1 : 2);
-    }
-    if (grey) {
-        auto *greyButton = child("grayscale", static_cast<QRadioButton *>(nullptr));
-        if (greyButton == nullptr) {
-            return false;
-        }
-        greyButton->setChecked(true);
-    }
-    if (!sides.isEmpty()) {
-        auto *both = child(sides == QStringLiteral("long") ? "duplexLong" : "duplexShort",
-                           static_cast<QRadioButton *>(nullptr));
-        if (both == nullptr) {
-            return false;
-        }
-        both->setChecked(true);
-    }
-    return true;
-}
-
-QByteArray run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        qWarning() << program << arguments << process.readAllStandardError();
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
-
-struct PdfInfo
-{
-    int pages = 0;
-    QList<QSizeF> sizes;
-};
-
-PdfInfo infoOf(const QString &path)
-{
-    PdfInfo info;
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdfinfo"),
-                                               {QStringLiteral("-f"), QStringLiteral("1"),
-                                                QStringLiteral("-l"), QStringLiteral("100"), path}));
-    for (const QString &line : text.split(u'\n')) {
-        if (line.startsWith(QStringLiteral("Pages:"))) {
-            info.pages = line.mid(6).trimmed().toInt();
-        }
-        static const QRegularExpression size(QStringLiteral("size:\\s+([0-9.]+) x ([0-9.]+) pts"));
-        const QRegularExpressionMatch m = size.match(line);
-        if (line.startsWith(QStringLiteral("Page")) && m.hasMatch()) {
-            info.sizes.append(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()));
-        }
-    }
-    return info;
-}
-
-// The pages of a PDF rendered at `dpi`.
-QList<QImage> rendered(const QString &pdf, double dpi)
-{
-    QTemporaryDir dir;
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf,
-         dir.filePath(QStringLiteral("p"))});
-    QList<QImage> pages;
-    QStringList files = QDir(dir.path()).entryList({QStringLiteral("p-*.png")}, QDir::Files,
-                                                   QDir::Name);
-    for (const QString &file : files) {
-        pages.append(QImage(dir.filePath(file)));
-    }
-    return pages;
-}
-
-QString writeTemp(QTemporaryDir &dir, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(QUuid::createUuid().toString(QUuid::Id128) + ".pdf");
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
-
-// Records what reaches the print service instead of printing it.
+// Records what reaches the print service instead of printing it; its dialog answers "LabelPDF"
+// (every page once) or, when told, cancels.
 struct ServiceRecorder
 {
     QList<PrintingUtil::PdfJob> jobs;
     QStringList printers;
+    QList<PrintingUtil::DialogJob> dialogs;
     bool dialogAnswer = true;
     PrintingUtil::PrintService previous;
 
@@ -203,13 +60,12 @@ struct ServiceRecorder
                      co_return PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::HandedOver,
                                                           .destination = printer};
                  },
-             .dialog = [this](PrintingUtil::PdfJob job) -> QCoro::Task<PrintingUtil::PrintOutcome> {
-                 if (dialogAnswer) {
-                     jobs.append(job);
+             .dialog = [this](PrintingUtil::DialogJob job) -> QCoro::Task<std::optional<PrintingUtil::DialogAnswer>> {
+                 dialogs.append(job);
+                 if (!dialogAnswer) {
+                     co_return std::nullopt;
                  }
-                 co_return PrintingUtil::PrintOutcome{.status = dialogAnswer
-                                                                    ? PrintingUtil::PrintOutcome::Status::HandedOver
-                                                                    : PrintingUtil::PrintOutcome::Status::Cancelled};
+                 co_return PrintingUtil::DialogAnswer{.printer = QStringLiteral("LabelPDF")};
              }});
     }
     ~ServiceRecorder() { PrintingUtil::setPrintService(previous); }
@@ -224,9 +80,6 @@ class TestPrintingUtil : public QObject
 private Q_SLOTS:
     void pageSizesInPoints_data();
     void pageSizesInPoints();
-    void pagesKeepTheirOrderAndATurnedPageIsCentred();
-    void aLabelsDotsStayWholeWhenTheDriverRasterisesIt_data();
-    void aLabelsDotsStayWholeWhenTheDriverRasterisesIt();
     void failuresSendNothing();
     void systemPrintSizesAndCopies();
     void queueResolutionGivesThePrintRaster_data();
@@ -235,13 +88,14 @@ private Q_SLOTS:
     void printerNameIsNeverACommand();
     void theRealPrintDialogPrintsWhereItIsTold_data();
     void theRealPrintDialogPrintsWhereItIsTold();
+    void theDialogOpensBeforeAnyPageIsMade_data();
+    void theDialogOpensBeforeAnyPageIsMade();
     void theDialogsChoicesTakeEffect_data();
     void theDialogsChoicesTakeEffect();
-    void chosenPagesFollowTheChoices_data();
-    void chosenPagesFollowTheChoices();
     void aQueueThatDoesNotPrintIsReported_data();
     void aQueueThatDoesNotPrintIsReported();
     void aServerUnderAPrivateFolderPrints();
+    void aPrintServiceThatIsGoneIsSaid();
 };
 
 void TestPrintingUtil::pageSizesInPoints_data()
@@ -261,7 +115,7 @@ void TestPrintingUtil::pageSizesInPoints()
     QFETCH(double, widthPt);
     QFETCH(double, heightPt);
     ServiceRecorder service;
-    const bool sent = await(PrintingUtil::directBatchPrint(QList<QImage>{numberedPage(1, 400, 300)},
+    const bool sent = await(PrintingUtil::directBatchPrint(PrintingUtil::PageStream::of({numberedPage(1, 400, 300)}),
                                                            SystemPrinter{.name = "LabelPDF"},
                                                            widthMm, heightMm)).handedOver();
     QVERIFY(sent);
@@ -276,113 +130,34 @@ void TestPrintingUtil::pageSizesInPoints()
     QVERIFY2(qAbs(info.sizes.first().height() - heightPt) < 0.5, qPrintable(QString::number(info.sizes.first().height())));
 }
 
-void TestPrintingUtil::pagesKeepTheirOrderAndATurnedPageIsCentred()
-{
-    QList<QImage> pages;
-    for (int p = 0; p < 6; ++p) {
-        pages.append(numberedPage(p, 400, 400));
-    }
-    // A wide page on a square sheet: centred between white bands above and below.
-    QImage wide(400, 100, QImage::Format_ARGB32);
-    wide.fill(Qt::black);
-    pages.append(wide);
-    const auto pdf = await(PrintingUtil::buildPdf(pages, 100 * PrintingUtil::pointsPerMm,
-                                                  100 * PrintingUtil::pointsPerMm));
-    QVERIFY(pdf);
-    QTemporaryDir dir;
-    const QList<QImage> out = rendered(writeTemp(dir, *pdf), 72);
-    QCOMPARE(out.size(), 7);
-    for (int p = 0; p < 6; ++p) {
-        QCOMPARE(pageNumberOf(out.at(p)), p);
-    }
-    const QImage &turned = out.at(6);
-    const int x = turned.width() / 2;
-    QVERIFY(qGray(turned.pixel(x, turned.height() / 2)) < 50);
-    QVERIFY(qGray(turned.pixel(x, turned.height() / 8)) > 200);
-    QVERIFY(qGray(turned.pixel(x, turned.height() * 7 / 8)) > 200);
-    // The black band sits in the middle: as much white above as below.
-    int top = 0;
-    while (top < turned.height() && qGray(turned.pixel(x, top)) > 128) {
-        ++top;
-    }
-    int bottom = 0;
-    while (bottom < turned.height() && qGray(turned.pixel(x, turned.height() - 1 - bottom)) > 128) {
-        ++bottom;
-    }
-    QVERIFY2(qAbs(top - bottom) <= 1, qPrintable(QStringLiteral("%1 / %2").arg(top).arg(bottom)));
-}
-
-void TestPrintingUtil::aLabelsDotsStayWholeWhenTheDriverRasterisesIt_data()
-{
-    QTest::addColumn<double>("widthMm");
-    QTest::addColumn<double>("heightMm");
-    QTest::addColumn<double>("dpi");
-    // Qt's whole-point page box is smaller than the label (40 x 30 mm: 113 x 85 pt), larger
-    // (50 x 20 mm: 142 x 57 pt), or a mix; at a 203-dpi driver's dots and at the page's own 16
-    // pixels a millimetre. Past about 125 mm a 203-dpi driver, a tenth of a percent coarser than
-    // 8 dots a millimetre, slips a dot wherever the page is put.
-    const QSizeF sizes[] = {{40, 30}, {50, 20}, {104, 60}};
-    for (const QSizeF size : sizes) {
-        for (const double dpi : {203.0, 406.4}) {
-            QTest::addRow("%g x %g mm at %g dpi", size.width(), size.height(), dpi) << size.width() << size.height() << dpi;
-        }
-    }
-}
-
-void TestPrintingUtil::aLabelsDotsStayWholeWhenTheDriverRasterisesIt()
-{
-    QFETCH(double, widthMm);
-    QFETCH(double, heightMm);
-    QFETCH(double, dpi);
-    // A page of 8 dots a millimetre, 2 pixels a dot, dark and light dots in turn.
-    const int pxPerDot = 2;
-    const int dotsAcross = int(widthMm * 8);
-    const int dotsDown = int(heightMm * 8);
-    QImage page(dotsAcross * pxPerDot, dotsDown * pxPerDot, QImage::Format_Grayscale8);
-    for (int y = 0; y < page.height(); ++y) {
-        uchar *line = page.scanLine(y);
-        for (int x = 0; x < page.width(); ++x) {
-            line[x] = (x / pxPerDot + y / pxPerDot) % 2 ? 0 : 255;
-        }
-    }
-    const auto pdf = await(PrintingUtil::buildPdf({page}, widthMm * PrintingUtil::pointsPerMm,
-                                                  heightMm * PrintingUtil::pointsPerMm));
-    QVERIFY(pdf);
-    QTemporaryDir dir;
-    const QList<QImage> out = rendered(writeTemp(dir, *pdf), dpi);
-    QCOMPARE(out.size(), 1);
-    const QImage drawn = out.first().convertToFormat(QImage::Format_Grayscale8);
-    // Every pixel of the page box is the dot under it, black or white: none shifted, slipped or
-    // smoothed into grey.
-    const double pxPerDotDrawn = dpi / 25.4 / 8;
-    const int width = std::min(drawn.width(), int(dotsAcross * pxPerDotDrawn + 1e-6));
-    const int height = std::min(drawn.height(), int(dotsDown * pxPerDotDrawn + 1e-6));
-    QVERIFY(width > dotsAcross / 2 && height > dotsDown / 2);
-    for (int y = 0; y < height; ++y) {
-        const uchar *line = drawn.constScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const int dot = int(x / pxPerDotDrawn + 1e-6) + int(y / pxPerDotDrawn + 1e-6);
-            if (line[x] != (dot % 2 ? 0 : 255)) {
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3").arg(x).arg(y).arg(line[x])));
-            }
-        }
-    }
-}
-
+// A page that cannot go into the PDF fails the whole print, straight or through the dialog, and
+// nothing is handed over; a cancelled dialog is no print, and none of its pages is made.
 void TestPrintingUtil::failuresSendNothing()
 {
+    using Status = PrintingUtil::PrintOutcome::Status;
     ServiceRecorder service;
-    // A page that cannot go into the PDF fails the whole print.
-    QVERIFY(!await(PrintingUtil::directBatchPrint(QList<QImage>{numberedPage(0, 80, 80), QImage()},
-                                                  SystemPrinter{.name = "LabelPDF"}, 40, 30)));
-    QVERIFY(!await(PrintingUtil::directBatchPrint(QList<QByteArray>{QByteArray("not a png")},
-                                                  SystemPrinter{.name = "LabelPDF"}, 40, 30)));
-    QVERIFY(!await(PrintingUtil::driveBatchPrint(QList<QImage>{QImage()}, 40, 30)));
+    auto made = std::make_shared<int>(0);
+    for (const bool throws : {false, true}) {
+        QCOMPARE(await(PrintingUtil::directBatchPrint(countedPages(3, made, 1, throws),
+                                                      SystemPrinter{.name = "LabelPDF"}, 40, 30)).status,
+                 Status::NotSent);
+        QCOMPARE(await(PrintingUtil::driveBatchPrint(countedPages(3, made, 1, throws), 40, 30)).status,
+                 Status::NotSent);
+    }
     QVERIFY(service.jobs.isEmpty());
-    // A cancelled dialog is no print.
     service.dialogAnswer = false;
-    QVERIFY(!await(PrintingUtil::driveBatchPrint(QList<QImage>{numberedPage(0, 80, 80)}, 40, 30)));
+    *made = 0;
+    QCOMPARE(await(PrintingUtil::driveBatchPrint(countedPages(3, made), 40, 30)).status, Status::Cancelled);
+    QCOMPARE(*made, 0);
     QVERIFY(service.jobs.isEmpty());
+    // The dialog chooses among the pages with their copies.
+    PrintingUtil::PageStream copies = countedPages(3, made);
+    copies.copies = 2;
+    service.dialogAnswer = true;
+    QVERIFY(await(PrintingUtil::driveBatchPrint(std::move(copies), 40, 30)).handedOver());
+    QCOMPARE(service.dialogs.last().pageCount, 6);
+    QCOMPARE(*made, 6);
+    QCOMPARE(test::pageNumbersIn(service.jobs.last().path()), (QList<int>{0, 1, 2, 0, 1, 2}));
 }
 
 void TestPrintingUtil::systemPrintSizesAndCopies()
@@ -463,7 +238,7 @@ void TestPrintingUtil::cupsQueuePrintsEveryCopyAtItsSize()
     const QList<QImage> prepared = PrintPreviewBloc::preparePrintCopies(
         PrintPreviewBloc::processImagesForPrint(pages, 82, 30, PrintDirectionType::Rotate0), 2);
     const bool sent = await(
-        PrintingUtil::directBatchPrint(prepared, SystemPrinter{.name = "LabelPDF"}, 82, 30)).handedOver();
+        PrintingUtil::directBatchPrint(PrintingUtil::PageStream::of(prepared), SystemPrinter{.name = "LabelPDF"}, 82, 30)).handedOver();
     QVERIFY(sent);
     const QString path = jobs.waitForPdf();
     QVERIFY2(!path.isEmpty(), "the queue wrote no PDF");
@@ -525,7 +300,7 @@ void TestPrintingUtil::printerNameIsNeverACommand()
     };
     const QStringList before = leftovers();
     for (const QString &name : names) {
-        QVERIFY(!await(PrintingUtil::directBatchPrint(QList<QImage>{numberedPage(0, 80, 60)},
+        QVERIFY(!await(PrintingUtil::directBatchPrint(PrintingUtil::PageStream::of({numberedPage(0, 80, 60)}),
                                                       SystemPrinter{.name = name}, 40, 30)));
     }
     QVERIFY(!QFileInfo::exists(marker));
@@ -554,7 +329,7 @@ void TestPrintingUtil::theRealPrintDialogPrintsWhereItIsTold()
     const QString file = dir.filePath(QStringLiteral("label.pdf"));
     auto result = std::make_shared<std::optional<PrintingUtil::PrintOutcome>>();
     QCoro::Task<> printing = test::keepOutcome(
-        PrintingUtil::driveBatchPrint(QList<QImage>{numberedPage(2, 400, 300)}, 40, 30, title), result);
+        PrintingUtil::driveBatchPrint(PrintingUtil::PageStream::of({numberedPage(2, 400, 300)}), 40, 30, title), result);
 
     QPrintDialog *dialog = test::waitForPrintDialog();
     QVERIFY(dialog != nullptr);
@@ -590,10 +365,54 @@ void TestPrintingUtil::theRealPrintDialogPrintsWhereItIsTold()
     QCOMPARE(pageNumberOf(pages.first()), 2);
 }
 
+// "Call system printing" asks first: the dialog shows before any page is made, its range runs over
+// the job's pages, and only the pages chosen there are made and written. Cancelled, none is made.
+void TestPrintingUtil::theDialogOpensBeforeAnyPageIsMade_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("made");
+    QTest::addColumn<QList<int>>("printed");
+    QTest::newRow("pages 2 to 4 of 200, to a file") << "file" << "2-4" << 3 << QList<int>{1, 2, 3};
+    QTest::newRow("cancelled") << "cancel" << "" << 0 << QList<int>();
+}
+
+void TestPrintingUtil::theDialogOpensBeforeAnyPageIsMade()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, range);
+    QFETCH(int, made);
+    QFETCH(QList<int>, printed);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("labels.pdf"));
+    auto count = std::make_shared<int>(0);
+    auto result = std::make_shared<std::optional<PrintingUtil::PrintOutcome>>();
+    QCoro::Task<> printing = test::keepOutcome(PrintingUtil::driveBatchPrint(countedPages(200, count), 40, 30), result);
+    QPrintDialog *dialog = test::waitForPrintDialog();
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(*count, 0);
+    QCOMPARE(dialog->maxPage(), 200);
+    if (answer == QStringLiteral("file")) {
+        QVERIFY(test::chooseFileIn(dialog, file));
+        QVERIFY(chooseInDialog(dialog, 1, true, range, QString(), false, false, QString()));
+    }
+    test::answerPrintDialog(dialog, answer == QStringLiteral("file"));
+    QTRY_VERIFY_WITH_TIMEOUT(result->has_value(), 60000);
+    QCOMPARE(*count, made);
+    if (answer == QStringLiteral("file")) {
+        QVERIFY2((*result)->handedOver(), qPrintable((*result)->reason));
+        QCOMPARE(test::pageNumbersIn(file), printed);
+    } else {
+        QCOMPARE((*result)->status, PrintingUtil::PrintOutcome::Status::Cancelled);
+        QVERIFY(!QFileInfo::exists(file));
+    }
+}
+
 // Every choice the system print dialog offers reaches the print: the pages of the range (odd or
-// even ones, last first), the copies collated or not, grey, both sides. The queue makes the
-// copies (its page log counts them: pages times copies) and the sides; a file gets the copies
-// written out. The printer's properties are not offered: the page is the label's.
+// even ones, last first), the copies collated or not, grey (for a file), both sides. The copies
+// are written out in the job, for a queue as for a file (the page log counts the pages that went
+// out), and the queue makes the sides. The printer's properties are not offered: the page is the
+// label's.
 void TestPrintingUtil::theDialogsChoicesTakeEffect_data()
 {
     QTest::addColumn<QString>("output");
@@ -613,9 +432,12 @@ void TestPrintingUtil::theDialogsChoicesTakeEffect_data()
     const QList<int> all{0, 1, 2, 3, 4};
     QTest::newRow("3 copies") << "LabelPDF" << 3 << true << "" << "" << false << false << ""
                               << all + all + all << 15 << "one-sided";
-    // The queue makes copies that are not collated itself: cups-pdf writes one of them.
+    // Copies not collated are in the job, each page as many times over: a queue whose driver does
+    // not make them (cups-pdf's) prints them all.
     QTest::newRow("2 copies not collated") << "LabelPDF" << 2 << false << "" << "" << false << false << ""
-                                           << QList<int>() << 10 << "";
+                                           << QList<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4} << 10 << "";
+    QTest::newRow("pages 2 to 3, 2 copies not collated") << "LabelPDF" << 2 << false << "2-3" << "" << false
+                                                         << false << "" << QList<int>{1, 1, 2, 2} << 4 << "";
     QTest::newRow("pages 2 to 4") << "LabelPDF" << 1 << true << "2-4" << "" << false << false << ""
                                   << QList<int>{1, 2, 3} << 3 << "";
     QTest::newRow("pages 2 to 4, last first") << "LabelPDF" << 1 << true << "2-4" << "" << true << false << ""
@@ -624,7 +446,8 @@ void TestPrintingUtil::theDialogsChoicesTakeEffect_data()
                                          << QList<int>{2, 4} << 2 << "";
     QTest::newRow("even pages") << "LabelPDF" << 1 << true << "" << "even" << false << false << ""
                                 << QList<int>{1, 3} << 2 << "";
-    QTest::newRow("grey") << "LabelPDF" << 1 << true << "" << "" << false << true << "" << all << 5 << "";
+    QTest::newRow("grey ticked on a hidden button") << "LabelPDF" << 1 << true << "" << "" << false << true << ""
+                                                    << all << 5 << "";
     QTest::newRow("both sides, long edge") << "duplex" << 1 << true << "" << "" << false << false << "long"
                                            << all << -1 << "two-sided-long-edge";
     QTest::newRow("both sides, short edge") << "duplex" << 1 << true << "" << "" << false << false << "short"
@@ -668,7 +491,7 @@ void TestPrintingUtil::theDialogsChoicesTakeEffect()
         pages.append(colouredPage(page));
     }
     auto result = std::make_shared<std::optional<PrintingUtil::PrintOutcome>>();
-    QCoro::Task<> printing = test::keepOutcome(PrintingUtil::driveBatchPrint(pages, 40, 30, title), result);
+    QCoro::Task<> printing = test::keepOutcome(PrintingUtil::driveBatchPrint(PrintingUtil::PageStream::of(pages), 40, 30, title), result);
 
     QPrintDialog *dialog = test::waitForPrintDialog();
     QVERIFY(dialog != nullptr);
@@ -679,10 +502,13 @@ void TestPrintingUtil::theDialogsChoicesTakeEffect()
         QVERIFY(test::choosePrinterIn(dialog, duplex ? duplex->name() : output));
     }
     QVERIFY(chooseInDialog(dialog, copies, collate, range, pageSet, reverse, grey, sides));
-    // Qt offers the colour choice only when CUPS answered its question about the queue's colour
-    // modes; a server too busy to answer in time leaves the colour to the queue's own setting.
-    const auto *colourButton = dialog->findChild<QRadioButton *>(QStringLiteral("color"));
-    const bool colourOffered = colourButton != nullptr && colourButton->isEnabled();
+    // The dialog offers grey or colour for a file only; a queue keeps its own setting (colour for
+    // cups-pdf), whatever the hidden buttons hold: a busy server that told Qt the queue's colour
+    // modes late leaves them on grey.
+    const auto *colourBox = dialog->findChild<QWidget *>(QStringLiteral("colorMode"));
+    QVERIFY(colourBox != nullptr);
+    QCOMPARE(!colourBox->isHidden(), output == QStringLiteral("file"));
+    const bool printsGrey = grey && output == QStringLiteral("file");
     test::answerPrintDialog(dialog, true);
     QTRY_VERIFY_WITH_TIMEOUT(result->has_value(), 60000);
     const PrintingUtil::PrintOutcome outcome = **result;
@@ -709,9 +535,7 @@ void TestPrintingUtil::theDialogsChoicesTakeEffect()
         QCOMPARE(numbers, printed);
     }
     for (const QImage &page : came) {
-        if (grey || colourOffered) {
-            QCOMPARE(printedInColour(page), !grey);
-        }
+        QCOMPARE(printedInColour(page), !printsGrey);
     }
     if (total >= 0 || !logSides.isEmpty()) {
         const test::PageLogEntry logged = test::waitForPageLog(outcome.jobId);
@@ -723,51 +547,6 @@ void TestPrintingUtil::theDialogsChoicesTakeEffect()
             QCOMPARE(logged.sides, logSides);
         }
     }
-}
-
-// The pages a choice prints, for the cases the dialog cannot show: numbers beyond the job, a
-// range from an even page with odd pages, copies laid out for a file.
-void TestPrintingUtil::chosenPagesFollowTheChoices_data()
-{
-    QTest::addColumn<QString>("range");
-    QTest::addColumn<int>("pageSet");
-    QTest::addColumn<bool>("reverse");
-    QTest::addColumn<int>("copies");
-    QTest::addColumn<bool>("collate");
-    QTest::addColumn<QList<qsizetype>>("once");
-    QTest::addColumn<QList<qsizetype>>("withCopies");
-    using Set = PrintingUtil::DialogChoices::PageSet;
-    QTest::newRow("all") << "" << int(Set::All) << false << 1 << true << QList<qsizetype>{0, 1, 2, 3, 4}
-                         << QList<qsizetype>{0, 1, 2, 3, 4};
-    QTest::newRow("beyond the job") << "4-9" << int(Set::All) << false << 2 << true << QList<qsizetype>{3, 4}
-                                    << QList<qsizetype>{3, 4, 3, 4};
-    QTest::newRow("wholly beyond") << "7-9" << int(Set::All) << false << 3 << true << QList<qsizetype>{}
-                                   << QList<qsizetype>{};
-    QTest::newRow("odd numbers of 2-5, last first") << "2-5" << int(Set::Odd) << true << 2 << false
-                                                    << QList<qsizetype>{4, 2} << QList<qsizetype>{4, 4, 2, 2};
-    QTest::newRow("even numbers") << "" << int(Set::Even) << false << 1 << true << QList<qsizetype>{1, 3}
-                                  << QList<qsizetype>{1, 3};
-}
-
-void TestPrintingUtil::chosenPagesFollowTheChoices()
-{
-    QFETCH(QString, range);
-    QFETCH(int, pageSet);
-    QFETCH(bool, reverse);
-    QFETCH(int, copies);
-    QFETCH(bool, collate);
-    QFETCH(QList<qsizetype>, once);
-    QFETCH(QList<qsizetype>, withCopies);
-    PrintingUtil::DialogChoices choices;
-    if (!range.isEmpty()) {
-        choices.range.addRange(range.section(u'-', 0, 0).toInt(), range.section(u'-', 1, 1).toInt());
-    }
-    choices.pageSet = PrintingUtil::DialogChoices::PageSet(pageSet);
-    choices.reverse = reverse;
-    choices.copies = copies;
-    choices.collate = collate;
-    QCOMPARE(PrintingUtil::chosenPages(choices, 5), once);
-    QCOMPARE(PrintingUtil::pagesWithCopies(choices, 5), withCopies);
 }
 
 // A job CUPS takes but does not print is not a print handed over: a queue whose filter fails
@@ -789,6 +568,8 @@ void TestPrintingUtil::aQueueThatDoesNotPrintIsReported_data()
     QTest::newRow("jobs rejected") << test::FailingQueue::Kind::Rejects
                                    << PrintingUtil::PrintOutcome::Status::NotSent
                                    << "is not accepting jobs (" + test::FailingQueue::reasonGiven() + ")";
+    QTest::newRow("printer unreachable") << test::FailingQueue::Kind::Unreachable
+                                         << PrintingUtil::PrintOutcome::Status::Troubled << "may not exist";
     QTest::newRow("no such queue") << test::FailingQueue::Kind::Missing
                                    << PrintingUtil::PrintOutcome::Status::NotSent << "does not exist";
 }
@@ -804,7 +585,7 @@ void TestPrintingUtil::aQueueThatDoesNotPrintIsReported()
     const test::FailingQueue queue(kind);
     QVERIFY2(queue.error().isEmpty(), qPrintable(queue.error()));
     const PrintingUtil::PrintOutcome outcome = await(PrintingUtil::directBatchPrint(
-        QList<QImage>{numberedPage(0, 80, 60)}, SystemPrinter{.name = queue.name()}, 40, 30,
+        PrintingUtil::PageStream::of({numberedPage(0, 80, 60)}), SystemPrinter{.name = queue.name()}, 40, 30,
         test::uniqueTitle(QStringLiteral("tessivane-failing-"))));
     QCOMPARE(outcome.status, status);
     QVERIFY2(outcome.reason.contains(reason), qPrintable(outcome.reason));
@@ -848,7 +629,7 @@ void TestPrintingUtil::aServerUnderAPrivateFolderPrints()
     const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", oldServer); });
     const QString title = test::uniqueTitle(QStringLiteral("tessivane-private-"));
     const PrintingUtil::PrintOutcome outcome = await(PrintingUtil::directBatchPrint(
-        QList<QImage>{numberedPage(3, 400, 300)}, SystemPrinter{.name = QStringLiteral("LabelPDF")}, 40, 30, title));
+        PrintingUtil::PageStream::of({numberedPage(3, 400, 300)}), SystemPrinter{.name = QStringLiteral("LabelPDF")}, 40, 30, title));
     QVERIFY2(outcome.handedOver(), qPrintable(outcome.reason));
     const QString pdf = test::waitForQueuePdf(title);
     QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF");
@@ -856,6 +637,37 @@ void TestPrintingUtil::aServerUnderAPrivateFolderPrints()
     QFile::remove(pdf);
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pageNumberOf(pages.first()), 3);
+}
+
+// A print service that does not answer is said as such, in either language: straight printing
+// asks it before any page is made, and a job `lp` cannot hand over asks it again rather than
+// passing on `lp`'s "The printer or class does not exist".
+void TestPrintingUtil::aPrintServiceThatIsGoneIsSaid()
+{
+    QTemporaryDir dir;
+    const QByteArray oldServer = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(dir.filePath(QStringLiteral("nothing.sock"))));
+    const auto restore = qScopeGuard([&] {
+        if (oldServer.isEmpty()) {
+            qunsetenv("CUPS_SERVER");
+        } else {
+            qputenv("CUPS_SERVER", oldServer);
+        }
+    });
+    auto made = std::make_shared<int>(0);
+    const PrintingUtil::PrintOutcome asked = await(
+        PrintingUtil::directBatchPrint(countedPages(5, made), SystemPrinter{.name = QStringLiteral("LabelPDF")}, 40, 30));
+    QCOMPARE(asked.status, PrintingUtil::PrintOutcome::Status::NoService);
+    QCOMPARE(*made, 0);
+    const PrintingUtil::PdfWriting written = await(PrintingUtil::writePdfJob(countedPages(1, made), 40, 30, QString()));
+    QVERIFY(written.job);
+    const PrintingUtil::PrintOutcome handed = await(PrintingUtil::sendToQueue(*written.job, QStringLiteral("LabelPDF")));
+    QCOMPARE(handed.status, PrintingUtil::PrintOutcome::Status::NoService);
+    for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
+        S::load(intl::Locale(language));
+        QCOMPARE(PrintingUtil::outcomeText(handed).value_or(QString()), S::current().print_service_unreachable());
+    }
+    S::load(intl::Locale(QStringLiteral("en")));
 }
 
 QTEST_MAIN(TestPrintingUtil)

@@ -587,7 +587,9 @@ QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<i
                                                                          : PrintingUtil::PageInk::Grey,
         .progress =
             [this, self](int done, int total) {
-                emitState(state().loadingMsgState(S::current().print_pages_prepared(done, total)));
+                // After the last page the job is on its way to the print service.
+                emitState(state().loadingMsgState(done < total ? S::current().print_pages_prepared(done, total)
+                                                               : S::current().print_handing_over()));
             },
         .cancelled = [this, self, cancels] { return cancels != m_cancels || m_closed; },
     };

@@ -822,9 +822,12 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
                     return;
                 }
                 shown->restart();
+                // After the last page the job is on its way to the print service, which may
+                // take a while to take it.
                 bloc->emitState(bloc->state()
                                     .copyWith({.printCancellable = done < total})
-                                    .loadingMsgState(S::current().print_pages_prepared(done, total)));
+                                    .loadingMsgState(done < total ? S::current().print_pages_prepared(done, total)
+                                                                  : S::current().print_handing_over()));
             },
         .cancelled =
             [weak, cancels] {

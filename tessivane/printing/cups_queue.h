@@ -1,0 +1,92 @@
+#pragma once
+
+#include "printing/pdf_job.h"
+#include "tessivane_export.h"
+
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+
+/// The operating system's print service as CUPS's own tools reach it: `lp` hands a job's PDF to a
+/// queue, `lpstat` follows the job and tells whether the service runs, `lpoptions` gives a
+/// queue's resolution. The tools are run by argument vector in the C locale, and their answers
+/// read here.
+namespace tessivane::PrintingUtil {
+
+/// How a print through the print service ended.
+struct PrintOutcome
+{
+    enum class Status {
+        /// CUPS took the job and had not stopped, held or aborted it, nor reported a problem,
+        /// when we stopped following it; or the PDF was written to the file chosen in the dialog.
+        HandedOver,
+        /// The print dialog or the job was cancelled: nothing was sent.
+        Cancelled,
+        /// Nothing went out: the PDF could not be made, `lp` refused the job, the file could
+        /// not be written.
+        NotSent,
+        /// CUPS stopped the job, or its queue is stopped.
+        Stopped,
+        /// CUPS holds the job.
+        Held,
+        /// CUPS aborted or cancelled the job.
+        Aborted,
+        /// CUPS keeps the job, but the queue or the job says the printer has a problem (it
+        /// cannot be reached, it does not answer): the job waits for it.
+        Troubled,
+        /// The print service does not answer: nothing was sent.
+        NoService,
+    };
+
+    Status status = Status::NotSent;
+    /// The printer's name, or the file written.
+    QString destination;
+    bool toFile = false;
+    /// Why it did not print, or what the printer says of the job, as CUPS or `lp` said it (the
+    /// job's or the queue's message, else the job's state reasons); empty when nothing is known.
+    QString reason;
+    /// CUPS's job id ("LabelPDF-12") once `lp` took the job.
+    QString jobId;
+
+    bool handedOver() const { return status == Status::HandedOver; }
+    explicit operator bool() const { return handedOver(); }
+
+    static PrintOutcome notSent(QString destination, QString reason = {})
+    {
+        return PrintOutcome{.status = Status::NotSent, .destination = std::move(destination), .reason = std::move(reason)};
+    }
+};
+
+/// How long a job `lp` took is followed before it counts as handed over while CUPS still has it
+/// waiting or printing.
+inline constexpr std::chrono::milliseconds jobFollowTime{15000};
+
+/// Whether the print service answers (`lpstat -r`: "scheduler is running").
+TESSIVANE_EXPORT QCoro::Task<bool> printServiceRuns();
+
+/// Hands `job` to the CUPS queue `printer` with `lp` (its title, page size and `queueOptions`;
+/// the file name never read as an option) and follows the job for up to `jobFollowTime`.
+TESSIVANE_EXPORT QCoro::Task<PrintOutcome> sendToQueue(PdfJob job, QString printer);
+
+/// Whether a message CUPS shows for a job or a queue tells of a problem with the printer (one
+/// it cannot reach or that does not answer), rather than of the job's progress.
+TESSIVANE_EXPORT bool isPrinterProblem(const QString &message);
+
+/// What `lp` said of a job it refused, as CUPS put it: without the program's name or path and
+/// the "Error - " before CUPS's text.
+TESSIVANE_EXPORT QString lpRefusal(const QString &errors);
+
+/// The job's title as the queue shows it: the name it was given, else the application's; on
+/// one line and of a length CUPS keeps.
+TESSIVANE_EXPORT QString jobTitle(const QString &title);
+
+/// The dots per inch CUPS gives for `printer`: the default of its "Resolution" option (the
+/// first number of "300x300dpi"); none when it has none or cannot be asked.
+TESSIVANE_EXPORT QCoro::Task<std::optional<double>> queueResolution(QString printer);
+/// The default resolution in a listing of `lpoptions -l`; none when it names none.
+TESSIVANE_EXPORT std::optional<double> resolutionOfOptions(const QString &listing);
+
+} // namespace tessivane::PrintingUtil
