@@ -29,6 +29,14 @@ bool NoServiceNotice::serviceConfigured()
     return !ServiceSettings::current().serviceUrl.isEmpty();
 }
 
+std::optional<QString> NoServiceNotice::unsaid(const std::optional<QString> &error)
+{
+    if (!serviceConfigured() && error == S::current().error_no_service()) {
+        return std::nullopt;
+    }
+    return error;
+}
+
 NoServiceNotice *NoServiceNotice::addIfNeeded(QBoxLayout *layout, QWidget *parent, QMargins around)
 {
     if (serviceConfigured()) {

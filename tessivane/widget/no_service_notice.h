@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 class QBoxLayout;
 
 namespace tessivane {
@@ -23,6 +25,10 @@ public:
 
     /// Adds a notice to the end of `layout`, with `around` as space around it, when no service
     /// is configured; returns it, or nullptr when there is a service.
+    /// What a page that shows the notice still has to say of `error`: nothing when it is the
+    /// notice's own text, which the page already says in place.
+    static std::optional<QString> unsaid(const std::optional<QString> &error);
+
     static NoServiceNotice *addIfNeeded(QBoxLayout *layout,
                                         QWidget *parent,
                                         QMargins around = QMargins());

@@ -6,10 +6,11 @@
 
 namespace tessivane {
 
-TapFilter::TapFilter(QWidget *widget, std::function<void()> onTap)
+TapFilter::TapFilter(QWidget *widget, std::function<void()> onTap, TapRepeat repeat)
     : QObject(widget)
     , m_widget(widget)
     , m_onTap(std::move(onTap))
+    , m_repeat(repeat)
 {
     widget->installEventFilter(this);
 }
@@ -20,6 +21,11 @@ bool TapFilter::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+        if (m_repeat != TapRepeat::EveryClick) {
+            break;
+        }
+        Q_FALLTHROUGH();
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             m_pressed = true;
@@ -48,10 +54,10 @@ bool TapFilter::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void onTap(QWidget *widget, std::function<void()> callback)
+void onTap(QWidget *widget, std::function<void()> callback, TapRepeat repeat)
 {
     widget->setCursor(Qt::PointingHandCursor);
-    new TapFilter(widget, std::move(callback));
+    new TapFilter(widget, std::move(callback), repeat);
 }
 
 } // namespace tessivane

@@ -121,6 +121,9 @@ QCoro::Task<> PortalBloc::on(const portal::GetUserInfoEvent &)
         QCoro::Task<UserInfoData> fetching = m_clientRepository->getQvUserInfo(user->userId);
         UserInfoData info = co_await fetching;
         emitState(state().copyWith({.userInfoData = zuno::Optional(std::move(info))}));
+    } catch (const NoServiceException &) {
+        // Without a web service the pages that need it say so in place; this refresh, which
+        // nobody asked for, adds no message box of its own.
     } catch (...) {
         if (const auto text = ErrorExt::dispatchExceptionMsg(std::current_exception())) {
             emitState(state().errorMsgState(*text));

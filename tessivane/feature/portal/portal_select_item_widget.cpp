@@ -11,6 +11,7 @@
 #include "feature/portal/portal_pages.h"
 #include "feature/portal/user_center_dialog.h"
 #include "generated/l10n.h"
+#include "widget/no_service_notice.h"
 #include "common/router_extension.h"
 
 #include <QMouseEvent>
@@ -188,7 +189,8 @@ void PortalSelectItemWidget::tapRow(int index, QPoint globalPosition)
         break;
     case 3:
     case 4:
-        if (!signedIn) {
+        // Without a web service there is nothing to sign in to: the page says so itself.
+        if (!signedIn && NoServiceNotice::serviceConfigured()) {
             LoginGate::openLoginDialog(this);
             break;
         }

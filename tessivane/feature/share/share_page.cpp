@@ -122,7 +122,7 @@ void SharePage::onState(const share::ShareState &previous, const share::ShareSta
         showPager(current);
     }
     if (previous.loadMsg != current.loadMsg || previous.errorMsg != current.errorMsg) {
-        showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
+        showStateMessages(*m_progress, *m_tip, current.loadMsg, NoServiceNotice::unsaid(current.errorMsg));
     }
 }
 

@@ -322,6 +322,10 @@ private Q_SLOTS:
         QTest::newRow("empty range") << PageType::PageRange << "" << QList<int>{};
         QTest::newRow("empty items") << PageType::PageRange << ",,5,，" << QList<int>{5};
         QTest::newRow("leading zeros") << PageType::PageRange << "04" << QList<int>{4};
+        QTest::newRow("a range") << PageType::PageRange << "2-4" << QList<int>{2, 3, 4};
+        QTest::newRow("range cut at the last page") << PageType::PageRange << "4-9,1" << QList<int>{4, 5, 1};
+        QTest::newRow("range beyond the document") << PageType::PageRange << "300-1000" << QList<int>{};
+        QTest::newRow("unreadable range skipped") << PageType::PageRange << "1-,3" << QList<int>{3};
     }
     void pageChoice()
     {

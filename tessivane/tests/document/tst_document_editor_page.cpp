@@ -150,6 +150,42 @@ private Q_SLOTS:
         QTRY_COMPARE(field->text(), QStringLiteral(u"1,3，2"));
     }
 
+    // Ranges typed into the field of a three-page document, as the record box of the label
+    // preview writes them, choose their pages in the order typed; what the field drops never
+    // joins two numbers into one.
+    void typedRangesChooseTheirPages_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("a range") << "1-2" << "1-2" << QList<int>{1, 2};
+        QTest::newRow("ranges and numbers") << "2-3,1" << "2-3,1" << QList<int>{2, 3, 1};
+        QTest::newRow("counting down") << "3-1" << "3-1" << QList<int>{3, 2, 1};
+        QTest::newRow("numbers as before") << "1,2,3" << "1,2,3" << QList<int>{1, 2, 3};
+        QTest::newRow("past the last page") << "2-9" << "2-9" << QList<int>{2, 3};
+        QTest::newRow("letters and spaces dropped") << "1 - 2x" << "1-2" << QList<int>{1, 2};
+    }
+    void typedRangesChooseTheirPages()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QList<int>, pages);
+        openEditor(m_fourBySix);
+        widget_test::click(panel()->option(QStringLiteral("pageRange")));
+        QTRY_VERIFY(bloc().state().pageType == PageType::PageRange);
+        FormattedLineEdit *field = panel()->rangeField()->editor();
+        field->setFocus();
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), kept);
+        QTRY_COMPARE(bloc().state().printPageRangeStr, kept);
+        QList<int> chosen;
+        for (int index : DocumentEditorBloc::pageChoice(int(m_fourBySix.size()), bloc().state().pageType,
+                                                        bloc().state().pageIndex, bloc().state().printPageRangeStr)) {
+            chosen.append(index + 1);
+        }
+        QCOMPARE(chosen, pages);
+    }
+
     // The threshold slider shows in document mode only; its release sets the threshold in
     // steps of 2.5.
     void threshold()

@@ -7,6 +7,7 @@
 #include "icon_picker_host.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QDir>
 #include <QLabel>
@@ -269,6 +270,12 @@ private Q_SLOTS:
         auto *view = qobject_cast<IconSelectView *>(OverlayDialog::view(picker.tag()));
         QVERIFY(view);
         QTRY_COMPARE(view->iconCount(), 8);
+        // Under a real window system the pointer stays where it is, and whatever lies under it
+        // shows its hover: it goes to the window's corner, off the card.
+        const QPoint corner(1, 1);
+        QVERIFY(!view->card().translated(view->mapTo(&host.window, QPoint())).contains(corner));
+        QCursor::setPos(host.window.mapToGlobal(corner));
+        QTest::mouseMove(&host.window, corner);
         // The pictures come over the network, a few at a time: wait until every cell shows its
         // icon (the sample icons are dark shapes centred in their cells).
         const auto allDrawn = [view] {
@@ -292,17 +299,22 @@ private Q_SLOTS:
             QVERIFY2(metrics.horizontalAdvance(name) < IconSelectView::kTreeWidth - 26,
                      qPrintable(name));
         }
-        const QImage shot = test::captureWithOverlays(&host.window);
-        QVERIFY(
-            shot.save(galleryDir() + QStringLiteral("/icon_picker_%1.png").arg(language.left(2))));
-
         // The grounds the card paints must show: white between and beside the icons, the pale
-        // column under the tree and behind a closed header (no window-grey band).
+        // column under the tree and behind a closed header (no window-grey band). A hover the
+        // pointer left on its way out fades first.
+        QImage shot;
         const auto at = [&](QPoint point) {
             return QColor(shot.pixel(view->mapTo(&host.window, point)));
         };
         const QRect first = view->cellRect(0);
         const QRect last = view->cellRect(IconSelectView::kColumns - 1);
+        QTRY_VERIFY([&] {
+            shot = test::captureWithOverlays(&host.window);
+            return at(QPoint(first.right() + IconSelectView::kGap / 2 + 1, first.center().y())) == Qt::white
+                   && at(QPoint(last.right() + 4, last.center().y())) == Qt::white;
+        }());
+        QVERIFY(
+            shot.save(galleryDir() + QStringLiteral("/icon_picker_%1.png").arg(language.left(2))));
         QCOMPARE(at(QPoint(first.right() + IconSelectView::kGap / 2 + 1, first.center().y())),
                  QColor(Qt::white));
         QCOMPARE(at(QPoint(last.right() + 4, last.center().y())), QColor(Qt::white));

@@ -5,6 +5,7 @@
 #include "portal_test_util.h"
 #include "portal_app_fixture.h"
 
+#include <QLabel>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -18,6 +19,7 @@
 #include <model/remote/service_settings.h>
 #include <model/repository/resource_repository.h>
 #include <widget/no_service_notice.h>
+#include <widget/overlay_dialog.h>
 
 using namespace portal_test;
 using namespace tessivane;
@@ -142,6 +144,64 @@ private Q_SLOTS:
         f().pressNavigationRow(4);
         QTRY_COMPARE(read<CloudDataBloc>(f().page()).state().errorMsg, std::optional(message));
         QTRY_VERIFY(visibleNotice() != nullptr);
+        QVERIFY(f().service().requests().isEmpty());
+    }
+
+    // The industry, cloud template and cloud data pages, for a guest and for somebody still
+    // signed in: each says it once, in its own notice, with no sign-in dialog and no message
+    // box over it.
+    void eachPageSaysItOnceInPlace_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("signedIn");
+        for (const bool signedIn : {false, true}) {
+            const char *who = signedIn ? "signed in" : "guest";
+            QTest::addRow("industry templates, %s", who) << 1 << signedIn;
+            QTest::addRow("cloud templates, %s", who) << 3 << signedIn;
+            QTest::addRow("cloud data, %s", who) << 4 << signedIn;
+        }
+    }
+    void eachPageSaysItOnceInPlace()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, signedIn);
+        f().start();
+        if (signedIn) {
+            f().signIn(PortalAppFixture::user());
+        }
+        const QString message = S::current().error_no_service();
+        const QWidget *previous = f().page()->content();
+        f().pressNavigationRow(row);
+        QTRY_VERIFY(f().page()->content() != previous);
+        QTRY_VERIFY(visibleNotice() != nullptr);
+        QCOMPARE(visibleNotice()->text(), message);
+        // What the page loads first has failed by now when it tried at all.
+        const auto failedOrIdle = [&] {
+            switch (row) {
+            case 1:
+                return read<ShareBloc>(f().page()).state().errorMsg == message;
+            case 3:
+                return !signedIn || read<CloudTemplateMainBloc>(f().page()).state().errorMsg == message;
+            default:
+                return !signedIn || read<CloudDataBloc>(f().page()).state().errorMsg == message;
+            }
+        };
+        QTRY_VERIFY(failedOrIdle());
+        QTest::qWait(200);
+        QWidget *over = topView();
+        QVERIFY2(over == nullptr,
+                 over ? qPrintable(over->objectName() + u' '
+                                   + QStringList([&] {
+                                         QStringList texts;
+                                         for (auto *label : over->findChildren<QLabel *>()) {
+                                             texts << label->text();
+                                         }
+                                         return texts;
+                                     }())
+                                         .join(u'|'))
+                      : "");
+        QCOMPARE(f().page()->content()->findChildren<NoServiceNotice *>().size(), 1);
+        QVERIFY(f().appBloc().state().currentUser == nullptr || signedIn);
         QVERIFY(f().service().requests().isEmpty());
     }
 

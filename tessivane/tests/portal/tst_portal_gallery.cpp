@@ -194,8 +194,9 @@ private Q_SLOTS:
         scene("wide");
     }
 
-    // A run without a web service: the notice on the pages that need one, the same words when a
-    // call is tried.
+    // A run without a web service: the notice on the pages that need one, said once in place (no
+    // message box over it, no sign-in for the cloud pages), the same words when a sign-in is
+    // tried.
     void noServiceScenes_data() { widget_test::addLanguageRows(); }
     void noServiceScenes()
     {
@@ -211,10 +212,16 @@ private Q_SLOTS:
 
         pressRow(1);
         QTRY_COMPARE(read<ShareBloc>(f().page()).state().errorMsg, message);
-        QTRY_VERIFY(!OverlayDialog::openTags().isEmpty());
-        scene("no_service_industry_tip");
-        widget_test::closeAllOverlays();
+        QCOMPARE(OverlayDialog::openTags(), QStringList());
         scene("no_service_industry");
+        pressRow(3);
+        QTRY_VERIFY(f().page()->content()->findChild<NoServiceNotice *>() != nullptr);
+        QCOMPARE(OverlayDialog::openTags(), QStringList());
+        scene("no_service_cloud_templates_guest");
+        pressRow(4);
+        QTRY_VERIFY(f().page()->content()->findChild<NoServiceNotice *>() != nullptr);
+        QCOMPARE(OverlayDialog::openTags(), QStringList());
+        scene("no_service_cloud_data_guest");
 
         QVERIFY(f().trySignIn(QStringLiteral("13800000000"), QStringLiteral("Sample-2024")) != nullptr);
         QTRY_COMPARE(read<AccountLoginBloc>(f().page()).state().errorMsg, message);
@@ -226,11 +233,12 @@ private Q_SLOTS:
         f().signIn(PortalAppFixture::user());
         pressRow(3);
         QTRY_COMPARE(read<CloudTemplateMainBloc>(f().page()).state().errorMsg, message);
-        widget_test::closeAllOverlays();
+        QCOMPARE(OverlayDialog::openTags(), QStringList());
         scene("no_service_cloud_templates");
+        // The cloud data page seen as a guest is the one shown again.
         pressRow(4);
-        QTRY_COMPARE(read<CloudDataBloc>(f().page()).state().errorMsg, message);
-        widget_test::closeAllOverlays();
+        QTRY_VERIFY(f().page()->content()->findChild<NoServiceNotice *>() != nullptr);
+        QCOMPARE(OverlayDialog::openTags(), QStringList());
         scene("no_service_cloud_data");
         QVERIFY(f().service().requests().isEmpty());
     }

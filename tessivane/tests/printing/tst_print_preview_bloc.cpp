@@ -377,8 +377,9 @@ void TestPrintPreviewBloc::chosenRecordsMakeTheirPages()
     QCOMPARE(bloc->state().totalPage, pages);
 }
 
-// The page-range input of a preview of 3 pages: numbers from 1 parted by either comma, in the
-// order typed; anything else shows the error and prints nothing, nothing typed shows the hint.
+// The page-range input of a preview of 3 pages: numbers from 1 and ranges "a-b" parted by either
+// comma, in the order typed; anything else shows the error and prints nothing, nothing typed
+// shows the hint.
 void TestPrintPreviewBloc::pageRangeChoosesPages()
 {
     QTemporaryDir dir;
@@ -393,6 +394,10 @@ void TestPrintPreviewBloc::pageRangeChoosesPages()
     };
     const Case cases[] = {
         {QStringLiteral("1\uFF0C3,3"), QList<int>{0, 2, 2}},
+        {QStringLiteral("2-3"), QList<int>{1, 2}},
+        {QStringLiteral("3-1,2"), QList<int>{2, 1, 0, 1}},
+        {QStringLiteral("2-4"), std::nullopt},
+        {QStringLiteral("1-"), std::nullopt},
         {QStringLiteral("1,,2"), std::nullopt},
         {QStringLiteral("2,"), std::nullopt},
         {QStringLiteral("0"), std::nullopt},

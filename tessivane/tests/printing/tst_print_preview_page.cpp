@@ -23,10 +23,13 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QWindow>
 
 #include <feature/print/data/print_data_bloc.h>
 #include <feature/print/data/print_data_page.h>
@@ -105,6 +108,20 @@ bool hasInk(const QImage &image)
     return false;
 }
 
+/// A left click in the middle of `widget` as the window system delivers it, at `timestamp`
+/// milliseconds: a click soon after another one arrives as a double click.
+void windowSystemClick(QWidget *widget, int timestamp)
+{
+    QWindow *window = widget->window()->windowHandle();
+    const QPointF centre = QRectF(widget->rect()).center();
+    const QPointF local = widget->mapTo(widget->window(), centre);
+    const QPointF global = widget->mapToGlobal(centre);
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        Qt::NoModifier, timestamp);
+    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                        Qt::NoModifier, timestamp + 10);
+}
+
 TemplateData templateAt(const QString &path, const QString &name = QStringLiteral("Counting label"))
 {
     TemplateData data;
@@ -128,6 +145,8 @@ class PrintPreviewPageTest : public QObject
     /// The preview's clock: the time it reads, then moves on by `m_clockStep`.
     qint64 m_now = 0;
     qint64 m_clockStep = 0;
+    /// How long each reading of the clock takes: every label drawn reads it once.
+    int m_clockDelayMs = 0;
     QStringList m_warnings;
     QStringList m_successes;
     /// Pages handed to the system print path, one list per print.
@@ -248,7 +267,11 @@ private Q_SLOTS:
         m_preview = makeBloc<PrintPreviewBloc>(f().bloc, notices, printing);
         m_now = QDateTime(QDate(2026, 3, 2), QTime(0, 33, 39)).toMSecsSinceEpoch();
         m_clockStep = 0;
+        m_clockDelayMs = 0;
         m_preview->setClock([this] {
+            if (m_clockDelayMs > 0) {
+                QThread::msleep(m_clockDelayMs);
+            }
             const qint64 now = m_now;
             m_now += m_clockStep;
             return now;
@@ -315,6 +338,54 @@ private Q_SLOTS:
         QTRY_COMPARE(page->counter()->text(), QStringLiteral("1 / 3"));
     }
 
+    // Ten clicks on "next", 100 ms apart, as the window system gives them (every second one
+    // a double click): each moves one page. Clicks that come while the window is busy are
+    // handled together, and the pages they pass over are not drawn.
+    void quickClicksMoveOnePageEach_data()
+    {
+        QTest::addColumn<int>("drawDelayMs");
+        QTest::addColumn<bool>("queued");
+        QTest::newRow("a click every 100 ms") << 0 << false;
+        QTest::newRow("drawing slower than the clicks") << 150 << false;
+        QTest::newRow("clicks queued while the window is busy") << 150 << true;
+    }
+    void quickClicksMoveOnePageEach()
+    {
+        QFETCH(int, drawDelayMs);
+        QFETCH(bool, queued);
+        PrintPreviewPage *page = openLoaded(15);
+        QCOMPARE(m_preview->state().indexPage, 0);
+        QWidget *next = page->findChild<QWidget *>(QStringLiteral("next"));
+        QSignalSpy drawn(m_preview.get(), &PrintPreviewBloc::pageDrawn);
+        m_clockDelayMs = drawDelayMs;
+        int timestamp = QTest::lastMouseTimestamp + 1000;
+        for (int click = 0; click < 10; ++click) {
+            windowSystemClick(next, timestamp);
+            timestamp += 100;
+            if (!queued) {
+                QTest::qWait(100);
+            }
+        }
+        QTest::lastMouseTimestamp = timestamp + 1000;
+        QTRY_COMPARE_WITH_TIMEOUT(m_preview->state().indexPage, 10, 30000);
+        QTRY_COMPARE(page->counter()->text(), QStringLiteral("11 / 15"));
+        QList<int> pages;
+        for (const QList<QVariant> &signal : std::as_const(drawn)) {
+            pages.append(signal.first().toInt());
+        }
+        QCOMPARE(pages.last(), 10);
+        QCOMPARE(QSet<int>(pages.begin(), pages.end()).size(), pages.size());
+        if (queued) {
+            QCOMPARE(pages, QList<int>{10});
+        }
+        // "previous" steps back from there, one page a click.
+        m_clockDelayMs = 0;
+        windowSystemClick(page->findChild<QWidget *>(QStringLiteral("previous")), timestamp + 2000);
+        windowSystemClick(page->findChild<QWidget *>(QStringLiteral("previous")), timestamp + 2100);
+        QTRY_COMPARE(page->counter()->text(), QStringLiteral("9 / 15"));
+        QTest::lastMouseTimestamp = timestamp + 4000;
+    }
+
     void printFollowsThePrinterLive()
     {
         f().bloc->add(print::manage::ChangeConnectType{ConnectType::Ble});
@@ -349,6 +420,51 @@ private Q_SLOTS:
 
         widget_test::click(page->choice(PageType::All));
         QTRY_VERIFY(!page->rangeInput()->isVisibleTo(page));
+    }
+
+    // Ranges typed into the field of a preview of 8 labels, as the record box writes them: the
+    // labels they name are printed, in the order typed; a range beyond the labels is refused.
+    void typedRangesPrintTheirLabels_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("a range") << "5-7" << "5-7" << QList<int>{4, 5, 6};
+        QTest::newRow("as the record box writes") << "1-3,5,7-8" << "1-3,5,7-8" << QList<int>{0, 1, 2, 4, 6, 7};
+        QTest::newRow("numbers as before") << "1,2,3" << "1,2,3" << QList<int>{0, 1, 2};
+        QTest::newRow("counting down") << "7-5" << "7-5" << QList<int>{6, 5, 4};
+        QTest::newRow("letters and spaces dropped") << "2 - 3a" << "2-3" << QList<int>{1, 2};
+        QTest::newRow("beyond the labels") << "300-1000" << "300-1000" << QList<int>{};
+        QTest::newRow("empty item") << "1,,2" << "1,,2" << QList<int>{};
+    }
+    void typedRangesPrintTheirLabels()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QList<int>, pages);
+        f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+        PrintPreviewPage *page = openLoaded(8);
+        widget_test::click(page->choice(PageType::PageRange));
+        QTRY_VERIFY(page->rangeInput()->isVisibleTo(page));
+        page->rangeInput()->setFocus();
+        QTest::keyClicks(page->rangeInput(), typed);
+        QCOMPARE(page->rangeInput()->text(), kept);
+        QTRY_COMPARE(m_preview->state().pageRange, kept);
+        QCOMPARE(m_preview->choosePages(), pages.isEmpty() ? std::nullopt : std::optional(pages));
+        m_warnings.clear();
+
+        QSignalSpy handedOver(m_preview.get(), &PrintPreviewBloc::printHandedOver);
+        QSignalSpy failed(m_preview.get(), &PrintPreviewBloc::printFailed);
+        widget_test::click(page->printButton());
+        if (pages.isEmpty()) {
+            QTRY_COMPARE(failed.count(), 1);
+            QCOMPARE(m_warnings, QStringList{S::current().pdf_page_range_error_hint()});
+            QVERIFY(m_systemPrints.isEmpty());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(handedOver.count(), 1, 30000);
+        QCOMPARE(m_systemPrints.size(), 1);
+        QCOMPARE(m_systemPrints.first().size(), pages.size());
     }
 
     void theSelectionHandsItsMarksToThePreview()

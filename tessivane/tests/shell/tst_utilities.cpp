@@ -130,6 +130,55 @@ private Q_SLOTS:
         QVERIFY(std::is_sorted(numbers.begin(), numbers.end()));
     }
 
+    // A typed list of 10 pages: what it names, and whether every item is a number or range
+    // within 1..10. What formatRanges writes reads back as the same numbers.
+    void parseRanges_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("numbers in the order typed") << "1,2,3" << QList<int>{1, 2, 3} << true;
+        QTest::newRow("order kept, repeat kept") << "3,1,3" << QList<int>{3, 1, 3} << true;
+        QTest::newRow("full-width commas") << QStringLiteral("2\uFF0C4") << QList<int>{2, 4} << true;
+        QTest::newRow("a range") << "5-7" << QList<int>{5, 6, 7} << true;
+        QTest::newRow("as the record box writes") << "1-3,5,7-8" << QList<int>{1, 2, 3, 5, 7, 8} << true;
+        QTest::newRow("full-width hyphen") << QStringLiteral("2\uFF0D3") << QList<int>{2, 3} << true;
+        QTest::newRow("range of one") << "4-4" << QList<int>{4} << true;
+        QTest::newRow("reversed counts down") << "7-5" << QList<int>{7, 6, 5} << true;
+        QTest::newRow("ranges and numbers mixed") << "9,1-2,9-10" << QList<int>{9, 1, 2, 9, 10} << true;
+        QTest::newRow("leading zeros") << "04-05" << QList<int>{4, 5} << true;
+        QTest::newRow("whole document") << "1-10" << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << true;
+        QTest::newRow("range past the end is cut") << "8-300" << QList<int>{8, 9, 10} << false;
+        QTest::newRow("range beyond the end") << "300-1000" << QList<int>{} << false;
+        QTest::newRow("range from 0") << "0-2" << QList<int>{1, 2} << false;
+        QTest::newRow("number beyond the end") << "2,11" << QList<int>{2} << false;
+        QTest::newRow("number 0") << "0" << QList<int>{} << false;
+        QTest::newRow("huge range stays small") << "9-2000000000" << QList<int>{9, 10} << false;
+        QTest::newRow("too big for a number") << "99999999999" << QList<int>{} << false;
+        QTest::newRow("empty text") << "" << QList<int>{} << false;
+        QTest::newRow("empty item") << "1,,2" << QList<int>{1, 2} << false;
+        QTest::newRow("trailing comma") << "2," << QList<int>{2} << false;
+        QTest::newRow("open end") << "5-" << QList<int>{} << false;
+        QTest::newRow("open start") << "-5" << QList<int>{} << false;
+        QTest::newRow("two hyphens") << "1-2-3" << QList<int>{} << false;
+        QTest::newRow("double hyphen") << "1--3" << QList<int>{} << false;
+    }
+    void parseRanges()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, numbers);
+        QFETCH(bool, valid);
+        const ListExt::NamedNumbers named = ListExt::parseRanges(text, 10);
+        QCOMPARE(named.numbers, numbers);
+        QCOMPARE(named.valid, valid);
+        if (valid && std::is_sorted(numbers.begin(), numbers.end())
+            && std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end()) {
+            QList<int> sorted = numbers;
+            QCOMPARE(ListExt::parseRanges(ListExt::formatRanges(sorted).join(u','), 10).numbers, numbers);
+        }
+    }
+
+
     void unitTexts_data()
     {
         QTest::addColumn<QString>("given");

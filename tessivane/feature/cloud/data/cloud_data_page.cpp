@@ -493,7 +493,7 @@ void CloudDataPage::render(const CloudDataState &previous, const CloudDataState 
     }
     m_sort->setVisible(!current.searching());
     if (previous.loadMsg != current.loadMsg || previous.errorMsg != current.errorMsg) {
-        showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
+        showStateMessages(*m_progress, *m_tip, current.loadMsg, NoServiceNotice::unsaid(current.errorMsg));
     }
 }
 

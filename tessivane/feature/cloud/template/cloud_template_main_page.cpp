@@ -597,7 +597,7 @@ void CloudTemplateMainPage::onState(const cloud_template::CloudTemplateMainState
                                     const cloud_template::CloudTemplateMainState &current)
 {
     if (previous.loadMsg != current.loadMsg || previous.errorMsg != current.errorMsg) {
-        showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
+        showStateMessages(*m_progress, *m_tip, current.loadMsg, NoServiceNotice::unsaid(current.errorMsg));
     }
     if (current.isShowCoverDialog && !previous.isShowCoverDialog) {
         QPointer<CloudTemplateMainPage> self(this);

@@ -10,13 +10,13 @@
 #include "printing/printer_manage_bloc.h"
 #include "generated/l10n.h"
 #include "printing/printing_util.h"
+#include "util/list_ext.h"
 #include "util/string_util.h"
 #include "util/unit_conversion_util.h"
 
 #include <zuno_image_processor/zuno_image_processor.h>
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -157,17 +157,12 @@ QList<int> DocumentEditorBloc::pageChoice(int count, PageType pageType, int page
             chosen.append(pageIndex);
         }
         break;
-    case PageType::PageRange: {
-        static const QRegularExpression separators(QStringLiteral("[,，]"));
-        for (const QString &item : range.split(separators, Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const int number = item.toInt(&ok, 10);
-            if (ok && number >= 1 && number <= count) {
-                chosen.append(number - 1);
-            }
+    case PageType::PageRange:
+        // Items that name no page are passed over; the pages named are printed.
+        for (int number : ListExt::parseRanges(range, count).numbers) {
+            chosen.append(number - 1);
         }
         break;
-    }
     }
     return chosen;
 }

@@ -10,6 +10,7 @@
 #include "common/router_extension.h"
 #include "widget/button_line_widget.h"
 #include "widget/button_primary_widget.h"
+#include "util/list_ext.h"
 #include "widget/formatted_line_edit.h"
 #include "widget/input_count_widget.h"
 #include "widget/input_text_widget.h"
@@ -228,7 +229,7 @@ DocumentEditorPrintWidget::DocumentEditorPrintWidget(QWidget *parent)
         [this](const QString &text) { DocumentEditorEvent::printPageRangeStrChange(text).send(this); },
         QSize(kColumnWidth, 30), nullptr, {}, body);
     m_range->setObjectName(QStringLiteral("rangeField"));
-    m_range->editor()->setInputFormatters({FilteringTextInputFormatter::allow(QStringLiteral("[0-9,，]"))});
+    m_range->editor()->setInputFormatters({FilteringTextInputFormatter::allow(ListExt::rangeCharacters())});
     m_range->setToolTip(s.pdf_page_range_hint());
     column->addWidget(m_range);
 

@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QUuid>
+#include <qcoro/qcorotimer.h>
 
 #include <cmath>
 
@@ -548,13 +549,35 @@ QCoro::Task<std::optional<QImage>> PrintPreviewBloc::getCurrentImage(int page,
     co_return std::nullopt;
 }
 
+int PrintPreviewBloc::pageAsked() const
+{
+    return m_pageAsks > m_pageAnswers ? m_pageAsked : state().indexPage;
+}
+
 QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintIndexChangeEvent &event)
 {
+    const int ask = ++m_pageAsks;
+    m_pageAsked = event.index;
+    m_pagesReadyOwed = m_pagesReadyOwed || event.afterRecords;
+    // Clicks that came while the window was busy are all handled before this turn ends: only
+    // the page the last of them asks for is drawn, not the ones passed over.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (ask != m_pageAsks) {
+        co_return;
+    }
     const PrintDirectionType direction = m_dispatcher ? m_dispatcher->state().direction
                                                       : PrintDirectionType::Rotate0;
     const int records = m_records;
     auto making = getCurrentImage(event.index, direction);
     const std::optional<QImage> image = co_await making;
+    if (image) {
+        Q_EMIT pageDrawn(event.index);
+    }
+    if (ask != m_pageAsks) {
+        // A later page was asked for meanwhile: that one is shown.
+        co_return;
+    }
+    m_pageAnswers = ask;
     if (m_records != records) {
         // A newer record table shows its own first page.
         co_return;
@@ -565,7 +588,7 @@ QCoro::Task<> PrintPreviewBloc::on(const print::preview::PrintIndexChangeEvent &
                                     .scanHints = scanHintsOf(event.index)}));
     }
     // With no record chosen there is no page to draw: the records are ready all the same.
-    if (event.afterRecords && !isClosed()) {
+    if (std::exchange(m_pagesReadyOwed, false) && !isClosed()) {
         Q_EMIT pagesReady();
     }
 }
@@ -642,15 +665,12 @@ std::optional<QList<int>> PrintPreviewBloc::pagesToPrint(QString *why) const
         *why = S::current().pdf_page_range_hint();
         return std::nullopt;
     }
-    QString text = state().pageRange;
-    text.replace(QChar(0xFF0C), u',');
-    for (const QString &item : text.split(u',')) {
-        bool ok = false;
-        const int number = item.toInt(&ok);
-        if (!ok || number < 1 || number > state().totalPage) {
-            *why = S::current().pdf_page_range_error_hint();
-            return std::nullopt;
-        }
+    const ListExt::NamedNumbers named = ListExt::parseRanges(state().pageRange, state().totalPage);
+    if (!named.valid) {
+        *why = S::current().pdf_page_range_error_hint();
+        return std::nullopt;
+    }
+    for (int number : named.numbers) {
         pages.append(number - 1);
     }
     return pages;

@@ -130,6 +130,10 @@ public:
                                                int dpi,
                                                const PrintSettings &settings) const;
 
+    /// The page the screen asked for last: the page on show, or the one on its way while it is
+    /// drawn. Page buttons step from it, so that each click moves one page.
+    int pageAsked() const;
+
     /// The clock date elements showing the current time take their time from (the wall clock
     /// unless set); used by designs opened after the call.
     void setClock(std::function<qint64()> clock);
@@ -170,6 +174,8 @@ Q_SIGNALS:
     void printFailed(const QString &text);
     /// The system print dialog was cancelled: nothing was sent.
     void printCancelled();
+    /// The image of page `page` (from 0) was made for the screen.
+    void pageDrawn(int page);
 
 private:
     std::shared_ptr<PrintPreviewBloc> self();
@@ -206,6 +212,13 @@ private:
     /// The name of the label opened last: the title of its system print jobs.
     QString m_labelName;
     std::function<qint64()> m_clock;
+    /// Page requests of the screen: how many were made, the page of the last one, and the last
+    /// one answered (drawn, or found to have no page).
+    int m_pageAsks = 0;
+    int m_pageAsked = -1;
+    int m_pageAnswers = 0;
+    /// Records were built anew: `pagesReady` follows the next page answered.
+    bool m_pagesReadyOwed = false;
     /// Counts the cancels of system prints: a print started before the last one stops.
     int m_printCancels = 0;
 };

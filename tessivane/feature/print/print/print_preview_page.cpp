@@ -14,6 +14,7 @@
 #include "widget/dialog_panel.h"
 #include "widget/elided_text.h"
 #include "widget/field_box.h"
+#include "util/list_ext.h"
 #include "widget/formatted_line_edit.h"
 #include "widget/overlay_dialog.h"
 #include "widget/progress_dialog.h"
@@ -87,7 +88,8 @@ SvgIcon *pageButton(const QString &icon, const QString &name, std::function<void
     auto *button = new SvgIcon(icon, QSize(16, 16), parent);
     button->setObjectName(name);
     button->setFixedSize(28, 28);
-    onTap(button, std::move(onPress));
+    // Paging quickly is a run of clicks, each one page.
+    onTap(button, std::move(onPress), TapRepeat::EveryClick);
     return button;
 }
 
@@ -226,13 +228,14 @@ QWidget *PrintPreviewPage::dialog(QWidget *context)
     auto *pages = new QHBoxLayout();
     pages->setSpacing(6);
     pages->addStretch(1);
+    // The buttons step from the page asked for last, which may still be on its way.
     pages->addWidget(pageButton(QStringLiteral("arrow_double_left.svg"), QStringLiteral("first"), [this] {
-        if (m_bloc->state().indexPage != 0) {
+        if (m_bloc->pageAsked() != 0) {
             goToPage(0);
         }
     }, panel));
     pages->addWidget(pageButton(QStringLiteral("arrow_single_left.svg"), QStringLiteral("previous"), [this] {
-        const int page = m_bloc->state().indexPage;
+        const int page = m_bloc->pageAsked();
         if (page > 0) {
             goToPage(page - 1);
         }
@@ -243,15 +246,15 @@ QWidget *PrintPreviewPage::dialog(QWidget *context)
     m_counter->setMinimumWidth(72);
     pages->addWidget(m_counter);
     pages->addWidget(pageButton(QStringLiteral("arrow_single_right.svg"), QStringLiteral("next"), [this] {
-        const print::PrintPreviewState &state = m_bloc->state();
-        if (state.indexPage + 1 != state.totalPage) {
-            goToPage(state.indexPage + 1);
+        const int page = m_bloc->pageAsked();
+        if (page + 1 < m_bloc->state().totalPage) {
+            goToPage(page + 1);
         }
     }, panel));
     pages->addWidget(pageButton(QStringLiteral("arrow_double_right.svg"), QStringLiteral("last"), [this] {
-        const print::PrintPreviewState &state = m_bloc->state();
-        if (state.totalPage - 1 != state.indexPage) {
-            goToPage(state.totalPage - 1);
+        const int last = m_bloc->state().totalPage - 1;
+        if (last != m_bloc->pageAsked()) {
+            goToPage(last);
         }
     }, panel));
     pages->addStretch(1);
@@ -325,7 +328,7 @@ QWidget *PrintPreviewPage::dialog(QWidget *context)
     m_range->setObjectName(QStringLiteral("range"));
     m_range->setPlaceholderText(s.pdf_page_range_hint());
     m_range->setToolTip(s.pdf_page_range_hint());
-    m_range->setInputFormatters({FilteringTextInputFormatter::allow(QStringLiteral("[0-9,，]"))});
+    m_range->setInputFormatters({FilteringTextInputFormatter::allow(ListExt::rangeCharacters())});
     FieldBox::styleEditor(m_range, valueStyle());
     auto *rangeLayout = new QHBoxLayout(rangeFrame);
     rangeLayout->setContentsMargins(10, 0, 10, 0);
