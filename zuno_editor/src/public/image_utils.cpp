@@ -100,8 +100,11 @@ QFuture<QImage> runDecode(Fn fn, PictureStop stop = {})
 {
     return QtConcurrent::run(zuno::editor::workPool(), [fn = std::move(fn), stop](QPromise<QImage> &promise) {
         const auto stopped = [&promise, stop] { return promise.isCanceled() || (stop && stop->load()); };
-        // A caller that gave up while this waited for a thread wants no decoding.
+        // A caller that gave up while this waited for a thread wants no decoding; one that
+        // awaits the future all the same gets an ending, never a future without a result.
         if (stopped()) {
+            promise.setException(std::make_exception_ptr(
+                ImageLoadException("image decoding stopped", PictureFault::Stopped)));
             return;
         }
         try {

@@ -22,9 +22,6 @@ namespace {
 /// picture, so a few kilobytes of scans hold a thread for minutes. Ordinary progressive files
 /// have about ten scans; this allows forty over the largest picture, more over smaller ones.
 constexpr double kScanPixelBudget = 40.0 * 64 * 1024 * 1024;
-/// The bytes handed to the decoder at a time: between two hand-outs the time bound and the
-/// stop are checked.
-constexpr qint64 kChunk = 4096;
 
 const uchar kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
@@ -39,9 +36,10 @@ quint32 bigEndian32(const uchar *at)
 }
 
 /// The encoded bytes as a device that ends early once its time bound has passed or it is told
-/// to stop: decoders read their input bit by bit as they decode (a progressive JPEG scan by
-/// scan), so an input that ends makes them finish with what they have. Not a QBuffer, which
-/// image handlers read in one piece.
+/// to stop: decoders read their input bit by bit as they decode (a progressive JPEG a few
+/// kilobytes at a time, scan by scan), so an input that ends makes them finish with what they
+/// have. Not a QBuffer, which image handlers read in one piece. Each read is served whole: the
+/// PNG handler does not take part of what it asked for.
 class BoundedInput final : public QIODevice
 {
 public:
@@ -70,7 +68,7 @@ protected:
             return -1;
         }
         const qint64 at = pos();
-        const qint64 count = std::min({maxSize, kChunk, qint64(m_bytes.size()) - at});
+        const qint64 count = std::min(maxSize, qint64(m_bytes.size()) - at);
         if (count <= 0) {
             return 0;
         }
@@ -104,6 +102,24 @@ QSize drawnPixels(const QSize &picture, QSize box, Qt::AspectRatioMode aspect, b
         return picture;
     }
     return scaled.expandedTo(QSize(1, 1));
+}
+
+/// Whether a PNG chunk of `type` holding `length` bytes at `data` is compressed text: zTXt, or
+/// iTXt with its compression flag set (after the keyword and its 0 byte); a broken iTXt counts.
+bool compressedText(const char *type, const char *data, qint64 length)
+{
+    if (std::memcmp(type, "zTXt", 4) == 0) {
+        return true;
+    }
+    if (std::memcmp(type, "iTXt", 4) != 0) {
+        return false;
+    }
+    const void *keywordEnd = std::memchr(data, 0, size_t(std::min<qint64>(length, 80)));
+    if (!keywordEnd) {
+        return true;
+    }
+    const qint64 flag = static_cast<const char *>(keywordEnd) - data + 1;
+    return flag >= length || data[flag] != 0;
 }
 
 QString sizeText(QSize size)
@@ -149,7 +165,7 @@ FileBytes readFile(const QString &path, qint64 maxBytes)
     return result;
 }
 
-QByteArray withoutTextChunks(const QByteArray &bytes)
+QByteArray withoutCompressedText(const QByteArray &bytes)
 {
     if (!isPng(bytes)) {
         return bytes;
@@ -166,9 +182,7 @@ QByteArray withoutTextChunks(const QByteArray &bytes)
             break; // a broken chunk: the decoder judges the rest
         }
         const char *type = bytes.constData() + at + 4;
-        const bool text = std::memcmp(type, "tEXt", 4) == 0 || std::memcmp(type, "zTXt", 4) == 0
-                          || std::memcmp(type, "iTXt", 4) == 0;
-        if (text) {
+        if (compressedText(type, bytes.constData() + at + 8, end - 4 - (at + 8))) {
             if (!dropped) {
                 kept.reserve(size);
                 dropped = true;
@@ -233,7 +247,7 @@ int jpegScanCount(const QByteArray &bytes)
 QSize sizeOf(const QByteArray &bytes)
 {
     setUpDecoding();
-    BoundedInput input(withoutTextChunks(bytes), Budget().timeoutMs, {});
+    BoundedInput input(withoutCompressedText(bytes), Budget().timeoutMs, {});
     QImageReader reader(&input);
     const QSize size = reader.size();
     return size.isValid() && !size.isEmpty() ? size : QSize();
@@ -251,7 +265,7 @@ Result decode(const QByteArray &bytes, const Request &request)
         return size.width() > 0 && size.height() > 0
                && qint64(size.width()) * size.height() <= budget.maxPixels;
     };
-    BoundedInput input(withoutTextChunks(bytes), budget.timeoutMs, request.stopped);
+    BoundedInput input(withoutCompressedText(bytes), budget.timeoutMs, request.stopped);
     QImageReader reader(&input);
     reader.setAutoTransform(request.autoTransform);
     const QSize declared = reader.size();

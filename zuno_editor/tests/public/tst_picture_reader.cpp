@@ -237,9 +237,10 @@ private Q_SLOTS:
         QCOMPARE(loading.result().size(), decoded);
     }
 
-    // The text chunks of a PNG never reach the decoder (a compressed one is inflated however
-    // large it says it is); the picture and its size are read as ever.
-    void textChunksAreNotInflated()
+    // The compressed text chunks of a PNG never reach the decoder (it would inflate them
+    // however large they say they are); plain text stays, and the picture and its size are
+    // read as ever.
+    void compressedTextIsNotInflated()
     {
         const QImage image = banded(QSize(3, 4));
         const QByteArray plain = pngBytes(image);
@@ -247,16 +248,19 @@ private Q_SLOTS:
         // The decoder would read them.
         QCOMPARE(QImage::fromData(texts).text(QStringLiteral("Comment")).size(), 4 << 20);
 
-        QCOMPARE(PictureReader::withoutTextChunks(texts), plain);
-        QCOMPARE(PictureReader::withoutTextChunks(plain), plain);
+        const QByteArray kept = PictureReader::withoutCompressedText(texts);
+        QVERIFY(!kept.contains("zTXt"));
+        QCOMPARE(kept.size(), plain.size() + 12 + 11);
+        QCOMPARE(PictureReader::withoutCompressedText(plain), plain);
         QCOMPARE(PictureReader::sizeOf(texts), QSize(3, 4));
         const PictureReader::Result result = PictureReader::decode(texts, {});
         QCOMPARE(result.fault, PictureFault::None);
-        QVERIFY(result.image.textKeys().isEmpty());
+        QCOMPARE(result.image.textKeys(), QStringList{QStringLiteral("Title")});
+        QCOMPARE(result.image.text(QStringLiteral("Title")), QStringLiteral("plain"));
         QCOMPARE(result.image.convertToFormat(QImage::Format_RGB32), image);
         // Bytes that are not a PNG are left as they are.
         const QByteArray jpeg = jpegBytes(image, false);
-        QCOMPARE(PictureReader::withoutTextChunks(jpeg), jpeg);
+        QCOMPARE(PictureReader::withoutCompressedText(jpeg), jpeg);
     }
 
     // Scans are counted from the markers, not from stray bytes.
@@ -298,8 +302,12 @@ private Q_SLOTS:
         writeFile(file, bytes);
         auto flag = std::make_shared<std::atomic_bool>(true);
         QFuture<QImage> loading = ImageUtils::loader().loadImageByProvider({ImageSource::File{.path = file, .stop = flag}});
-        loading.waitForFinished();
-        QVERIFY(loading.resultCount() == 0);
+        try {
+            loading.waitForFinished();
+            QFAIL("a stopped load was decoded");
+        } catch (const ImageLoadException &e) {
+            QCOMPARE(e.fault(), PictureFault::Stopped);
+        }
     }
 
     // Loads of pipes, one for every thread of the work pool and one more, are each refused

@@ -33,8 +33,8 @@ using PictureStop = std::shared_ptr<std::atomic_bool>;
 /// and document printing: local files are read only when they are regular files, opened without
 /// waiting (a pipe or a device is refused at once); every picture is checked against its own
 /// budget of bytes and pixels from its header before it is decoded, decoded at the size it is
-/// drawn at, and within a time bound. The text chunks of a PNG never reach the decoder (they
-/// would be inflated without bound). Every function is pure and runs on any thread.
+/// drawn at, and within a time bound. The compressed text chunks of a PNG never reach the
+/// decoder (they would be inflated without bound). Every function is pure and runs on any thread.
 namespace PictureReader {
 
 /// Qt's image reader keeps one allocation limit for the whole process; it is set once, to the
@@ -101,8 +101,10 @@ Result read(const QString &path, const Request &request);
 /// The pixel size of an encoded picture from its header; invalid when unknown.
 QSize sizeOf(const QByteArray &bytes);
 
-/// `bytes` of a PNG without its text chunks (tEXt, zTXt, iTXt); any other bytes as they are.
-QByteArray withoutTextChunks(const QByteArray &bytes);
+/// `bytes` of a PNG without its compressed text chunks (zTXt, compressed iTXt), whose text the
+/// decoder would inflate however large it says it is; plain text (a page's resolution) stays.
+/// Any other bytes as they are.
+QByteArray withoutCompressedText(const QByteArray &bytes);
 
 /// The number of scans of a JPEG, read from its markers; 0 for other bytes.
 int jpegScanCount(const QByteArray &bytes);
