@@ -128,7 +128,15 @@ QCoro::Task<> ImageElementController::replacePicture(QFuture<QImage> loading)
 {
     const quint64 generation = ++m_pictureGeneration;
     QPointer<ImageElementController> self(this);
-    const QImage loaded = co_await loading;
+    QImage loaded;
+    try {
+        loaded = co_await loading;
+    } catch (const ImageLoadException &e) {
+        if (e.fault() == PictureFault::Stopped) {
+            co_return; // stopped for a newer picture or by the end of this controller
+        }
+        throw;
+    }
     if (!self) {
         co_return;
     }
