@@ -2,6 +2,7 @@
 #include "runner_window.h"
 
 #include <main.h>
+#include <zuno_editor/public/picture_reader.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -14,6 +15,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(TESSIVANE_VERSION));
     // The program ends when its window closes.
     QApplication::setQuitOnLastWindowClosed(true);
+    // The image reader's allocation limit is one for the whole process: set here, once.
+    zuno::editor::PictureReader::setUpDecoding();
 
     RunnerWindow window; // hidden until the application shows it
     registerGeneratedPlugins(window);

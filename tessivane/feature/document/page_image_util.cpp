@@ -1,14 +1,10 @@
 #include "feature/document/page_image_util.h"
 
+#include <zuno_editor/public/picture_reader.h>
+
 #include <QBuffer>
-#include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPdfDocument>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +15,20 @@ namespace {
 
 constexpr double kMetresPerInch = 0.0254;
 constexpr double kPointsPerInch = 72;
-/// Megabytes of the largest page image at four bytes a pixel, rounded up.
-constexpr int kReaderLimitMb = int((kMaxPagePixels * 4 + (1 << 20) - 1) >> 20);
+
+namespace PictureReader = zuno::editor::PictureReader;
+
+/// The budget of a page or picture document: at most `kMaxPictureBytes` bytes and
+/// `kMaxPagePixels` pixels, decoded within the reader's time bound.
+PictureReader::Request pageRequest(std::function<bool()> stopped = {})
+{
+    PictureReader::Request request;
+    request.autoTransform = false;
+    request.budget.maxBytes = kMaxPictureBytes;
+    request.budget.maxPixels = kMaxPagePixels;
+    request.stopped = std::move(stopped);
+    return request;
+}
 
 /// The tile of column `index` of `count` across `length` pixels: its start and its length
 /// round(length / count), shifted inwards where rounding would reach past the edge.
@@ -215,72 +223,40 @@ void markResolution(QImage &image, double dpi)
 
 QImage decode(const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // The reader keeps an allocation limit, the size of the largest page rendered here: such a
-    // page can be decoded again for a cut, a picture past it is refused, not decoded.
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(kReaderLimitMb);
-    QImage image = reader.read();
-    if (image.isNull()) {
+    // Within the budget of the largest page rendered here: such a page can be decoded again for
+    // a cut, a picture past it is refused, not decoded.
+    PictureReader::Result decoded = PictureReader::decode(bytes, pageRequest());
+    switch (decoded.fault) {
+    case PictureFault::None:
+        return std::move(decoded.image);
+    case PictureFault::TimedOut:
+        throw PageImageError("The picture takes too long to decode", PageImageError::Reason::TimedOut);
+    default:
         throw PageImageError("The picture cannot be decoded");
     }
-    return image;
 }
 
-Picture readPicture(const QString &path)
+Picture readPicture(const QString &path, std::function<bool()> stopped)
 {
-    // Opened without waiting (a pipe opens at once) and judged by what was opened, so that no
-    // link or rename between a check and the opening reaches a pipe or a device.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        return {.fault = PictureFault::Unreadable};
+    PictureReader::FileBytes file = PictureReader::readFile(path, kMaxPictureBytes);
+    if (file.fault != PictureFault::None) {
+        return {.fault = file.fault};
     }
-    QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return {.fault = PictureFault::Unreadable};
+    // Shown with its longest side at most `kPreviewSide` (a JPEG is decoded at that size
+    // directly), never enlarged.
+    PictureReader::Request request = pageRequest(std::move(stopped));
+    request.box = QSize(kPreviewSide, kPreviewSide);
+    PictureReader::Result decoded = PictureReader::decode(file.bytes, request);
+    if (decoded.fault != PictureFault::None) {
+        return {.fault = decoded.fault};
     }
-    struct stat status{};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        return {.fault = PictureFault::NotAFile};
-    }
-    if (status.st_size > kMaxPictureBytes) {
-        return {.fault = PictureFault::TooLarge};
-    }
-    Picture picture;
-    // One byte more than allowed tells a file that grew since.
-    picture.bytes = file.read(kMaxPictureBytes + 1);
-    if (picture.bytes.size() > kMaxPictureBytes) {
-        return {.fault = PictureFault::TooLarge};
-    }
-    QBuffer buffer(&picture.bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(kReaderLimitMb);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPagePixels) {
-        return {.fault = PictureFault::TooLarge};
-    }
-    if (size.isValid() && std::max(size.width(), size.height()) > kPreviewSide) {
-        reader.setScaledSize(size.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    }
-    picture.preview = reader.read();
-    if (picture.preview.isNull()) {
-        return {.fault = PictureFault::Unreadable};
-    }
-    return picture;
+    return {.bytes = std::move(file.bytes), .preview = std::move(decoded.image)};
 }
 
 QSize sizeOf(const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) {
+    const QSize size = PictureReader::sizeOf(bytes);
+    if (!size.isValid()) {
         throw PageImageError("The picture has no size");
     }
     return size;

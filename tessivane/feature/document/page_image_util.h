@@ -2,6 +2,8 @@
 
 #include "tessivane_export.h"
 
+#include <zuno_editor/public/picture_reader.h>
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -10,6 +12,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -98,9 +101,10 @@ TESSIVANE_EXPORT QList<QByteArray> renderPdf(const QString &path);
 /// Marks `image` with a resolution of `dpi` dots per inch.
 TESSIVANE_EXPORT void markResolution(QImage &image, double dpi);
 
-/// The first frame of an encoded image, through the image reader with an allocation limit
-/// that fits the largest page rendered here (`kMaxPagePixels`). Raises `PageImageError` when it
-/// cannot be decoded or needs more memory than that.
+/// The first frame of an encoded image, within the budget of the largest page rendered here
+/// (`kMaxPagePixels`, checked from its header) and the picture reader's time bound. Raises
+/// `PageImageError` when it cannot be decoded, is larger than that, or takes too long
+/// (`Reason::TimedOut`).
 TESSIVANE_EXPORT QImage decode(const QByteArray &bytes);
 /// The pixel size of an encoded image from its header; raises `PageImageError` when unknown.
 TESSIVANE_EXPORT QSize sizeOf(const QByteArray &bytes);
@@ -109,8 +113,8 @@ constexpr qint64 kMaxPictureBytes = qint64(128) << 20;
 /// The longest side of the picture an image document is shown with.
 constexpr int kPreviewSide = 2048;
 
-/// Why a picture document was not taken.
-enum class PictureFault { None, NotAFile, TooLarge, Unreadable };
+/// Why a picture document was not taken (the picture reader's reasons).
+using PictureFault = zuno::editor::PictureFault;
 /// A picture document as read: its bytes as they are and the picture it is shown with (at most
 /// `kPreviewSide` a side), or why it was not taken.
 struct Picture
@@ -119,11 +123,12 @@ struct Picture
     QImage preview;
     PictureFault fault = PictureFault::None;
 };
-/// Reads the picture document at `path`: only a regular file (a link is followed; a pipe or a
-/// device is refused before anything is read from it), of at most `kMaxPictureBytes` bytes and
-/// `kMaxPagePixels` pixels, that the image reader decodes. Decodes it once, at the size it is
-/// shown at (a JPEG is decoded at that size directly).
-TESSIVANE_EXPORT Picture readPicture(const QString &path);
+/// Reads the picture document at `path` with the picture reader: only a regular file (a link is
+/// followed; a pipe or a device is refused before anything is read from it), of at most
+/// `kMaxPictureBytes` bytes and `kMaxPagePixels` pixels, that the image reader decodes within
+/// its time bound. Decodes it once, at the size it is shown at (a JPEG is decoded at that size
+/// directly). `stopped`, polled while it decodes, ends the reading early (`Stopped`).
+TESSIVANE_EXPORT Picture readPicture(const QString &path, std::function<bool()> stopped = {});
 
 /// PNG bytes of `image`, with its resolution and texts; a grey PNG when every dot is an opaque
 /// grey.

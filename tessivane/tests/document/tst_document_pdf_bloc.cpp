@@ -7,6 +7,8 @@
 #include "document_test_util.h"
 #include "fake_backend.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QJsonObject>
 #include <QPdfDocument>
 #include <QProcess>
@@ -402,6 +404,7 @@ private Q_SLOTS:
         QTest::newRow("pipe named png") << "pipe.png" << S::current().pdf_not_a_file();
         QTest::newRow("link to /dev/zero named png") << "zero.png" << S::current().pdf_not_a_file();
         QTest::newRow("PNG header of 20,000 x 20,000") << "wide.png" << S::current().pdf_picture_too_large();
+        QTest::newRow("progressive JPEG of 4,000 x 4,000 in 300 scans") << "scans.jpg" << S::current().picture_timeout();
         QTest::newRow("progressive JPEG of 8,000 x 8,000") << "large.jpg" << QString();
     }
     void picturesNeverHoldTheWindow()
@@ -417,6 +420,19 @@ private Q_SLOTS:
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
         } else if (name == u"wide.png") {
             writeFile(path, pngClaiming(QSize(20000, 20000)));
+        } else if (name == u"scans.jpg") {
+            // Every scan more is one more pass over the whole picture.
+            QImage picture = filled(QSize(4000, 4000), Qt::white, QImage::Format_Grayscale8);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QImageWriter writer(&buffer, "jpg");
+            writer.setProgressiveScanWrite(true);
+            QVERIFY(writer.write(picture));
+            const qsizetype last = bytes.lastIndexOf(QByteArray("\xFF\xDA", 2));
+            const QByteArray scan = bytes.mid(last, bytes.size() - 2 - last);
+            bytes.insert(bytes.size() - 2, scan.repeated(300));
+            writeFile(path, bytes);
         } else {
             size = QSize(8000, 8000);
             QImage picture = filled(size, Qt::white, QImage::Format_Grayscale8);

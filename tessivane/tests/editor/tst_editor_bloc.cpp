@@ -17,16 +17,26 @@
 #include <zuno_editor/element/table/table_element_controller.h>
 #include <zuno_editor/element/text/text_element_controller.h>
 #include <zuno_editor/file/data_model_app_utils.h>
+#include <zuno_editor/utils/work_pool.h>
+
+#include <png_bytes.h>
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
+#include <QThreadPool>
+
+#include <sys/stat.h>
+
+#include <functional>
 
 using namespace tessivane;
 using namespace tessivane::editor;
 using namespace zuno::editor;
 using fake::FakeReply;
+using testsupport::pngClaiming;
 
 namespace {
 
@@ -445,6 +455,71 @@ private Q_SLOTS:
         f().add(EditorAddLocalImageEvent{});
         QTest::qWait(100);
         QCOMPARE(text->controller().value(), textModel);
+    }
+
+    // A picture file that is not taken leaves the element as it was and says why, in the
+    // user's language: pipes named as pictures (one for every thread of the work pool and one
+    // more: none of them holds a thread), a link to /dev/zero, a header claiming more pixels
+    // than a picture may have, bytes that are no picture. Meanwhile a scaled paint on the
+    // window's thread returns.
+    void refusedLocalPictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("picks");
+        QTest::addColumn<std::function<QString()>>("notice");
+        const auto notAFile = [] { return S::current().pdf_not_a_file(); };
+        QTest::newRow("pipes named png") << "pipe.png" << zuno::editor::workPool()->maxThreadCount() + 1 << std::function<QString()>(notAFile);
+        QTest::newRow("link to /dev/zero named png") << "zero.png" << 1 << std::function<QString()>(notAFile);
+        QTest::newRow("PNG header of 100000 x 100000")
+            << "wide.png" << 1 << std::function<QString()>([] { return S::current().pdf_picture_too_large(); });
+        QTest::newRow("bytes that are no picture")
+            << "text.png" << 1 << std::function<QString()>([] { return S::current().picture_unreadable(); });
+    }
+    void refusedLocalPictures()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, picks);
+        QFETCH(std::function<QString()>, notice);
+        f().start(EditorFixture::record("refused picture"), false);
+        f().service().addFile("files/start.png", png(Qt::red), "image/png");
+        test::await(f().controller->addImageElement(false, {}, f().url("files/start.png")));
+        const ElementWidgetPtr image = f().controller->getElementList().last();
+        f().select({image});
+        const auto before = image->controller().value();
+
+        QStringList files;
+        for (int i = 0; i < picks; ++i) {
+            const QString file = f().local.path(QString::number(i) + name);
+            if (name == u"pipe.png") {
+                QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+            } else if (name == u"zero.png") {
+                QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+            } else {
+                QFile out(file);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(name == u"wide.png" ? pngClaiming(QSize(100000, 100000)) : QByteArray("no picture"));
+            }
+            files.append(file);
+        }
+        for (const QString language : {QStringLiteral("en"), QStringLiteral("zh_Hans")}) {
+            S::load(intl::Locale(language));
+            qsizetype next = 0;
+            f().bloc->setImagePicker([&files, &next] { return std::optional<QString>(files.at(next++ % files.size())); });
+            for (int i = 0; i < picks; ++i) {
+                f().add(EditorAddLocalImageEvent{});
+            }
+            QImage canvas(1600, 1600, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(canvas.rect(), QImage(2400, 2400, QImage::Format_ARGB32_Premultiplied));
+            painter.end();
+            QTRY_COMPARE(f().state().errorMsg, std::optional<QString>(notice()));
+            QTRY_COMPARE(next, qsizetype(picks));
+            f().add(EditorAddLocalImageEvent{}); // the same notice again still shows
+            QTRY_COMPARE(next, qsizetype(picks + 1));
+            QTRY_COMPARE(f().state().errorMsg, std::optional<QString>(notice()));
+            QCOMPARE(image->controller().value(), before);
+        }
     }
 
     // The second background: the state, the canvas and one undo step.

@@ -28,12 +28,16 @@ QImage localPicture(const QString &address)
 {
     const QUrl url(address);
     const QString path = url.isLocalFile() ? url.toLocalFile() : (url.scheme().isEmpty() ? address : QString());
-    QImage image;
-    if (path.isEmpty() || !image.load(path)) {
+    PictureReader::Request request;
+    request.autoTransform = false;
+    // A template names the file: only a regular picture file within its budget is read.
+    PictureReader::Result picture = path.isEmpty() ? PictureReader::Result{.fault = PictureFault::Unreadable}
+                                                   : PictureReader::read(path, request);
+    if (picture.fault != PictureFault::None) {
         throw TemplateReadError(
             QStringLiteral("canvas picture not fetched: %1").arg(address).toStdString());
     }
-    return image;
+    return std::move(picture.image);
 }
 
 const QStringList &canvasList(const LoadedTemplate &label)

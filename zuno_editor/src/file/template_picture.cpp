@@ -2,9 +2,7 @@
 
 #include "zuno_editor/file/data_model_app_utils.h"
 #include "zuno_editor/public/image_utils.h"
-
-#include <QBuffer>
-#include <QImageReader>
+#include "zuno_editor/public/picture_reader.h"
 
 namespace zuno::editor::detail {
 
@@ -28,12 +26,14 @@ QByteArray pictureBytes(const QString &base64)
     return *decoded;
 }
 
-// Refuses a picture whose header tells a stored size past the limits.
-void checkStoredSize(QImageReader &reader)
+// Refuses a picture whose header tells no size or a stored size past the limits.
+void checkStoredSize(const QByteArray &bytes)
 {
-    reader.setAllocationLimit(int(TemplateLimits::maxImagePixels * 4 / (1024 * 1024)));
-    const QSize stored = reader.size();
-    if (stored.isValid() && qint64(stored.width()) * stored.height() > TemplateLimits::maxImagePixels) {
+    const QSize stored = PictureReader::sizeOf(bytes);
+    if (!stored.isValid()) {
+        fail(QStringLiteral("picture cannot be decoded: no picture size"));
+    }
+    if (qint64(stored.width()) * stored.height() > TemplateLimits::maxImagePixels) {
         fail(QStringLiteral("picture of %1 x %2 pixels is too large").arg(stored.width()).arg(stored.height()));
     }
 }
@@ -51,14 +51,15 @@ void checkBox(QSize size)
 
 QImage decodeTemplatePicture(const QString &base64, QSize size)
 {
-    QByteArray bytes = pictureBytes(base64);
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    checkStoredSize(reader);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        fail(QStringLiteral("picture cannot be decoded: %1").arg(reader.errorString()));
+    const QByteArray bytes = pictureBytes(base64);
+    PictureReader::Request request;
+    request.autoTransform = false;
+    request.budget.maxPixels = TemplateLimits::maxImagePixels;
+    PictureReader::Result decoded = PictureReader::decode(bytes, request);
+    if (decoded.fault != PictureFault::None) {
+        fail(QStringLiteral("picture cannot be decoded: %1").arg(decoded.detail));
     }
+    QImage image = std::move(decoded.image);
     if (size.width() > 0 && size.height() > 0 && size != image.size()) {
         checkBox(size);
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -68,13 +69,7 @@ QImage decodeTemplatePicture(const QString &base64, QSize size)
 
 DecodedPicture decodeElementPicture(const QString &base64, QSize size)
 {
-    QByteArray bytes = pictureBytes(base64);
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    checkStoredSize(reader);
-    if (!reader.canRead()) {
-        fail(QStringLiteral("picture cannot be decoded: %1").arg(reader.errorString()));
-    }
+    checkStoredSize(pictureBytes(base64));
     if (size.isEmpty()) {
         return {};
     }

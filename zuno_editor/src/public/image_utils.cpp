@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QHostAddress>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -17,21 +16,22 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 
 namespace zuno::editor {
 
 namespace {
 
-[[noreturn]] void fail(const QString &message)
+[[noreturn]] void fail(const QString &message, PictureFault fault = PictureFault::Unreadable)
 {
-    throw ImageLoadException(message.toStdString());
+    throw ImageLoadException(message.toStdString(), fault);
 }
 
-QFuture<QImage> failedFuture(const QString &message)
+QFuture<QImage> failedFuture(const QString &message, PictureFault fault = PictureFault::Unreadable)
 {
     QPromise<QImage> promise;
     promise.start();
-    promise.setException(std::make_exception_ptr(ImageLoadException(message.toStdString())));
+    promise.setException(std::make_exception_ptr(ImageLoadException(message.toStdString(), fault)));
     promise.finish();
     return promise.future();
 }
@@ -42,91 +42,73 @@ bool fitsDecodeLimit(qint64 width, qint64 height)
     return width > 0 && height > 0 && width * height * 4 <= limit;
 }
 
-// Where a picture drawn into `box` is decoded to: fitted into it or covering it, never larger
-// than the picture itself.
-QSize drawnPixels(const QSize &picture, QSize box, Qt::AspectRatioMode aspect, bool turned)
+/// The budget of every picture decoded here: the decode limit at four bytes a pixel.
+PictureReader::Budget budget()
 {
-    if (turned) {
-        box.transpose();
+    PictureReader::Budget budget;
+    budget.maxPixels = qint64(ImageUtils::decodeLimitMb) * 1024 * 1024 / 4;
+    return budget;
+}
+
+QImage taken(PictureReader::Result result)
+{
+    if (result.fault != PictureFault::None) {
+        fail(result.detail, result.fault);
     }
-    const QSize scaled = picture.scaled(box, aspect);
-    if (scaled.width() >= picture.width() || scaled.height() >= picture.height()) {
-        return picture;
-    }
-    return scaled.expandedTo(QSize(1, 1));
+    return std::move(result.image);
 }
 
 // Decodes the first frame: at exactly `exact` when valid, else at the size it is drawn into
-// `box` when valid, else at its own size. A header that declares more pixels than the decode
-// limit is refused before any pixel is read.
-QImage decode(QIODevice *device,
-              const QSize &exact,
-              const QSize &box = {},
-              Qt::AspectRatioMode aspect = Qt::KeepAspectRatio)
-{
-    QImageReader reader(device);
-    reader.setAutoTransform(true);
-    const QSize declared = reader.size();
-    if (declared.isValid() && !fitsDecodeLimit(declared.width(), declared.height())) {
-        fail(QStringLiteral("image size out of range: %1x%2")
-                 .arg(declared.width())
-                 .arg(declared.height()));
-    }
-    if (exact.isValid()) {
-        if (!fitsDecodeLimit(exact.width(), exact.height())) {
-            fail(QStringLiteral("image size out of range: %1x%2")
-                     .arg(exact.width())
-                     .arg(exact.height()));
-        }
-        reader.setScaledSize(exact);
-    } else if (box.isValid() && !box.isEmpty() && declared.isValid()) {
-        const bool turned = reader.transformation().testFlag(
-            QImageIOHandler::TransformationRotate90);
-        const QSize target = drawnPixels(declared, box, aspect, turned);
-        if (target != declared) {
-            reader.setScaledSize(target);
-        }
-    }
-    QImage image = reader.read();
-    if (image.isNull()) {
-        fail(QStringLiteral("cannot decode image: ") + reader.errorString());
-    }
-    return image;
-}
-
+// `box` when valid, else at its own size; within the picture's budget.
 QImage decodeBytes(const QByteArray &bytes,
                    const QSize &exact,
                    const QSize &box = {},
-                   Qt::AspectRatioMode aspect = Qt::KeepAspectRatio)
+                   Qt::AspectRatioMode aspect = Qt::KeepAspectRatio,
+                   std::function<bool()> stopped = {})
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    return decode(&buffer, exact, box, aspect);
+    return taken(PictureReader::decode(bytes,
+                                       {.exact = exact,
+                                        .box = box,
+                                        .aspect = aspect,
+                                        .budget = budget(),
+                                        .stopped = std::move(stopped)}));
 }
 
 QImage decodeFile(const QString &path,
-                  const QSize &box = {},
-                  Qt::AspectRatioMode aspect = Qt::KeepAspectRatio)
+                  const QSize &box,
+                  Qt::AspectRatioMode aspect,
+                  std::function<bool()> stopped)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("cannot open image file: ") + path);
-    }
-    return decode(&file, {}, box, aspect);
+    return taken(PictureReader::read(
+        path, {.box = box, .aspect = aspect, .budget = budget(), .stopped = std::move(stopped)}));
 }
 
-// Runs a decode on the thread pool; the future carries the decoder's own exception.
-template<typename Fn>
-QFuture<QImage> runDecode(Fn fn)
+// A picture packaged with the application: the resource system holds it in memory.
+QImage decodeResource(const QString &resource)
 {
-    return QtConcurrent::run(zuno::editor::workPool(), [fn = std::move(fn)](QPromise<QImage> &promise) {
-        // A caller that gave up while this waited for a thread wants no decoding.
-        if (promise.isCanceled()) {
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("cannot open image file: ") + resource);
+    }
+    return decodeBytes(file.readAll(), {});
+}
+
+// Runs a decode on the work pool; the future carries the decoder's own exception. The decode
+// stops at its next step once its future is cancelled or `stop` is set: nobody wants it then.
+template<typename Fn>
+QFuture<QImage> runDecode(Fn fn, PictureStop stop = {})
+{
+    return QtConcurrent::run(zuno::editor::workPool(), [fn = std::move(fn), stop](QPromise<QImage> &promise) {
+        const auto stopped = [&promise, stop] { return promise.isCanceled() || (stop && stop->load()); };
+        // A caller that gave up while this waited for a thread wants no decoding; one that
+        // awaits the future all the same gets an ending, never a future without a result.
+        if (stopped()) {
+            promise.setException(std::make_exception_ptr(
+                ImageLoadException("image decoding stopped", PictureFault::Stopped)));
             return;
         }
         try {
-            promise.addResult(fn());
+            promise.addResult(fn(stopped));
         } catch (...) {
             promise.setException(std::current_exception());
         }
@@ -159,9 +141,7 @@ bool isFetchable(const QUrl &url, ImageAddressRule rule)
 
 ImageUtils::ImageUtils()
     : m_network(std::make_unique<QNetworkAccessManager>())
-{
-    QImageReader::setAllocationLimit(decodeLimitMb);
-}
+{}
 
 ImageUtils::~ImageUtils() = default;
 
@@ -177,19 +157,24 @@ QFuture<QImage> ImageUtils::loadImageByProvider(const ImageSource &source)
         [this](const auto &s) -> QFuture<QImage> {
             using S = std::decay_t<decltype(s)>;
             if constexpr (std::is_same_v<S, ImageSource::File>) {
-                return runDecode([s] { return decodeFile(s.path, s.drawnSize, s.aspect); });
+                return runDecode(
+                    [s](const auto &stopped) { return decodeFile(s.path, s.drawnSize, s.aspect, stopped); },
+                    s.stop);
             } else if constexpr (std::is_same_v<S, ImageSource::Network>) {
                 return fetch(s);
             } else if constexpr (std::is_same_v<S, ImageSource::Bytes>) {
-                return runDecode([bytes = s.bytes] { return decodeBytes(bytes, {}); });
+                return runDecode([bytes = s.bytes](const auto &stopped) {
+                    return decodeBytes(bytes, {}, {}, Qt::KeepAspectRatio, stopped);
+                });
             } else {
                 if (s.width <= 0 || s.height <= 0) {
                     return failedFuture(QStringLiteral("image size out of range: %1x%2")
                                             .arg(s.width)
-                                            .arg(s.height));
+                                            .arg(s.height),
+                                        PictureFault::TooLarge);
                 }
-                return runDecode([bytes = s.bytes, size = QSize(s.width, s.height)] {
-                    return decodeBytes(bytes, size);
+                return runDecode([bytes = s.bytes, size = QSize(s.width, s.height)](const auto &stopped) {
+                    return decodeBytes(bytes, size, {}, Qt::KeepAspectRatio, stopped);
                 });
             }
         },
@@ -198,10 +183,9 @@ QFuture<QImage> ImageUtils::loadImageByProvider(const ImageSource &source)
 
 QImage ImageUtils::decodeBase64WithSize(const QString &base64, QSize size)
 {
-    // Sets the process-wide allocation limit before the first decode.
-    (void)loader();
     if (!(size.width() >= 1 && size.height() >= 1 && size.width() <= 1e6 && size.height() <= 1e6)) {
-        fail(QStringLiteral("image size out of range: %1x%2").arg(size.width()).arg(size.height()));
+        fail(QStringLiteral("image size out of range: %1x%2").arg(size.width()).arg(size.height()),
+             PictureFault::TooLarge);
     }
     const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
@@ -217,9 +201,10 @@ QFuture<QImage> ImageUtils::base64ToUIImageWithSize(const QString &base64, const
     const double w = std::trunc(size.width());
     const double h = std::trunc(size.height());
     if (!(w >= 1 && h >= 1 && w <= 1e6 && h <= 1e6)) {
-        return failedFuture(QStringLiteral("image size out of range: %1x%2").arg(w).arg(h));
+        return failedFuture(QStringLiteral("image size out of range: %1x%2").arg(w).arg(h),
+                            PictureFault::TooLarge);
     }
-    return runDecode([base64, pixels = QSize(int(w), int(h))] {
+    return runDecode([base64, pixels = QSize(int(w), int(h))](const auto &) {
         return decodeBase64WithSize(base64, pixels);
     });
 }
@@ -244,7 +229,7 @@ QFuture<QImage> ImageUtils::imagePathToUIImage(const QString &path)
     if (!resource.startsWith(u":/")) {
         resource = QStringLiteral(":/") + (resource.startsWith(u'/') ? resource.mid(1) : resource);
     }
-    return runDecode([resource] { return decodeFile(resource); });
+    return runDecode([resource](const auto &) { return decodeResource(resource); });
 }
 
 QFuture<QImage> ImageUtils::loadImageByUint8List(const QByteArray &bytes)
@@ -258,9 +243,10 @@ QFuture<QImage> ImageUtils::resizeImage(const QImage &image, const QSizeF &size)
     const double h = std::round(size.height());
     if (image.isNull() || !(w >= 1 && h >= 1 && w <= 1e6 && h <= 1e6)
         || !fitsDecodeLimit(qint64(w), qint64(h))) {
-        return failedFuture(QStringLiteral("image size out of range: %1x%2").arg(w).arg(h));
+        return failedFuture(QStringLiteral("image size out of range: %1x%2").arg(w).arg(h),
+                            PictureFault::TooLarge);
     }
-    return runDecode([image, size, w, h] {
+    return runDecode([image, size, w, h](const auto &) {
         QImage out(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
         out.fill(Qt::transparent);
         QPainter painter(&out);
@@ -323,8 +309,8 @@ QFuture<QImage> ImageUtils::fetch(const ImageSource::Network &source)
         }
         promise->finish();
     };
-    auto failWith = [finishWith](const QString &message) {
-        finishWith(std::make_exception_ptr(ImageLoadException(message.toStdString())), {});
+    auto failWith = [finishWith](const QString &message, PictureFault fault = PictureFault::Unreadable) {
+        finishWith(std::make_exception_ptr(ImageLoadException(message.toStdString(), fault)), {});
     };
     // Whether the caller gave up: it may do so on any thread, before the cancel notice reaches
     // the watcher below (which goes with the reply once the body is in).
@@ -334,7 +320,7 @@ QFuture<QImage> ImageUtils::fetch(const ImageSource::Network &source)
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, reply, [reply, failWith] {
-        failWith(QStringLiteral("image download timed out"));
+        failWith(QStringLiteral("image download timed out"), PictureFault::TimedOut);
         reply->abort();
     });
     timer->start(m_limits.timeoutMs);
@@ -367,7 +353,7 @@ QFuture<QImage> ImageUtils::fetch(const ImageSource::Network &source)
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply, failWith, maxBytes](qint64 received, qint64 total) {
                          if (received > maxBytes || total > maxBytes) {
-                             failWith(QStringLiteral("image download too large"));
+                             failWith(QStringLiteral("image download too large"), PictureFault::TooLarge);
                              reply->abort();
                          }
                      });
@@ -392,7 +378,7 @@ QFuture<QImage> ImageUtils::fetch(const ImageSource::Network &source)
                          // may wait a while for a thread).
                          const qint64 size = reply->bytesAvailable();
                          if (size > maxBytes) {
-                             failWith(QStringLiteral("image download too large"));
+                             failWith(QStringLiteral("image download too large"), PictureFault::TooLarge);
                              return;
                          }
                          const QByteArray bytes = reply->read(size);
@@ -407,7 +393,7 @@ QFuture<QImage> ImageUtils::fetch(const ImageSource::Network &source)
                                      return;
                                  }
                                  try {
-                                     finishWith(nullptr, decodeBytes(bytes, {}, box, aspect));
+                                     finishWith(nullptr, decodeBytes(bytes, {}, box, aspect, givenUp));
                                  } catch (...) {
                                      finishWith(std::current_exception(), {});
                                  }

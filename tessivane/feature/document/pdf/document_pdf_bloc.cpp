@@ -45,6 +45,9 @@ DocumentPdfBloc::DocumentPdfBloc(std::shared_ptr<ResourceRepository> resourceRep
 {
     // Leaving the page ends the renderers of the document being opened and of the open one.
     connect(this, &BlocBase::closed, this, [this] {
+        if (m_pictureStop) {
+            m_pictureStop->store(true);
+        }
         if (m_opening) {
             m_opening->cancel();
         }
@@ -63,6 +66,9 @@ QString DocumentPdfBloc::extensionOf(const QString &file)
 
 int DocumentPdfBloc::claim(int generation)
 {
+    if (generation == 0 && m_pictureStop) {
+        m_pictureStop->store(true); // a new opening: the picture being read is not wanted
+    }
     return generation != 0 ? generation : ++m_generation;
 }
 
@@ -238,6 +244,9 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::CancelEvent &)
 {
     // A later opening in all but name: what the one under way returns is dropped.
     ++m_generation;
+    if (m_pictureStop) {
+        m_pictureStop->store(true);
+    }
     if (m_opening) {
         m_opening->cancel();
         m_opening.reset();
@@ -279,8 +288,10 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenImageEvent &event)
     try {
         // Read and decoded on the pool, once: a pipe, a device or a picture past its budget is
         // refused there, and a large picture takes the pool's time, not the window's.
-        auto reading = runPageWork<PageImageUtil::Picture>([file = event.file] {
-            return PageImageUtil::readPicture(file);
+        const auto stop = std::make_shared<std::atomic_bool>(false);
+        m_pictureStop = stop;
+        auto reading = runPageWork<PageImageUtil::Picture>([file = event.file, stop] {
+            return PageImageUtil::readPicture(file, [stop] { return stop->load(); });
         });
         PageImageUtil::Picture picture = co_await reading;
         switch (picture.fault) {
@@ -292,6 +303,10 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenImageEvent &event)
             throw AppException(S::current().pdf_picture_too_large());
         case PageImageUtil::PictureFault::Unreadable:
             throw AppException(S::current().pdf_open_fail());
+        case PageImageUtil::PictureFault::TimedOut:
+            throw AppException(S::current().picture_timeout());
+        case PageImageUtil::PictureFault::Stopped:
+            co_return; // replaced by a later opening, or the page was left
         }
         if (!isCurrent(generation)) {
             co_return;

@@ -5,6 +5,8 @@
 #include "feature/document/pdf/document_pdf_event.h"
 #include "feature/document/pdf/document_pdf_state.h"
 
+#include <zuno_editor/public/picture_reader.h>
+
 #include <memory>
 
 namespace tessivane {
@@ -66,6 +68,9 @@ private:
     int m_generation = 0;
     /// The renderer of the PDF being opened, until it becomes the state's.
     std::shared_ptr<PdfRenderer> m_opening;
+    /// Stops the reading of the picture being opened: set by a later opening, a cancel or
+    /// leaving the page.
+    zuno::editor::PictureStop m_pictureStop;
 };
 
 } // namespace tessivane::document

@@ -5,6 +5,8 @@
 #include "feature/editor/bloc/editor_state.h"
 #include "tessivane_export.h"
 
+#include <zuno_editor/public/picture_reader.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -110,6 +112,8 @@ private:
     /// Emits the text of the error being handled (an expired sign-in only clears the overlay).
     void failed();
     void notice(const std::function<void(const QString &)> &kind, const QString &text) const;
+    /// Shows the notice of a picture that was not taken (none for one nobody waits for).
+    void showPictureRefused(zuno::editor::PictureFault fault);
     /// Refuses a save while the design that should be on the canvas did not open.
     bool refuseUnopenedSave();
     /// Ends a running cloud save after a failure at `text`.

@@ -8,6 +8,7 @@
 #include "widget/overlay_dialog.h"
 
 #include <zuno_editor/element/image/image_element_controller.h>
+#include <zuno_editor/public/image_utils.h>
 
 
 namespace tessivane {
@@ -18,6 +19,26 @@ bool primaryIsImage(const editor::EditorState &state)
 {
     const zuno::editor::ElementWidgetPtr primary = state.selectElement();
     return primary && dynamic_cast<zuno::editor::ImageElementController *>(&primary->controller());
+}
+
+/// The user's notice for a picture that was not taken; none when nobody waits for it.
+std::optional<QString> pictureNotice(zuno::editor::PictureFault fault)
+{
+    using zuno::editor::PictureFault;
+    switch (fault) {
+    case PictureFault::NotAFile:
+        return S::current().pdf_not_a_file();
+    case PictureFault::TooLarge:
+        return S::current().pdf_picture_too_large();
+    case PictureFault::TimedOut:
+        return S::current().picture_timeout();
+    case PictureFault::Stopped:
+        return std::nullopt;
+    case PictureFault::None:
+    case PictureFault::Unreadable:
+        break;
+    }
+    return S::current().picture_unreadable();
 }
 
 } // namespace
@@ -34,12 +55,27 @@ QCoro::Task<> EditorBloc::on(const editor::EditorAddLocalImageEvent &)
     try {
         QCoro::Task<> loading = held->updateImageElementLocalImagePath(*file);
         co_await loading;
-    } catch (const std::exception &e) {
+    } catch (const zuno::editor::ImageLoadException &e) {
         // The element keeps its picture.
+        showPictureRefused(e.fault());
+    } catch (const std::exception &e) {
         if (!isClosed()) {
             emitState(state().errorMsgState(QString::fromUtf8(e.what())));
         }
     }
+}
+
+void EditorBloc::showPictureRefused(zuno::editor::PictureFault fault)
+{
+    const std::optional<QString> notice = pictureNotice(fault);
+    if (isClosed() || !notice) {
+        return;
+    }
+    if (state().errorMsg == notice) {
+        // The same notice again is a new one: the tip closes and opens anew.
+        emitState(state().loadingMsgState(std::nullopt));
+    }
+    emitState(state().errorMsgState(*notice));
 }
 
 QCoro::Task<> EditorBloc::on(const editor::EditorAddNetImageEvent &event)
@@ -51,6 +87,8 @@ QCoro::Task<> EditorBloc::on(const editor::EditorAddNetImageEvent &event)
     try {
         QCoro::Task<> loading = held->updateImageElementCloudImagePath(event.file.url);
         co_await loading;
+    } catch (const zuno::editor::ImageLoadException &e) {
+        showPictureRefused(e.fault());
     } catch (const std::exception &e) {
         if (!isClosed()) {
             emitState(state().errorMsgState(QString::fromUtf8(e.what())));

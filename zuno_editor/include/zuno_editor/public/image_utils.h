@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zuno_editor/public/picture_reader.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QImage>
@@ -16,11 +18,20 @@ class QNetworkAccessManager;
 
 namespace zuno::editor {
 
-/// A picture could not be read, fetched or decoded. Carried by the futures of `ImageUtils`.
+/// A picture could not be read, fetched or decoded. Carried by the futures of `ImageUtils`; its
+/// text is for developers, its `fault` tells the user's notice.
 class ImageLoadException : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ImageLoadException(const std::string &what, PictureFault fault = PictureFault::Unreadable)
+        : std::runtime_error(what)
+        , m_fault(fault)
+    {}
+
+    PictureFault fault() const { return m_fault; }
+
+private:
+    PictureFault m_fault;
 };
 
 /// Which web addresses a picture may come from: the first address and every redirect.
@@ -42,6 +53,8 @@ struct ImageSource
         QString path;
         QSize drawnSize = {};
         Qt::AspectRatioMode aspect = Qt::KeepAspectRatio;
+        /// Stops the reading when set (none: it runs to its end or its time bound).
+        PictureStop stop = {};
     };
     struct Network
     {
@@ -73,10 +86,11 @@ struct ImageSource
 /// with the image or with an `ImageLoadException`.
 ///
 /// Only `http` and `https` addresses are fetched, each redirect checked again, with a time-out
-/// and a cap on the body; every decode refuses a picture whose header declares more pixels than
-/// the decode limit and runs under an allocation limit: a shared template must not be able to
-/// pull a local file into an uploaded picture or exhaust memory with a crafted header.
-/// Cancelling the future of a web picture aborts its transfer.
+/// and a cap on the body; local files and every decode go through `PictureReader` (regular files
+/// only, each picture's budget checked from its header, a time bound on decoding): a shared
+/// template must not be able to pull a local file into an uploaded picture or exhaust memory or
+/// time with a crafted picture. Cancelling the future of a web picture aborts its transfer; a
+/// decode whose future is cancelled stops at its next step.
 class ImageUtils
 {
 public:
@@ -108,8 +122,8 @@ public:
     const NetworkLimits &networkLimits() const { return m_limits; }
     void setNetworkLimits(const NetworkLimits &limits) { m_limits = limits; }
 
-    /// Largest decoded picture, in megabytes (applied to every decode).
-    static constexpr int decodeLimitMb = 256;
+    /// Largest decoded picture, in megabytes (the budget of every decode).
+    static constexpr int decodeLimitMb = PictureReader::kAllocationLimitMb;
 
 private:
     ImageUtils();

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace zuno::editor {
@@ -36,7 +38,26 @@ ImageElementController::ImageElementController(ElementConfigPtr value)
     , m_lastResize(finishedFuture())
 {}
 
-ImageElementController::~ImageElementController() = default;
+ImageElementController::~ImageElementController()
+{
+    // Nobody will show a picture still being read.
+    stopPictureReading();
+}
+
+void ImageElementController::stopPictureReading()
+{
+    if (m_pictureStop) {
+        m_pictureStop->store(true);
+        m_pictureStop.reset();
+    }
+}
+
+QSize ImageElementController::drawnBox() const
+{
+    // The picture is stored resized to the box: it is decoded at no more than that.
+    const ImageElementConfigPtr c = config();
+    return QSize(int(std::ceil(std::max(1.0, c->width))), int(std::ceil(std::max(1.0, c->height))));
+}
 
 QCoro::Task<> ImageElementController::resizeTo(ImageElementPatch patch)
 {
@@ -107,7 +128,15 @@ QCoro::Task<> ImageElementController::replacePicture(QFuture<QImage> loading)
 {
     const quint64 generation = ++m_pictureGeneration;
     QPointer<ImageElementController> self(this);
-    const QImage loaded = co_await loading;
+    QImage loaded;
+    try {
+        loaded = co_await loading;
+    } catch (const ImageLoadException &e) {
+        if (e.fault() == PictureFault::Stopped) {
+            co_return; // stopped for a newer picture or by the end of this controller
+        }
+        throw;
+    }
     if (!self) {
         co_return;
     }
@@ -123,12 +152,18 @@ QCoro::Task<> ImageElementController::replacePicture(QFuture<QImage> loading)
 
 QCoro::Task<> ImageElementController::updateLocalImagePath(QString path)
 {
-    return replacePicture(ImageUtils::loader().fileImageToUIImage(path));
+    // A newer picture replaces the one still being read.
+    stopPictureReading();
+    m_pictureStop = std::make_shared<std::atomic_bool>(false);
+    return replacePicture(ImageUtils::loader().loadImageByProvider({ImageSource::File{
+        .path = path, .drawnSize = drawnBox(), .aspect = Qt::IgnoreAspectRatio, .stop = m_pictureStop}}));
 }
 
 QCoro::Task<> ImageElementController::updateCloudImagePath(QString url)
 {
-    return replacePicture(ImageUtils::loader().networkImageToUIImage(QUrl(url)));
+    stopPictureReading();
+    return replacePicture(ImageUtils::loader().loadImageByProvider(
+        {ImageSource::Network{.url = QUrl(url), .drawnSize = drawnBox(), .aspect = Qt::IgnoreAspectRatio}}));
 }
 
 void ImageElementController::updateSize(double width, double)

@@ -2,6 +2,7 @@
 
 #include "zuno_editor/element/base/base_element_controller.h"
 #include "zuno_editor/element/image/image_element_config.h"
+#include "zuno_editor/public/picture_reader.h"
 
 #include <QFuture>
 #include <QImage>
@@ -33,9 +34,10 @@ public:
     /// once); completes when the picture for it is in (or dropped).
     QCoro::Task<> updateIsFit(QSizeF canvasSize);
     void updateRatioScale(bool isRatioScale);
-    /// A new picture from a file or a web address, resized to the box as it is when it has
-    /// arrived. Fails with the loader's ImageLoadException and publishes nothing when the picture
-    /// cannot be had.
+    /// A new picture from a file or a web address, decoded at no more than the box's size and
+    /// resized to the box as it is when it has arrived. Fails with the loader's
+    /// ImageLoadException (whose fault tells why) and publishes nothing when the picture cannot
+    /// be had. A newer picture, or the end of this controller, stops a local one still being read.
     QCoro::Task<> updateLocalImagePath(QString path);
     QCoro::Task<> updateCloudImagePath(QString url);
 
@@ -55,11 +57,17 @@ private:
     /// swaps it in, unless a later resize started or the box or picture changed meanwhile.
     QCoro::Task<> resizeTo(ImageElementPatch patch);
     QCoro::Task<> replacePicture(QFuture<QImage> loading);
+    /// Stops the reading of a local picture under way, if any.
+    void stopPictureReading();
+    /// The element's box in whole pixels: the most a new picture is decoded at.
+    QSize drawnBox() const;
 
     quint64 m_resizeGeneration = 0;
     quint64 m_pictureGeneration = 0;
     /// Finished by the latest resize task when its picture is in or dropped.
     QFuture<void> m_lastResize;
+    /// Stops the local picture being read: a newer picture or the end of this controller.
+    PictureStop m_pictureStop;
 };
 
 } // namespace zuno::editor

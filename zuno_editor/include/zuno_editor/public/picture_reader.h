@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace zuno::editor {
+
+/// Why a picture was not taken.
+enum class PictureFault {
+    None,
+    /// Not a regular file: a pipe, a device or a folder, refused before anything is read.
+    NotAFile,
+    /// More bytes or pixels than its budget allows.
+    TooLarge,
+    /// Missing, unreadable, or not a picture the image reader decodes.
+    Unreadable,
+    /// Its decoding takes (or would take) longer than its time bound.
+    TimedOut,
+    /// Its reader was told to stop: nobody waits for it any more.
+    Stopped,
+};
+
+/// A stop for a picture being read, set from any thread; the reading ends at its next step.
+using PictureStop = std::shared_ptr<std::atomic_bool>;
+
+/// The one reader of pictures, for the label editor's pictures, the templates' stored pictures
+/// and document printing: local files are read only when they are regular files, opened without
+/// waiting (a pipe or a device is refused at once); every picture is checked against its own
+/// budget of bytes and pixels from its header before it is decoded, decoded at the size it is
+/// drawn at, and within a time bound. The compressed text chunks of a PNG never reach the
+/// decoder (they would be inflated without bound). Every function is pure and runs on any thread.
+namespace PictureReader {
+
+/// Qt's image reader keeps one allocation limit for the whole process; it is set once, to the
+/// largest budget of any picture (each picture's own budget is checked before decoding).
+constexpr int kAllocationLimitMb = 256;
+
+/// Sets the process-wide allocation limit of the image reader (`kAllocationLimitMb`). Called
+/// at start; every reading calls it too, so that it holds before any picture is decoded.
+void setUpDecoding();
+
+/// The bounds one picture is read within.
+struct Budget
+{
+    /// The most bytes of its encoded form.
+    qint64 maxBytes = qint64(128) << 20;
+    /// The most pixels its header may declare (and the most pixels it is decoded to).
+    qint64 maxPixels = 64 * 1024 * 1024;
+    /// The longest its decoding may take.
+    int timeoutMs = 20000;
+};
+
+/// What a picture is decoded to, and within which bounds.
+struct Request
+{
+    /// Valid: decoded to exactly this size (aspect not kept, enlarging allowed).
+    QSize exact = {};
+    /// Else, when valid: decoded at the size it is drawn into this box with `aspect` (fitted,
+    /// covering or stretched), never larger than the picture itself. Else at its own size.
+    QSize box = {};
+    Qt::AspectRatioMode aspect = Qt::KeepAspectRatio;
+    /// Whether the picture's own orientation (as a JPEG's EXIF tells it) is applied.
+    bool autoTransform = true;
+    Budget budget = {};
+    /// Polled while decoding (from the decoding thread): true stops it (none: never stopped
+    /// from outside).
+    std::function<bool()> stopped = {};
+};
+
+/// The outcome of a reading: the picture, or why there is none with a developer's text.
+struct Result
+{
+    QImage image;
+    PictureFault fault = PictureFault::None;
+    QString detail;
+};
+
+/// The bytes of the file at `path` as they are: only a regular file (a link is followed), of
+/// at most `maxBytes` bytes, opened without waiting and judged by what was opened, so that no
+/// link or rename between a check and the opening reaches a pipe or a device.
+struct FileBytes
+{
+    QByteArray bytes;
+    PictureFault fault = PictureFault::None;
+    QString detail;
+};
+FileBytes readFile(const QString &path, qint64 maxBytes);
+
+/// The encoded picture `bytes` decoded as `request` asks.
+Result decode(const QByteArray &bytes, const Request &request);
+
+/// The picture file at `path` (`readFile` within the request's byte budget, then `decode`).
+Result read(const QString &path, const Request &request);
+
+/// The pixel size of an encoded picture from its header; invalid when unknown.
+QSize sizeOf(const QByteArray &bytes);
+
+/// `bytes` of a PNG without its compressed text chunks (zTXt, compressed iTXt), whose text the
+/// decoder would inflate however large it says it is; plain text (a page's resolution) stays.
+/// Any other bytes as they are.
+QByteArray withoutCompressedText(const QByteArray &bytes);
+
+/// The number of scans of a JPEG, read from its markers; 0 for other bytes.
+int jpegScanCount(const QByteArray &bytes);
+
+} // namespace PictureReader
+
+} // namespace zuno::editor
