@@ -387,24 +387,21 @@ QList<QByteArray> splitPages(const QList<QByteArray> &pages,
 
 QImage decodeToFit(const QByteArray &bytes, QSize box)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // The picture's own pixel budget, read from its header: the reader's allocation limit is
-    // the application's, set once for every decode.
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPagePixels) {
+    // Through the one reader, within the budget of a page: a JPEG is decoded at the box's size
+    // directly, and a PNG's compressed text never reaches the decoder.
+    PictureReader::Request request = pageRequest();
+    request.box = box;
+    PictureReader::Result decoded = PictureReader::decode(bytes, request);
+    switch (decoded.fault) {
+    case PictureFault::None:
+        return std::move(decoded.image);
+    case PictureFault::TimedOut:
+        throw PageImageError("The picture takes too long to decode", PageImageError::Reason::TimedOut);
+    case PictureFault::TooLarge:
         throw PageImageError("The picture is too large to decode");
-    }
-    if (size.isValid() && !box.isEmpty() && (size.width() > box.width() || size.height() > box.height())) {
-        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    }
-    QImage image = reader.read();
-    if (image.isNull()) {
+    default:
         throw PageImageError("The picture cannot be decoded");
     }
-    return image;
 }
 
 } // namespace tessivane::document::PageImageUtil
