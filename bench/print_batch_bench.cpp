@@ -18,6 +18,12 @@
 // (scripts/cups.sh; CUPS_SERVER names its socket). Counters: labels per second of process CPU
 // time and of wall time from the print button to the job handed over, and the peak resident
 // memory growth over the process before the preview opened.
+// Documents beside it: a PDF of 30, 100 and 300 A4 pages (colour band and block, text) printed
+// over Bluetooth from the page editor, every page on 102 x 152 mm, through the app-wide
+// dispatcher to the tests' printer emulator (a ZT-410 at 203 dpi) as a user prints a document
+// without trimming it. Counters: the peak resident memory growth over the process before the
+// document opened (the renderer process apart), the most pages the page editor held decoded at
+// once, the megabytes the printer received and the seconds from the print button to the job's end.
 
 #include "coroutine_wait.h"
 #include "fake_backend.h"
@@ -26,6 +32,8 @@
 #include "qt_benchmark_main.h"
 #include "xlsx_builder.h"
 
+#include <feature/document/editor/document_editor_bloc.h>
+#include <feature/document/pdf_renderer.h>
 #include <feature/print/print/print_preview_bloc.h>
 #include <generated/l10n.h>
 #include <printing/printer_manage/ble_printer.h>
@@ -45,7 +53,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLinearGradient>
 #include <QMap>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -57,6 +68,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -465,6 +477,134 @@ std::optional<QMap<QString, double>> runSystemBatch(int count, bool cups)
     return counters;
 }
 
+// A document of `pages` A4 pages (a coloured band, a coloured block and 40 lines of text each),
+// written for the document case.
+QString writeLongDocument(const QTemporaryDir &dir, int pages)
+{
+    const QString file = dir.filePath(QStringLiteral("document-%1.pdf").arg(pages));
+    QPdfWriter writer(file);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(300);
+    QPainter painter(&writer);
+    const QRect page = painter.viewport();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0) {
+            writer.newPage();
+        }
+        QLinearGradient band(page.topLeft(), page.topRight());
+        band.setColorAt(0, QColor(0xFF3060C0u));
+        band.setColorAt(1, QColor(0xFFF0A030u));
+        painter.fillRect(QRect(150, 150, page.width() - 300, 400), band);
+        painter.fillRect(QRect(150 + (i % 10) * 180, 700, 600, 600), QColor(0xFF40A060u));
+        QFont font = painter.font();
+        font.setPointSize(10);
+        painter.setFont(font);
+        for (int line = 0; line < 40; ++line) {
+            painter.drawText(QPointF(150, 1500 + line * 45),
+                             QStringLiteral("Page %1, line %2: the quick brown fox jumps over the lazy dog.")
+                                 .arg(i + 1)
+                                 .arg(line + 1));
+        }
+    }
+    painter.end();
+    return file;
+}
+
+// A document of `pages` pages printed over Bluetooth from the page editor, as a user prints a
+// PDF without trimming it: the pages rendered by the renderer process, the print dispatcher
+// connected to the tests' printer emulator (ZT-410, 203 dpi), 102 x 152 mm paper, every page.
+// Counters: the peak resident memory growth over the process before the document was opened,
+// the most pages the page editor held decoded at once, the bytes the printer received, the
+// seconds from the print button to the job's end.
+std::optional<QMap<QString, double>> runDocumentBluetooth(int pages)
+{
+    S::load(intl::Locale(QStringLiteral("en")));
+    LocalStoreFixture settings;
+    test::FakeBackend backend;
+    auto repository = std::make_shared<PrinterRepository>(settings.openStore(), backend.businessService());
+    auto central = std::make_shared<FakeBleCentral>();
+    PrinterEmulator::Config config;
+    config.modelName = "ZT-410";
+    // The largest chunk a Bluetooth LE write carries: the transfer is not what is measured.
+    config.chunkSize = 512;
+    config.initialCredits = 64;
+    PrinterEmulator &device = central->addDevice(QStringLiteral("AA:10"), QStringLiteral("bench"), config);
+    // The emulator keeps nothing: only the count of what arrived.
+    double received = 0;
+    device.setPayloadHook([&received, &device](const QByteArray &block) {
+        received += double(block.size());
+        device.clearPayload();
+    });
+    auto dispatcher = PrinterManageBloc::start(repository, central);
+    QTest::qWaitFor([&] { return !dispatcher->printerModels().isEmpty(); }, 60000);
+    PrinterRecordEntity record;
+    record.identity = record.remoteId = QStringLiteral("AA:10");
+    record.name = QStringLiteral("bench");
+    const BlePrinter connected = testsupport::await(
+        BlePrinter::fromRecord(record, central, 3).connect(dispatcher->printerModels()));
+    dispatcher->add(print::manage::AddConnectedPrinter{connected});
+    dispatcher->add(print::manage::ChangeConnectType{ConnectType::Ble});
+    dispatcher->add(PrinterManageEvent::printCopiesChange(1));
+    QTest::qWaitFor([&] {
+        return dispatcher->state().connectType == ConnectType::Ble && dispatcher->state().blePrinter
+               && dispatcher->state().blePrinter->status() == PrinterConnectStatus::Connected;
+    }, 60000);
+
+    const QTemporaryDir dir;
+    const QString path = writeLongDocument(dir, pages);
+    const double base = residentMb();
+    auto renderer = std::make_shared<document::PdfRenderer>();
+    if (testsupport::await(renderer->open(path)) != pages) {
+        std::fprintf(stderr, "the renderer did not open the document\n");
+        return std::nullopt;
+    }
+    const auto ignore = [](const auto &...) {};
+    auto editor = makeBloc<document::DocumentEditorBloc>(
+        dispatcher, document::DocumentHooks{.warn = ignore,
+                                            .error = ignore,
+                                            .showLoading = ignore,
+                                            .dismissLoading = ignore,
+                                            .pickDocument = [] { return std::optional<QString>(); },
+                                            .success = ignore});
+    QObject watcher;
+    int held = 0;
+    editor->listen(&watcher, [&held](const document::DocumentEditorState &, const document::DocumentEditorState &state) {
+        held = std::max(held, int(std::count_if(state.imageList.cbegin(), state.imageList.cend(),
+                                                [](const document::ImageModel &page) { return !page.image.isNull(); })));
+    });
+    editor->add(document::DocumentEditorEvent::saveImageList(QList<QByteArray>(pages), QStringLiteral("bench"),
+                                                             renderer, nullptr));
+    QTest::qWaitFor([&] { return editor->state().currentImageData.has_value() || editor->state().errorMsg; },
+                    600000);
+    editor->add(document::DocumentEditorEvent::paperSizeTypeChange(document::PaperSizeType::FourBySix));
+    QTest::qWaitFor([&] { return editor->state().paperSize == QSizeF(102, 152); }, 60000);
+
+    QWidget screen;
+    QElapsedTimer wall;
+    wall.start();
+    editor->add(document::DocumentEditorEvent::print(&screen));
+    // The job ends in the dispatcher: all its pages out and its settling pause over.
+    QTest::qWaitFor([&] {
+        return editor->state().errorMsg || dispatcher->state().errorMsg
+               || (dispatcher->state().printComplete && !editor->state().loadMsg);
+    }, 3600000);
+    const double seconds = double(wall.elapsed()) / 1000;
+    if (editor->state().errorMsg || dispatcher->state().errorMsg || !dispatcher->state().printComplete) {
+        std::fprintf(stderr, "the print did not end: %s\n",
+                     qPrintable(editor->state().errorMsg.value_or(dispatcher->state().errorMsg.value_or(QString()))));
+        return std::nullopt;
+    }
+    QMap<QString, double> counters;
+    counters[QStringLiteral("peak_rss_growth_MB")] = peakResidentMb() - base;
+    counters[QStringLiteral("pages_held_max")] = held;
+    counters[QStringLiteral("received_MB")] = received / (1 << 20);
+    counters[QStringLiteral("print_s")] = seconds;
+    editor->close();
+    dispatcher->close();
+    return counters;
+}
+
 // The child's side of BM_PrintBatch: one batch, its counters as "name value" lines.
 int batchChild(int argc, char **argv)
 {
@@ -472,8 +612,10 @@ int batchChild(int argc, char **argv)
     QApplication app(argc, argv);
     const int count = QByteArray(argv[2]).toInt();
     const bool option = QByteArray(argv[3]).toInt() != 0;
-    const auto counters = QByteArray(argv[1]) == "--system" ? runSystemBatch(count, option)
-                                                            : runBatch(count, option);
+    const QByteArray mode = argv[1];
+    const auto counters = mode == "--system"     ? runSystemBatch(count, option)
+                          : mode == "--document" ? runDocumentBluetooth(count)
+                                                 : runBatch(count, option);
     if (!counters) {
         std::fprintf(stderr, "the preview did not build its records\n");
         return 1;
@@ -540,6 +682,19 @@ BENCHMARK(BM_PrintBatchSystem)
     ->Args({1000, 1})
     ->Args({10000, 1})
     ->ArgNames({"records", "cups"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_DocumentBluetooth(benchmark::State &state)
+{
+    runChild(state, QStringLiteral("--document"));
+}
+// Three lengths: the memory a page adds is the difference.
+BENCHMARK(BM_DocumentBluetooth)
+    ->Args({30, 0})
+    ->Args({100, 0})
+    ->Args({300, 0})
+    ->ArgNames({"pages", "unused"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -685,7 +840,8 @@ BENCHMARK(BM_LabelRenderTool)->Unit(benchmark::kMillisecond)->Iterations(10);
 int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
-    if (argc == 4 && (QByteArray(argv[1]) == "--batch" || QByteArray(argv[1]) == "--system")) {
+    if (argc == 4
+        && (QByteArray(argv[1]) == "--batch" || QByteArray(argv[1]) == "--system" || QByteArray(argv[1]) == "--document")) {
         return batchChild(argc, argv);
     }
     return runQtBenchmarks<QApplication>(argc, argv);

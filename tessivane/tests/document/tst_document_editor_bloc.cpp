@@ -12,6 +12,7 @@
 
 #include <feature/document/editor/document_editor_bloc.h>
 #include <feature/document/editor/document_editor_image_custom_painter.h>
+#include <feature/document/page_folder.h>
 #include <feature/document/page_image_util.h>
 #include <generated/l10n.h>
 #include <util/unit_conversion_util.h>
@@ -70,6 +71,24 @@ QImage halves(QSize size)
     QPainter painter(&image);
     painter.fillRect(QRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height()), Qt::blue);
     return image;
+}
+
+/// The indexes of the pages `state` holds decoded.
+QList<int> heldPages(const DocumentEditorState &state)
+{
+    QList<int> held;
+    for (int i = 0; i < state.imageList.size(); ++i) {
+        if (!state.imageList.at(i).image.isNull()) {
+            held.append(i);
+        }
+    }
+    return held;
+}
+
+/// The colour of page `index` of the paging test: each page its own.
+QColor pageColour(int index)
+{
+    return QColor(20 * index, 200 - 15 * index, 100);
 }
 
 /// Every pixel of `image` is pure black or pure white.
@@ -250,6 +269,66 @@ private Q_SLOTS:
         QVERIFY(allWhite(machine.preview()));
         machine.send(DocumentEditorEvent::pageIndexChange(2));
         QCOMPARE(machine.state().pageIndex, 1);
+    }
+
+    // Paging through a document keeps only the page shown and its neighbours decoded, in every
+    // state the screen sees; a page let go is made again (decoded anew, or read back from the
+    // page folder) and shown right when the screen comes back to it, also after quick jumps.
+    void pagingKeepsOnlyTheNeighbours_data()
+    {
+        QTest::addColumn<bool>("onDisk");
+        QTest::newRow("pages given") << false;
+        QTest::newRow("pages kept on disk") << true;
+    }
+    void pagingKeepsOnlyTheNeighbours()
+    {
+        QFETCH(bool, onDisk);
+        constexpr int count = 12;
+        constexpr int around = DocumentEditorBloc::keptPagesAround;
+        QList<QByteArray> pages;
+        auto folder = onDisk ? std::make_shared<PageFolder>() : nullptr;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray png = encoded(filled(QSize(300, 200), pageColour(i)));
+            if (folder) {
+                folder->store(i, png);
+            }
+            pages.append(folder ? QByteArray() : png);
+        }
+        SettingsMachine machine;
+        // Every state, as the screen gets it: which pages it holds far from the page shown.
+        QStringList far;
+        QObject watcher;
+        machine.bloc->listen(&watcher, [&far](const DocumentEditorState &, const DocumentEditorState &state) {
+            for (int held : heldPages(state)) {
+                if (std::abs(held - state.pageIndex) > around) {
+                    far.append(QStringLiteral("page %1 at page %2").arg(held).arg(state.pageIndex));
+                }
+            }
+        });
+        machine.send(DocumentEditorEvent::saveImageList(pages, QString(), nullptr, folder));
+        QTRY_VERIFY_WITH_TIMEOUT(machine.state().currentImageData.has_value(), kWaitMs);
+        QVERIFY(heldPages(machine.state()).size() <= around + 1);
+        machine.send(DocumentEditorEvent::printEffectTypeChange(PrintEffectType::ImageMode));
+        const auto shows = [&machine](int index) {
+            const QImage preview = machine.preview();
+            return QColor(preview.pixel(preview.width() / 2, preview.height() / 2)) == pageColour(index);
+        };
+        for (int i = 1; i < count; ++i) {
+            machine.send(DocumentEditorEvent::pageIndexChange(i));
+            QTRY_VERIFY_WITH_TIMEOUT(shows(i), kWaitMs);
+            QVERIFY2(heldPages(machine.state()).size() <= 2 * around + 1,
+                     qPrintable(QDebug::toString(heldPages(machine.state()))));
+        }
+        // Back over pages let go long ago, without waiting for each preview.
+        for (int i : {8, 4, 1, 0}) {
+            machine.bloc->add(DocumentEditorEvent::pageIndexChange(i));
+        }
+        SettingsMachine::settle();
+        QTRY_VERIFY_WITH_TIMEOUT(shows(0), kWaitMs);
+        QCOMPARE(machine.state().pageIndex, 0);
+        QVERIFY(heldPages(machine.state()).contains(0));
+        QCOMPARE(far, QStringList());
+        QVERIFY(!machine.state().errorMsg);
     }
 
     // Where the painter lays a page on 102 × 152 mm paper (386 × 575 px), in pixels: a tall page

@@ -165,6 +165,40 @@ void setPaperType(PrintScreenFixture &rig, PaperType type)
     QTRY_VERIFY(rig.state().paperType == type);
 }
 
+/// A 300 dpi printer emulator (POLI), connected, adopted by the fixture's dispatcher and chosen
+/// for printing; its payload cleared.
+PrinterEmulator &connectBluetooth(PrintScreenFixture &rig)
+{
+    PrinterEmulator &device = rig.addPrinter(QStringLiteral("AC:01"), QStringLiteral("P300"), "ZL-P1");
+    rig.adopt(QStringLiteral("AC:01"));
+    rig.bloc->add(ChangeConnectType{ConnectType::Ble});
+    QTest::qWaitFor([&rig] { return rig.state().blePrinter && rig.state().connectType == ConnectType::Ble; }, kWaitMs);
+    device.clearPayload();
+    return device;
+}
+
+/// The pages a POLI job holds.
+QList<zuno::protocol::testing::DecodedJob> printedPages(const PrinterEmulator &device, int copies = 1)
+{
+    return zuno::protocol::testing::decodeJobs(zuno::protocol::testing::JobLanguage::Poli, device.receivedPayload(),
+                                               copies);
+}
+
+/// The most pages `bloc` held decoded in one state, from now on.
+struct HeldPages
+{
+    std::shared_ptr<int> most = std::make_shared<int>(0);
+    QObject watcher;
+    explicit HeldPages(DocumentEditorBloc &bloc)
+    {
+        bloc.listen(&watcher, [most = most](const DocumentEditorState &, const DocumentEditorState &state) {
+            const auto held = std::count_if(state.imageList.cbegin(), state.imageList.cend(),
+                                            [](const ImageModel &page) { return !page.image.isNull(); });
+            *most = std::max(*most, int(held));
+        });
+    }
+};
+
 } // namespace
 
 class DocumentEditorPrintTest : public QObject
@@ -569,6 +603,134 @@ private Q_SLOTS:
         QVERIFY(machine.successes->isEmpty());
     }
 
+    // A long document over Bluetooth, its pages given, kept on disk by a trim or rendered by
+    // the renderer: every page reaches the printer, in order, each made when the printer
+    // reaches it, while the page editor never holds more than the page shown and its neighbours.
+    void bluetoothStreamsALongDocument_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("given") << "given";
+        QTest::newRow("kept on disk") << "disk";
+        QTest::newRow("rendered") << "rendered";
+    }
+    void bluetoothStreamsALongDocument()
+    {
+        QFETCH(QString, source);
+        constexpr int count = 24;
+        QTemporaryDir dir;
+        QList<QByteArray> pages(count);
+        std::shared_ptr<PageFolder> folder;
+        std::shared_ptr<PdfRenderer> renderer;
+        if (source == QStringLiteral("rendered")) {
+            QList<PdfPage> written;
+            for (int n = 1; n <= count; ++n) {
+                written.append({QSizeF(40, 60), [n](QPainter &painter) {
+                                    const QRect page = painter.viewport();
+                                    const int third = page.width() / 3;
+                                    painter.fillRect(QRect(((n - 1) % 3) * third + 20, 20, third - 40,
+                                                           page.height() / 2 - 40),
+                                                     Qt::black);
+                                }});
+            }
+            renderer = std::make_shared<PdfRenderer>();
+            QCOMPARE(test::await(renderer->open(writePdf(dir.filePath("long.pdf"), written))), count);
+        } else {
+            if (source == QStringLiteral("disk")) {
+                folder = std::make_shared<PageFolder>();
+            }
+            for (int i = 0; i < count; ++i) {
+                const QByteArray png = encoded(markedPage(i % 3 + 1, QSize(400, 600)));
+                if (folder) {
+                    folder->store(i, png);
+                } else {
+                    pages[i] = png;
+                }
+            }
+        }
+        PrintScreenFixture rig;
+        rig.start();
+        PrinterEmulator &device = connectBluetooth(rig);
+        QVERIFY(rig.state().blePrinter && rig.state().connectType == ConnectType::Ble);
+        auto bloc = makeBloc<DocumentEditorBloc>(rig.bloc, DocumentHooks{.success = [](const QString &) {}});
+        const HeldPages held(*bloc);
+        bloc->add(DocumentEditorEvent::saveImageList(pages, QStringLiteral("long"), renderer, folder));
+        QTRY_VERIFY_WITH_TIMEOUT(bloc->state().currentImageData.has_value(), kWaitMs);
+        bloc->add(DocumentEditorEvent::setPaperWidth(40));
+        bloc->add(DocumentEditorEvent::setPaperHeight(60));
+        QTRY_COMPARE(bloc->state().paperSize, QSizeF(40, 60));
+        bloc->add(DocumentEditorEvent::print(rig.host.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(bloc->state().loadMsg.has_value(), kWaitMs);
+        // The overlay follows the job to its end.
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().loadMsg || bloc->state().errorMsg, kWaitMs);
+        QVERIFY(!bloc->state().errorMsg);
+        QVERIFY(rig.state().printComplete);
+        QCOMPARE(device.violations(), QStringList());
+
+        const QList<zuno::protocol::testing::DecodedJob> printed = printedPages(device);
+        QCOMPARE(printed.size(), count);
+        QList<int> marks;
+        QList<int> expected;
+        for (int i = 0; i < count; ++i) {
+            QCOMPARE(printed[i].bytesPerRow, (472 + 7) / 8);
+            QCOMPARE(printed[i].height, 708);
+            marks.append(markOf(printed[i].toImage().copy(0, 0, 472, 708)));
+            expected.append(i % 3 + 1);
+        }
+        QCOMPARE(marks, expected);
+        QVERIFY2(*held.most <= 2 * DocumentEditorBloc::keptPagesAround + 1, qPrintable(QString::number(*held.most)));
+        bloc->close();
+    }
+
+    // "Cancel" in the overlay while a Bluetooth job prints: no page is asked for after the
+    // one being made, the printer gets no more pages, the overlay closes without an error, and
+    // the next print goes out.
+    void bluetoothCancelStopsAskingForPages()
+    {
+        const int count = 12;
+        PrintScreenFixture rig;
+        rig.start();
+        PrinterEmulator &device = connectBluetooth(rig);
+        QVERIFY(rig.state().blePrinter && rig.state().connectType == ConnectType::Ble);
+        QList<QImage> pages;
+        for (int i = 0; i < count; ++i) {
+            pages.append(markedPage(i % 3 + 1, QSize(400, 600)));
+        }
+        PrintingMachine machine(rig, pages);
+        machine.bloc->add(DocumentEditorEvent::paperSizeTypeChange(PaperSizeType::Custom));
+        machine.bloc->add(DocumentEditorEvent::setPaperWidth(40));
+        machine.bloc->add(DocumentEditorEvent::setPaperHeight(60));
+        QTRY_COMPARE(machine.state().paperSize, QSizeF(40, 60));
+        // The pages asked for, as the overlay counts them.
+        auto asked = std::make_shared<QList<int>>();
+        QObject watcher;
+        machine.bloc->listen(&watcher, [asked, count](const DocumentEditorState &, const DocumentEditorState &state) {
+            for (int page = 1; page <= count; ++page) {
+                if (state.loadMsg == S::current().printer_print_progress(page, count)
+                    && (asked->isEmpty() || asked->last() != page)) {
+                    asked->append(page);
+                }
+            }
+        });
+        machine.bloc->add(DocumentEditorEvent::print(rig.host.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(asked->contains(3), kWaitMs);
+        const int lastAsked = asked->last();
+        machine.bloc->add(DocumentEditorEvent::cancel());
+        QTRY_VERIFY(!machine.state().loadMsg);
+        // The dispatcher's job has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.state().loadMsg, kWaitMs);
+        const qsizetype sent = printedPages(device).size();
+        QTest::qWait(500);
+        QCOMPARE(printedPages(device).size(), sent);
+        QVERIFY2(sent <= lastAsked + 1 && sent < count, qPrintable(QString::number(sent)));
+        QVERIFY2(asked->last() <= lastAsked + 1, qPrintable(QDebug::toString(*asked)));
+        QVERIFY(!machine.state().errorMsg);
+
+        machine.bloc->add(DocumentEditorEvent::printPageType(PageType::CurrentPage));
+        machine.print(rig.host.get());
+        QVERIFY(!machine.state().errorMsg);
+        QTRY_COMPARE_WITH_TIMEOUT(printedPages(device).size(), sent + 1, kWaitMs);
+    }
+
     // Bluetooth at 300 dpi, 90°, 102 × 152 mm: each page reaches the emulator as a 1795 × 1204
     // raster, thresholded, turned clockwise, in order, with the copies and the label flag of the
     // paper type.
@@ -609,8 +771,25 @@ private Q_SLOTS:
             zuno::protocol::testing::JobLanguage::Poli, device.receivedPayload(), 2);
         QCOMPARE(decodedJobs.size(), 2);
         const QList<int> expected{3, 1};
+        DocumentEditorState effect;
+        effect.imageQuality = 128;
         for (int i = 0; i < decodedJobs.size(); ++i) {
             const auto &job = decodedJobs[i];
+            // Every dot is that of the page as the settings lay it: turned, laid on the paper
+            // on its side at the printer's dots, thresholded.
+            const ImageModel page{PageImageUtil::decode(encoded(markedPage(expected[i]))), {}};
+            const QImage laid = DocumentEditorBloc::blePages(DocumentEditorBloc::getPrintEffectList(effect, {page}),
+                                                             QSizeF(102, 152), 300, PrintDirectionType::Rotate90,
+                                                             PrintArrangeType::Fill)
+                                    .first();
+            QCOMPARE(laid.size(), QSize(1795, 1204));
+            int differing = 0;
+            for (int y = 0; y < laid.height(); ++y) {
+                for (int x = 0; x < laid.width(); ++x) {
+                    differing += job.isDot(x, y) != (qRed(laid.pixel(x, y)) < 128) ? 1 : 0;
+                }
+            }
+            QCOMPARE(differing, 0);
             QCOMPARE(job.bytesPerRow, (1795 + 7) / 8);
             QCOMPARE(job.height, 1204);
             QCOMPARE(job.copies, 2);

@@ -70,10 +70,15 @@ public:
     {}
 };
 
-QCoro::Task<QImage> loadPage(QString path)
+/// A Bluetooth job's page asked for after the print was cancelled or the screen closed: the job
+/// stops there, nothing more is made or sent.
+class PrintStopped : public std::runtime_error
 {
-    co_return ImageProcessor::loadImageFromPath(path);
-}
+public:
+    PrintStopped()
+        : std::runtime_error("The print was cancelled")
+    {}
+};
 
 /// A decoded page with the millimetre size its resolution mark gives (none when unmarked).
 ImageModel pageModel(QImage image)
@@ -167,13 +172,10 @@ QList<int> DocumentEditorBloc::pageChoice(int count, PageType pageType, int page
     return chosen;
 }
 
-QList<ImageModel> DocumentEditorBloc::getPrintImageList(const DocumentEditorState &state)
+QImage DocumentEditorBloc::printEffect(const DocumentEditorState &state, const ImageModel &page)
 {
-    QList<ImageModel> pages;
-    for (int index : pageChoice(int(state.imageList.size()), state.pageType, state.pageIndex, state.printPageRangeStr)) {
-        pages.append(state.imageList[index]);
-    }
-    return pages;
+    return state.printEffectType == PrintEffectType::DocumentMode ? imageQualityChange(page, state.imageQuality)
+                                                                  : page.image;
 }
 
 QList<QImage> DocumentEditorBloc::getPrintEffectList(const DocumentEditorState &state, const QList<ImageModel> &pages)
@@ -181,9 +183,7 @@ QList<QImage> DocumentEditorBloc::getPrintEffectList(const DocumentEditorState &
     QList<QImage> images;
     images.reserve(pages.size());
     for (const ImageModel &page : pages) {
-        images.append(state.printEffectType == PrintEffectType::DocumentMode
-                          ? imageQualityChange(page, state.imageQuality)
-                          : page.image);
+        images.append(printEffect(state, page));
     }
     return images;
 }
@@ -225,11 +225,7 @@ QSizeF DocumentEditorBloc::usbPaperMm(QSizeF paperMm, PrintDirectionType directi
     return quarterTurn(direction) ? paperMm.transposed() : paperMm;
 }
 
-QList<QImage> DocumentEditorBloc::blePages(const QList<QImage> &pages,
-                                           QSizeF paperMm,
-                                           int dpi,
-                                           PrintDirectionType direction,
-                                           PrintArrangeType arrangement)
+QSize DocumentEditorBloc::blePaper(QSizeF paperMm, int dpi, PrintDirectionType direction)
 {
     double width = paperMm.width() * dpi / kMmPerInch;
     double height = paperMm.height() * dpi / kMmPerInch;
@@ -239,13 +235,30 @@ QList<QImage> DocumentEditorBloc::blePages(const QList<QImage> &pages,
     if (!drawable(std::floor(width), std::floor(height))) {
         throw PaperTooSmall();
     }
-    const QSize canvas{int(width), int(height)};
+    return QSize{int(width), int(height)};
+}
+
+QImage DocumentEditorBloc::blePage(const QImage &page,
+                                   QSize canvas,
+                                   PrintDirectionType direction,
+                                   PrintArrangeType arrangement)
+{
     const std::optional<RotateType> turn = turnOf(direction);
+    const QImage turned = turn ? ImageProcessor::rotateImage(page, *turn) : page;
+    return DocumentEditorImageCustomPainter(turned, arrangement).paint(canvas);
+}
+
+QList<QImage> DocumentEditorBloc::blePages(const QList<QImage> &pages,
+                                           QSizeF paperMm,
+                                           int dpi,
+                                           PrintDirectionType direction,
+                                           PrintArrangeType arrangement)
+{
+    const QSize canvas = blePaper(paperMm, dpi, direction);
     QList<QImage> laid;
     laid.reserve(pages.size());
     for (const QImage &page : pages) {
-        const QImage turned = turn ? ImageProcessor::rotateImage(page, *turn) : page;
-        laid.append(DocumentEditorImageCustomPainter(turned, arrangement).paint(canvas));
+        laid.append(blePage(page, canvas, direction, arrangement));
     }
     return laid;
 }
@@ -280,18 +293,25 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::SaveImageListEvent &eve
     m_documentName = event.name;
     m_renderer = event.renderer;
     m_folder = event.folder;
+    m_pages = event.pages;
     m_hooks.showLoading(std::nullopt);
     try {
-        auto decoding = runPageWork<QList<ImageModel>>([pages = event.pages, lazy = event.renderer || event.folder] {
+        const int index = std::clamp(state().pageIndex, 0, std::max(0, int(event.pages.size()) - 1));
+        auto decoding = runPageWork<QList<ImageModel>>([pages = event.pages, lazy = event.renderer || event.folder,
+                                                        index] {
             QList<ImageModel> models;
-            for (const QByteArray &bytes : pages) {
+            for (qsizetype i = 0; i < pages.size(); ++i) {
+                const QByteArray &bytes = pages.at(i);
                 if (bytes.isEmpty() && lazy) {
                     // Rendered, or read from disk, when it is previewed or printed.
                     models.append(ImageModel{});
                     continue;
                 }
                 try {
-                    models.append(pageModel(PageImageUtil::decode(bytes)));
+                    ImageModel model = pageModel(PageImageUtil::decode(bytes));
+                    // Every page is read once, so that a page list that cannot be printed is
+                    // refused here; only the pages near the one shown stay decoded.
+                    models.append(std::abs(i - index) <= keptPagesAround ? std::move(model) : ImageModel{});
                 } catch (const PageImageError &) {
                     // A page list with a page that cannot be read is no document to print.
                     return QList<ImageModel>();
@@ -305,17 +325,16 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::SaveImageListEvent &eve
             showError(S::current().pdf_choose_doc());
             co_return;
         }
-        const int index = std::clamp(state().pageIndex, 0, int(models.size()) - 1);
         emitState(state().copyWith({.imageList = std::move(models), .pageIndex = index}));
         // The page shown gives the paper.
-        auto rendering = renderPages({index}, false);
-        co_await rendering;
+        auto rendering = shownPage(index);
+        const ImageModel shown = co_await rendering;
         m_hooks.dismissLoading();
-        if (index >= state().imageList.size()) {
-            // The screen closed meanwhile: nothing was kept.
+        if (m_closed) {
+            // The screen closed meanwhile.
             co_return;
         }
-        const QSizeF paper = entryPaper(state().imageList[index]);
+        const QSizeF paper = entryPaper(shown);
         emitAndRedraw(state().copyWith({.paperSize = paper,
                                         .customWidth = paper.width(),
                                         .customHeight = paper.height()}));
@@ -325,61 +344,67 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::SaveImageListEvent &eve
     }
 }
 
-QCoro::Task<> DocumentEditorBloc::renderPages(QList<int> indexes, bool progress)
+DocumentEditorState DocumentEditorBloc::keepingPagesNear(DocumentEditorState state)
 {
-    const auto self = shared_from_this();
-    QList<int> missing;
-    for (int index : indexes) {
-        if (index >= 0 && index < state().imageList.size() && state().imageList[index].image.isNull()
-            && !missing.contains(index)) {
-            missing.append(index);
+    const auto far = [&state](qsizetype i) {
+        return std::abs(i - state.pageIndex) > keptPagesAround && !state.imageList.at(i).image.isNull();
+    };
+    for (qsizetype i = 0; i < state.imageList.size(); ++i) {
+        if (far(i)) {
+            // Made again from the given page, the page folder or the renderer when shown.
+            state.imageList[i] = ImageModel{};
         }
     }
-    if (missing.isEmpty()) {
-        co_return;
-    }
-    const std::shared_ptr<PdfRenderer> renderer = m_renderer;
-    const std::shared_ptr<PageFolder> folder = m_folder;
-    for (qsizetype done = 0; done < missing.size(); ++done) {
-        if (progress) {
-            emitState(state().loadingMsgState(
-                S::current().pdf_rendering_pages(int(done), int(missing.size()))));
-        }
-        const int index = missing[done];
-        auto fetching = fetchPage(index, renderer, folder);
-        const QByteArray png = co_await fetching;
-        auto decoding = runPageWork<ImageModel>([png] { return pageModel(PageImageUtil::decode(png)); });
-        ImageModel model = co_await decoding;
-        if (m_closed) {
-            throw PageImageError("The page editor closed");
-        }
-        QList<ImageModel> pages = state().imageList;
-        if (index < pages.size()) {
-            pages[index] = std::move(model);
-            emitState(state().copyWith({.imageList = std::move(pages)}));
-        }
-    }
+    return state;
 }
 
-QCoro::Task<QByteArray> DocumentEditorBloc::fetchPage(int index,
-                                                      std::shared_ptr<PdfRenderer> renderer,
-                                                      std::shared_ptr<PageFolder> folder)
+DocumentEditorBloc::PageSource DocumentEditorBloc::sourceOf(int index) const
 {
-    if (folder && folder->contains(index)) {
-        auto reading = runPageWork<QByteArray>([folder, index] { return folder->load(index); });
-        co_return co_await reading;
+    return PageSource{m_pages.value(index), m_renderer, m_folder};
+}
+
+QCoro::Task<ImageModel> DocumentEditorBloc::makePage(int index, PageSource source)
+{
+    QByteArray png = std::move(source.given);
+    if (png.isEmpty() && source.folder && source.folder->contains(index)) {
+        auto reading = runPageWork<QByteArray>([folder = source.folder, index] { return folder->load(index); });
+        png = co_await reading;
+    } else if (png.isEmpty()) {
+        if (!source.renderer) {
+            throw PageImageError("No renderer for the pages");
+        }
+        auto rendering = source.renderer->render(index);
+        png = co_await rendering;
     }
-    if (!renderer) {
-        throw PageImageError("No renderer for the pages");
+    auto decoding = runPageWork<ImageModel>([png = std::move(png)] { return pageModel(PageImageUtil::decode(png)); });
+    co_return co_await decoding;
+}
+
+QCoro::Task<ImageModel> DocumentEditorBloc::shownPage(int index)
+{
+    const auto self = shared_from_this();
+    ImageModel held = state().imageList.value(index);
+    if (!held.image.isNull()) {
+        co_return held;
     }
-    auto rendering = renderer->render(index);
-    co_return co_await rendering;
+    auto making = makePage(index, sourceOf(index));
+    ImageModel model = co_await making;
+    if (m_closed) {
+        throw PageImageError("The page editor closed");
+    }
+    // Held only while it is near the page shown: the screen may have moved on meanwhile.
+    if (index < state().imageList.size() && std::abs(index - state().pageIndex) <= keptPagesAround) {
+        QList<ImageModel> pages = state().imageList;
+        pages[index] = model;
+        emitState(keepingPagesNear(state().copyWith({.imageList = std::move(pages)})));
+    }
+    co_return model;
 }
 
 QCoro::Task<> DocumentEditorBloc::on(const editor_event::PageIndexChangeEvent &event)
 {
     if (event.index >= 0 && event.index < state().imageList.size()) {
-        emitAndRedraw(state().copyWith({.pageIndex = event.index}));
+        emitAndRedraw(keepingPagesNear(state().copyWith({.pageIndex = event.index})));
     }
     co_return;
 }
@@ -448,14 +473,13 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::ShowImageChangeEvent &)
     }
     const int generation = ++m_previewGeneration;
     try {
-        // A page not rendered yet is rendered first.
-        auto completing = renderPages({state().pageIndex}, false);
-        co_await completing;
+        // A page not held is made first.
+        auto completing = shownPage(state().pageIndex);
+        const ImageModel page = co_await completing;
         if (generation != m_previewGeneration) {
             co_return;
         }
         const DocumentEditorState current = state();
-        const ImageModel page = current.imageList.value(current.pageIndex, current.imageList.first());
         auto rendering = runPageWork<std::optional<QByteArray>>(
             [page, effect = current.printEffectType, threshold = current.imageQuality,
              arrangement = current.printArrangeType, paper = current.paperSize] {
@@ -508,16 +532,8 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::PrintEvent &event)
             auto printing = printUsb(state(), chosen, cancels);
             co_await printing;
         } else {
-            // Only the chosen pages are rendered, those not rendered yet.
-            auto completing = renderPages(chosen, true);
-            co_await completing;
-            if (cancels != m_cancels) {
-                co_return;
-            }
-            emitState(state().loadingMsgState(S::current().preparing()));
-            const DocumentEditorState settings = state();
-            QList<ImageModel> pages = getPrintImageList(settings);
-            auto printing = printBle(settings, std::move(pages), event.context, cancels);
+            // Each page is made when the printer reaches it, and let go once it is sent.
+            auto printing = printBle(state(), chosen, event.context, cancels);
             co_await printing;
         }
     } catch (const PaperTooSmall &) {
@@ -532,22 +548,16 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::PrintEvent &event)
 QCoro::Task<QImage> DocumentEditorBloc::printPage(int index,
                                                    DocumentEditorState settings,
                                                    PrintDirectionType direction,
-                                                   std::shared_ptr<PdfRenderer> renderer,
-                                                   std::shared_ptr<PageFolder> folder)
+                                                   PageSource source)
 {
     const auto self = shared_from_this();
     ImageModel page = state().imageList.value(index);
     if (page.image.isNull()) {
-        auto fetching = fetchPage(index, std::move(renderer), std::move(folder));
-        const QByteArray png = co_await fetching;
-        auto decoding = runPageWork<ImageModel>([png] { return pageModel(PageImageUtil::decode(png)); });
-        page = co_await decoding;
+        auto making = makePage(index, std::move(source));
+        page = co_await making;
     }
     auto laying = runPageWork<QImage>([page = std::move(page), settings, direction] {
-        return usbPage(settings.printEffectType == PrintEffectType::DocumentMode
-                           ? imageQualityChange(page, settings.imageQuality)
-                           : page.image,
-                       settings.paperSize, direction, settings.printArrangeType);
+        return usbPage(printEffect(settings, page), settings.paperSize, direction, settings.printArrangeType);
     });
     QImage laid = co_await laying;
     co_return laid;
@@ -558,17 +568,17 @@ QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<i
     const auto self = shared_from_this();
     const print::PrinterManageState printer = m_dispatcher->state();
     const PrintDirectionType direction = printer.direction;
-    const std::shared_ptr<PdfRenderer> renderer = m_renderer;
-    const std::shared_ptr<PageFolder> folder = m_folder;
+    // The pages the screen holds are not pinned by the print.
+    settings.imageList.clear();
+    settings.currentImageData.reset();
     // Why a page could not be made, told as the user sees it once the print has stopped.
     auto failure = std::make_shared<std::exception_ptr>();
     // A page the screen has not rendered is rendered for the print alone and let go with it.
     PrintingUtil::PageStream stream{
         .count = int(chosen.size()),
-        .page = [this, self, chosen, settings, direction, renderer, folder,
-                 failure](int i) -> QCoro::Task<std::optional<QImage>> {
+        .page = [this, self, chosen, settings, direction, failure](int i) -> QCoro::Task<std::optional<QImage>> {
             try {
-                auto making = printPage(chosen.at(i), settings, direction, renderer, folder);
+                auto making = printPage(chosen.at(i), settings, direction, sourceOf(chosen.at(i)));
                 QImage page = co_await making;
                 co_return page;
             } catch (...) {
@@ -586,7 +596,7 @@ QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<i
                 emitState(state().loadingMsgState(done < total ? S::current().print_pages_prepared(done, total)
                                                                : S::current().print_handing_over()));
             },
-        .cancelled = [this, self, cancels] { return cancels != m_cancels || m_closed; },
+        .cancelled = [this, self, cancels] { return printStopped(cancels); },
     };
     // A turned page goes on a page of its own shape, not shrunk into the unturned one.
     const QSizeF paper = usbPaperMm(settings.paperSize, direction);
@@ -621,54 +631,103 @@ QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<i
 }
 
 QCoro::Task<> DocumentEditorBloc::printBle(DocumentEditorState settings,
-                                           QList<ImageModel> pages,
+                                           QList<int> chosen,
                                            QPointer<QWidget> context,
                                            int cancels)
 {
     const print::PrinterManageState printer = m_dispatcher->state();
-    const int dpi = printer.blePrinter->dpi();
     const PrintDirectionType direction = printer.direction;
-    QStringList paths;
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        QString path = StringUtil::getImagePath();
-        // Names are made of the time and random digits: never hand two pages one file.
-        while (paths.contains(path)) {
-            path = StringUtil::getImagePath();
-        }
-        paths.append(path);
-    }
-    auto preparing = runPageWork<bool>([settings, pages, dpi, direction, paths]() {
-        const QList<QImage> laid = blePages(getPrintEffectList(settings, pages), settings.paperSize, dpi,
-                                            direction, settings.printArrangeType);
-        for (qsizetype i = 0; i < laid.size(); ++i) {
-            QFile file(paths[i]);
-            if (!file.open(QIODevice::WriteOnly) || file.write(PageImageUtil::encodePng(laid[i])) < 0) {
-                throw std::runtime_error("A page file cannot be written");
-            }
-        }
-        return true;
-    });
-    co_await preparing;
-    if (cancels != m_cancels) {
-        for (const QString &path : paths) {
-            QFile::remove(path);
-        }
+    // A paper under one dot fails here, before anything is sent.
+    const QSize canvas = blePaper(settings.paperSize, printer.blePrinter->dpi(), direction);
+    if (!context) {
+        // The screen is gone: nothing is sent.
+        emitState(state().loadingMsgState(std::nullopt));
         co_return;
     }
-    if (context) {
-        PrintSettings printSettings;
-        printSettings.position = printer.position;
-        printSettings.isLabelOrBlackMark = printer.paperType != PaperType::ContinuousType;
-        printSettings.compressMode = zuno::protocol::CompressMode::LzoSlice;
-        printSettings.imageProcess = ImageProcess::Binary;
-        printSettings.copies = printer.copies;
-        QList<PrintTask::ImageSupplier> suppliers;
-        for (const QString &path : paths) {
-            suppliers.append([path] { return loadPage(path); });
-        }
-        m_dispatcher->add(print::manage::Print{PrintTaskGroup::commonSettings(suppliers, printSettings)});
+    // The pages the screen holds are not pinned by the job.
+    settings.imageList.clear();
+    settings.currentImageData.reset();
+    PrintSettings printSettings;
+    printSettings.position = printer.position;
+    printSettings.isLabelOrBlackMark = printer.paperType != PaperType::ContinuousType;
+    printSettings.compressMode = zuno::protocol::CompressMode::LzoSlice;
+    printSettings.imageProcess = ImageProcess::Binary;
+    printSettings.copies = printer.copies;
+    const std::weak_ptr<DocumentEditorBloc> weak = std::static_pointer_cast<DocumentEditorBloc>(shared_from_this());
+    // Why a page could not be made, told as the user sees it once the job has ended.
+    auto failure = std::make_shared<std::exception_ptr>();
+    const int total = int(chosen.size());
+    QList<PrintTask::ImageSupplier> suppliers;
+    suppliers.reserve(total);
+    for (int i = 0; i < total; ++i) {
+        suppliers.append([weak, cancels, index = chosen.at(i), number = i + 1, total, settings, canvas, direction,
+                          source = sourceOf(chosen.at(i)), failure] {
+            return blePrintPage(weak, cancels, index, number, total, settings, canvas, direction, source, failure);
+        });
     }
-    emitState(state().loadingMsgState(std::nullopt));
+    m_dispatcher->add(print::manage::Print{
+        .group = PrintTaskGroup::commonSettings(suppliers, printSettings),
+        .done = [weak, cancels, failure](const std::optional<QString> &failed) {
+            const std::shared_ptr<DocumentEditorBloc> bloc = weak.lock();
+            if (!bloc || bloc->printStopped(cancels)) {
+                // Cancelled: the overlay is gone already.
+                return;
+            }
+            if (*failure) {
+                try {
+                    std::rethrow_exception(*failure);
+                } catch (...) {
+                    bloc->failed();
+                }
+            } else if (failed) {
+                bloc->showError(*failed);
+            } else {
+                bloc->emitState(bloc->state().loadingMsgState(std::nullopt));
+            }
+        }});
+}
+
+QCoro::Task<QImage> DocumentEditorBloc::blePrintPage(std::weak_ptr<DocumentEditorBloc> weak,
+                                                     int cancels,
+                                                     int index,
+                                                     int number,
+                                                     int total,
+                                                     DocumentEditorState settings,
+                                                     QSize canvas,
+                                                     PrintDirectionType direction,
+                                                     PageSource source,
+                                                     std::shared_ptr<std::exception_ptr> failure)
+{
+    try {
+        ImageModel page;
+        {
+            const std::shared_ptr<DocumentEditorBloc> bloc = weak.lock();
+            if (!bloc || bloc->printStopped(cancels)) {
+                throw PrintStopped();
+            }
+            bloc->emitState(bloc->state().loadingMsgState(S::current().printer_print_progress(number, total)));
+            // A page the screen holds is taken as it is; any other is made for the print alone.
+            page = bloc->state().imageList.value(index);
+        }
+        if (page.image.isNull()) {
+            auto making = makePage(index, std::move(source));
+            page = co_await making;
+        }
+        const std::shared_ptr<DocumentEditorBloc> bloc = weak.lock();
+        if (!bloc || bloc->printStopped(cancels)) {
+            throw PrintStopped();
+        }
+        auto laying = runPageWork<QImage>([page = std::move(page), settings, canvas, direction] {
+            return blePage(printEffect(settings, page), canvas, direction, settings.printArrangeType);
+        });
+        QImage laid = co_await laying;
+        co_return laid;
+    } catch (const PrintStopped &) {
+        throw;
+    } catch (...) {
+        *failure = std::current_exception();
+        throw;
+    }
 }
 
 } // namespace tessivane::document

@@ -6,6 +6,7 @@
 #include "feature/document/editor/document_editor_state.h"
 #include "model/enums/print_enums.h"
 
+#include <exception>
 #include <memory>
 
 namespace tessivane {
@@ -16,11 +17,14 @@ namespace tessivane::document {
 
 class PdfRenderer;
 
-/// The print settings screen's state machine: decodes the document's pages (a PDF's pages are
-/// rendered when they are needed: the page previewed and the pages printed), holds the paper,
-/// effect, arrangement and page choice, renders the preview of the current page on the paper
-/// (off the user-interface thread), and prints the chosen pages through the operating system
-/// (USB) or as a job for the app-wide print dispatcher (Bluetooth).
+/// The print settings screen's state machine: holds the paper, effect, arrangement and page
+/// choice, renders the preview of the current page on the paper (off the user-interface thread),
+/// and prints the chosen pages through the operating system (USB) or as a job for the app-wide
+/// print dispatcher (Bluetooth).
+///
+/// Only the page shown and the pages within `keptPagesAround` of it are held decoded; the others
+/// are made again (decoded from the pages given, read from the page folder or rendered) when they
+/// are shown. A print makes each page when it is printed and lets it go before the next.
 ///
 /// Every redraw has its number; a preview that finishes after a later redraw began is dropped,
 /// so the preview shown is always that of the last settings.
@@ -35,6 +39,8 @@ public:
 
     /// Dots per inch of the pages handed to the operating system's print service.
     static constexpr int kUsbDpi = 203;
+    /// How many pages on each side of the page shown stay decoded.
+    static constexpr int keptPagesAround = 2;
 
     /// The page in document mode: grey, then black and white at `threshold` rounded down (grey
     /// at or above it is white).
@@ -53,9 +59,10 @@ public:
     /// The indexes (from 0) of the pages chosen by `pageType` among `count` pages, in print
     /// order; a range is read as whole numbers between "," or "，", numbers naming no page skipped.
     static QList<int> pageChoice(int count, PageType pageType, int pageIndex, const QString &range);
-    /// The pages `state` chooses, and the same with its print effect applied.
-    static QList<ImageModel> getPrintImageList(const DocumentEditorState &state);
+    /// The pages with the print effect of `state` applied.
     static QList<QImage> getPrintEffectList(const DocumentEditorState &state, const QList<ImageModel> &pages);
+    /// One page with the print effect of `state` applied.
+    static QImage printEffect(const DocumentEditorState &state, const ImageModel &page);
 
     /// The pages for the print service, as the preview shows them: each laid by the arrangement
     /// on the paper at 203 dpi, then turned with the paper by `direction` (a quarter turn stands
@@ -81,6 +88,10 @@ public:
                                   int dpi,
                                   PrintDirectionType direction,
                                   PrintArrangeType arrangement);
+    /// The paper of `blePages` in dots. Raises when a side is under one dot.
+    static QSize blePaper(QSizeF paperMm, int dpi, PrintDirectionType direction);
+    /// One page of `blePages` on a paper of `canvas` dots.
+    static QImage blePage(const QImage &page, QSize canvas, PrintDirectionType direction, PrintArrangeType arrangement);
 
     QCoro::Task<> on(const editor_event::SaveImageListEvent &event);
     QCoro::Task<> on(const editor_event::PageIndexChangeEvent &event);
@@ -104,29 +115,51 @@ private:
     void failed();
     /// Shows `text` in the tip dialog, anew even when the same text shows.
     void showError(const QString &text);
-    /// Renders and decodes the pages among `indexes` not rendered yet into the state, in order;
-    /// with `progress`, their count shows in the overlay. Raises when one fails.
-    QCoro::Task<> renderPages(QList<int> indexes, bool progress);
-    /// The encoded page `index` of those not held: read from `folder` when kept there, else
-    /// rendered by `renderer`.
-    static QCoro::Task<QByteArray> fetchPage(int index,
-                                             std::shared_ptr<PdfRenderer> renderer,
-                                             std::shared_ptr<PageFolder> folder);
+    /// Page `index` decoded: the one held, else made again and held while it is near the page
+    /// shown. Raises when it cannot be made.
+    QCoro::Task<ImageModel> shownPage(int index);
+    /// `state` holding only the pages near its page shown.
+    static DocumentEditorState keepingPagesNear(DocumentEditorState state);
+    /// Where page `index` is made from when it is not held.
+    struct PageSource
+    {
+        /// The page as given, encoded; empty when it is kept on disk or rendered.
+        QByteArray given;
+        std::shared_ptr<PdfRenderer> renderer;
+        std::shared_ptr<PageFolder> folder;
+    };
+    PageSource sourceOf(int index) const;
+    /// Page `index` decoded from `source`: its given bytes, else read from the folder when kept
+    /// there, else rendered.
+    static QCoro::Task<ImageModel> makePage(int index, PageSource source);
     /// Print the pages (`chosen`: their indexes); nothing is handed over once a cancel after
     /// `cancels` came. Through the print service the pages are made one at a time as its PDF
     /// is written, each let go before the next.
     QCoro::Task<> printUsb(DocumentEditorState settings, QList<int> chosen, int cancels);
     /// Page `index` for the print service, with the print effect, laid on the paper and turned;
-    /// rendered (and not kept) when the screen has not rendered it.
+    /// made (and not kept) when the screen does not hold it.
     QCoro::Task<QImage> printPage(int index,
                                   DocumentEditorState settings,
                                   PrintDirectionType direction,
-                                  std::shared_ptr<PdfRenderer> renderer,
-                                  std::shared_ptr<PageFolder> folder);
-    QCoro::Task<> printBle(DocumentEditorState settings,
-                           QList<ImageModel> pages,
-                           QPointer<QWidget> context,
-                           int cancels);
+                                  PageSource source);
+    /// Hands the pages (`chosen`: their indexes) to the print dispatcher as a job whose pages are
+    /// made one at a time as the printer reaches them; the overlay follows the job until it ends,
+    /// and a cancel after `cancels` stops it asking for pages.
+    QCoro::Task<> printBle(DocumentEditorState settings, QList<int> chosen, QPointer<QWidget> context, int cancels);
+    /// The page of a Bluetooth job: page `index` (the `number`-th of `total`) with the print
+    /// effect, turned and laid on a paper of `canvas` dots. Raises once the job was cancelled.
+    static QCoro::Task<QImage> blePrintPage(std::weak_ptr<DocumentEditorBloc> weak,
+                                            int cancels,
+                                            int index,
+                                            int number,
+                                            int total,
+                                            DocumentEditorState settings,
+                                            QSize canvas,
+                                            PrintDirectionType direction,
+                                            PageSource source,
+                                            std::shared_ptr<std::exception_ptr> failure);
+    /// Whether a print started after `cancels` cancels is to stop: cancelled since, or closed.
+    bool printStopped(int cancels) const { return cancels != m_cancels || m_closed; }
 
     std::shared_ptr<PrinterManageBloc> m_dispatcher;
     DocumentHooks m_hooks;
@@ -137,6 +170,8 @@ private:
     std::shared_ptr<PdfRenderer> m_renderer;
     /// Holds the pages kept on disk (a long document's trim).
     std::shared_ptr<PageFolder> m_folder;
+    /// The pages as given, encoded (empty where they are kept on disk or rendered).
+    QList<QByteArray> m_pages;
     /// Counts the cancels: a print prepared before the last one is not handed over.
     int m_cancels = 0;
 };
