@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace tessivane::FileUtils {
@@ -37,6 +38,12 @@ SavePicker &currentSavePicker()
 }
 
 } // namespace
+
+bool isSpecialFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile();
+}
 
 void setPicker(Picker picker)
 {

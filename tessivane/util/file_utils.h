@@ -47,6 +47,10 @@ std::optional<QString> saveFile(QWidget *parent, const QString &title, const QSt
 /// The chosen file, or none when the user cancels.
 std::optional<QString> openTemplate(QWidget *parent);
 std::optional<QString> openImage(QWidget *parent);
+/// Whether `path` names something other than an ordinary file (a pipe, a device, a folder; a
+/// link is followed): a pipe picked as a picture would hold whoever opens it, so it is refused
+/// before anything reads it. A path that names nothing is left to the reading to report.
+bool isSpecialFile(const QString &path);
 std::optional<QString> openExcel(QWidget *parent);
 /// Cloud data files (pictures and spreadsheets), in one type group labelled "data" of
 /// `cloudDataFormatList`.

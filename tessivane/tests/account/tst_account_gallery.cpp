@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <zuno_editor/utils/work_pool.h>
+
 using namespace tessivane;
 using namespace tessivane::test;
 using fake::FakeReply;
@@ -183,6 +185,9 @@ private Q_SLOTS:
                          language == QLatin1String("zh") ? QStringLiteral("\u6807\u7b7e\u5de6\u8fb9\u6253\u5370\u592a\u6de1")
                                                          : QStringLiteral("The left edge of the labels prints too light"));
         feedback.add(FeedbackEvent::selectFeedbackType(FeedbackType::ProductSuggestion));
+        // The screenshots' thumbnails are decoded off the window's thread.
+        zuno::editor::workPool()->waitForDone();
+        QTest::qWait(100);
         scene("feedback_three_shots");
         widget_test::closeAllOverlays();
 

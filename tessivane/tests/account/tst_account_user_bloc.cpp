@@ -10,9 +10,13 @@
 #include <model/repository/resource_repository.h>
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace tessivane;
 using namespace tessivane::test;
@@ -277,6 +281,22 @@ private Q_SLOTS:
         QVERIFY(settled(*bloc));
         QCOMPARE(f.notices, QStringList{"success: Modify successfully"});
         QCOMPARE(f.whereIs(grantToken), QString());
+    }
+
+    // A pipe picked as the avatar is refused at once with its text; nothing is asked for.
+    void avatarThatIsAPipe()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("me.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        AccountFixture f;
+        auto bloc = makeUserBloc(f);
+        f.picks = QStringList{path};
+        bloc->add(AccountUserEvent::clickAvatarChanged());
+        QTRY_COMPARE(bloc->state().errorMsg, std::optional(S::current().pdf_not_a_file()));
+        QTest::qWait(50);
+        QVERIFY(f.backend.service().requests().isEmpty());
+        QVERIFY(f.uploads.isEmpty());
     }
 
     // A step of the avatar chain that fails ends it with its text; nothing is saved.

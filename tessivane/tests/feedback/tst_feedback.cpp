@@ -18,12 +18,15 @@
 #include <widget/dialog_message.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -282,6 +285,39 @@ private Q_SLOTS:
         bloc->add(FeedbackEvent::selectImage());
         QTRY_COMPARE(bloc->state().errorMsg, std::optional<QString>("No grant"));
         QVERIFY(f.uploads.isEmpty());
+    }
+
+    // A pipe or a folder picked as a screenshot is refused at once with its text, before any
+    // grant is asked for: opening a pipe to upload it would hold the window until something
+    // writes into it.
+    void specialFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("link to a device") << "device";
+    }
+    void specialFilesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shot.png"));
+        if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        }
+        AccountFixture f;
+        auto bloc = makeFeedbackBloc(f, sampleUser(f));
+        f.picks.append(path);
+        bloc->add(FeedbackEvent::selectImage());
+        QTRY_COMPARE(bloc->state().errorMsg, std::optional<QString>(S::current().pdf_not_a_file()));
+        QTest::qWait(50);
+        QVERIFY(f.backend.service().requests().isEmpty());
+        QVERIFY(f.uploads.isEmpty());
+        QVERIFY(bloc->state().imageList.isEmpty());
     }
 
     // What "newFeedback" carries and with which JSON types.

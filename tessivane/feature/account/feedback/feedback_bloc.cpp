@@ -4,6 +4,7 @@
 #include "generated/l10n.h"
 #include "model/repository/client_repository.h"
 #include "model/repository/resource_repository.h"
+#include "util/file_utils.h"
 #include "util/string_util.h"
 
 #include <QFileInfo>
@@ -87,6 +88,10 @@ QCoro::Task<> FeedbackBloc::on(const feedback::SelectImageEvent &)
     }
     const std::optional<QString> file = m_hooks.pickImage();
     if (!file) {
+        co_return;
+    }
+    if (FileUtils::isSpecialFile(*file)) {
+        emitState(state().errorMsgState(S::current().pdf_not_a_file()));
         co_return;
     }
     emitState(state().copyWith({.imageFile = zuno::Optional(*file)}));

@@ -18,13 +18,17 @@
 #include "widget/widget_colors.h"
 
 #include <QHBoxLayout>
-#include <QImageReader>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <zuno_editor/public/picture_reader.h>
+#include <zuno_editor/utils/work_pool.h>
 
 namespace tessivane {
 
@@ -78,13 +82,20 @@ public:
         : QWidget(parent)
     {
         setFixedSize(kThumb + 5, kThumb + 5);
-        QImageReader reader(file);
-        reader.setAutoTransform(true);
-        const QSize size = reader.size();
-        if (size.isValid()) {
-            reader.setScaledSize(size.scaled(QSize(kThumb, kThumb) * 2, Qt::KeepAspectRatioByExpanding));
-        }
-        m_picture = reader.read();
+        // Decoded off the window's thread through the one picture reader, at the size it is drawn
+        // at: a screenshot can be any size. The square stays grey until it arrives.
+        auto *decoding = new QFutureWatcher<QImage>(this);
+        connect(decoding, &QFutureWatcher<QImage>::finished, this, [this, decoding] {
+            m_picture = decoding->result();
+            decoding->deleteLater();
+            update();
+        });
+        decoding->setFuture(QtConcurrent::run(zuno::editor::workPool(), [file] {
+            zuno::editor::PictureReader::Request request;
+            request.box = QSize(kThumb, kThumb) * 2;
+            request.aspect = Qt::KeepAspectRatioByExpanding;
+            return zuno::editor::PictureReader::read(file, request).image;
+        }));
         auto *remove = new SvgIcon(QStringLiteral("feedback_image_delete.svg"), QSize(10, 10), this);
         remove->setObjectName(QStringLiteral("delete_image"));
         remove->move(kThumb - 5, 0);

@@ -6,6 +6,7 @@
 #include "feature/app/app_bloc.h"
 #include "model/sql/sql_password.h"
 #include "generated/l10n.h"
+#include "util/file_utils.h"
 #include "model/local/cache_util.h"
 #include "model/repository/client_repository.h"
 #include "model/repository/resource_repository.h"
@@ -260,6 +261,10 @@ QCoro::Task<> AccountUserBloc::on(const account_user::ShowEditAvatarEvent &event
 QCoro::Task<> AccountUserBloc::on(const account_user::ClickAvatarChangedEvent &)
 {
     if (const std::optional<QString> file = m_hooks.pickImage()) {
+        if (FileUtils::isSpecialFile(*file)) {
+            emitState(state().errorMsgState(S::current().pdf_not_a_file()));
+            co_return;
+        }
         add(account_user::GetQiNiuTokenEvent{*file});
     }
     co_return;
