@@ -717,8 +717,12 @@ QCoro::Task<QImage> DocumentEditorBloc::blePrintPage(std::weak_ptr<DocumentEdito
         if (!bloc || bloc->printStopped(cancels)) {
             throw PrintStopped();
         }
-        auto laying = runPageWork<QImage>([page = std::move(page), settings, canvas, direction] {
-            return blePage(printEffect(settings, page), canvas, direction, settings.printArrangeType);
+        auto laying = runPageWork<QImage>([page = std::move(page), settings, canvas, direction]() mutable {
+            // The page is let go once its effect is made: a colour page is the largest picture
+            // of a job, and three of them at once is the peak a long print reaches.
+            QImage effected = printEffect(settings, page);
+            page = ImageModel{};
+            return blePage(std::move(effected), canvas, direction, settings.printArrangeType);
         });
         QImage laid = co_await laying;
         co_return laid;
