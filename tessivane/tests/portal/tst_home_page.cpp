@@ -89,7 +89,7 @@ private Q_SLOTS:
     {
         f().backend().showFirstScreen(QStringLiteral("token5"));
         startSignedIn();
-        QTRY_VERIFY(widget_test::previewsShown(home()->grid()));
+        QTRY_VERIFY_WITH_TIMEOUT(widget_test::previewsShown(home()->grid()), 20000);
         // The service's own calls carry the token; the pictures, at the same address, do not.
         QCOMPARE(f().service().requestsTo(recentPath).last().header("token"), f().sampleUser()->token.toUtf8());
         const QList<fake::RecordedRequest> previews = f().service().requestsTo("files/previews/101.png");

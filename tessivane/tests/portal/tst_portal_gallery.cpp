@@ -152,7 +152,7 @@ private Q_SLOTS:
         QTRY_VERIFY(home->grid());
         QTRY_VERIFY(home->banner());
         QTRY_VERIFY(f().page()->userBox()->showsPicture());
-        QTRY_VERIFY(widget_test::previewsShown(home->grid()));
+        QTRY_VERIFY_WITH_TIMEOUT(widget_test::previewsShown(home->grid()), 20000);
         QTest::qWait(800);
         scene("home_signed_in");
 

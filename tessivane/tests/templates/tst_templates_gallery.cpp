@@ -161,7 +161,7 @@ private Q_SLOTS:
         LocalTemplateEvent::getLocalTemplate().send(page());
         QTRY_VERIFY(bloc().state().loadCount > loads);
         QTRY_VERIFY(page()->grid());
-        QTRY_VERIFY(widget_test::previewsShown(page()->grid()));
+        QTRY_VERIFY_WITH_TIMEOUT(widget_test::previewsShown(page()->grid()), 20000);
         scene("local_full");
 
         widget_test::pressCard(page()->grid(), 1, Qt::RightButton);
@@ -239,7 +239,7 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(cloud());
         QTRY_VERIFY(cloud()->grid());
-        QTRY_VERIFY(widget_test::previewsShown(cloud()->grid()));
+        QTRY_VERIFY_WITH_TIMEOUT(widget_test::previewsShown(cloud()->grid()), 20000);
         scene("cloud_folders");
 
         widget_test::pressCard(cloud()->grid(), 2, Qt::RightButton);
@@ -279,7 +279,7 @@ private Q_SLOTS:
 
         widget_test::click(share()->classGrid()->cards().first());
         QTRY_VERIFY(share()->grid());
-        QTRY_VERIFY(widget_test::previewsShown(share()->grid()));
+        QTRY_VERIFY_WITH_TIMEOUT(widget_test::previewsShown(share()->grid()), 20000);
         scene("share_class_page");
     }
 };

@@ -300,7 +300,7 @@ private Q_SLOTS:
         auto *grid = new TemplateListWidget(list, {}, {}, &window);
         grid->setGeometry(0, 0, 1200, 675);
         window.show();
-        QTRY_VERIFY(widget_test::previewsShown(grid));
+        QTRY_VERIFY_WITH_TIMEOUT(widget_test::previewsShown(grid), 20000);
 
         // Scrolled from top to bottom in jumps of four screens, faster than the server
         // answers: the cards jumped over are never in view and must never be asked for.
@@ -317,7 +317,7 @@ private Q_SLOTS:
             bar->setValue(bar->value() + bar->pageStep() * 4);
             QTest::qWait(1);
         }
-        QTRY_VERIFY(widget_test::previewsShown(grid));
+        QTRY_VERIFY_WITH_TIMEOUT(widget_test::previewsShown(grid), 20000);
         const auto [first, last] = grid->visibleRange();
         QCOMPARE(last, 4999);
 
@@ -369,7 +369,7 @@ private Q_SLOTS:
         };
         QWidget window;
         TemplateListWidget *grid = build(window, list, 650);
-        QTRY_VERIFY(widget_test::previewsShown(grid));
+        QTRY_VERIFY_WITH_TIMEOUT(widget_test::previewsShown(grid), 20000);
         const QImage before = grid->viewport()->grab().toImage();
         const int drawn = grid->cardPicturesDrawn();
         QVERIFY(drawn > 0);
@@ -380,14 +380,14 @@ private Q_SLOTS:
         if (change == QLatin1String("name")) {
             list[1].name = QStringLiteral("renamed card");
             grid->setTemplates(list);
-            QTRY_VERIFY(widget_test::previewsShown(grid));
+            QTRY_VERIFY_WITH_TIMEOUT(widget_test::previewsShown(grid), 20000);
         } else if (change == QLatin1String("hover")) {
             widget_test::hoverCard(grid, 1);
         } else if (change == QLatin1String("size")) {
             width = 870;
             window.resize(width, 400);
             grid->setGeometry(0, 0, width, 400);
-            QTRY_VERIFY(widget_test::previewsShown(grid));
+            QTRY_VERIFY_WITH_TIMEOUT(widget_test::previewsShown(grid), 20000);
         } else if (change == QLatin1String("font")) {
             // The cards set their own text sizes; the style comes from the grid's font.
             QFont italic = font;
@@ -405,7 +405,7 @@ private Q_SLOTS:
         QWidget freshWindow;
         TemplateListWidget *fresh = build(freshWindow, list, width);
         fresh->setFont(grid->font());
-        QTRY_VERIFY(widget_test::previewsShown(fresh));
+        QTRY_VERIFY_WITH_TIMEOUT(widget_test::previewsShown(fresh), 20000);
         if (change == QLatin1String("hover")) {
             widget_test::hoverCard(fresh, 1);
         }

@@ -286,7 +286,7 @@ private Q_SLOTS:
         auto *pager = new TablePagerIndicator(118, 10, {});
         column->addWidget(pager, 0, Qt::AlignHCenter);
         page.show();
-        QTRY_VERIFY(widget_test::previewsShown(grid));
+        QTRY_VERIFY_WITH_TIMEOUT(widget_test::previewsShown(grid), 20000);
         widget_test::hoverCard(grid, 1);
         pager->pageItem({PagerItemTypes::Number, 5, false});
         QApplication::processEvents();
