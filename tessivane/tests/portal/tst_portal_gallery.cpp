@@ -212,15 +212,16 @@ private Q_SLOTS:
 
         pressRow(1);
         QTRY_COMPARE(read<ShareBloc>(f().page()).state().errorMsg, message);
-        QCOMPARE(OverlayDialog::openTags(), QStringList());
+        // A page still loading shows the busy overlay a moment; a message box would stay.
+        QTRY_COMPARE(OverlayDialog::openTags(), QStringList());
         scene("no_service_industry");
         pressRow(3);
         QTRY_VERIFY(f().page()->content()->findChild<NoServiceNotice *>() != nullptr);
-        QCOMPARE(OverlayDialog::openTags(), QStringList());
+        QTRY_COMPARE(OverlayDialog::openTags(), QStringList());
         scene("no_service_cloud_templates_guest");
         pressRow(4);
         QTRY_VERIFY(f().page()->content()->findChild<NoServiceNotice *>() != nullptr);
-        QCOMPARE(OverlayDialog::openTags(), QStringList());
+        QTRY_COMPARE(OverlayDialog::openTags(), QStringList());
         scene("no_service_cloud_data_guest");
 
         QVERIFY(f().trySignIn(QStringLiteral("13800000000"), QStringLiteral("Sample-2024")) != nullptr);
@@ -233,12 +234,12 @@ private Q_SLOTS:
         f().signIn(PortalAppFixture::user());
         pressRow(3);
         QTRY_COMPARE(read<CloudTemplateMainBloc>(f().page()).state().errorMsg, message);
-        QCOMPARE(OverlayDialog::openTags(), QStringList());
+        QTRY_COMPARE(OverlayDialog::openTags(), QStringList());
         scene("no_service_cloud_templates");
         // The cloud data page seen as a guest is the one shown again.
         pressRow(4);
         QTRY_VERIFY(f().page()->content()->findChild<NoServiceNotice *>() != nullptr);
-        QCOMPARE(OverlayDialog::openTags(), QStringList());
+        QTRY_COMPARE(OverlayDialog::openTags(), QStringList());
         scene("no_service_cloud_data");
         QVERIFY(f().service().requests().isEmpty());
     }
