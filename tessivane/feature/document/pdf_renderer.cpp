@@ -4,6 +4,7 @@
 #include "common/bloc.h"
 #include "feature/document/page_image_util.h"
 #include "pdf_render_program.h"
+#include "util/file_utils.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,8 +16,6 @@
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -54,17 +53,6 @@ qint64 residentBytes(qint64 pid)
         }
     }
     return -1;
-}
-
-/// Whether `path` is an ordinary file or a link to one, or is missing (which the helper tells as
-/// a file it cannot read): asked of its status alone, which never waits on a pipe.
-bool isOrdinaryFile(const QString &path)
-{
-    struct stat status{};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        return true;
-    }
-    return S_ISREG(status.st_mode);
 }
 
 } // namespace
@@ -135,7 +123,8 @@ QCoro::Task<int> PdfRenderer::open(QString path)
     m_path = std::move(path);
     m_pageCount = 0;
     m_restarts = 0;
-    if (!isOrdinaryFile(m_path)) {
+    // A missing file is left to the helper, which tells it as a file it cannot read.
+    if (FileUtils::isSpecialFile(m_path)) {
         // A pipe would hold the helper in its opening until its bound, and a device or a folder
         // is no document: refused here, before a helper is started. The path is dropped so that
         // no later page starts one on it either.
