@@ -1349,6 +1349,9 @@ struct XlsxReader::Impl
     }
 
     /// One pass over a part, by the plain scanner or by expat; false when the scanner gave up.
+    /// The part is inflated to its end even after its handler has all it needs: only a part read
+    /// whole is checked against its CRC-32, and a part cut short ends before the size its entry
+    /// records. What follows the handler's end is inflated without being parsed.
     bool streamPart(const QString &path, XmlHandler &handler, bool plain)
     {
         const std::optional<QString> entry = entryOf(path);
@@ -1359,8 +1362,8 @@ struct XlsxReader::Impl
             throw XlsxError(QStringLiteral("the workbook part %1 cannot be read").arg(path));
         }
         QuaZipFileInfo64 info;
-        if (zip.getCurrentFileInfo(&info)
-            && static_cast<qint64>(info.uncompressedSize) > limits.maxInflatedBytes - inflated) {
+        const bool sized = zip.getCurrentFileInfo(&info);
+        if (sized && static_cast<qint64>(info.uncompressedSize) > limits.maxInflatedBytes - inflated) {
             throw tooLarge();
         }
         QuaZipFile file(&zip);
@@ -1375,12 +1378,14 @@ struct XlsxReader::Impl
             parser.emplace(handler, path, usage);
         }
         std::vector<char> chunk(kChunk);
-        bool more = true;
-        while (more) {
+        bool parsing = true;
+        qint64 partBytes = 0;
+        for (;;) {
             const qint64 n = file.read(chunk.data(), kChunk);
             if (n < 0) {
-                throw XlsxError(QStringLiteral("the workbook part %1 is damaged").arg(path));
+                throw damaged(path);
             }
+            partBytes += n;
             inflated += n;
             if (usage) {
                 usage->inflatedBytes += n;
@@ -1388,26 +1393,30 @@ struct XlsxReader::Impl
             if (inflated > limits.maxInflatedBytes) {
                 throw tooLarge();
             }
-            if (scanner) {
+            if (parsing && scanner) {
                 const PlainXmlScanner::Status status = scanner->feed(chunk.data(), n, n == 0);
                 if (status == PlainXmlScanner::Status::GaveUp) {
                     return false;
                 }
-                more = status == PlainXmlScanner::Status::More;
-            } else {
-                more = parser->feed(chunk.data(), static_cast<int>(n), n == 0, path);
+                parsing = status == PlainXmlScanner::Status::More;
+            } else if (parsing) {
+                parsing = parser->feed(chunk.data(), static_cast<int>(n), n == 0, path);
             }
             if (n == 0) {
                 break;
             }
         }
-        if (more) {
-            file.close();
-            if (file.getZipError() != UNZ_OK) {
-                throw XlsxError(QStringLiteral("the workbook part %1 is damaged").arg(path));
-            }
+        file.close();
+        if (file.getZipError() != UNZ_OK
+            || (sized && partBytes != static_cast<qint64>(info.uncompressedSize))) {
+            throw damaged(path);
         }
         return true;
+    }
+
+    static XlsxError damaged(const QString &path)
+    {
+        return XlsxError(QStringLiteral("the workbook part %1 is damaged").arg(path));
     }
 
     XlsxError tooLarge() const

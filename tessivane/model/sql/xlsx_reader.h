@@ -59,7 +59,9 @@ public:
 /// "TRUE" / "FALSE", error values as written ("#DIV/0!"), dates and times of date-formatted
 /// cells as "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" or "HH:mm:ss" (1900 and 1904 date systems),
 /// formulas as their cached value ("" when none is stored). A cell's reference places it; cells
-/// that are missing or empty read as "". Every operation throws XlsxError.
+/// that are missing or empty read as "". Every part read is inflated to its end and checked
+/// against the archive's CRC-32 and size, so a damaged or cut part is refused, never read as good.
+/// Every operation throws XlsxError.
 class TESSIVANE_EXPORT XlsxReader
 {
 public:
@@ -75,8 +77,8 @@ public:
     QStringList sheetNames() const;
 
     /// Rows 1 to `rowLimit` of a sheet (every row when `rowLimit` is 0), up to the last row that
-    /// holds a value; each row padded with "" to the widest of them. Reading stops after the
-    /// last row asked for.
+    /// holds a value; each row padded with "" to the widest of them. Parsing stops after the
+    /// last row asked for; the rest of the sheet is only inflated, for its check.
     QList<QStringList> rows(const QString &sheet, int rowLimit = 0);
 
     /// The column of a sheet whose first-row text equals `header` (the first such cell): one

@@ -41,17 +41,35 @@ for name, count in (("twelve", 12), ("three", 3), ("ten", 10)):
 book.save(sys.argv[1])
 )";
 
-QByteArray makeWorkbook(const QString &path, const QString &prefix)
+// A copy of a workbook of the script above with its parts stored, not deflated, and one byte of
+// a value changed after the archive took its CRC-32: "A-11" of the first sheet reads "A-17".
+const char *const damageScript = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[2]) as book, zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as copy:
+    for info in book.infolist():
+        copy.writestr(info.filename, book.read(info.filename))
+data = open(sys.argv[1], "rb").read()
+assert data.count(b"<t>A-11</t>") == 1
+open(sys.argv[1], "wb").write(data.replace(b"<t>A-11</t>", b"<t>A-17</t>"))
+)";
+
+// The bytes of the file that one of the scripts above writes at `path`, given `argument`.
+QByteArray writtenBy(const char *script, const QString &path, const QString &argument)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromLatin1(workbookScript), path, prefix});
+                 {QStringLiteral("-c"), QString::fromLatin1(script), path, argument});
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        qWarning("openpyxl: %s", python.readAllStandardError().constData());
+        qWarning("python: %s", python.readAllStandardError().constData());
         return {};
     }
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray makeWorkbook(const QString &path, const QString &prefix)
+{
+    return writtenBy(workbookScript, path, prefix);
 }
 
 DataSource serial(const QString &quantity)
@@ -339,6 +357,8 @@ void TestPrintRecords::unreadableColumnStopsTheBuild_data()
     QTest::addColumn<QString>("cause");
     QTest::newRow("sheet that is not in the book") << "no sheet" << "nosuch";
     QTest::newRow("column that is not in the sheet") << "no column" << "missing";
+    QTest::newRow("damaged workbook") << "damaged book"
+                                      << "the workbook part xl/worksheets/sheet1.xml is damaged";
     QTest::newRow("server down") << "server down" << "";
     QTest::newRow("failed query") << "failed query" << "";
 }
@@ -352,6 +372,15 @@ void TestPrintRecords::unreadableColumnStopsTheBuild()
         bound = column(m_book, QStringLiteral("nosuch"), QStringLiteral("code"));
     } else if (where == u"no column") {
         bound = column(m_book, QStringLiteral("three"), QStringLiteral("missing"));
+    } else if (where == u"damaged book") {
+        const QByteArray bytes = writtenBy(damageScript,
+                                           m_dir.filePath(QStringLiteral("damaged.xlsx")),
+                                           m_dir.filePath(QStringLiteral("A.xlsx")));
+        QVERIFY(!bytes.isEmpty());
+        m_backend->service().addFile(QStringLiteral("files/damaged.xlsx"), bytes,
+                                     "application/octet-stream");
+        bound = column(m_backend->service().url(QStringLiteral("files/damaged.xlsx")).toString(),
+                       QStringLiteral("twelve"), QStringLiteral("code"));
     } else {
         if (fixtureFile(QStringLiteral("port")).isEmpty()) {
             QSKIP("the MariaDB fixture has not started");

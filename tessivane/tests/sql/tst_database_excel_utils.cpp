@@ -222,6 +222,102 @@ private Q_SLOTS:
         QCOMPARE(read.cause.isEmpty(), readable);
     }
 
+    // A part whose bytes disagree with the CRC-32 or the size that the archive records for them
+    // is refused as damaged by every read, also by those that parse only the start of it (the
+    // header, the first value, the strings those use) or that stop at the end of its data.
+    void damagedParts_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<QString>("damaged"); // the damaged part; empty for a sound workbook
+        QTest::addColumn<QStringList>("sheets");
+        const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+        const QString workbook = QStringLiteral("xl/workbook.xml");
+        const QString styles = QStringLiteral("xl/styles.xml");
+        const QString strings = QStringLiteral("xl/sharedStrings.xml");
+        const QByteArray deflated = sql_test::readFile(path("fruit.xlsx"));
+        const XlsxBuilder::Parts parts = XlsxBuilder::unzip(deflated);
+        QVERIFY(!parts.isEmpty());
+        const QByteArray stored = XlsxBuilder::zip(parts, true);
+        // The same cells through the shared-string table, which openpyxl does not write.
+        XlsxBuilder::Book book;
+        book.sheets = {{QStringLiteral("Sheet1"),
+                        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                        "</row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>2</v></c><c r=\"B2\"><v>1.5</v>"
+                        "</c></row>"}};
+        book.sharedStrings = {"<t>name</t>", "<t>price</t>", "<t>apple</t>"};
+        const QByteArray shared = XlsxBuilder::workbook(book);
+
+        const auto crcChanged = [](const QByteArray &archive, const QString &part) {
+            XlsxBuilder::Record record = XlsxBuilder::recordOf(archive, part);
+            record.crc ^= 1;
+            return XlsxBuilder::recording(archive, part, record);
+        };
+        // One byte of the stored bytes changed, in the one place where `from` stands.
+        QCOMPARE(stored.count("<t>apple</t>"), 1);
+        QCOMPARE(stored.count("name=\"Sheet1\""), 1);
+        const auto byteChanged = [](QByteArray archive, const QByteArray &from, const QByteArray &to) {
+            return archive.replace(from, to);
+        };
+        // The part ends right after `tag`, while the archive records the whole part's CRC and size.
+        const auto cutAfter = [&](const QString &part, const QByteArray &tag, bool storedParts) {
+            XlsxBuilder::Parts cut = parts;
+            for (auto &[name, bytes] : cut) {
+                if (name == part) {
+                    bytes.truncate(bytes.indexOf(tag) + tag.size());
+                }
+            }
+            return XlsxBuilder::recording(XlsxBuilder::zip(cut, storedParts), part,
+                                          XlsxBuilder::recordOf(XlsxBuilder::zip(parts), part));
+        };
+
+        const QStringList names{QStringLiteral("Sheet1")};
+        QTest::newRow("as openpyxl wrote it") << deflated << QString() << names;
+        QTest::newRow("stored") << stored << QString() << names;
+        QTest::newRow("shared strings") << shared << QString() << names;
+        QTest::newRow("sheet's CRC changed") << crcChanged(deflated, sheet) << sheet << names;
+        QTest::newRow("workbook's CRC changed")
+            << crcChanged(deflated, workbook) << workbook << QStringList();
+        QTest::newRow("styles' CRC changed") << crcChanged(deflated, styles) << styles << QStringList();
+        QTest::newRow("shared strings' CRC changed")
+            << crcChanged(shared, strings) << strings << names;
+        QTest::newRow("apple read as bpple in a stored sheet")
+            << byteChanged(stored, "<t>apple</t>", "<t>bpple</t>") << sheet << names;
+        QTest::newRow("Sheet1 read as Theet1 in a stored workbook")
+            << byteChanged(stored, "name=\"Sheet1\"", "name=\"Theet1\"") << workbook << QStringList();
+        QTest::newRow("stored sheet cut after its data")
+            << cutAfter(sheet, "</sheetData>", true) << sheet << names;
+        QTest::newRow("deflated sheet cut after its data")
+            << cutAfter(sheet, "</sheetData>", false) << sheet << names;
+        QTest::newRow("stored workbook cut after its sheets")
+            << cutAfter(workbook, "</sheets>", true) << workbook << QStringList();
+    }
+    void damagedParts()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(QString, damaged);
+        QFETCH(QStringList, sheets);
+        const QString file = path("damaged.xlsx");
+        QVERIFY(XlsxBuilder::write(file, archive));
+        const QString sheet = QStringLiteral("Sheet1");
+        const bool sound = damaged.isEmpty();
+        const QString cause = QStringLiteral("the workbook part %1 is damaged").arg(damaged);
+
+        QCOMPARE(Excel::getExcelSheetNameList(file), sheets);
+        QCOMPARE(await(Excel::getExcelColumnNameList(file, sheet)),
+                 sound ? QStringList({"name", "price"}) : QStringList());
+        QCOMPARE(Excel::getExcelCellValue(0, file, sheet), sound ? "apple" : "");
+        QCOMPARE(allDataError(file, sheet),
+                 sound ? QStringLiteral("<no error>")
+                       : QStringLiteral("Failed to get data from Excel: ") + cause);
+        const ColumnRead read = await(Excel::readExcelColumn(QStringLiteral("name"), file, sheet));
+        QCOMPARE(read.values, sound ? QStringList({"name", "apple"}) : QStringList());
+        QCOMPARE(read.cause, sound ? QString() : cause);
+        if (sound) {
+            QCOMPARE(await(Excel::getExcelAllData(file, sheet)),
+                     QList<QStringList>({{"apple", "1.5"}}));
+        }
+    }
+
     void saveFileToLocal()
     {
         const QString target = path("deep/er/copy.xlsx");

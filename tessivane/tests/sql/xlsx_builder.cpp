@@ -2,9 +2,11 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QtEndian>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
 #include <quazip/quazipnewinfo.h>
 
 namespace XlsxBuilder {
@@ -22,7 +24,7 @@ QByteArray escape(const QString &text)
 
 } // namespace
 
-QByteArray zip(const Parts &parts)
+QByteArray zip(const Parts &parts, bool stored)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -30,7 +32,7 @@ QByteArray zip(const Parts &parts)
     archive.open(QuaZip::mdCreate);
     for (const auto &[name, data] : parts) {
         QuaZipFile file(&archive);
-        file.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
+        file.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, stored ? 0 : Z_DEFLATED);
         file.write(data);
         file.close();
     }
@@ -54,6 +56,46 @@ Parts unzip(const QByteArray &archive)
         }
     }
     return out;
+}
+
+Record recordOf(const QByteArray &archive, const QString &part)
+{
+    QByteArray bytes = archive;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    QuaZipFileInfo64 info;
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(part) || !zip.getCurrentFileInfo(&info)) {
+        return {};
+    }
+    return {info.crc, quint32(info.uncompressedSize)};
+}
+
+QByteArray recording(QByteArray archive, const QString &part, Record record)
+{
+    const QByteArray name = part.toUtf8();
+    // Local headers: the name at 30, its length at 26, the CRC at 14 and the size at 22.
+    // Central headers: the name at 46, its length at 28, the CRC at 16 and the size at 24.
+    struct Header
+    {
+        QByteArray signature;
+        int nameAt, nameLengthAt, crcAt, sizeAt;
+    };
+    const Header headers[] = {{QByteArray("PK\x03\x04", 4), 30, 26, 14, 22},
+                              {QByteArray("PK\x01\x02", 4), 46, 28, 16, 24}};
+    for (const Header &h : headers) {
+        for (qsizetype at = archive.indexOf(h.signature); at >= 0;
+             at = archive.indexOf(h.signature, at + 1)) {
+            if (at + h.nameAt + name.size() > archive.size()
+                || qFromLittleEndian<quint16>(archive.constData() + at + h.nameLengthAt)
+                       != name.size()
+                || archive.mid(at + h.nameAt, name.size()) != name) {
+                continue;
+            }
+            qToLittleEndian(record.crc, archive.data() + at + h.crcAt);
+            qToLittleEndian(record.size, archive.data() + at + h.sizeAt);
+        }
+    }
+    return archive;
 }
 
 Parts parts(const Book &book)

@@ -11,8 +11,20 @@ namespace XlsxBuilder {
 
 using Parts = QList<QPair<QString, QByteArray>>;
 
-/// A zip archive of the parts, deflated, in the given order.
-QByteArray zip(const Parts &parts);
+/// A zip archive of the parts in the given order, deflated, or stored as they are.
+QByteArray zip(const Parts &parts, bool stored = false);
+
+/// What an archive's headers record of one part's bytes.
+struct Record
+{
+    quint32 crc = 0;
+    quint32 size = 0;
+};
+/// The CRC-32 and size recorded for a part (zeros when there is no such part).
+Record recordOf(const QByteArray &archive, const QString &part);
+/// The archive with another CRC-32 and size recorded for a part, in its local and its central
+/// header alike; the bytes of the part are left as they are.
+QByteArray recording(QByteArray archive, const QString &part, Record record);
 /// The parts of a zip archive in archive order (empty when it is not one).
 Parts unzip(const QByteArray &archive);
 

@@ -40,3 +40,11 @@ ws.title = "mac"
 ws.append(["day", "time"])
 ws.append([datetime.date(2020, 2, 29), datetime.time(13, 30, 15)])
 wb.save(os.path.join(out, "dates_1904.xlsx"))
+
+# A header and one row, the source of the damaged copies the tests make.
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Sheet1"
+ws.append(["name", "price"])
+ws.append(["apple", 1.5])
+wb.save(os.path.join(out, "fruit.xlsx"))
