@@ -49,14 +49,18 @@ void logFailure(const char *where)
     }
 }
 
-/// Whether the file at `path` is an enciphered container that opens.
-bool deciphers(const QString &path)
+/// Whether the file at `path` is an enciphered container that opens. A container starts with
+/// its marker byte, which plain XML never does; deciphering alone would also take about one plain
+/// file in a few thousand of whole-block length, whose last bytes happen to read as padding.
+bool isContainer(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    return EncryptUtils::decipher(file.readAll()).has_value();
+    const QByteArray bytes = file.readAll();
+    return bytes.startsWith(EncryptUtils::containerMarker)
+           && EncryptUtils::decipher(bytes).has_value();
 }
 
 } // namespace
@@ -377,7 +381,7 @@ QCoro::Task<> LocalTemplateBloc::on(const local::UploadQiNiuTemplateEvent &)
     // enciphered key is deciphered when it is downloaded: such a file goes up as an enciphered
     // copy, made apart so that the working file stays as it is.
     std::unique_ptr<QTemporaryDir> scratch;
-    if (enciphered && !deciphers(filePath)) {
+    if (enciphered && !isContainer(filePath)) {
         scratch = std::make_unique<QTemporaryDir>();
         QString reason;
         try {

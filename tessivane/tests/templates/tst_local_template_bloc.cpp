@@ -50,6 +50,22 @@ void recordLine(QtMsgType, const QMessageLogContext &context, const QString &tex
     }
 }
 
+/// A plain template that also opens as a container by chance: its second byte read as a seed
+/// length leaves whole blocks after the seed, and its last block deciphers to valid padding
+/// (about one width in 256 does).
+QByteArray plainThatDeciphers()
+{
+    for (int width = 10000; width < 100000; ++width) {
+        QByteArray plain = LocalTemplatesFixture::plainTemplate(QString::number(width));
+        const qsizetype seedEnd = 2 + static_cast<unsigned char>(plain.at(1));
+        plain.append(QByteArray((16 - (plain.size() - seedEnd) % 16) % 16, '\n'));
+        if (zuno::editor::EncryptUtils::decipher(plain)) {
+            return plain;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class LocalTemplateBlocTest : public QObject
@@ -286,21 +302,27 @@ private Q_SLOTS:
 
     // The file goes up under a key whose extension follows its name, its content agreeing with
     // the key: a plain file as it is, an enciphered container as it is, and the editor's plain
-    // file under an enciphered name as an enciphered copy, the working file left untouched.
+    // file under an enciphered name as an enciphered copy, the working file left untouched, even
+    // when the plain text happens to decipher.
     // The cloud template is made in the first folder with the record's name and size.
     void uploads_data()
     {
         QTest::addColumn<bool>("encipheredName");
         QTest::addColumn<bool>("encipheredContent");
-        QTest::newRow("plain file") << false << false;
-        QTest::newRow("editor's file") << true << false;
-        QTest::newRow("enciphered file") << true << true;
+        QTest::addColumn<QByteArray>("plain");
+        const QByteArray plain = LocalTemplatesFixture::plainTemplate();
+        const QByteArray deciphering = plainThatDeciphers();
+        QVERIFY(!deciphering.isEmpty());
+        QTest::newRow("plain file") << false << false << plain;
+        QTest::newRow("editor's file") << true << false << plain;
+        QTest::newRow("editor's file that deciphers by chance") << true << false << deciphering;
+        QTest::newRow("enciphered file") << true << true << plain;
     }
     void uploads()
     {
         QFETCH(bool, encipheredName);
         QFETCH(bool, encipheredContent);
-        const QByteArray plain = LocalTemplatesFixture::plainTemplate();
+        QFETCH(QByteArray, plain);
         const QByteArray content
             = encipheredContent
                   ? zuno::editor::EncryptUtils::encipher(plain,
@@ -331,7 +353,9 @@ private Q_SLOTS:
         QCOMPARE(f().samples().objects.value(imageKey),
                  LocalTemplatesFixture::readFile(record.localImagePath));
         const QByteArray stored = f().samples().objects.value(templateKey);
-        if (encipheredName) {
+        if (encipheredContent) {
+            QCOMPARE(stored, content);
+        } else if (encipheredName) {
             QCOMPARE(zuno::editor::EncryptUtils::decipher(stored).value_or(QByteArray()), plain);
         } else {
             QCOMPARE(stored, plain);
