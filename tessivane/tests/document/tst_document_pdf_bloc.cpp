@@ -28,6 +28,7 @@
 #include <await_task.h>
 #include <util/dir_holder.h>
 
+#include <cstdio>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -528,6 +529,53 @@ private Q_SLOTS:
         QCOMPARE(m.state().file, std::optional<QString>(good));
         QCOMPARE(m.state().imageDataList.size(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(m.state().pdfController->pageCount(), 2, kWaitMs);
+    }
+
+    // The renderer reads the file it opened, never the path again: the path made to lead to a
+    // pipe, a device or another PDF (or removed) right after the opening reaches neither the
+    // first helper nor the one started again after a page was interrupted.
+    void theRendererReadsTheFileItOpened_data()
+    {
+        QTest::addColumn<QString>("swap");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("another PDF") << "other";
+        QTest::newRow("removed") << "removed";
+    }
+    void theRendererReadsTheFileItOpened()
+    {
+        QFETCH(QString, swap);
+        const QString path = m_files.filePath("swapped.pdf");
+        const QString aside = m_files.filePath("swapped.new");
+        QFile::remove(path);
+        QFile::remove(aside);
+        QVERIFY(QFile::copy(m_files.filePath("two.pdf"), path));
+        auto renderer = std::make_shared<PdfRenderer>();
+        QCoro::Task<int> opening = renderer->open(path);
+        if (swap == u"pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(aside).constData(), 0600), 0);
+        } else if (swap == u"zero") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), aside));
+        } else if (swap == u"other") {
+            // Three upright pages where the document opened has two wide ones.
+            writeTextPdf(aside, 3, QSizeF(50, 100));
+        }
+        if (swap == u"removed") {
+            QVERIFY(QFile::remove(path));
+        } else {
+            QCOMPARE(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()), 0);
+        }
+        QCOMPARE(test::await(std::move(opening)), 2);
+        const QImage first = test::await(renderer->renderImage(0));
+        QVERIFY(first.width() > first.height());
+        // A page interrupted ends its helper; the next one's reads the same file.
+        QCoro::Task<QImage> interrupted = renderer->renderImage(1);
+        renderer->interrupt();
+        QVERIFY(test::failureOf<PageImageError>(std::move(interrupted)).has_value());
+        QCOMPARE(test::await(renderer->renderImage(1)).size(), first.size());
+        QVERIFY(test::failureOf<PageImageError>(renderer->renderImage(2)).has_value());
+        renderer->cancel();
+        QFile::remove(path);
     }
 
     // Pages that cannot be kept because the disk of the temporary folder is full are told as
