@@ -359,6 +359,7 @@ private Q_SLOTS:
         QTest::newRow("truncated PDF") << "cut.pdf" << whole.readAll().left(400) << damaged;
         QTest::newRow("text named png") << "fake.png" << QByteArray("no picture here") << damaged;
         QTest::newRow("missing file") << "missing.jpg" << QByteArray() << damaged;
+        QTest::newRow("missing PDF") << "missing.pdf" << QByteArray() << damaged;
         const QString locked = m_files.filePath("locked-source.pdf");
         QProcess ghostscript;
         ghostscript.start(QStringLiteral("gs"),
@@ -529,6 +530,37 @@ private Q_SLOTS:
         QCOMPARE(m.state().file, std::optional<QString>(good));
         QCOMPARE(m.state().imageDataList.size(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(m.state().pdfController->pageCount(), 2, kWaitMs);
+    }
+
+    // Office files that are no files are refused as PDFs are, before anything is sent for
+    // conversion: a pipe would hold whoever opens it for reading for good.
+    void officeFilesThatAreNoFilesAreNotSent_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("pipe named docx") << "pipe.docx";
+        QTest::newRow("link to /dev/zero named xlsx") << "zero.xlsx";
+        QTest::newRow("folder named txt") << "folder.txt";
+    }
+    void officeFilesThatAreNoFilesAreNotSent()
+    {
+        QFETCH(QString, name);
+        const QString path = m_files.filePath(name);
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        if (name == u"pipe.docx") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (name == u"zero.xlsx") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            QVERIFY(QDir().mkdir(path));
+        }
+        Machine m;
+        m.drop(path);
+        QTRY_VERIFY_WITH_TIMEOUT(m.state().errorMsg.has_value(), kWaitMs);
+        QCOMPARE(*m.state().errorMsg, S::current().pdf_not_a_file());
+        QTRY_VERIFY_WITH_TIMEOUT(!m.recorder.log->loadingOpen, kWaitMs);
+        QCOMPARE(m.state().file, std::nullopt);
+        QVERIFY(m.backend.service().requestsTo(conversionPath).isEmpty());
     }
 
     // The renderer reads the file it opened, never the path again: the path made to lead to a

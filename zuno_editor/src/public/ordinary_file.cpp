@@ -52,6 +52,11 @@ OrdinaryFile OrdinaryFile::open(const QString &path)
     return file;
 }
 
+int OrdinaryFile::release()
+{
+    return std::exchange(m_descriptor, -1);
+}
+
 void OrdinaryFile::close()
 {
     if (m_descriptor >= 0) {

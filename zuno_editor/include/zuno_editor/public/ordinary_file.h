@@ -39,6 +39,8 @@ public:
     int descriptor() const { return m_descriptor; }
     /// The file's size in bytes when it was opened; 0 unless `Opened`.
     qint64 size() const { return m_size; }
+    /// Hands the open descriptor over to the caller, who closes it; -1 unless `Opened`.
+    int release();
 
 private:
     void close();
