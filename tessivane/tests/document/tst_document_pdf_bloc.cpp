@@ -490,13 +490,18 @@ private Q_SLOTS:
 
     // A pipe, a device and a folder named as PDFs are refused with the notice pictures get, at
     // once: the renderer's opening has ended before anything waited, so no renderer process was
-    // started on them (a pipe would hold it until its bound). The document open before stays.
+    // started on them (a pipe would hold it until its bound). Named as office files they are
+    // refused the same way before anything is sent for conversion. The document open before
+    // stays.
     void documentsThatAreNoFilesAreRefused_data()
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("pipe named pdf") << "pipe.pdf";
         QTest::newRow("link to /dev/zero named pdf") << "zero.pdf";
         QTest::newRow("folder named pdf") << "folder.pdf";
+        QTest::newRow("pipe named docx") << "pipe.docx";
+        QTest::newRow("link to /dev/zero named xlsx") << "zero.xlsx";
+        QTest::newRow("folder named txt") << "folder.txt";
     }
     void documentsThatAreNoFilesAreRefused()
     {
@@ -504,20 +509,22 @@ private Q_SLOTS:
         const QString path = m_files.filePath(name);
         QFile::remove(path);
         QDir(path).removeRecursively();
-        if (name == u"pipe.pdf") {
+        if (name.startsWith(u"pipe.")) {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else if (name == u"zero.pdf") {
+        } else if (name.startsWith(u"zero.")) {
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
         } else {
             QVERIFY(QDir().mkdir(path));
         }
-        PdfRenderer renderer;
-        QCoro::Task<int> opening = renderer.open(path);
-        QVERIFY(opening.isReady());
-        const auto failure = test::failureOf<PageImageError>(std::move(opening));
-        QVERIFY(failure.has_value());
-        QCOMPARE(failure->reason(), PageImageError::Reason::NotAFile);
-        QVERIFY(test::failureOf<PageImageError>(renderer.renderImage(0)).has_value());
+        if (name.endsWith(u".pdf")) {
+            PdfRenderer renderer;
+            QCoro::Task<int> opening = renderer.open(path);
+            QVERIFY(opening.isReady());
+            const auto failure = test::failureOf<PageImageError>(std::move(opening));
+            QVERIFY(failure.has_value());
+            QCOMPARE(failure->reason(), PageImageError::Reason::NotAFile);
+            QVERIFY(test::failureOf<PageImageError>(renderer.renderImage(0)).has_value());
+        }
 
         Machine m;
         const QString good = m_files.filePath("two.pdf");
@@ -527,39 +534,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m.state().errorMsg.has_value(), kWaitMs);
         QCOMPARE(*m.state().errorMsg, S::current().pdf_not_a_file());
         QCOMPARE(m.state().loadMsg, std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.recorder.log->loadingOpen, kWaitMs);
         QCOMPARE(m.state().file, std::optional<QString>(good));
         QCOMPARE(m.state().imageDataList.size(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(m.state().pdfController->pageCount(), 2, kWaitMs);
-    }
-
-    // Office files that are no files are refused as PDFs are, before anything is sent for
-    // conversion: a pipe would hold whoever opens it for reading for good.
-    void officeFilesThatAreNoFilesAreNotSent_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("pipe named docx") << "pipe.docx";
-        QTest::newRow("link to /dev/zero named xlsx") << "zero.xlsx";
-        QTest::newRow("folder named txt") << "folder.txt";
-    }
-    void officeFilesThatAreNoFilesAreNotSent()
-    {
-        QFETCH(QString, name);
-        const QString path = m_files.filePath(name);
-        QFile::remove(path);
-        QDir(path).removeRecursively();
-        if (name == u"pipe.docx") {
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else if (name == u"zero.xlsx") {
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-        } else {
-            QVERIFY(QDir().mkdir(path));
-        }
-        Machine m;
-        m.drop(path);
-        QTRY_VERIFY_WITH_TIMEOUT(m.state().errorMsg.has_value(), kWaitMs);
-        QCOMPARE(*m.state().errorMsg, S::current().pdf_not_a_file());
-        QTRY_VERIFY_WITH_TIMEOUT(!m.recorder.log->loadingOpen, kWaitMs);
-        QCOMPARE(m.state().file, std::nullopt);
         QVERIFY(m.backend.service().requestsTo(conversionPath).isEmpty());
     }
 
