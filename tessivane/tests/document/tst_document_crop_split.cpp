@@ -707,6 +707,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(QSize(host.split->state().pdfWidth, host.split->state().pdfHeight), QSize(300, 100),
                                   kWaitMs);
         const qint64 widest = gap.widest();
+        qInfo("widest wait of the window: %lld ms", widest);
         writer.join();
         QTRY_VERIFY_WITH_TIMEOUT(widget_test::inOverlay(page.tag(), "splitLines")->isVisible(), kWaitMs);
         QVERIFY2(widest < kWriterLateMs / 2, qPrintable(QStringLiteral("the window waited %1 ms").arg(widest)));
