@@ -3,7 +3,12 @@
 // spins for ever, a packed content stream inflates without limit), so the application hands
 // every document to this process and ends it when it takes too long or too much memory.
 //
-//   tessivane-pdf-render [--memory-mb N] [--parent PID] [--open-seconds N] [--page-seconds N] FILE
+//   tessivane-pdf-render [--memory-mb N] [--parent PID] [--open-seconds N] [--page-seconds N]
+//                        (FILE | --descriptor N)
+//
+// With --descriptor it reads the document from the open file N it inherited (the application
+// opened the file and judged it an ordinary file: the path is never looked up again), from its
+// start.
 //
 // With --parent it ends with the application that started it, however that ends (a normal quit
 // with a document still opening, a crash, a kill): the kernel kills it when its parent goes, and
@@ -116,8 +121,9 @@ int main(int argc, char **argv)
     long parent = 0;
     long openSeconds = 0;
     long pageSeconds = 0;
+    long descriptor = -1;
     const auto option = [&](const char *name, long &value) {
-        if (argc - next >= 3 && std::string(argv[next]) == name) {
+        if (argc - next >= 2 && std::string(argv[next]) == name) {
             value = std::max(0L, std::strtol(argv[next + 1], nullptr, 10));
             next += 2;
             return true;
@@ -125,11 +131,11 @@ int main(int argc, char **argv)
         return false;
     };
     while (option("--memory-mb", memoryMb) || option("--parent", parent) || option("--open-seconds", openSeconds)
-           || option("--page-seconds", pageSeconds)) {
+           || option("--page-seconds", pageSeconds) || option("--descriptor", descriptor)) {
     }
-    if (argc - next != 1) {
+    if (argc - next != (descriptor >= 0 ? 0 : 1)) {
         std::fputs("usage: tessivane-pdf-render [--memory-mb N] [--parent PID] [--open-seconds N] "
-                   "[--page-seconds N] FILE\n",
+                   "[--page-seconds N] (FILE | --descriptor N)\n",
                    stderr);
         return 2;
     }
@@ -137,16 +143,25 @@ int main(int argc, char **argv)
         return 1;
     }
     limitMemory(memoryMb);
-    const char *file = argv[next];
     QCoreApplication app(argc, argv);
 
     // The application times the reading of the structure from here.
     if (!writeLine("loading\n")) {
         return 1;
     }
+    // The document reads from this file for as long as it lives.
+    QFile inherited;
     QPdfDocument document;
     boundStep(unsigned(openSeconds));
-    const QPdfDocument::Error error = document.load(QFile::decodeName(file));
+    QPdfDocument::Error error = QPdfDocument::Error::FileNotFound;
+    if (descriptor < 0) {
+        error = document.load(QFile::decodeName(argv[next]));
+    } else if (::lseek(int(descriptor), 0, SEEK_SET) == 0
+               && inherited.open(int(descriptor), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        // Read as a file opened by its path is: the whole document is at hand.
+        document.load(&inherited);
+        error = document.error();
+    }
     if (error != QPdfDocument::Error::None || document.status() != QPdfDocument::Status::Ready) {
         // No password is asked for: an encrypted document is only told apart.
         writeLine(error == QPdfDocument::Error::IncorrectPassword ? "fail password\n" : "fail\n");

@@ -5,11 +5,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QLockFile>
-#include <QTemporaryDir>
+#include <QString>
 
 #include <functional>
 #include <memory>
 #include <shared_mutex>
+
+#include <sys/types.h>
 
 namespace tessivane::document {
 
@@ -21,7 +23,9 @@ namespace tessivane::document {
 /// (`removeAll`), or when it did not end as it should, at its next start (`removeLeftBehind`).
 /// The folder is named `tessivane-pages-<process id>-XXXXXX` in the temporary folder and holds a
 /// lock file, locked for as long as the folder is in use: a lock that is free marks a folder that
-/// no running program keeps.
+/// no running program keeps. The folder is removed only while its name still leads to the folder
+/// made (the same device and inode, not a link), through descriptors that follow no link out of
+/// it: a folder swapped for a link while in use leaves the link's target as it was.
 ///
 /// `store`, `contains` and `load` may run on any thread, even at once: a page is replaced whole.
 class TESSIVANE_EXPORT PageFolder final
@@ -70,9 +74,17 @@ public:
 
 private:
     QString pathOf(int index) const;
+    /// Whether pages can be kept: the folder was made and not yet removed.
+    bool usable() const { return !m_path.isEmpty() && !m_gone; }
     void remove();
 
-    QTemporaryDir m_dir;
+    /// Empty when the folder could not be made.
+    QString m_path;
+    /// The folder made: what its name must still lead to when it is removed.
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    /// Set once the folder was removed (or found to be no longer ours): nothing is kept after.
+    bool m_gone = false;
     std::unique_ptr<QLockFile> m_lock;
     /// Shared by the reads and writes of pages, taken alone by `remove`.
     mutable std::shared_mutex m_use;

@@ -4,7 +4,6 @@
 #include "common/bloc.h"
 #include "feature/document/page_image_util.h"
 #include "pdf_render_program.h"
-#include "util/file_utils.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,6 +17,8 @@
 #include <qcoro/qcorosignal.h>
 
 #include <algorithm>
+
+#include <fcntl.h>
 
 namespace tessivane::document {
 
@@ -120,19 +121,18 @@ QCoro::Task<int> PdfRenderer::open(QString path)
     if (m_process) {
         stop(Reason::Interrupted);
     }
-    m_path = std::move(path);
+    m_file = zuno::editor::OrdinaryFile::open(path);
     m_pageCount = 0;
     m_restarts = 0;
-    // A missing file is left to the helper, which tells it as a file it cannot read.
-    if (FileUtils::isSpecialFile(m_path)) {
+    if (m_file.outcome() != zuno::editor::OrdinaryFile::Outcome::Opened) {
         // A pipe would hold the helper in its opening until its bound, and a device or a folder
-        // is no document: refused here, before a helper is started. The path is dropped so that
-        // no later page starts one on it either.
-        m_path.clear();
+        // is no document: refused here, before a helper is started, and so is a file that
+        // cannot be opened. No later page starts a helper either.
+        const bool special = m_file.outcome() == zuno::editor::OrdinaryFile::Outcome::NotAFile;
         m_phase = Phase::Dead;
         m_openResult = false;
-        m_openFailure = Reason::NotAFile;
-        throw PageImageError("Only ordinary files are opened", Reason::NotAFile);
+        m_openFailure = special ? Reason::NotAFile : Reason::Unreadable;
+        throw PageImageError(special ? "Only ordinary files are opened" : "The PDF cannot be opened", m_openFailure);
     }
     start();
     co_return co_await opened();
@@ -171,7 +171,7 @@ QCoro::Task<QImage> PdfRenderer::renderImage(int index, QSize fit)
     if (!fit.isValid() || fit.isEmpty()) {
         fit = QSize();
     }
-    if (m_cancelled || m_path.isEmpty()) {
+    if (m_cancelled || m_file.descriptor() < 0) {
         throw PageImageError("The renderer was cancelled");
     }
     if (m_phase == Phase::Dead || m_phase == Phase::Idle) {
@@ -245,11 +245,16 @@ void PdfRenderer::start()
     // Timed from now: a helper that fails to start ends everything at once, bounds included.
     m_deadline->start(kStartMs);
     m_watch->start();
+    // The helper reads the document opened here: its descriptor, closed on exec for every other
+    // program started, is left open across this helper's.
+    const int descriptor = m_file.descriptor();
+    process->setChildProcessModifier([descriptor] { ::fcntl(descriptor, F_SETFD, 0); });
     // The helper ends with this process, however it ends.
     const QStringList arguments{QStringLiteral("--memory-mb"), QString::number(m_limits.memoryBytes >> 20),
                                 QStringLiteral("--parent"), QString::number(QCoreApplication::applicationPid()),
                                 QStringLiteral("--open-seconds"), ownBoundSeconds(m_limits.openMs),
-                                QStringLiteral("--page-seconds"), ownBoundSeconds(m_limits.pageMs), m_path};
+                                QStringLiteral("--page-seconds"), ownBoundSeconds(m_limits.pageMs),
+                                QStringLiteral("--descriptor"), QString::number(descriptor)};
     const auto launch = [this, process, arguments] {
         if (m_process == process) {
             process->start(program(), arguments);

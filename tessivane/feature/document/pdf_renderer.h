@@ -2,6 +2,7 @@
 
 #include "feature/document/page_image_util.h"
 #include "tessivane_export.h"
+#include "zuno_editor/public/ordinary_file.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -36,8 +37,10 @@ namespace tessivane::document {
 /// The helper ends with the application however that ends, and bounds its own steps too.
 /// A helper that breaks the exchange (says "loading" twice, writes while no page is asked for,
 /// or answers for another page than the one asked for) is ended as one past a bound: nothing it
-/// says unasked is kept here. A path that is no ordinary file is refused before any helper
-/// starts (`PageImageError::Reason::NotAFile`).
+/// says unasked is kept here. The document is opened here once, judged by what was opened: a
+/// path that is no ordinary file is refused before any helper starts
+/// (`PageImageError::Reason::NotAFile`), and every helper reads the file opened here, handed to
+/// it open, never the path again: a link or a rename after the opening reaches no helper.
 ///
 /// One renderer serves one document: the state machine, the viewer and printing share it, and
 /// its requests are answered one at a time; two requests for one page wait on one rendering.
@@ -72,8 +75,9 @@ public:
     /// made.
     static QString program();
 
-    /// Opens the PDF at `path` in a new helper; the number of pages. Raises `PageImageError`
-    /// when the file is no PDF the renderer reads within the bound.
+    /// Opens the PDF at `path` (here, at once) and reads it in a new helper; the number of
+    /// pages. Raises `PageImageError` when the file is no ordinary file, cannot be opened or is
+    /// no PDF the renderer reads within the bound.
     QCoro::Task<int> open(QString path);
     /// Waits for the opening under way (or done) to end: the number of pages, or the opening's
     /// `PageImageError`.
@@ -154,7 +158,8 @@ private:
     void answer(const Request &request, Answer answer);
 
     Limits m_limits;
-    QString m_path;
+    /// The document, open; the helpers inherit it.
+    zuno::editor::OrdinaryFile m_file;
     QProcess *m_process = nullptr;
     /// The helper last ended, while it has not yet exited: the next one waits for it.
     QPointer<QProcess> m_ending;

@@ -1,6 +1,7 @@
 #include "model/remote/http_client.h"
 
 #include "model/remote/http_client_exception.h"
+#include "zuno_editor/public/ordinary_file.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -11,6 +12,8 @@
 #include <qcoro/qcorosignal.h>
 
 #include <optional>
+
+#include <unistd.h>
 
 namespace tessivane {
 
@@ -173,11 +176,19 @@ std::pair<HttpRequestBody, QByteArray> buildForm(const RequestMap &fields,
                                                  const QString &fileField,
                                                  const QString &filePath)
 {
+    // Sent only when what is opened is an ordinary file: a pipe opened for reading would hold
+    // the sender until a writer comes, a device would never end.
+    zuno::editor::OrdinaryFile opened = zuno::editor::OrdinaryFile::open(filePath);
+    if (opened.outcome() == zuno::editor::OrdinaryFile::Outcome::NotAFile) {
+        throw HttpClientException(HttpErrorKind::Other, QStringLiteral("Not an ordinary file: %1").arg(filePath));
+    }
     auto file = std::make_unique<QFile>(filePath);
-    if (!file->open(QIODevice::ReadOnly)) {
-        throw HttpClientException(HttpErrorKind::Other,
-                                  QStringLiteral("Cannot read %1: %2")
-                                      .arg(filePath, file->errorString()));
+    const int descriptor = opened.release();
+    if (descriptor < 0 || !file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        throw HttpClientException(HttpErrorKind::Other, QStringLiteral("Cannot read %1").arg(filePath));
     }
     const QByteArray boundary = "tessivane-"
                                 + QByteArray::number(QRandomGenerator::global()->generate64(), 16)

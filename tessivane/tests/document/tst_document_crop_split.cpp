@@ -12,6 +12,13 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <common/provider.h>
 #include <feature/document/crop/document_crop_bloc.h>
 #include <feature/document/crop/document_crop_page.h>
@@ -337,7 +344,7 @@ private Q_SLOTS:
         QCOMPARE(state.row, 1);
         QCOMPARE(state.column, 1);
         QCOMPARE(state.isAllDocument, true);
-        QCOMPARE(QSize(state.pdfWidth, state.pdfHeight), QSize(300, 120));
+        QTRY_COMPARE_WITH_TIMEOUT(QSize(state.pdfWidth, state.pdfHeight), QSize(300, 120), kWaitMs);
     }
 
     void splitConfirm_data()
@@ -435,6 +442,7 @@ private Q_SLOTS:
         host.split->add(DocumentPdfSplitEvent::rowValueChange("2"));
         auto *lines = widget_test::inOverlay<DocumentPdfSplitLineWidget>(tag, "splitLines");
         QCOMPARE(lines->rows(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(lines->isVisible(), kWaitMs);
         const QSize box = lines->areaSize();
         QVERIFY2(qAbs(double(box.width()) / box.height() - 2.0) < 0.05,
                  qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
@@ -657,6 +665,52 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(widest < 2500, qPrintable(QStringLiteral("the window waited %1 ms").arg(widest)));
+    }
+
+    // The first page of pages kept on disk is read off the window's thread for the split's
+    // proportions: while its reading waits (here the page is a pipe whose writer comes late, as
+    // a slow disk or a picture slow to read would), the dialog shows and the window keeps
+    // answering; the preview takes the page's proportions once the page is read.
+    void slowFirstPageKeepsTheWindowAnswering()
+    {
+        const auto folder = std::make_shared<PageFolder>();
+        const QByteArray first = encoded(filled(QSize(300, 100)));
+        const QByteArray pipe = QFile::encodeName(folder->path() + QStringLiteral("/0"));
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+        static constexpr int kWriterLateMs = 4000;
+        std::thread writer([pipe, first] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kWriterLateMs));
+            // Without waiting: the reader is there by now, or comes within the wait.
+            QElapsedTimer waited;
+            waited.start();
+            int descriptor = -1;
+            while ((descriptor = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO
+                   && waited.elapsed() < kWaitMs) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (descriptor >= 0) {
+                ::fcntl(descriptor, F_SETFL, 0);
+                // A short write shows as a first page whose size never comes.
+                const ssize_t written = ::write(descriptor, first.constData(), size_t(first.size()));
+                Q_UNUSED(written);
+                ::close(descriptor);
+            }
+        });
+        Host host;
+        // The page shown is the second, in memory: only the first page's size reads the pipe.
+        host.split->add(DocumentPdfSplitEvent::pageIndexChange(1));
+        WindowGap gap;
+        DocumentPdfSplitPage page({QByteArray(), encoded(filled(QSize(50, 50)))}, host.collect(),
+                                  OverlayDialog::newTag(), folder);
+        page.show(host.window.get());
+        QVERIFY(OverlayDialog::isShowing(page.tag()));
+        QTRY_COMPARE_WITH_TIMEOUT(QSize(host.split->state().pdfWidth, host.split->state().pdfHeight), QSize(300, 100),
+                                  kWaitMs);
+        const qint64 widest = gap.widest();
+        qInfo("widest wait of the window: %lld ms", widest);
+        writer.join();
+        QTRY_VERIFY_WITH_TIMEOUT(widget_test::inOverlay(page.tag(), "splitLines")->isVisible(), kWaitMs);
+        QVERIFY2(widest < kWriterLateMs / 2, qPrintable(QStringLiteral("the window waited %1 ms").arg(widest)));
     }
 
     // The crop dialog: the frame moved and cancelled stays in the state; a reopened dialog

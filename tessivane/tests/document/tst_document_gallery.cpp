@@ -203,6 +203,8 @@ private Q_SLOTS:
         QTest::keyClicks(columns->editor(), "2");
         // The page is decoded for the dialog apart, under a turning mark.
         QTRY_VERIFY_WITH_TIMEOUT(!widget_test::inOverlay(split, "pageBusy")->isVisible(), kWaitMs);
+        // The first page's proportions are read apart too.
+        QTRY_VERIFY_WITH_TIMEOUT(widget_test::inOverlay(split, "splitLines")->isVisible(), kWaitMs);
         save("split_dialog");
         widget_test::closeAllOverlays();
 

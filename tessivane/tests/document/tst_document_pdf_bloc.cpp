@@ -28,6 +28,7 @@
 #include <await_task.h>
 #include <util/dir_holder.h>
 
+#include <cstdio>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -358,6 +359,7 @@ private Q_SLOTS:
         QTest::newRow("truncated PDF") << "cut.pdf" << whole.readAll().left(400) << damaged;
         QTest::newRow("text named png") << "fake.png" << QByteArray("no picture here") << damaged;
         QTest::newRow("missing file") << "missing.jpg" << QByteArray() << damaged;
+        QTest::newRow("missing PDF") << "missing.pdf" << QByteArray() << damaged;
         const QString locked = m_files.filePath("locked-source.pdf");
         QProcess ghostscript;
         ghostscript.start(QStringLiteral("gs"),
@@ -488,13 +490,18 @@ private Q_SLOTS:
 
     // A pipe, a device and a folder named as PDFs are refused with the notice pictures get, at
     // once: the renderer's opening has ended before anything waited, so no renderer process was
-    // started on them (a pipe would hold it until its bound). The document open before stays.
+    // started on them (a pipe would hold it until its bound). Named as office files they are
+    // refused the same way before anything is sent for conversion. The document open before
+    // stays.
     void documentsThatAreNoFilesAreRefused_data()
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("pipe named pdf") << "pipe.pdf";
         QTest::newRow("link to /dev/zero named pdf") << "zero.pdf";
         QTest::newRow("folder named pdf") << "folder.pdf";
+        QTest::newRow("pipe named docx") << "pipe.docx";
+        QTest::newRow("link to /dev/zero named xlsx") << "zero.xlsx";
+        QTest::newRow("folder named txt") << "folder.txt";
     }
     void documentsThatAreNoFilesAreRefused()
     {
@@ -502,20 +509,22 @@ private Q_SLOTS:
         const QString path = m_files.filePath(name);
         QFile::remove(path);
         QDir(path).removeRecursively();
-        if (name == u"pipe.pdf") {
+        if (name.startsWith(u"pipe.")) {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else if (name == u"zero.pdf") {
+        } else if (name.startsWith(u"zero.")) {
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
         } else {
             QVERIFY(QDir().mkdir(path));
         }
-        PdfRenderer renderer;
-        QCoro::Task<int> opening = renderer.open(path);
-        QVERIFY(opening.isReady());
-        const auto failure = test::failureOf<PageImageError>(std::move(opening));
-        QVERIFY(failure.has_value());
-        QCOMPARE(failure->reason(), PageImageError::Reason::NotAFile);
-        QVERIFY(test::failureOf<PageImageError>(renderer.renderImage(0)).has_value());
+        if (name.endsWith(u".pdf")) {
+            PdfRenderer renderer;
+            QCoro::Task<int> opening = renderer.open(path);
+            QVERIFY(opening.isReady());
+            const auto failure = test::failureOf<PageImageError>(std::move(opening));
+            QVERIFY(failure.has_value());
+            QCOMPARE(failure->reason(), PageImageError::Reason::NotAFile);
+            QVERIFY(test::failureOf<PageImageError>(renderer.renderImage(0)).has_value());
+        }
 
         Machine m;
         const QString good = m_files.filePath("two.pdf");
@@ -525,9 +534,58 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m.state().errorMsg.has_value(), kWaitMs);
         QCOMPARE(*m.state().errorMsg, S::current().pdf_not_a_file());
         QCOMPARE(m.state().loadMsg, std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.recorder.log->loadingOpen, kWaitMs);
         QCOMPARE(m.state().file, std::optional<QString>(good));
         QCOMPARE(m.state().imageDataList.size(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(m.state().pdfController->pageCount(), 2, kWaitMs);
+        QVERIFY(m.backend.service().requestsTo(conversionPath).isEmpty());
+    }
+
+    // The renderer reads the file it opened, never the path again: the path made to lead to a
+    // pipe, a device or another PDF (or removed) right after the opening reaches neither the
+    // first helper nor the one started again after a page was interrupted.
+    void theRendererReadsTheFileItOpened_data()
+    {
+        QTest::addColumn<QString>("swap");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("another PDF") << "other";
+        QTest::newRow("removed") << "removed";
+    }
+    void theRendererReadsTheFileItOpened()
+    {
+        QFETCH(QString, swap);
+        const QString path = m_files.filePath("swapped.pdf");
+        const QString aside = m_files.filePath("swapped.new");
+        QFile::remove(path);
+        QFile::remove(aside);
+        QVERIFY(QFile::copy(m_files.filePath("two.pdf"), path));
+        auto renderer = std::make_shared<PdfRenderer>();
+        QCoro::Task<int> opening = renderer->open(path);
+        if (swap == u"pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(aside).constData(), 0600), 0);
+        } else if (swap == u"zero") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), aside));
+        } else if (swap == u"other") {
+            // Three upright pages where the document opened has two wide ones.
+            writeTextPdf(aside, 3, QSizeF(50, 100));
+        }
+        if (swap == u"removed") {
+            QVERIFY(QFile::remove(path));
+        } else {
+            QCOMPARE(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()), 0);
+        }
+        QCOMPARE(test::await(std::move(opening)), 2);
+        const QImage first = test::await(renderer->renderImage(0));
+        QVERIFY(first.width() > first.height());
+        // A page interrupted ends its helper; the next one's reads the same file.
+        QCoro::Task<QImage> interrupted = renderer->renderImage(1);
+        renderer->interrupt();
+        QVERIFY(test::failureOf<PageImageError>(std::move(interrupted)).has_value());
+        QCOMPARE(test::await(renderer->renderImage(1)).size(), first.size());
+        QVERIFY(test::failureOf<PageImageError>(renderer->renderImage(2)).has_value());
+        renderer->cancel();
+        QFile::remove(path);
     }
 
     // Pages that cannot be kept because the disk of the temporary folder is full are told as

@@ -166,6 +166,76 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(runningPath));
     }
 
+    // A page folder is removed only as itself. Swapped for a link while in use (its pages moved
+    // away), its end leaves the link, what the link leads to and the folder moved away as they
+    // are; a link inside it that leads out is removed as a link, never followed. The same at its
+    // owner's end, at the application's end and, for a program killed, at the next start.
+    void removalFollowsNoLink_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("swapped");
+        for (const char *end : {"owner", "application", "next start"}) {
+            if (QByteArray(end) != "next start") {
+                QTest::addRow("%s, folder swapped for a link", end) << QString::fromLatin1(end) << true;
+            }
+            QTest::addRow("%s, link inside leading out", end) << QString::fromLatin1(end) << false;
+        }
+    }
+    void removalFollowsNoLink()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, swapped);
+        // Somewhere a link may lead: a folder with a subfolder and files.
+        QTemporaryDir target;
+        QVERIFY(QDir(target.path()).mkdir(QStringLiteral("sub")));
+        const QStringList files{QStringLiteral("0"), QStringLiteral(".lock"), QStringLiteral("sub/0")};
+        for (const QString &name : files) {
+            QFile file(target.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        QProcess killed;
+        std::shared_ptr<PageFolder> folder;
+        QString path;
+        if (end == u"next start") {
+            path = startChild(killed, QStringLiteral("hold"));
+            QVERIFY(!path.isEmpty());
+            killAndWait(killed);
+        } else {
+            folder = std::make_shared<PageFolder>();
+            folder->store(0, "page");
+            path = folder->path();
+        }
+        const QString moved = path + QStringLiteral("-moved");
+        if (swapped) {
+            QVERIFY(QDir().rename(path, moved));
+            QVERIFY(QFile::link(target.path(), path));
+        } else {
+            QVERIFY(QFile::link(target.path(), path + QStringLiteral("/out")));
+        }
+
+        if (end == u"owner") {
+            folder.reset();
+        } else if (end == u"application") {
+            PageFolder::removeAll();
+            QVERIFY_THROWS_EXCEPTION(tessivane::document::PageImageError, folder->store(1, "page"));
+        } else {
+            QCOMPARE(PageFolder::removeLeftBehind(), 1);
+        }
+
+        for (const QString &name : files) {
+            QFile file(target.filePath(name));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+            QCOMPARE(file.readAll(), QByteArray("kept"));
+        }
+        if (swapped) {
+            QVERIFY(QFileInfo(path).isSymLink());
+            QVERIFY(QFileInfo::exists(moved + QStringLiteral("/0")));
+        } else {
+            QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+        }
+    }
+
     // What is not a page folder of this user is left as it is, however it is named.
     void foldersNotOursAreKept_data()
     {

@@ -22,6 +22,8 @@
 #include <model/remote/http_client_holder.h>
 #include <model/remote/service_settings.h>
 
+#include <sys/stat.h>
+
 using namespace std::chrono_literals;
 using namespace tessivane;
 using namespace tessivane::test;
@@ -496,14 +498,36 @@ private Q_SLOTS:
         QCOMPARE(progress.last().first, progress.last().second);
     }
 
+    // A file that is missing, or no ordinary file (a pipe would hold the sender until a writer
+    // came, a device would never end), fails at once and sends nothing.
+    void unreadableUploadFailsBeforeSending_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("folder") << "folder";
+    }
     void unreadableUploadFailsBeforeSending()
     {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString file = dir.filePath("file.docx");
+        if (kind == u"missing") {
+            file = "/nonexistent/file.docx";
+        } else if (kind == u"pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (kind == u"zero") {
+            QVERIFY(QFile::link("/dev/zero", file));
+        } else {
+            QVERIFY(QDir().mkdir(file));
+        }
         FakeBackend backend;
         const auto error = failureOf<HttpClientException>(
             backend.client().postMultipart(backend.service().url("api/tem.app_public/fileToPdf"),
                                            {},
                                            "file",
-                                           "/nonexistent/file.docx",
+                                           file,
                                            {}));
         QVERIFY(error);
         QCOMPARE(error->kind(), HttpErrorKind::Other);

@@ -11,6 +11,7 @@
 #include "common/router_extension.h"
 #include "util/file_utils.h"
 #include "util/string_util.h"
+#include "zuno_editor/public/ordinary_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,13 +73,13 @@ int DocumentPdfBloc::claim(int generation)
     return generation != 0 ? generation : ++m_generation;
 }
 
-void DocumentPdfBloc::failed(int generation)
+void DocumentPdfBloc::failed(int generation, std::exception_ptr error)
 {
     if (!isCurrent(generation)) {
         return;
     }
     m_hooks.dismissLoading();
-    const std::optional<QString> text = ErrorExt::dispatchExceptionMsg(pageWorkError(std::current_exception()));
+    const std::optional<QString> text = ErrorExt::dispatchExceptionMsg(pageWorkError(error));
     if (text && state().errorMsg == text) {
         // The same text again is a new error: the tip closes and opens anew.
         emitState(state().errorMsgState(std::nullopt));
@@ -121,6 +122,13 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::DocumentTypeEvent &event)
 QCoro::Task<> DocumentPdfBloc::on(const pdf_event::UploadFileEvent &event)
 {
     const int generation = claim(event.generation);
+    // A pipe, a device or a folder named as an office file is refused as a PDF would be, before
+    // anything is sent (the upload itself sends only an ordinary file, but says so less plainly).
+    if (zuno::editor::OrdinaryFile::open(event.file).outcome() == zuno::editor::OrdinaryFile::Outcome::NotAFile) {
+        failed(generation,
+               std::make_exception_ptr(PageImageError("Only ordinary files are sent", PageImageError::Reason::NotAFile)));
+        co_return;
+    }
     emitState(state().loadingMsgState(S::current().uploading()));
     try {
         auto converting = m_resourceRepository->fileToPdf(

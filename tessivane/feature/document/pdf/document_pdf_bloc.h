@@ -7,6 +7,7 @@
 
 #include <zuno_editor/public/picture_reader.h>
 
+#include <exception>
 #include <memory>
 
 namespace tessivane {
@@ -56,9 +57,10 @@ private:
     /// The number of the opening a step belongs to; a step sent without one starts an opening.
     int claim(int generation);
     bool isCurrent(int generation) const { return generation == m_generation; }
-    /// Reports the error being handled, unless a later opening replaced the one that failed:
-    /// closes the overlays and shows the error's text (none for an expired sign-in).
-    void failed(int generation);
+    /// Reports `error` (by default the error being handled), unless a later opening replaced the
+    /// one that failed: closes the overlays and shows the error's text (none for an expired
+    /// sign-in).
+    void failed(int generation, std::exception_ptr error = std::current_exception());
     /// The viewer goes back to the document that stays open (after an opening failed or was
     /// cancelled).
     void showOpenDocument();

@@ -1,6 +1,7 @@
 #include "feature/document/split/document_pdf_split_bloc.h"
 
 #include "feature/document/page_work.h"
+#include "feature/document/pdf/document_pdf_state.h"
 #include "generated/l10n.h"
 
 #include <QRegularExpression>
@@ -27,26 +28,35 @@ std::optional<int> DocumentPdfSplitBloc::countOf(const QString &text)
 
 QCoro::Task<> DocumentPdfSplitBloc::on(const split_event::SaveImageListEvent &event)
 {
-    QSize first;
-    if (!event.imageList.isEmpty()) {
-        try {
-            first = PageImageUtil::sizeOf(PageFolder::pageOf(event.imageList, event.folder.get(), 0));
-        } catch (const PageImageError &) {
-            // The preview keeps no proportions; the split itself reports the page.
-        }
-    }
     const int index = state().pageIndex >= 0 && state().pageIndex < event.imageList.size()
                           ? state().pageIndex
                           : 0;
+    // The first page's size follows once it is read: that page may be on disk, and large.
     emitState(state().copyWith({.imageList = event.imageList,
-                                .pdfWidth = std::max(first.width(), 0),
-                                .pdfHeight = std::max(first.height(), 0),
+                                .pdfWidth = 0,
+                                .pdfHeight = 0,
                                 .pageIndex = index,
                                 .row = 1,
                                 .column = 1,
                                 .isAllDocument = true,
                                 .folder = event.folder}));
-    co_return;
+    if (event.imageList.isEmpty()) {
+        co_return;
+    }
+    QSize first;
+    try {
+        auto reading = runPageWork<QSize>([pages = event.imageList, folder = event.folder] {
+            return PageImageUtil::sizeOf(PageFolder::pageOf(pages, folder.get(), 0));
+        });
+        first = co_await reading;
+    } catch (...) {
+        // The preview keeps no proportions; the split itself reports the page.
+        co_return;
+    }
+    // Pages handed over since have their own size.
+    if (isSameList(state().imageList, event.imageList) && state().folder == event.folder) {
+        emitState(state().copyWith({.pdfWidth = std::max(first.width(), 0), .pdfHeight = std::max(first.height(), 0)}));
+    }
 }
 
 QCoro::Task<> DocumentPdfSplitBloc::on(const split_event::PageIndexChangeEvent &event)
