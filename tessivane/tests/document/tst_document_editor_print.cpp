@@ -5,6 +5,7 @@
 #include "../print/print_screen_fixture.h"
 #include "../printing/cups_pdf_queue.h"
 #include "document_test_util.h"
+#include "hostile_pdf.h"
 
 #include <await_task.h>
 
@@ -365,6 +366,74 @@ private Q_SLOTS:
         }
         QCOMPARE(marks, (QList<int>{2, 3}));
         QFile::remove(pdf);
+        bloc->close();
+    }
+
+    // A PDF whose first page cannot be rendered (past the renderer's memory budget), entered as
+    // the document page hands it on, through the real print service: the paper is that of page
+    // 2, the first that renders (100 points, 35 mm), and the range 2-3 prints pages 2 and 3 on
+    // it, each with its own square; a print that reaches page 1 hands nothing over and says
+    // which page could not be rendered and why.
+    void usbPrintsAroundAPageThatCannotBeRendered()
+    {
+        if (!test::cupsServerRunning()) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        QTemporaryDir dir;
+        const QString file = writeFile(dir.filePath(QStringLiteral("bad-first.pdf")),
+                                       hostile_pdf::firstPageThatCannotBeRendered());
+        QVERIFY(!file.isEmpty());
+        const auto renderer = std::make_shared<PdfRenderer>(PdfRenderer::Limits{.memoryBytes = hostile_pdf::kSmallBudget});
+        QCOMPARE(test::await(renderer->open(file)), 3);
+
+        const test::TitledCupsJobs jobs;
+        PrintScreenFixture rig;
+        rig.systemPrinters = {SystemPrinter{.name = QStringLiteral("LabelPDF")}};
+        rig.start();
+        rig.bloc->add(UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+        QTRY_COMPARE(rig.state().usbPrinter->name, QStringLiteral("LabelPDF"));
+        auto bloc = makeBloc<DocumentEditorBloc>(rig.bloc, DocumentHooks{.success = [](const QString &) {}});
+        bloc->add(DocumentEditorEvent::saveImageList(QList<QByteArray>(3), QString(), renderer));
+        QTRY_VERIFY_WITH_TIMEOUT(bloc->state().pageError.has_value(), kWaitMs);
+        QCOMPARE(bloc->state().paperSize, QSizeF(35, 35));
+
+        bloc->add(DocumentEditorEvent::printPageType(PageType::PageRange));
+        bloc->add(DocumentEditorEvent::printPageRangeStrChange(QStringLiteral("2-3")));
+        bloc->add(DocumentEditorEvent::print(rig.host.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().loadMsg || bloc->state().errorMsg, kWaitMs);
+        QCOMPARE(bloc->state().errorMsg, std::nullopt);
+        const QString pdf = jobs.waitForPdf();
+        QVERIFY(!pdf.isEmpty());
+        const QList<QSizeF> sizes = pdfPageSizes(pdf);
+        QCOMPARE(sizes.size(), 2);
+        for (const QSizeF &size : sizes) {
+            QVERIFY2(std::abs(size.width() - 35 * 72 / 25.4) < 1.5 && std::abs(size.height() - 35 * 72 / 25.4) < 1.5,
+                     qPrintable(QDebug::toString(size)));
+        }
+        // Page 2's square spans 10 to 40 points of 100, page 3's 10 to 60, both from the bottom
+        // left; black in document mode.
+        QTemporaryDir pages;
+        const QList<QImage> printed = pdftoppmPages(pdf, pages.path(), 100);
+        QFile::remove(pdf);
+        QCOMPARE(printed.size(), 2);
+        const QList<QRectF> expected{QRectF(0.1, 0.6, 0.3, 0.3), QRectF(0.1, 0.4, 0.5, 0.5)};
+        for (int i = 0; i < 2; ++i) {
+            const QRectF found = darkBox(printed[i]);
+            const auto near = [](double a, double b) { return std::abs(a - b) < 0.03; };
+            QVERIFY2(near(found.left(), expected[i].left()) && near(found.top(), expected[i].top())
+                         && near(found.width(), expected[i].width()) && near(found.height(), expected[i].height()),
+                     qPrintable(QStringLiteral("page %1: ").arg(i + 2) + QDebug::toString(found)));
+        }
+
+        const int submitted = jobs.submitted();
+        bloc->add(DocumentEditorEvent::printPageType(PageType::All));
+        bloc->add(DocumentEditorEvent::print(rig.host.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(bloc->state().errorMsg.has_value(), kWaitMs);
+        QVERIFY2(*bloc->state().errorMsg == S::current().pdf_page_cannot_render(1)
+                     || *bloc->state().errorMsg == S::current().pdf_page_too_slow(1),
+                 qPrintable(*bloc->state().errorMsg));
+        QCOMPARE(bloc->state().loadMsg, std::nullopt);
+        QCOMPARE(jobs.submitted(), submitted);
         bloc->close();
     }
 

@@ -12,6 +12,7 @@
 #include "generated/l10n.h"
 #include "common/router_extension.h"
 #include "widget/progress_dialog.h"
+#include "widget/tap_filter.h"
 #include "widget/tip_dialog.h"
 #include "widget/widget_colors.h"
 
@@ -30,9 +31,35 @@ constexpr int kPreviewMargin = 24;
 
 DocumentPreviewView::DocumentPreviewView(QWidget *parent)
     : QWidget(parent)
+    , m_error(new QLabel(this))
 {
     setObjectName(QStringLiteral("preview"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_error->setObjectName(QStringLiteral("pageError"));
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setWordWrap(true);
+    // A click on the text is the view's: it asks for the page again.
+    m_error->setAttribute(Qt::WA_TransparentForMouseEvents);
+    TextStyleBuilder::instance().build(13, {.color = WidgetColors::grey()}).applyTo(m_error);
+    m_error->hide();
+}
+
+void DocumentPreviewView::setPageError(const QString &text)
+{
+    m_error->setText(text);
+    m_error->setVisible(!text.isEmpty());
+    update();
+}
+
+QString DocumentPreviewView::pageError() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void DocumentPreviewView::resizeEvent(QResizeEvent *)
+{
+    m_error->setGeometry(rect().adjusted(kPreviewMargin, 0, -kPreviewMargin, 0));
 }
 
 void DocumentPreviewView::setPreview(const QImage &image, QSizeF paperMm)
@@ -78,7 +105,7 @@ QRectF DocumentPreviewView::paperBox() const
 
 void DocumentPreviewView::paintEvent(QPaintEvent *)
 {
-    if (m_image.isNull()) {
+    if (m_image.isNull() || !m_error->isHidden()) {
         return;
     }
     const QRectF box = paperBox();
@@ -125,6 +152,12 @@ DocumentEditorPage::DocumentEditorPage(const QList<QByteArray> &pages,
     m_previewColumn->setContentsMargins(kPreviewMargin, kPreviewMargin, kPreviewMargin, 8);
     m_previewColumn->setSpacing(8);
     m_preview = new DocumentPreviewView(area);
+    // Where the page shown could not be made, a click asks for it again.
+    tessivane::onTap(m_preview, [this] {
+        if (!m_preview->pageError().isEmpty()) {
+            DocumentEditorEvent::retryPage().send(this);
+        }
+    });
     m_previewColumn->addWidget(m_preview, 1);
     m_empty = new QLabel(S::current().pdf_choose_doc(), area);
     m_empty->setObjectName(QStringLiteral("emptyNotice"));
@@ -170,6 +203,9 @@ void DocumentEditorPage::onState(const DocumentEditorState &previous, const Docu
         if (current.currentImageData) {
             m_preview->setPreview(QImage::fromData(*current.currentImageData, "PNG"), current.paperSize);
         }
+    }
+    if (previous.pageError != current.pageError) {
+        m_preview->setPageError(current.pageError.value_or(QString()));
     }
     if (previous.imageList.size() != current.imageList.size() || previous.pageIndex != current.pageIndex) {
         showNavigator(current);
