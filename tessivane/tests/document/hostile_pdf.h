@@ -1,9 +1,15 @@
 #pragma once
 
+#include <await_task.h>
+#include <feature/document/pdf_renderer.h>
+
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 
 #include <zlib.h>
+
+#include <memory>
 
 /// Hostile PDFs written byte by byte, for the tests that open them through the renderer: pages
 /// told apart by coloured squares, and a content stream that inflates past a renderer's memory
@@ -91,6 +97,24 @@ inline QByteArray squareStream(const QByteArray &rgb, int side)
 inline QByteArray firstPageThatCannotBeRendered()
 {
     return pagesDrawing({packedSpaces(kBombMb), squareStream("1 0 0", 30), squareStream("0 0 1", 50)}, {0, 1, 2});
+}
+
+/// `firstPageThatCannotBeRendered` written into `folder` and opened in a renderer held to
+/// `kSmallBudget`; none when it could not be written or opened.
+inline std::shared_ptr<tessivane::document::PdfRenderer> openFirstPageThatCannotBeRendered(const QString &folder)
+{
+    QFile file(folder + QStringLiteral("/bad-first.pdf"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(firstPageThatCannotBeRendered()) < 0) {
+        return nullptr;
+    }
+    file.close();
+    auto renderer = std::make_shared<tessivane::document::PdfRenderer>(
+        tessivane::document::PdfRenderer::Limits{.memoryBytes = kSmallBudget});
+    try {
+        return tessivane::test::await(renderer->open(file.fileName())) == 3 ? renderer : nullptr;
+    } catch (const tessivane::document::PageImageError &) {
+        return nullptr;
+    }
 }
 
 } // namespace hostile_pdf

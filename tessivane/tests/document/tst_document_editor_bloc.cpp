@@ -7,8 +7,6 @@
 #include "document_test_util.h"
 #include "hostile_pdf.h"
 
-#include <await_task.h>
-
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -17,7 +15,6 @@
 #include <feature/document/editor/document_editor_image_custom_painter.h>
 #include <feature/document/page_folder.h>
 #include <feature/document/page_image_util.h>
-#include <feature/document/pdf_renderer.h>
 #include <generated/l10n.h>
 #include <util/unit_conversion_util.h>
 
@@ -342,11 +339,8 @@ private Q_SLOTS:
     void aFirstPageThatCannotBeRenderedFailsAlone()
     {
         QTemporaryDir folder;
-        const QString file = writeFile(folder.filePath(QStringLiteral("bad-first.pdf")),
-                                       hostile_pdf::firstPageThatCannotBeRendered());
-        QVERIFY(!file.isEmpty());
-        const auto renderer = std::make_shared<PdfRenderer>(PdfRenderer::Limits{.memoryBytes = hostile_pdf::kSmallBudget});
-        QCOMPARE(test::await(renderer->open(file)), 3);
+        const auto renderer = hostile_pdf::openFirstPageThatCannotBeRendered(folder.path());
+        QVERIFY(renderer);
         SettingsMachine machine;
         // Every text said in place of the page, as the screen gets it ("-" while none is).
         QStringList said;

@@ -7,8 +7,6 @@
 #include "document_test_util.h"
 #include "hostile_pdf.h"
 
-#include <await_task.h>
-
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -23,7 +21,6 @@
 #include <feature/document/editor/document_editor_page.h>
 #include <feature/document/editor/document_editor_print_widget.h>
 #include <feature/document/page_image_util.h>
-#include <feature/document/pdf_renderer.h>
 #include <feature/document/widget/document_crop_page_widget.h>
 #include <printing/printer_manage/print_pre_view_set_widget.h>
 #include <printing/printer_manage/printer_manage_widget.h>
@@ -323,11 +320,8 @@ private Q_SLOTS:
     // page 1 is missing in place of its preview, and a click there asks for it again.
     void aPageThatCannotBeRendered()
     {
-        const QString file = writeFile(m_files.filePath(QStringLiteral("bad-first.pdf")),
-                                       hostile_pdf::firstPageThatCannotBeRendered());
-        QVERIFY(!file.isEmpty());
-        const auto renderer = std::make_shared<PdfRenderer>(PdfRenderer::Limits{.memoryBytes = hostile_pdf::kSmallBudget});
-        QCOMPARE(test::await(renderer->open(file)), 3);
+        const auto renderer = hostile_pdf::openFirstPageThatCannotBeRendered(m_files.path());
+        QVERIFY(renderer);
         f().service().addSampleRoutes();
         f().start();
         f().app->navigator()->pushRoute(QStringLiteral("/pdf"));

@@ -7,6 +7,7 @@
 #include "feature/document/pdf/document_pdf_action_widget.h"
 #include "feature/document/widget/document_crop_page_widget.h"
 #include "feature/document/widget/document_responsive_widget.h"
+#include "feature/document/widget/page_error_label.h"
 #include "widget/state_messages.h"
 #include "printing/printer_manage_bloc.h"
 #include "generated/l10n.h"
@@ -31,18 +32,10 @@ constexpr int kPreviewMargin = 24;
 
 DocumentPreviewView::DocumentPreviewView(QWidget *parent)
     : QWidget(parent)
-    , m_error(new QLabel(this))
+    , m_error(makePageErrorLabel(this))
 {
     setObjectName(QStringLiteral("preview"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_error->setObjectName(QStringLiteral("pageError"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
-    // A click on the text is the view's: it asks for the page again.
-    m_error->setAttribute(Qt::WA_TransparentForMouseEvents);
-    TextStyleBuilder::instance().build(13, {.color = WidgetColors::grey()}).applyTo(m_error);
-    m_error->hide();
 }
 
 void DocumentPreviewView::setPageError(const QString &text)
