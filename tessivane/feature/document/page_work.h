@@ -72,6 +72,12 @@ public:
     {}
 
     int index() const { return m_index; }
+    /// Whether the failure is the page's own (too large, too slow, damaged), not the whole
+    /// document's (a missing renderer, a password, a full disk), so other pages may be made.
+    bool ofThisPageAlone() const
+    {
+        return reason() == Reason::Unreadable || reason() == Reason::Interrupted || reason() == Reason::TimedOut;
+    }
 
 private:
     int m_index;

@@ -99,22 +99,23 @@ inline QByteArray firstPageThatCannotBeRendered()
     return pagesDrawing({packedSpaces(kBombMb), squareStream("1 0 0", 30), squareStream("0 0 1", 50)}, {0, 1, 2});
 }
 
-/// `firstPageThatCannotBeRendered` written into `folder` and opened in a renderer held to
-/// `kSmallBudget`; none when it could not be written or opened.
-inline std::shared_ptr<tessivane::document::PdfRenderer> openFirstPageThatCannotBeRendered(const QString &folder)
+/// `pdf` written to `path` and opened in a renderer held to `kSmallBudget`; none when it could
+/// not be written or opened.
+inline std::shared_ptr<tessivane::document::PdfRenderer> openWithSmallBudget(const QString &path, const QByteArray &pdf)
 {
-    QFile file(folder + QStringLiteral("/bad-first.pdf"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(firstPageThatCannotBeRendered()) < 0) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) {
         return nullptr;
     }
     file.close();
     auto renderer = std::make_shared<tessivane::document::PdfRenderer>(
         tessivane::document::PdfRenderer::Limits{.memoryBytes = kSmallBudget});
     try {
-        return tessivane::test::await(renderer->open(file.fileName())) == 3 ? renderer : nullptr;
+        tessivane::test::await(renderer->open(path));
     } catch (const tessivane::document::PageImageError &) {
         return nullptr;
     }
+    return renderer;
 }
 
 } // namespace hostile_pdf

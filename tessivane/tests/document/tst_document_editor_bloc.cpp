@@ -339,7 +339,8 @@ private Q_SLOTS:
     void aFirstPageThatCannotBeRenderedFailsAlone()
     {
         QTemporaryDir folder;
-        const auto renderer = hostile_pdf::openFirstPageThatCannotBeRendered(folder.path());
+        const auto renderer = hostile_pdf::openWithSmallBudget(folder.filePath(QStringLiteral("bad-first.pdf")),
+                                                                  hostile_pdf::firstPageThatCannotBeRendered());
         QVERIFY(renderer);
         SettingsMachine machine;
         // Every text said in place of the page, as the screen gets it ("-" while none is).
@@ -385,6 +386,27 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(machine.state().pageError.has_value(), kWaitMs);
         QVERIFY2(failedAlone(), qPrintable(*machine.state().pageError));
         QCOMPARE(machine.state().errorMsg, std::nullopt);
+    }
+
+    // A PDF of a hundred pages none of which can be rendered: a few are tried for the paper, not
+    // every one, then page 1's failure is told, page 1 says why in its place and the paper stays
+    // unset.
+    void aDocumentOfPagesThatCannotBeRendered()
+    {
+        QTemporaryDir folder;
+        const auto renderer = hostile_pdf::openWithSmallBudget(
+            folder.filePath(QStringLiteral("all-bad.pdf")),
+            hostile_pdf::pagesDrawing({hostile_pdf::packedSpaces(hostile_pdf::kBombMb)}, QList<int>(100, 0)));
+        QVERIFY(renderer);
+        SettingsMachine machine;
+        machine.send(DocumentEditorEvent::saveImageList(QList<QByteArray>(100), QString(), renderer));
+        QTRY_VERIFY_WITH_TIMEOUT(machine.state().errorMsg.has_value(), kWaitMs);
+        QVERIFY2(*machine.state().errorMsg == S::current().pdf_page_cannot_render(1)
+                     || *machine.state().errorMsg == S::current().pdf_page_too_slow(1),
+                 qPrintable(*machine.state().errorMsg));
+        QVERIFY(machine.state().pageError.has_value());
+        QCOMPARE(machine.state().paperSize, QSizeF(0, 0));
+        QVERIFY(!machine.recorder.log->loadingOpen);
     }
 
     // Where the painter lays a page on 102 × 152 mm paper (386 × 575 px), in pixels: a tall page

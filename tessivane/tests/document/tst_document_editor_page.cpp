@@ -320,7 +320,8 @@ private Q_SLOTS:
     // page 1 is missing in place of its preview, and a click there asks for it again.
     void aPageThatCannotBeRendered()
     {
-        const auto renderer = hostile_pdf::openFirstPageThatCannotBeRendered(m_files.path());
+        const auto renderer = hostile_pdf::openWithSmallBudget(m_files.filePath(QStringLiteral("bad-first.pdf")),
+                                                                  hostile_pdf::firstPageThatCannotBeRendered());
         QVERIFY(renderer);
         f().service().addSampleRoutes();
         f().start();

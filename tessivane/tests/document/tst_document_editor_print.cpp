@@ -425,7 +425,8 @@ private Q_SLOTS:
             QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
         }
         QTemporaryDir dir;
-        const auto renderer = hostile_pdf::openFirstPageThatCannotBeRendered(dir.path());
+        const auto renderer = hostile_pdf::openWithSmallBudget(dir.filePath(QStringLiteral("bad-first.pdf")),
+                                                                  hostile_pdf::firstPageThatCannotBeRendered());
         QVERIFY(renderer);
 
         const test::TitledCupsJobs jobs;

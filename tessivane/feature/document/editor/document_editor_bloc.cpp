@@ -341,12 +341,13 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::SaveImageListEvent &eve
         emitState(state().copyWith({.imageList = std::move(models), .pageIndex = index}));
         // The paper is that of the first page that can be made, from the page shown on: a page
         // that cannot be made (too large, too slow, damaged) says so in its place, while the
-        // others are shown and printed on a paper of their own size.
+        // others are shown and printed on a paper of their own size. Only a few pages are tried,
+        // each within the renderer's bounds, so a document of failing pages is told in seconds.
         const int count = int(state().imageList.size());
         std::optional<ImageModel> first;
         std::optional<QString> shownError;
         std::exception_ptr firstFailure;
-        for (int step = 0; step < count && !first && !m_closed; ++step) {
+        for (int step = 0; step < std::min(count, pagesTriedForPaper) && !first && !m_closed; ++step) {
             const int page = (index + step) % count;
             try {
                 auto making = shownPage(page);
@@ -358,6 +359,10 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::SaveImageListEvent &eve
                 if (!firstFailure) {
                     firstFailure = std::current_exception();
                 }
+                if (!failure.ofThisPageAlone()) {
+                    // No other page would fare better.
+                    break;
+                }
             }
         }
         m_hooks.dismissLoading();
@@ -366,7 +371,11 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::SaveImageListEvent &eve
             co_return;
         }
         if (!first) {
-            // No page of the document can be made: the first one's failure is told.
+            // The page shown says why in its place, and the first failure is told; a paper set
+            // by hand still prints the pages that can be made.
+            if (shownError) {
+                emitState(state().copyWith({.pageError = *shownError}));
+            }
             failed(firstFailure);
             co_return;
         }

@@ -46,6 +46,8 @@ public:
     static constexpr int kUsbDpi = 203;
     /// How many pages on each side of the page shown stay decoded.
     static constexpr int keptPagesAround = 2;
+    /// How many pages, from the page shown on, are tried for the paper a document enters with.
+    static constexpr int pagesTriedForPaper = 3;
 
     /// The page in document mode: grey, then black and white at `threshold` rounded down (grey
     /// at or above it is white).
