@@ -1,10 +1,11 @@
 // The print settings state machine: the paper a document enters with, the settings and which of
-// them redraw the preview, the preview's pixels, the painter's layout of a page on the paper and
-// the page choice.
+// them redraw the preview, the preview's pixels, the painter's layout of a page on the paper, the
+// page choice, and a document whose first page cannot be rendered.
 
 #include "document_hooks_recorder.h"
 #include "zuno_editor/utils/work_pool.h"
 #include "document_test_util.h"
+#include "hostile_pdf.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -329,6 +330,83 @@ private Q_SLOTS:
         QVERIFY(heldPages(machine.state()).contains(0));
         QCOMPARE(far, QStringList());
         QVERIFY(!machine.state().errorMsg);
+    }
+
+    // A PDF whose first page cannot be rendered (past the renderer's memory budget), entered as
+    // the document page hands it on: the paper is that of page 2, the first that renders (100
+    // points, 35 mm); page 1 says why in place of its preview, without a tip, and is asked for
+    // again on a click and when it is shown again, failing each time, while page 2 is drawn.
+    void aFirstPageThatCannotBeRenderedFailsAlone()
+    {
+        QTemporaryDir folder;
+        const auto renderer = hostile_pdf::openWithSmallBudget(folder.filePath(QStringLiteral("bad-first.pdf")),
+                                                                  hostile_pdf::firstPageThatCannotBeRendered());
+        QVERIFY(renderer);
+        SettingsMachine machine;
+        // Every text said in place of the page, as the screen gets it ("-" while none is).
+        QStringList said;
+        QObject watcher;
+        machine.bloc->listen(&watcher, [&said](const DocumentEditorState &previous, const DocumentEditorState &current) {
+            if (previous.pageError != current.pageError) {
+                said.append(current.pageError.value_or(QStringLiteral("-")));
+            }
+        });
+        const auto failedAlone = [bloc = machine.bloc] {
+            const QString text = bloc->state().pageError.value_or(QString());
+            return text == S::current().pdf_page_render_fail() || text == S::current().pdf_page_timeout();
+        };
+        machine.send(DocumentEditorEvent::saveImageList(QList<QByteArray>(3), QString(), renderer));
+        QTRY_VERIFY_WITH_TIMEOUT(machine.state().pageError.has_value(), kWaitMs);
+        QVERIFY2(failedAlone(), qPrintable(*machine.state().pageError));
+        QCOMPARE(machine.state().paperSize, QSizeF(35, 35));
+        QCOMPARE(machine.state().customWidth, 35.0);
+        QCOMPARE(machine.state().pageIndex, 0);
+        QCOMPARE(machine.state().errorMsg, std::nullopt);
+        QVERIFY(!machine.state().currentImageData);
+        QVERIFY(!machine.recorder.log->loadingOpen);
+
+        // A setting changed does not ask for the page again; a click does.
+        machine.send(DocumentEditorEvent::printEffectTypeChange(PrintEffectType::ImageMode));
+        QCOMPARE(said.size(), 1);
+        machine.send(DocumentEditorEvent::retryPage());
+        QTRY_VERIFY_WITH_TIMEOUT(said.size() == 3, kWaitMs);
+        QCOMPARE(said.at(1), QStringLiteral("-"));
+        QVERIFY2(failedAlone(), qPrintable(said.last()));
+
+        machine.send(DocumentEditorEvent::pageIndexChange(1));
+        QTRY_VERIFY_WITH_TIMEOUT(machine.state().currentImageData.has_value(), kWaitMs);
+        QCOMPARE(machine.state().pageError, std::nullopt);
+        // Page 2's red square, from 10 to 40 points of 100, at the bottom left.
+        const QImage preview = machine.preview();
+        const QRgb square = preview.pixel(preview.width() / 4, preview.height() * 3 / 4);
+        QVERIFY2(qRed(square) > 200 && qGreen(square) < 60 && qBlue(square) < 60, qPrintable(QColor(square).name()));
+        QCOMPARE(preview.pixel(preview.width() * 3 / 4, preview.height() / 4) & 0xFFFFFF, 0xFFFFFFu);
+
+        machine.send(DocumentEditorEvent::pageIndexChange(0));
+        QTRY_VERIFY_WITH_TIMEOUT(machine.state().pageError.has_value(), kWaitMs);
+        QVERIFY2(failedAlone(), qPrintable(*machine.state().pageError));
+        QCOMPARE(machine.state().errorMsg, std::nullopt);
+    }
+
+    // A PDF of a hundred pages none of which can be rendered: a few are tried for the paper, not
+    // every one, then page 1's failure is told, page 1 says why in its place and the paper stays
+    // unset.
+    void aDocumentOfPagesThatCannotBeRendered()
+    {
+        QTemporaryDir folder;
+        const auto renderer = hostile_pdf::openWithSmallBudget(
+            folder.filePath(QStringLiteral("all-bad.pdf")),
+            hostile_pdf::pagesDrawing({hostile_pdf::packedSpaces(hostile_pdf::kBombMb)}, QList<int>(100, 0)));
+        QVERIFY(renderer);
+        SettingsMachine machine;
+        machine.send(DocumentEditorEvent::saveImageList(QList<QByteArray>(100), QString(), renderer));
+        QTRY_VERIFY_WITH_TIMEOUT(machine.state().errorMsg.has_value(), kWaitMs);
+        QVERIFY2(*machine.state().errorMsg == S::current().pdf_page_cannot_render(1)
+                     || *machine.state().errorMsg == S::current().pdf_page_too_slow(1),
+                 qPrintable(*machine.state().errorMsg));
+        QVERIFY(machine.state().pageError.has_value());
+        QCOMPARE(machine.state().paperSize, QSizeF(0, 0));
+        QVERIFY(!machine.recorder.log->loadingOpen);
     }
 
     // Where the painter lays a page on 102 × 152 mm paper (386 × 575 px), in pixels: a tall page

@@ -1,10 +1,11 @@
 // The print settings screen in the application: entering with a document's pages, the custom
-// sides, the range field, the threshold, the preview's turn, the page navigator, opening another
-// document and going back.
+// sides, the range field, the threshold, the preview's turn, the page navigator, a page that
+// cannot be rendered, opening another document and going back.
 
 #include "../portal/portal_app_fixture.h"
 #include "../widget/wheel_test_util.h"
 #include "document_test_util.h"
+#include "hostile_pdf.h"
 
 #include <QKeyEvent>
 #include <QComboBox>
@@ -313,6 +314,38 @@ private Q_SLOTS:
         init();
         openEditor(m_fourBySix.mid(0, 1));
         QVERIFY(!page()->pageNavigator() || !page()->pageNavigator()->isVisible());
+    }
+
+    // A PDF whose first page cannot be rendered: the screen enters on page 2's paper, shows why
+    // page 1 is missing in place of its preview, and a click there asks for it again.
+    void aPageThatCannotBeRendered()
+    {
+        const auto renderer = hostile_pdf::openWithSmallBudget(m_files.filePath(QStringLiteral("bad-first.pdf")),
+                                                                  hostile_pdf::firstPageThatCannotBeRendered());
+        QVERIFY(renderer);
+        f().service().addSampleRoutes();
+        f().start();
+        f().app->navigator()->pushRoute(QStringLiteral("/pdf"));
+        f().app->navigator()->pushRoute(QStringLiteral("/pdfEditor"),
+                                        DocumentPages{QList<QByteArray>(3), QStringLiteral("bad-first"), renderer, {}});
+        QVERIFY(page() != nullptr);
+        DocumentPreviewView *preview = page()->preview();
+        QTRY_VERIFY_WITH_TIMEOUT(!preview->pageError().isEmpty(), kWaitMs);
+        QCOMPARE(preview->pageError(), *bloc().state().pageError);
+        QVERIFY(preview->findChild<QLabel *>(QStringLiteral("pageError"))->isVisible());
+        QCOMPARE(panel()->widthValue()->value(), QStringLiteral("35.0"));
+        QVERIFY(!bloc().state().errorMsg);
+
+        // The click clears the text while the page is asked for, and the failure comes back.
+        int cleared = 0;
+        QObject watcher;
+        bloc().listen(&watcher, [&cleared](const DocumentEditorState &previous, const DocumentEditorState &current) {
+            cleared += previous.pageError && !current.pageError ? 1 : 0;
+        });
+        widget_test::click(preview);
+        QTRY_COMPARE(cleared, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!preview->pageError().isEmpty(), kWaitMs);
+        QCOMPARE(preview->pageError(), *bloc().state().pageError);
     }
 
     // No pages: the screen asks for a document and nothing reaches the state machine.

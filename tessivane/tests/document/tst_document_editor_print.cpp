@@ -5,6 +5,7 @@
 #include "../print/print_screen_fixture.h"
 #include "../printing/cups_pdf_queue.h"
 #include "document_test_util.h"
+#include "hostile_pdf.h"
 
 #include <await_task.h>
 
@@ -81,6 +82,14 @@ QRectF darkBox(const QImage &image)
                   double(right + 1 - left) / image.width(), double(bottom + 1 - top) / image.height());
 }
 
+/// Whether the boxes (fractions of a page) agree within 0.03 on every side.
+bool nearBox(const QRectF &a, const QRectF &b)
+{
+    const auto near = [](double x, double y) { return std::abs(x - y) < 0.03; };
+    return near(a.left(), b.left()) && near(a.top(), b.top()) && near(a.width(), b.width())
+           && near(a.height(), b.height());
+}
+
 /// What the settings screen's preview shows of `preview` (the paper's picture) in `direction`:
 /// the paper box, turned, as the view draws it, without its frame.
 QImage shownPreview(const QByteArray &preview, QSizeF paperMm, PrintDirectionType direction)
@@ -116,6 +125,45 @@ QList<QSizeF> pdfPageSizes(const QString &path)
     return sizes;
 }
 
+/// The page sizes among `sizes` (in points) that are not `mm` within 1.5 points, for a message;
+/// empty when every page is.
+QString sizesOtherThan(const QList<QSizeF> &sizes, QSizeF mm)
+{
+    QStringList other;
+    for (const QSizeF &size : sizes) {
+        if (std::abs(size.width() - mm.width() * 72 / 25.4) >= 1.5 || std::abs(size.height() - mm.height() * 72 / 25.4) >= 1.5) {
+            other.append(QDebug::toString(size));
+        }
+    }
+    return other.join(u' ');
+}
+
+/// The pages of the PDF the queue writes for `jobs`, as pdftoppm renders them at `dpi` (the PDF
+/// is removed once read), and what is wrong with it: no PDF, or not `count` pages of `mm`
+/// (empty when nothing is).
+struct QueuedPages
+{
+    QList<QImage> pages;
+    QString fault;
+};
+QueuedPages queuedPages(const test::TitledCupsJobs &jobs, int count, QSizeF mm, int dpi)
+{
+    const QString pdf = jobs.waitForPdf();
+    if (pdf.isEmpty()) {
+        return {{}, QStringLiteral("the queue wrote no PDF")};
+    }
+    const QList<QSizeF> sizes = pdfPageSizes(pdf);
+    QTemporaryDir folder;
+    QueuedPages queued{pdftoppmPages(pdf, folder.path(), dpi), {}};
+    QFile::remove(pdf);
+    if (sizes.size() != count || queued.pages.size() != count) {
+        queued.fault = QStringLiteral("%1 pages").arg(sizes.size());
+    } else {
+        queued.fault = sizesOtherThan(sizes, mm);
+    }
+    return queued;
+}
+
 /// The print settings state machine over the fixture's real dispatcher, entered with `pages`
 /// on 102 × 152 mm paper.
 struct PrintingMachine
@@ -144,6 +192,15 @@ struct PrintingMachine
         QTRY_VERIFY_WITH_TIMEOUT(!state().loadMsg || state().errorMsg, kWaitMs);
     }
 };
+
+/// Starts `rig` with the private CUPS server's PDF queue LabelPDF as its printer, chosen.
+void printToLabelPdf(PrintScreenFixture &rig)
+{
+    rig.systemPrinters = {SystemPrinter{.name = QStringLiteral("LabelPDF")}};
+    rig.start();
+    rig.bloc->add(UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+    QTRY_COMPARE(rig.state().usbPrinter.value_or(SystemPrinter{}).name, QStringLiteral("LabelPDF"));
+}
 
 void setDirection(PrintScreenFixture &rig, PrintDirectionType direction)
 {
@@ -273,21 +330,13 @@ private Q_SLOTS:
         QVERIFY(!machine.state().errorMsg);
         QVERIFY(!machine.state().loadMsg);
 
-        const QString pdf = jobs.waitForPdf();
-        QVERIFY(!pdf.isEmpty());
-        const QList<QSizeF> sizes = pdfPageSizes(pdf);
-        QCOMPARE(sizes.size(), 6);
-        for (const QSizeF &size : sizes) {
-            QVERIFY2(std::abs(size.width() - 102 * 72 / 25.4) < 1.5 && std::abs(size.height() - 152 * 72 / 25.4) < 1.5,
-                     qPrintable(QDebug::toString(size)));
-        }
-        QTemporaryDir folder;
+        const QueuedPages queued = queuedPages(jobs, 6, QSizeF(102, 152), 30);
+        QCOMPARE(queued.fault, QString());
         QList<int> marks;
-        for (const QImage &page : pdftoppmPages(pdf, folder.path(), 30)) {
+        for (const QImage &page : queued.pages) {
             marks.append(markOf(page));
         }
         QCOMPARE(marks, (QList<int>{1, 2, 3, 1, 2, 3}));
-        QFile::remove(pdf);
     }
 
     // A PDF of 60 pages entered as the document page hands it on (no page held, each rendered by
@@ -335,10 +384,7 @@ private Q_SLOTS:
 
         const test::TitledCupsJobs jobs;
         PrintScreenFixture rig;
-        rig.systemPrinters = {SystemPrinter{.name = QStringLiteral("LabelPDF")}};
-        rig.start();
-        rig.bloc->add(UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
-        QTRY_COMPARE(rig.state().usbPrinter->name, QStringLiteral("LabelPDF"));
+        printToLabelPdf(rig);
         auto bloc = makeBloc<DocumentEditorBloc>(rig.bloc, DocumentHooks{.success = [](const QString &) {}});
         bloc->add(DocumentEditorEvent::saveImageList(pages, QString(), renderer, kept));
         QTRY_VERIFY_WITH_TIMEOUT(bloc->state().currentImageData.has_value(), kWaitMs);
@@ -365,6 +411,57 @@ private Q_SLOTS:
         }
         QCOMPARE(marks, (QList<int>{2, 3}));
         QFile::remove(pdf);
+        bloc->close();
+    }
+
+    // A PDF whose first page cannot be rendered (past the renderer's memory budget), entered as
+    // the document page hands it on, through the real print service: the paper is that of page
+    // 2, the first that renders (100 points, 35 mm), and the range 2-3 prints pages 2 and 3 on
+    // it, each with its own square; a print that reaches page 1 hands nothing over and says
+    // which page could not be rendered and why.
+    void usbPrintsAroundAPageThatCannotBeRendered()
+    {
+        if (!test::cupsServerRunning()) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        QTemporaryDir dir;
+        const auto renderer = hostile_pdf::openWithSmallBudget(dir.filePath(QStringLiteral("bad-first.pdf")),
+                                                                  hostile_pdf::firstPageThatCannotBeRendered());
+        QVERIFY(renderer);
+
+        const test::TitledCupsJobs jobs;
+        PrintScreenFixture rig;
+        printToLabelPdf(rig);
+        auto bloc = makeBloc<DocumentEditorBloc>(rig.bloc, DocumentHooks{.success = [](const QString &) {}});
+        bloc->add(DocumentEditorEvent::saveImageList(QList<QByteArray>(3), QString(), renderer));
+        QTRY_VERIFY_WITH_TIMEOUT(bloc->state().pageError.has_value(), kWaitMs);
+        QCOMPARE(bloc->state().paperSize, QSizeF(35, 35));
+
+        bloc->add(DocumentEditorEvent::printPageType(PageType::PageRange));
+        bloc->add(DocumentEditorEvent::printPageRangeStrChange(QStringLiteral("2-3")));
+        bloc->add(DocumentEditorEvent::print(rig.host.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().loadMsg || bloc->state().errorMsg, kWaitMs);
+        QCOMPARE(bloc->state().errorMsg, std::nullopt);
+        const QueuedPages queued = queuedPages(jobs, 2, QSizeF(35, 35), 100);
+        QCOMPARE(queued.fault, QString());
+        const QList<QImage> &printed = queued.pages;
+        // Page 2's square spans 10 to 40 points of 100, page 3's 10 to 60, both from the bottom
+        // left; black in document mode.
+        const QList<QRectF> expected{QRectF(0.1, 0.6, 0.3, 0.3), QRectF(0.1, 0.4, 0.5, 0.5)};
+        for (int i = 0; i < 2; ++i) {
+            const QRectF found = darkBox(printed[i]);
+            QVERIFY2(nearBox(found, expected[i]), qPrintable(QStringLiteral("page %1: ").arg(i + 2) + QDebug::toString(found)));
+        }
+
+        const int submitted = jobs.submitted();
+        bloc->add(DocumentEditorEvent::printPageType(PageType::All));
+        bloc->add(DocumentEditorEvent::print(rig.host.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(bloc->state().errorMsg.has_value(), kWaitMs);
+        QVERIFY2(*bloc->state().errorMsg == S::current().pdf_page_cannot_render(1)
+                     || *bloc->state().errorMsg == S::current().pdf_page_too_slow(1),
+                 qPrintable(*bloc->state().errorMsg));
+        QCOMPARE(bloc->state().loadMsg, std::nullopt);
+        QCOMPARE(jobs.submitted(), submitted);
         bloc->close();
     }
 
@@ -420,20 +517,11 @@ private Q_SLOTS:
 
         machine.print(rig.host.get());
         QVERIFY(!machine.state().errorMsg);
-        const QString pdf = jobs.waitForPdf();
-        QVERIFY(!pdf.isEmpty());
-        const QList<QSizeF> sizes = pdfPageSizes(pdf);
-        QCOMPARE(sizes.size(), 1);
-        QVERIFY2(std::abs(sizes[0].width() - 152 * 72 / 25.4) < 1.5 && std::abs(sizes[0].height() - 102 * 72 / 25.4) < 1.5,
-                 qPrintable(QDebug::toString(sizes[0])));
-        QTemporaryDir folder;
-        const QList<QImage> printed = pdftoppmPages(pdf, folder.path(), 60);
-        QFile::remove(pdf);
-        QCOMPARE(printed.size(), 1);
+        const QueuedPages queued = queuedPages(jobs, 1, QSizeF(152, 102), 60);
+        QCOMPARE(queued.fault, QString());
+        const QList<QImage> &printed = queued.pages;
         const QRectF found = darkBox(printed[0]);
-        const auto near = [](double a, double b) { return std::abs(a - b) < 0.03; };
-        QVERIFY2(near(found.left(), expected.left()) && near(found.top(), expected.top())
-                     && near(found.width(), expected.width()) && near(found.height(), expected.height()),
+        QVERIFY2(nearBox(found, expected),
                  qPrintable(QDebug::toString(found) + QStringLiteral(" printed, shown ") + QDebug::toString(expected)));
         // The block keeps the proportions it is shown in (no stretch to the paper's sides).
         const double ratio = found.width() * printed[0].width() / (found.height() * printed[0].height());

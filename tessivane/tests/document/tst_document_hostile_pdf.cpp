@@ -11,6 +11,7 @@
 // missing.
 #include "document_hooks_recorder.h"
 #include "document_test_util.h"
+#include "hostile_pdf.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,7 +38,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -47,34 +47,11 @@
 using namespace tessivane;
 using namespace tessivane::document;
 using namespace tessivane::test;
+using namespace hostile_pdf;
 
 namespace {
 
 constexpr int kProbeWaitMs = 120000;
-/// A content stream that inflates to this many megabytes passes `kSmallBudget` in any renderer.
-constexpr int kBombMb = 600;
-constexpr qint64 kSmallBudget = qint64(300) << 20;
-
-/// A PDF of `objects` (object 1 is the catalogue), with its cross-reference table.
-QByteArray pdfOf(const QList<QByteArray> &objects)
-{
-    QByteArray out = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(out.size());
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets) {
-        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    }
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
-}
-
-const QByteArray catalogue = "<< /Type /Catalog /Pages 2 0 R >>";
 
 QByteArray selfReferencingTree()
 {
@@ -93,63 +70,12 @@ QByteArray deepTree(int levels)
     return pdfOf(objects);
 }
 
-/// A content stream of `inflatedMb` megabytes of spaces, deflated.
-QByteArray packedSpaces(int inflatedMb)
-{
-    const QByteArray chunk(1 << 20, ' ');
-    QByteArray packed;
-    z_stream stream{};
-    deflateInit(&stream, 9);
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
-    for (int i = 0; i <= inflatedMb; ++i) {
-        const bool last = i == inflatedMb;
-        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(chunk.constData()));
-        stream.avail_in = last ? 0 : uInt(chunk.size());
-        do {
-            stream.next_out = reinterpret_cast<Bytef *>(buffer.data());
-            stream.avail_out = uInt(buffer.size());
-            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-            packed.append(buffer.constData(), buffer.size() - qsizetype(stream.avail_out));
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    return "<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed
-           + "\nendstream";
-}
-
 /// One page whose content stream is `inflatedMb` megabytes of spaces, deflated.
 QByteArray contentBomb(int inflatedMb)
 {
     return pdfOf({catalogue, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>",
                   packedSpaces(inflatedMb)});
-}
-
-/// 100 × 100 pt pages, page i drawing the content stream `streams[pages[i]]` (a stream object,
-/// shared by the pages that draw it).
-QByteArray pagesDrawing(const QList<QByteArray> &streams, const QList<int> &pages)
-{
-    QByteArray kids;
-    QList<QByteArray> objects{catalogue, {}};
-    const auto firstPage = int(streams.size()) + 3;
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        kids += QByteArray::number(firstPage + i) + " 0 R ";
-    }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
-    objects.append(streams);
-    for (const int stream : pages) {
-        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents "
-                       + QByteArray::number(stream + 3) + " 0 R >>");
-    }
-    return pdfOf(objects);
-}
-
-/// A content stream that fills a square of `side` points in colour `rgb` (three numbers from
-/// 0 to 1): a page told apart from the others by its pixels.
-QByteArray squareStream(const QByteArray &rgb, int side)
-{
-    const QByteArray content = rgb + " rg 10 10 " + QByteArray::number(side) + " " + QByteArray::number(side) + " re f";
-    return "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream";
 }
 
 /// The outcome of one request for a page, made without waiting for it.
@@ -870,12 +796,11 @@ private Q_SLOTS:
     // A document whose first page cannot be rendered (here past a small memory budget; a page
     // past its time bound goes the same way) opens on its page count: the viewer shows that
     // page's own failure and asks for it again on a click, while the other pages are shown, and
-    // rendered at their printing resolution for printing and cutting.
+    // rendered at their printing resolution for printing and cutting. Automatic cutting, which
+    // needs every page, stops at that page and says which page it is and why.
     void aFirstPageThatCannotBeRenderedFailsAlone()
     {
-        const QString file = write("bad-first.pdf", pagesDrawing({packedSpaces(kBombMb), squareStream("1 0 0", 30),
-                                                                   squareStream("0 0 1", 50)},
-                                                                  {0, 1, 2}));
+        const QString file = write("bad-first.pdf", firstPageThatCannotBeRendered());
         QVERIFY(!file.isEmpty());
         QPdfDocument here;
         QCOMPARE(here.load(file), QPdfDocument::Error::None);
@@ -913,6 +838,14 @@ private Q_SLOTS:
         const QImage printed = PageImageUtil::decode(await(bloc->state().pageRenderer->render(2)));
         QCOMPARE(printed.convertToFormat(QImage::Format_RGB32),
                  PageImageUtil::renderPageImage(here, 2).convertToFormat(QImage::Format_RGB32));
+
+        bloc->add(DocumentPdfEvent::autoCrop());
+        QTRY_VERIFY_WITH_TIMEOUT(bloc->state().errorMsg.has_value(), kProbeWaitMs);
+        QVERIFY2(*bloc->state().errorMsg == S::current().pdf_page_cannot_render(1)
+                     || *bloc->state().errorMsg == S::current().pdf_page_too_slow(1),
+                 qPrintable(*bloc->state().errorMsg));
+        QCOMPARE(bloc->state().loadMsg, std::nullopt);
+        QVERIFY(bloc->state().cropImageList.isEmpty());
         bloc->close();
     }
 

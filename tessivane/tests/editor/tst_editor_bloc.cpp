@@ -315,7 +315,8 @@ private Q_SLOTS:
 
     // Printing writes a new plain template file each time and opens the preview from a call
     // queued on the event loop, with the background chosen when it runs; the editor's record
-    // keeps its own file. An empty canvas prints nothing.
+    // keeps its own file. An opener that shows nothing under the tag has read the file by the
+    // time it returns, and the file goes then. An empty canvas prints nothing.
     void printHandOff()
     {
         struct Opened
@@ -323,12 +324,14 @@ private Q_SLOTS:
             TemplateData templateData;
             int index;
             QWidget *context;
+            /// The design's size as the file read while opening.
+            QSizeF size;
         };
         QList<Opened> opened;
         QWidget view;
         PrintHandOff::provide(ProviderScope::attach(&view), [&opened](const QString &tag, const TemplateData &data, int index, QWidget *context) {
             QVERIFY(!tag.isEmpty());
-            opened.append({data, index, context});
+            opened.append({data, index, context, DataModelAppUtils::getSize(data.localTemplatePath)});
         });
         TemplateData design = EditorFixture::record("print");
         design.localTemplatePath = QStringLiteral("/own/design.tkvqs");
@@ -348,14 +351,15 @@ private Q_SLOTS:
         QCOMPARE(opened.first().context, &view);
         const QString file = opened.first().templateData.localTemplatePath;
         QVERIFY(file.startsWith(DirHolder::getTemplateDic()));
-        QCOMPARE(DataModelAppUtils::getSize(file), QSizeF(50, 30));
+        QCOMPARE(opened.first().size, QSizeF(50, 30));
         QCOMPARE(opened.first().templateData.name, QStringLiteral("print"));
         QCOMPARE(f().state().templateData->localTemplatePath, design.localTemplatePath);
 
         f().add(EditorPrintPreviewEvent{&view});
         QTRY_COMPARE(opened.size(), 2);
         QVERIFY(opened.last().templateData.localTemplatePath != file);
-        QCOMPARE(EditorFixture::filesIn("template").size(), 2);
+        QCOMPARE(opened.last().size, QSizeF(50, 30));
+        QCOMPARE(EditorFixture::filesIn("template"), QStringList());
     }
 
     // The icon library: the first category open, its first sub-category chosen and its icons

@@ -1,5 +1,6 @@
 // A text bound to a cloud spreadsheet's column through its data-source block, then Ctrl+P in the running
-// editor: the print preview holds one record per data row of the column.
+// editor: the print preview holds one record per data row of the column. Previews opened and
+// closed in the running editor leave no template file behind.
 
 #include "../portal/portal_app_fixture.h"
 #include "editor_gallery_page.h"
@@ -23,7 +24,11 @@
 #include <feature/editor/view/editor_page.h>
 #include <feature/editor/view/element/editor_text_element_widget.h>
 #include <feature/print/print/print_preview_bloc.h>
+#include <feature/print/print/print_preview_page.h>
+#include <util/dir_holder.h>
 #include <widget/overlay_dialog.h>
+
+#include <QDir>
 
 using namespace tessivane;
 using namespace tessivane::editor;
@@ -92,6 +97,37 @@ private Q_SLOTS:
         PrintPreviewBloc &preview = read<PrintPreviewBloc>(page);
         QTRY_COMPARE_WITH_TIMEOUT(preview.state().dataList.size(), 12, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(preview.state().totalPage, 12, 30000);
+    }
+
+    // Ctrl+P three times, each preview loaded and then closed: each loaded the label from a
+    // file of its own, and none of these files is left in the template folder.
+    void closedPreviewsLeaveNoTemplateFile()
+    {
+        Navigator::setAnimationsEnabled(false);
+        PortalAppFixture app;
+        EditorPage *page = editor_gallery::openNewLabel(app, QStringLiteral("en"));
+        QVERIFY(page);
+        page->controller()->addTextElement();
+        const auto templateFiles = [] {
+            return QDir(DirHolder::getTemplateDic()).entryList({QStringLiteral("template_*")}, QDir::Files);
+        };
+        QCOMPARE(templateFiles(), QStringList());
+        PrintPreviewBloc &preview = read<PrintPreviewBloc>(page);
+        for (int round = 0; round < 3; ++round) {
+            page->activateWindow();
+            QTest::keyClick(page, Qt::Key_P, Qt::ControlModifier);
+            PrintPreviewPage *shown = nullptr;
+            QTRY_VERIFY((shown = qobject_cast<PrintPreviewPage *>(OverlayDialog::view(
+                             OverlayDialog::openTags().value(OverlayDialog::openTags().size() - 1))))
+                        != nullptr);
+            // Loaded from its file: the label's one page is drawn.
+            QTRY_VERIFY_WITH_TIMEOUT(!shown->imageBox()->image().isNull(), 30000);
+            QCOMPARE(preview.state().totalPage, 1);
+            QCOMPARE(templateFiles().size(), 1);
+            shown->dismiss();
+            QTRY_VERIFY(OverlayDialog::openTags().isEmpty());
+            QTRY_COMPARE(templateFiles(), QStringList());
+        }
     }
 };
 

@@ -1,11 +1,14 @@
 // Saving a design locally: the fields of a new record, an overwrite that keeps the record's
 // identity, names compared exactly, an empty canvas, a rename onto another design's record, and
-// a folder that cannot be written.
+// a folder that cannot be written; the print previews' files beside the saved ones.
 #include "await_task.h"
 #include "editor_fixture.h"
 
+#include <common/provider.h>
+#include <feature/editor/bloc/print_hand_off.h>
 #include <generated/l10n.h>
 #include <util/dir_holder.h>
+#include <widget/overlay_dialog.h>
 
 #include <zuno_editor/file/data_model_app_utils.h>
 
@@ -179,6 +182,52 @@ private Q_SLOTS:
         }
         const QSizeF opened = DataModelAppUtils::getSize(r.localTemplatePath);
         QVERIFY2(opened.width() > 0 && opened.height() > 0, qPrintable(r.localTemplatePath));
+    }
+
+    // Each print preview loads the canvas from a file of its own in the template folder, there
+    // while the preview shows and gone once it closes: five previews of a saved design leave the
+    // folder as the save left it, and the record's files as they were.
+    void previewsLeaveNoFileBehind()
+    {
+        QWidget view;
+        QStringList tags;
+        QStringList files;
+        // As the shell's opener: the preview shows under its tag and loads the file meanwhile.
+        PrintHandOff::provide(ProviderScope::attach(&view),
+                              [&tags, &files](const QString &tag, const TemplateData &data, int, QWidget *context) {
+                                  tags.append(tag);
+                                  files.append(data.localTemplatePath);
+                                  OverlayDialog::show(tag, new QWidget, {}, context);
+                              });
+        f().start(EditorFixture::record("design"));
+        f().addText("hello");
+        saveAs("A");
+        const TemplateData saved = records().first();
+        const auto bytesOf = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray savedTemplate = bytesOf(saved.localTemplatePath);
+        const QByteArray savedImage = bytesOf(saved.localImagePath);
+        QVERIFY(!savedTemplate.isEmpty() && !savedImage.isEmpty());
+        const QStringList before = EditorFixture::filesIn("template");
+        QCOMPARE(before, QStringList{QFileInfo(saved.localTemplatePath).fileName()});
+
+        for (int i = 0; i < 5; ++i) {
+            f().add(EditorPrintPreviewEvent{&view});
+            QTRY_COMPARE(int(files.size()), i + 1);
+            const QString file = files.last();
+            QVERIFY(file != saved.localTemplatePath);
+            QVERIFY(file.startsWith(DirHolder::getTemplateDic()));
+            QCOMPARE(DataModelAppUtils::getSize(file), QSizeF(50, 30));
+            QCOMPARE(EditorFixture::filesIn("template").size(), before.size() + 1);
+            OverlayDialog::dismiss(tags.last());
+            QTRY_VERIFY(!QFileInfo::exists(file));
+        }
+        QCOMPARE(EditorFixture::filesIn("template"), before);
+        QCOMPARE(bytesOf(saved.localTemplatePath), savedTemplate);
+        QCOMPARE(bytesOf(saved.localImagePath), savedImage);
+        QCOMPARE(records().first().localTemplatePath, saved.localTemplatePath);
     }
 
     // "a" and "A" are two names.

@@ -91,6 +91,19 @@ ImageModel pageModel(QImage image)
     return ImageModel{std::move(image), mm};
 }
 
+/// What `make` gives; what it raises about a page as the failure of page `index`.
+template<typename T>
+T asPageOf(int index, const std::function<T()> &make)
+{
+    try {
+        return make();
+    } catch (const PageFailure &) {
+        throw;
+    } catch (const PageImageError &cause) {
+        throw PageFailure(index, cause);
+    }
+}
+
 } // namespace
 
 std::optional<QSizeF> fixedPaperSize(PaperSizeType type)
@@ -278,9 +291,9 @@ void DocumentEditorBloc::showError(const QString &text)
     emitState(state().errorMsgState(text));
 }
 
-void DocumentEditorBloc::failed()
+void DocumentEditorBloc::failed(std::exception_ptr error)
 {
-    const std::optional<QString> text = ErrorExt::dispatchExceptionMsg(pageWorkError(std::current_exception()));
+    const std::optional<QString> text = ErrorExt::dispatchExceptionMsg(pageWorkError(std::move(error)));
     if (text) {
         showError(*text);
     } else {
@@ -326,18 +339,56 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::SaveImageListEvent &eve
             co_return;
         }
         emitState(state().copyWith({.imageList = std::move(models), .pageIndex = index}));
-        // The page shown gives the paper.
-        auto rendering = shownPage(index);
-        const ImageModel shown = co_await rendering;
+        // The paper is that of the first page that can be made, from the page shown on: a page
+        // that cannot be made (too large, too slow, damaged) says so in its place, while the
+        // others are shown and printed on a paper of their own size. Only a few pages are tried,
+        // each within the renderer's bounds, so a document of failing pages is told in seconds.
+        const int count = int(state().imageList.size());
+        std::optional<ImageModel> first;
+        std::optional<QString> shownError;
+        std::exception_ptr firstFailure;
+        for (int step = 0; step < std::min(count, pagesTriedForPaper) && !first && !m_closed; ++step) {
+            const int page = (index + step) % count;
+            try {
+                auto making = shownPage(page);
+                first = co_await making;
+            } catch (const PageFailure &failure) {
+                if (page == index) {
+                    shownError = shownPageErrorText(failure);
+                }
+                if (!firstFailure) {
+                    firstFailure = std::current_exception();
+                }
+                if (!failure.ofThisPageAlone()) {
+                    // No other page would fare better.
+                    break;
+                }
+            }
+        }
         m_hooks.dismissLoading();
         if (m_closed) {
             // The screen closed meanwhile.
             co_return;
         }
-        const QSizeF paper = entryPaper(shown);
-        emitAndRedraw(state().copyWith({.paperSize = paper,
-                                        .customWidth = paper.width(),
-                                        .customHeight = paper.height()}));
+        if (!first) {
+            // The page shown says why in its place, and the first failure is told; a paper set
+            // by hand still prints the pages that can be made.
+            if (shownError) {
+                emitState(state().copyWith({.pageError = *shownError}));
+            }
+            failed(firstFailure);
+            co_return;
+        }
+        const QSizeF paper = entryPaper(*first);
+        const DocumentEditorState entered = state().copyWith({.paperSize = paper,
+                                                              .customWidth = paper.width(),
+                                                              .customHeight = paper.height()});
+        if (shownError) {
+            // Asked for again on a click, or when the page is shown again.
+            emitState(entered.copyWith({.pageError = *shownError}));
+        } else {
+            emitAndRedraw(entered);
+        }
     } catch (...) {
         m_hooks.dismissLoading();
         failed();
@@ -365,19 +416,31 @@ DocumentEditorBloc::PageSource DocumentEditorBloc::sourceOf(int index) const
 
 QCoro::Task<ImageModel> DocumentEditorBloc::makePage(int index, PageSource source)
 {
-    QByteArray png = std::move(source.given);
-    if (png.isEmpty() && source.folder && source.folder->contains(index)) {
-        auto reading = runPageWork<QByteArray>([folder = source.folder, index] { return folder->load(index); });
-        png = co_await reading;
-    } else if (png.isEmpty()) {
-        if (!source.renderer) {
-            throw PageImageError("No renderer for the pages");
+    // Whatever keeps the page from being made is this page's failure: the others may be made.
+    try {
+        QByteArray png = std::move(source.given);
+        if (png.isEmpty() && source.folder && source.folder->contains(index)) {
+            auto reading = runPageWork<QByteArray>([folder = source.folder, index] {
+                return asPageOf<QByteArray>(index, [&folder, index] { return folder->load(index); });
+            });
+            png = co_await reading;
+        } else if (png.isEmpty()) {
+            if (!source.renderer) {
+                throw PageImageError("No renderer for the pages");
+            }
+            auto rendering = source.renderer->render(index);
+            png = co_await rendering;
         }
-        auto rendering = source.renderer->render(index);
-        png = co_await rendering;
+        auto decoding = runPageWork<ImageModel>([png = std::move(png), index] {
+            return asPageOf<ImageModel>(index, [&png] { return pageModel(PageImageUtil::decode(png)); });
+        });
+        ImageModel page = co_await decoding;
+        co_return page;
+    } catch (const PageFailure &) {
+        throw;
+    } catch (const PageImageError &cause) {
+        throw PageFailure(index, cause);
     }
-    auto decoding = runPageWork<ImageModel>([png = std::move(png)] { return pageModel(PageImageUtil::decode(png)); });
-    co_return co_await decoding;
 }
 
 QCoro::Task<ImageModel> DocumentEditorBloc::shownPage(int index)
@@ -404,7 +467,17 @@ QCoro::Task<ImageModel> DocumentEditorBloc::shownPage(int index)
 QCoro::Task<> DocumentEditorBloc::on(const editor_event::PageIndexChangeEvent &event)
 {
     if (event.index >= 0 && event.index < state().imageList.size()) {
-        emitAndRedraw(keepingPagesNear(state().copyWith({.pageIndex = event.index})));
+        // Another page is asked for afresh, even one that failed before.
+        emitAndRedraw(keepingPagesNear(
+            state().copyWith({.pageIndex = event.index, .pageError = zuno::Optional<QString>()})));
+    }
+    co_return;
+}
+
+QCoro::Task<> DocumentEditorBloc::on(const editor_event::RetryPageEvent &)
+{
+    if (state().pageError) {
+        emitAndRedraw(state().copyWith({.pageError = zuno::Optional<QString>()}));
     }
     co_return;
 }
@@ -468,14 +541,25 @@ QCoro::Task<> DocumentEditorBloc::on(const editor_event::PrintPageRangeStrChange
 
 QCoro::Task<> DocumentEditorBloc::on(const editor_event::ShowImageChangeEvent &)
 {
-    if (state().imageList.isEmpty()) {
+    if (state().imageList.isEmpty() || state().pageError) {
+        // A page that could not be made is asked for again only on a click or when it is shown
+        // again, not on every change of the settings.
         co_return;
     }
     const int generation = ++m_previewGeneration;
+    const int index = state().pageIndex;
     try {
-        // A page not held is made first.
-        auto completing = shownPage(state().pageIndex);
-        const ImageModel page = co_await completing;
+        // A page not held is made first; one that cannot be made says why in its place.
+        ImageModel page;
+        try {
+            auto completing = shownPage(index);
+            page = co_await completing;
+        } catch (const PageFailure &failure) {
+            if (generation == m_previewGeneration && state().pageIndex == index) {
+                emitState(state().copyWith({.pageError = shownPageErrorText(failure)}));
+            }
+            co_return;
+        }
         if (generation != m_previewGeneration) {
             co_return;
         }

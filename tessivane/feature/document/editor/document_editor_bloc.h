@@ -28,6 +28,11 @@ class PdfRenderer;
 ///
 /// Every redraw has its number; a preview that finishes after a later redraw began is dropped,
 /// so the preview shown is always that of the last settings.
+///
+/// A page that cannot be made (a PDF page too large or too slow to render) fails alone: the
+/// paper is that of the first page that can be made, the failing page says why in place of its
+/// preview (`pageError`) until it is asked for again, and a print that reaches it stops there,
+/// saying which page failed and why.
 class TESSIVANE_EXPORT DocumentEditorBloc final
     : public Bloc<DocumentEditorBloc, DocumentEditorEvent, DocumentEditorState>
 {
@@ -41,6 +46,8 @@ public:
     static constexpr int kUsbDpi = 203;
     /// How many pages on each side of the page shown stay decoded.
     static constexpr int keptPagesAround = 2;
+    /// How many pages, from the page shown on, are tried for the paper a document enters with.
+    static constexpr int pagesTriedForPaper = 3;
 
     /// The page in document mode: grey, then black and white at `threshold` rounded down (grey
     /// at or above it is white).
@@ -107,12 +114,13 @@ public:
     QCoro::Task<> on(const editor_event::PrintEvent &event);
     QCoro::Task<> on(const editor_event::ShowImageChangeEvent &event);
     QCoro::Task<> on(const editor_event::CancelEvent &event);
+    QCoro::Task<> on(const editor_event::RetryPageEvent &event);
 
 private:
     /// Emits `next` and redraws the preview.
     void emitAndRedraw(DocumentEditorState next);
-    /// Closes the overlay and shows the text of the error being handled.
-    void failed();
+    /// Closes the overlay and shows the text of `error` (by default the error being handled).
+    void failed(std::exception_ptr error = std::current_exception());
     /// Shows `text` in the tip dialog, anew even when the same text shows.
     void showError(const QString &text);
     /// Page `index` decoded: the one held, else made again and held while it is near the page
@@ -130,7 +138,7 @@ private:
     };
     PageSource sourceOf(int index) const;
     /// Page `index` decoded from `source`: its given bytes, else read from the folder when kept
-    /// there, else rendered.
+    /// there, else rendered. Raises `PageFailure` when the page cannot be made.
     static QCoro::Task<ImageModel> makePage(int index, PageSource source);
     /// Print the pages (`chosen`: their indexes); nothing is handed over once a cancel after
     /// `cancels` came. Through the print service the pages are made one at a time as its PDF

@@ -94,6 +94,9 @@ struct ShowImageChangeEvent
 /// The "Cancel" of the progress overlay: the print being prepared is dropped.
 struct CancelEvent
 {};
+/// A click on the page shown where it could not be made: it is made again.
+struct RetryPageEvent
+{};
 
 } // namespace editor_event
 
@@ -111,7 +114,8 @@ struct DocumentEditorEvent
                    editor_event::PrintPageRangeStrChangeEvent,
                    editor_event::PrintEvent,
                    editor_event::ShowImageChangeEvent,
-                   editor_event::CancelEvent>
+                   editor_event::CancelEvent,
+                   editor_event::RetryPageEvent>
     , BaseBlocEvent<DocumentEditorBloc, DocumentEditorEvent>
 {
     using variant::variant;
@@ -148,6 +152,7 @@ struct DocumentEditorEvent
     }
     static DocumentEditorEvent print(QWidget *context) { return editor_event::PrintEvent{context}; }
     static DocumentEditorEvent cancel() { return editor_event::CancelEvent{}; }
+    static DocumentEditorEvent retryPage() { return editor_event::RetryPageEvent{}; }
 };
 
 } // namespace tessivane::document

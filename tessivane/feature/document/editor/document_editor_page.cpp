@@ -7,11 +7,13 @@
 #include "feature/document/pdf/document_pdf_action_widget.h"
 #include "feature/document/widget/document_crop_page_widget.h"
 #include "feature/document/widget/document_responsive_widget.h"
+#include "feature/document/widget/page_error_label.h"
 #include "widget/state_messages.h"
 #include "printing/printer_manage_bloc.h"
 #include "generated/l10n.h"
 #include "common/router_extension.h"
 #include "widget/progress_dialog.h"
+#include "widget/tap_filter.h"
 #include "widget/tip_dialog.h"
 #include "widget/widget_colors.h"
 
@@ -30,9 +32,27 @@ constexpr int kPreviewMargin = 24;
 
 DocumentPreviewView::DocumentPreviewView(QWidget *parent)
     : QWidget(parent)
+    , m_error(makePageErrorLabel(this))
 {
     setObjectName(QStringLiteral("preview"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void DocumentPreviewView::setPageError(const QString &text)
+{
+    m_error->setText(text);
+    m_error->setVisible(!text.isEmpty());
+    update();
+}
+
+QString DocumentPreviewView::pageError() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void DocumentPreviewView::resizeEvent(QResizeEvent *)
+{
+    m_error->setGeometry(rect().adjusted(kPreviewMargin, 0, -kPreviewMargin, 0));
 }
 
 void DocumentPreviewView::setPreview(const QImage &image, QSizeF paperMm)
@@ -78,7 +98,7 @@ QRectF DocumentPreviewView::paperBox() const
 
 void DocumentPreviewView::paintEvent(QPaintEvent *)
 {
-    if (m_image.isNull()) {
+    if (m_image.isNull() || !m_error->isHidden()) {
         return;
     }
     const QRectF box = paperBox();
@@ -125,6 +145,12 @@ DocumentEditorPage::DocumentEditorPage(const QList<QByteArray> &pages,
     m_previewColumn->setContentsMargins(kPreviewMargin, kPreviewMargin, kPreviewMargin, 8);
     m_previewColumn->setSpacing(8);
     m_preview = new DocumentPreviewView(area);
+    // Where the page shown could not be made, a click asks for it again.
+    tessivane::onTap(m_preview, [this] {
+        if (!m_preview->pageError().isEmpty()) {
+            DocumentEditorEvent::retryPage().send(this);
+        }
+    });
     m_previewColumn->addWidget(m_preview, 1);
     m_empty = new QLabel(S::current().pdf_choose_doc(), area);
     m_empty->setObjectName(QStringLiteral("emptyNotice"));
@@ -170,6 +196,9 @@ void DocumentEditorPage::onState(const DocumentEditorState &previous, const Docu
         if (current.currentImageData) {
             m_preview->setPreview(QImage::fromData(*current.currentImageData, "PNG"), current.paperSize);
         }
+    }
+    if (previous.pageError != current.pageError) {
+        m_preview->setPageError(current.pageError.value_or(QString()));
     }
     if (previous.imageList.size() != current.imageList.size() || previous.pageIndex != current.pageIndex) {
         showNavigator(current);

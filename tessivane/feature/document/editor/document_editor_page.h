@@ -71,7 +71,8 @@ private:
 };
 
 /// The preview: the paper's picture stretched into the largest box of the paper's proportions
-/// that fits, turned clockwise about its centre by the print direction, on the page background.
+/// that fits, turned clockwise about its centre by the print direction, on the page background;
+/// or, where the page shown could not be made, why, in its place.
 class TESSIVANE_EXPORT DocumentPreviewView final : public QWidget
 {
     Q_OBJECT
@@ -80,6 +81,10 @@ public:
     explicit DocumentPreviewView(QWidget *parent = nullptr);
 
     void setPreview(const QImage &image, QSizeF paperMm);
+    /// Shows `text` instead of the picture (an empty text shows the picture again).
+    void setPageError(const QString &text);
+    /// The text shown where the page could not be made; empty when the picture shows.
+    QString pageError() const;
     void setDirection(PrintDirectionType direction);
     PrintDirectionType direction() const { return m_direction; }
     /// The clockwise turn in degrees.
@@ -90,10 +95,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QImage m_image;
     QSizeF m_paper;
+    QLabel *m_error = nullptr;
     PrintDirectionType m_direction = PrintDirectionType::Rotate0;
 };
 

@@ -52,6 +52,9 @@ struct DocumentEditorState
     QString printPageRangeStr;
     std::optional<QString> loadMsg;
     std::optional<QString> errorMsg;
+    /// Why the page shown could not be made, said in its place with a click to try again;
+    /// none while it is made or once it was.
+    std::optional<QString> pageError;
 
     struct Patch
     {
@@ -69,6 +72,7 @@ struct DocumentEditorState
         std::optional<QString> printPageRangeStr;
         zuno::OptionalArg<QString> loadMsg;
         zuno::OptionalArg<QString> errorMsg;
+        zuno::OptionalArg<QString> pageError;
     };
     DocumentEditorState copyWith(const Patch &patch) const
     {
@@ -89,6 +93,7 @@ struct DocumentEditorState
         next.printPageRangeStr = zuno::applyValue(printPageRangeStr, patch.printPageRangeStr);
         next.loadMsg = zuno::applyOptional(loadMsg, patch.loadMsg);
         next.errorMsg = zuno::applyOptional(errorMsg, patch.errorMsg);
+        next.pageError = zuno::applyOptional(pageError, patch.pageError);
         return next;
     }
 

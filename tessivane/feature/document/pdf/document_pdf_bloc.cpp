@@ -358,8 +358,14 @@ QCoro::Task<bool> DocumentPdfBloc::renderToFolder()
         emitState(state().loadingMsgState(S::current().pdf_rendering_pages(0, int(missing.size()))));
         for (qsizetype done = 0; done < missing.size(); ++done) {
             const int index = missing.at(done);
-            auto rendering = renderer->render(index);
-            const QByteArray page = co_await rendering;
+            QByteArray page;
+            try {
+                auto rendering = renderer->render(index);
+                page = co_await rendering;
+            } catch (const PageImageError &cause) {
+                // The work stops at this page, and says which page it is and why.
+                throw PageFailure(index, cause);
+            }
             auto storing = runPageWork<bool>([folder, index, page] {
                 folder->store(index, page);
                 return true;

@@ -118,10 +118,7 @@ QCoro::Task<> DocumentPdfController::renderShown()
         } catch (const PageImageError &failure) {
             // The document stays open; the page says why it is missing and can be asked for
             // again.
-            error = failure.reason() == PageImageError::Reason::TimedOut
-                            || failure.reason() == PageImageError::Reason::RendererMissing
-                        ? pageErrorText(failure)
-                        : S::current().pdf_page_render_fail();
+            error = shownPageErrorText(failure);
         } catch (...) {
             error = S::current().pdf_page_render_fail();
         }

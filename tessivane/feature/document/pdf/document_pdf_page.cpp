@@ -8,6 +8,7 @@
 #include "feature/document/pdf/document_pdf_page_widget.h"
 #include "feature/document/widget/document_responsive_widget.h"
 #include "feature/document/widget/fitted_image.h"
+#include "feature/document/widget/page_error_label.h"
 #include "widget/state_messages.h"
 #include "generated/l10n.h"
 #include "widget/busy_arc.h"
@@ -175,15 +176,9 @@ public:
         : QWidget(parent)
         , m_controller(std::move(controller))
         , m_busy(new BusyArc(32, WidgetColors::primary(), QColor(0xFFE5E9F0u), 3, this))
-        , m_error(new QLabel(this))
+        , m_error(makePageErrorLabel(this))
     {
         setObjectName(QStringLiteral("pdfView"));
-        m_error->setObjectName(QStringLiteral("pageError"));
-        m_error->setTextFormat(Qt::PlainText);
-        m_error->setAlignment(Qt::AlignCenter);
-        m_error->setWordWrap(true);
-        m_error->setAttribute(Qt::WA_TransparentForMouseEvents);
-        TextStyleBuilder::instance().build(13, {.color = WidgetColors::grey()}).applyTo(m_error);
         tessivane::onTap(this, [this] { m_controller->retry(); });
         connect(m_controller.get(), &DocumentPdfController::pageImageChanged, this, [this] { refresh(); });
         connect(m_controller.get(), &DocumentPdfController::loadingChanged, this, [this] { refresh(); });

@@ -233,14 +233,17 @@ QCoro::Task<> EditorBloc::on(const editor::EditorPrintPreviewEvent &event)
         co_return;
     }
     // The preview gets a copy that points at the new file; the editor's record stays as it is.
+    // The file is the preview's alone: it goes when the preview closes, or when no preview
+    // opens, so previews leave no file behind.
     TemplateData copy = state().templateData.value_or(TemplateData());
     copy.localTemplatePath = path;
+    const auto file = std::make_shared<const PrintHandOff::PreviewFile>(path);
     const QPointer<QWidget> context = event.context;
     QMetaObject::invokeMethod(
         this,
-        [this, copy, context] {
+        [this, copy, context, file] {
             if (!isClosed()) {
-                PrintHandOff::open(copy, state().canvasImageIndex, context.data());
+                PrintHandOff::open(copy, state().canvasImageIndex, context.data(), file);
             }
         },
         Qt::QueuedConnection);

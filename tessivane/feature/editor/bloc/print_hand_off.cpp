@@ -4,6 +4,9 @@
 #include "common/provider.h"
 #include "widget/overlay_dialog.h"
 
+#include <QFile>
+#include <QWidget>
+
 #include <utility>
 
 namespace tessivane::PrintHandOff {
@@ -23,12 +26,27 @@ void provide(ProviderScope *scope, Opener opener)
     scope->provideValue(std::make_shared<ProvidedPrintPreview>(ProvidedPrintPreview{std::move(opener)}));
 }
 
-QString open(const TemplateData &templateData, int canvasImageIndex, QWidget *context)
+PreviewFile::PreviewFile(QString path)
+    : m_path(std::move(path))
+{}
+
+PreviewFile::~PreviewFile()
+{
+    if (!m_path.isEmpty()) {
+        QFile::remove(m_path);
+    }
+}
+
+QString open(const TemplateData &templateData, int canvasImageIndex, QWidget *context, std::shared_ptr<const PreviewFile> file)
 {
     for (ProviderScope *scope : detail::scopesAbove(context)) {
         if (const auto provided = scope->find<ProvidedPrintPreview>(); provided && provided->open) {
             const QString tag = OverlayDialog::newTag();
             provided->open(tag, templateData, canvasImageIndex, context);
+            if (QWidget *shown = file ? OverlayDialog::view(tag) : nullptr) {
+                // The connection, and the file with it, goes with the preview's view.
+                QObject::connect(shown, &QObject::destroyed, [file] { Q_UNUSED(file) });
+            }
             return tag;
         }
     }

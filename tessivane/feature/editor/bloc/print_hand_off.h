@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -27,10 +28,31 @@ using Opener = std::function<void(const QString &tag,
 /// Provides `opener` to everything below `scope`.
 TESSIVANE_EXPORT void provide(ProviderScope *scope, Opener opener);
 
+/// A file written for one preview alone (the editor's canvas as the preview is to load it):
+/// removed when its last holder lets it go.
+class TESSIVANE_EXPORT PreviewFile final
+{
+public:
+    explicit PreviewFile(QString path);
+    ~PreviewFile();
+    PreviewFile(const PreviewFile &) = delete;
+    PreviewFile &operator=(const PreviewFile &) = delete;
+
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
 /// Opens the preview through the opener provided above `context` under a new tag; gives the
 /// tag. Nothing provided above `context` is a programming error: it is reported to the error
-/// hooks, nothing opens and the tag is empty.
-TESSIVANE_EXPORT QString open(const TemplateData &templateData, int canvasImageIndex, QWidget *context);
+/// hooks, nothing opens and the tag is empty. `file`, the preview's own file when it has one,
+/// is held while the preview shows under the tag, so it goes when the preview closes (at once
+/// when nothing shows there: the opener read it while opening, or nothing opened).
+TESSIVANE_EXPORT QString open(const TemplateData &templateData,
+                              int canvasImageIndex,
+                              QWidget *context,
+                              std::shared_ptr<const PreviewFile> file = {});
 
 } // namespace PrintHandOff
 
