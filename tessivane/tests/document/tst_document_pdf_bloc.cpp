@@ -469,18 +469,34 @@ private Q_SLOTS:
         QCOMPARE(qGray(preview.pixel(preview.width() / 2, preview.height() / 8)) > 192, true);
     }
 
-    // A picture file whose bytes claim more than they hold, a drawing named as a picture, a
-    // picture cut short and a deep picture whose decoding would pass the decoder's limit are
-    // refused with their notice, in the user's language; nothing is opened.
+    // A picture of 8000 x 8000 at 16 bits a channel, past what the image reader decodes at that
+    // depth, opens at 8 bits a channel: its bytes as they are, its preview with its colours.
+    void deepPictureOpens()
+    {
+        const QString path = writeFile(m_files.filePath("deep.png"), testsupport::deepPng(QSize(8000, 8000)));
+        Machine m;
+        m.drop(path);
+        QTRY_VERIFY_WITH_TIMEOUT(m.state().file.has_value() || m.state().errorMsg.has_value(), kWaitMs);
+        QCOMPARE(m.state().errorMsg, std::nullopt);
+        QCOMPARE(m.state().imageDataList, QList<QByteArray>{readAll(path)});
+        const QImage preview = m.state().imagePreview.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(preview.size(), QSize(PageImageUtil::kPreviewSide, PageImageUtil::kPreviewSide));
+        QCOMPARE(preview.pixel(0, preview.height() / 2), qRgb(0x80, 0xC0, 0xFF));
+        QCOMPARE(preview.pixel(preview.width() - 1, preview.height() / 2), qRgb(0x90, 0x10, 0x10));
+        // A cut of the page decodes it whole again.
+        QCOMPARE(PageImageUtil::sizeOf(m.state().imageDataList.first()), QSize(8000, 8000));
+        QCOMPARE(PageImageUtil::decode(m.state().imageDataList.first()).size(), QSize(8000, 8000));
+    }
+
+    // A picture file whose bytes claim more than they hold, a drawing named as a picture and a
+    // picture cut short are refused with their notice, in the user's language; nothing is
+    // opened.
     void refusedPicturesSayWhy_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<std::function<QString()>>("notice");
         const std::function<QString()> unreadable = [] { return S::current().picture_unreadable(); };
-        QTest::newRow("PNG of 8000 x 8000 at 16 bits a channel")
-            << "deep.png" << testsupport::deepPng(QSize(8000, 8000))
-            << std::function<QString()>([] { return S::current().pdf_picture_too_large(); });
         QTest::newRow("PNG of 44 bytes whose text chunk claims 2 GiB")
             << "claims.png" << testsupport::pngChunkPastTheEnd("tEXt", 0x7FFFFFFF) << unreadable;
         QTest::newRow("gzip-compressed drawing of 300 MB named png")
@@ -504,7 +520,7 @@ private Q_SLOTS:
         const QString path = m_files.filePath(name);
         writeFile(path, content);
         const auto english = qScopeGuard([] { S::load(intl::Locale(QStringLiteral("en"))); });
-        for (const QString language : {QStringLiteral("en"), QStringLiteral("zh_Hans")}) {
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh_Hans")}) {
             S::load(intl::Locale(language));
             Machine m;
             m.drop(path);

@@ -461,10 +461,9 @@ private Q_SLOTS:
     // A picture file that is not taken leaves the element as it was and says why, in the
     // user's language: pipes named as pictures (one for every thread of the work pool and one
     // more: none of them holds a thread), a link to /dev/zero, a header claiming more pixels
-    // than a picture may have, a picture of 16 bits a channel whose decoding would pass the
-    // decoder's limit, bytes that are no picture, a PNG chunk claiming 2 GiB of 44 bytes,
-    // drawings named as pictures, pictures cut short. Meanwhile a scaled paint on the window's
-    // thread returns.
+    // than a picture may have, bytes that are no picture, a PNG chunk claiming 2 GiB of 44
+    // bytes, drawings named as pictures, pictures cut short. Meanwhile a scaled paint on the
+    // window's thread returns.
     void refusedLocalPictures_data()
     {
         QTest::addColumn<QString>("name");
@@ -472,15 +471,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content"); // of the file, but for the pipes and the link
         QTest::addColumn<std::function<QString()>>("notice");
         const std::function<QString()> notAFile = [] { return S::current().pdf_not_a_file(); };
-        const std::function<QString()> tooLarge = [] { return S::current().pdf_picture_too_large(); };
         const std::function<QString()> unreadable = [] { return S::current().picture_unreadable(); };
         QTest::newRow("pipes named png") << "pipe.png" << zuno::editor::workPool()->maxThreadCount() + 1
                                          << QByteArray() << notAFile;
         QTest::newRow("link to /dev/zero named png") << "zero.png" << 1 << QByteArray() << notAFile;
         QTest::newRow("PNG header of 100000 x 100000")
-            << "wide.png" << 1 << pngClaiming(QSize(100000, 100000)) << tooLarge;
-        QTest::newRow("PNG of 8000 x 8000 at 16 bits a channel")
-            << "deep.png" << 1 << testsupport::deepPng(QSize(8000, 8000)) << tooLarge;
+            << "wide.png" << 1 << pngClaiming(QSize(100000, 100000))
+            << std::function<QString()>([] { return S::current().pdf_picture_too_large(); });
         QTest::newRow("bytes that are no picture") << "text.png" << 1 << QByteArray("no picture") << unreadable;
         QTest::newRow("PNG of 44 bytes whose text chunk claims 2 GiB")
             << "claims.png" << 1 << testsupport::pngChunkPastTheEnd("tEXt", 0x7FFFFFFF) << unreadable;

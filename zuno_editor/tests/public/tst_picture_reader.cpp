@@ -191,9 +191,9 @@ private Q_SLOTS:
     // what they claim, and a deep picture is said to be too large, never damaged: each file is
     // read as an editor's picture by a copy of this test whose peak memory is measured. A PNG
     // of 44 bytes whose chunk claims 2 GiB (whatever its type), drawings named as pictures (a
-    // gzip-compressed one inflates to 300 MB), a picture of 16 bits a channel whose decoder
-    // would take 512 MB; a smaller deep picture opens. Every file is kept in as many bytes as
-    // it has, not in its budget's.
+    // gzip-compressed one inflates to 300 MB); a picture of 16 bits a channel whose decoding
+    // at that depth would take 512 MB opens at 8 bits a channel, a smaller one as it is. Every
+    // file is kept in as many bytes as it has, not in its budget's.
     void claimsAreRefusedWithinMemory_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -207,7 +207,7 @@ private Q_SLOTS:
             << testsupport::gzipDrawing(qint64(300) << 20) << PictureFault::Unreadable << QSize();
         QTest::newRow("drawing named png") << testsupport::drawing() << PictureFault::Unreadable << QSize();
         QTest::newRow("PNG of 8000 x 8000 at 16 bits a channel")
-            << testsupport::deepPng(QSize(8000, 8000)) << PictureFault::TooLarge << QSize();
+            << testsupport::deepPng(QSize(8000, 8000)) << PictureFault::None << QSize(8000, 8000);
         QTest::newRow("PNG of 2000 x 2000 at 16 bits a channel")
             << testsupport::deepPng(QSize(2000, 2000)) << PictureFault::None << QSize(2000, 2000);
         QTest::newRow("PNG of 3 x 4") << pngBytes(banded(QSize(3, 4))) << PictureFault::None << QSize(3, 4);
@@ -229,11 +229,42 @@ private Q_SLOTS:
         QCOMPARE(read.size(), 5);
         QCOMPARE(PictureFault(read.at(0).toInt()), fault);
         QCOMPARE(QSize(read.at(1).toInt(), read.at(2).toInt()), fault == PictureFault::None ? size : QSize(0, 0));
-        // A few hundred MB for the program and the picture; what is claimed would be gigabytes.
+        // A few hundred MB for the program and the largest picture (256 MB); what is claimed
+        // would be gigabytes.
         const qint64 peakMb = read.at(4).toLongLong() / 1024;
-        QVERIFY2(peakMb < 300, qPrintable(QStringLiteral("peak %1 MB").arg(peakMb)));
+        QVERIFY2(peakMb < 400, qPrintable(QStringLiteral("peak %1 MB").arg(peakMb)));
         const qint64 capacity = read.at(3).toLongLong();
         QVERIFY2(capacity >= bytes.size() && capacity < bytes.size() + 1024, read.at(3).constData());
+    }
+
+    // A picture of 16 bits a channel shows the same colours whether the image reader decodes
+    // it or, past the reader's limit, it is decoded at 8 bits a channel; either is drawn at the
+    // size asked.
+    void deepPicturesKeepTheirColours_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("exact");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("2000 x 2000 at its size") << QSize(2000, 2000) << QSize() << QSize() << QSize(2000, 2000);
+        QTest::newRow("6000 x 6000 at its size") << QSize(6000, 6000) << QSize() << QSize() << QSize(6000, 6000);
+        QTest::newRow("6000 x 6000 in a 150 box") << QSize(6000, 6000) << QSize(150, 150) << QSize() << QSize(150, 150);
+        QTest::newRow("6000 x 6000 at 300 x 100") << QSize(6000, 6000) << QSize() << QSize(300, 100) << QSize(300, 100);
+    }
+    void deepPicturesKeepTheirColours()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, box);
+        QFETCH(QSize, exact);
+        QFETCH(QSize, decoded);
+        const PictureReader::Result result
+            = PictureReader::decode(testsupport::deepPng(picture), {.exact = exact, .box = box});
+        QCOMPARE(result.fault, PictureFault::None);
+        QCOMPARE(result.image.size(), decoded);
+        QVERIFY(!result.image.hasAlphaChannel() || result.image.pixelColor(0, 0).alpha() == 255);
+        const QImage image = result.image.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image.pixel(0, decoded.height() / 2), qRgb(0x80, 0xC0, 0xFF));
+        QCOMPARE(image.pixel(decoded.width() - 1, decoded.height() / 2), qRgb(0x90, 0x10, 0x10));
     }
 
     // A picture that ends before its pixels is refused (its decoder would leave the rows it

@@ -91,8 +91,9 @@ QByteArray deepPng(QSize size)
     png += pngChunk("IHDR", header);
     QByteArray row(1 + qsizetype(size.width()) * 8, '\0'); // filter 0, then R G B A at 16 bits
     for (int x = 0; x < size.width(); ++x) {
-        const QByteArray pixel = x < size.width() / 2 ? QByteArray("\x80\x00\xC0\x00\xFF\x00\xFF\xFF", 8)
-                                                      : QByteArray("\x90\x00\x10\x00\x10\x00\xFF\xFF", 8);
+        // Each channel a multiple of 257: the same colour at 8 bits a channel.
+        const QByteArray pixel = x < size.width() / 2 ? QByteArray("\x80\x80\xC0\xC0\xFF\xFF\xFF\xFF", 8)
+                                                      : QByteArray("\x90\x90\x10\x10\x10\x10\xFF\xFF", 8);
         row.replace(1 + qsizetype(x) * 8, 8, pixel);
     }
     z_stream stream{};

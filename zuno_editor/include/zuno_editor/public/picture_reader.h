@@ -35,17 +35,19 @@ using PictureStop = std::shared_ptr<std::atomic_bool>;
 /// at once), into a buffer of the file's own size. Pictures from outside are decoded only as the
 /// raster format their first bytes say (PNG, JPEG, GIF, BMP, WebP), whatever their name: a
 /// drawing, compressed or not, is refused before it is parsed. Every picture is checked against
-/// its own budget of bytes and pixels from its header before it is decoded (a picture whose
-/// decoder would allocate more than its limit, as 16 bits a channel do, is too large), decoded
-/// at the size it is drawn at, and within a time bound. A PNG whose chunk claims more bytes than
+/// its own budget of bytes and pixels from its header before it is decoded, decoded at the size
+/// it is drawn at, and within a time bound. A PNG of 16 bits a channel that the image reader
+/// would decode past its allocation limit is decoded at 8 bits a channel instead; any other
+/// picture past that limit is too large. A PNG whose chunk claims more bytes than
 /// follow is refused before the decoder allocates them, and its compressed text chunks never
 /// reach the decoder (they would be inflated without bound). A picture that ends before its
 /// pixels is refused, not taken with the rows never read.
 ///
 /// The time bound and the stop are looked at each time the decoder reads: PNG, JPEG (a
 /// progressive one scan by scan), GIF and BMP read their bytes as they decode and are ended at
-/// their next read; a WebP is read whole before it is decoded, and its decoding, once begun,
-/// runs to its end. Every function is pure and runs on any thread.
+/// their next read. A WebP is read whole before it is decoded, and a PNG decoded at 8 bits a
+/// channel is decoded in one go: their decoding, once begun, runs to its end. Every function is
+/// pure and runs on any thread.
 namespace PictureReader {
 
 /// Qt's image reader keeps one allocation limit for the whole process; it is set once, to the
