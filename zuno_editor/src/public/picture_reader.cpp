@@ -489,8 +489,9 @@ Result decode(const QByteArray &bytes, const Request &request)
     // PNG is decoded at 8 bits a channel instead; anything else past the limit is too large.
     const QImage::Format own = declared.isValid() ? reader.imageFormat() : QImage::Format_Invalid;
     const qint64 allocated = decodedBytes(declared, own);
-    const bool deepPng = sniffed.format == "png" && sixteenBitsAChannel(own);
-    if (allocated > qint64(kAllocationLimitMb) << 20 && !deepPng) {
+    const bool pastLimit = allocated > qint64(kAllocationLimitMb) << 20;
+    const bool at8Bits = pastLimit && sniffed.format == "png" && sixteenBitsAChannel(own);
+    if (pastLimit && !at8Bits) {
         return refused(PictureFault::TooLarge,
                        QStringLiteral("image of %1 decodes to %2 bytes").arg(sizeText(declared)).arg(allocated));
     }
@@ -513,7 +514,7 @@ Result decode(const QByteArray &bytes, const Request &request)
             reader.setScaledSize(target);
         }
     }
-    if (deepPng && allocated > qint64(kAllocationLimitMb) << 20) {
+    if (at8Bits) {
         return decodeDeepPng(bytes, request, declared);
     }
     input.forgetReads();
