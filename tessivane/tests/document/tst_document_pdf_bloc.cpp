@@ -26,6 +26,7 @@
 #include <feature/document/page_image_util.h>
 #include <feature/document/pdf_renderer.h>
 #include <await_task.h>
+#include <hostile_pictures.h>
 #include <util/dir_holder.h>
 
 #include <cstdio>
@@ -357,8 +358,8 @@ private Q_SLOTS:
         QVERIFY(whole.open(QIODevice::ReadOnly));
         const QString damaged = S::current().pdf_open_fail();
         QTest::newRow("truncated PDF") << "cut.pdf" << whole.readAll().left(400) << damaged;
-        QTest::newRow("text named png") << "fake.png" << QByteArray("no picture here") << damaged;
-        QTest::newRow("missing file") << "missing.jpg" << QByteArray() << damaged;
+        QTest::newRow("text named png") << "fake.png" << QByteArray("no picture here") << S::current().picture_unreadable();
+        QTest::newRow("missing file") << "missing.jpg" << QByteArray() << S::current().picture_unreadable();
         QTest::newRow("missing PDF") << "missing.pdf" << QByteArray() << damaged;
         const QString locked = m_files.filePath("locked-source.pdf");
         QProcess ghostscript;
@@ -468,6 +469,68 @@ private Q_SLOTS:
         // The black band is where it was.
         QCOMPARE(qGray(preview.pixel(preview.width() / 2, preview.height() / 2)) < 64, true);
         QCOMPARE(qGray(preview.pixel(preview.width() / 2, preview.height() / 8)) > 192, true);
+    }
+
+    // A picture of 8000 x 8000 at 16 bits a channel, past what the image reader decodes at that
+    // depth, opens at 8 bits a channel: its bytes as they are, its preview with its colours.
+    void deepPictureOpens()
+    {
+        const QString path = writeFile(m_files.filePath("deep.png"), testsupport::deepPng(QSize(8000, 8000)));
+        Machine m;
+        m.drop(path);
+        QTRY_VERIFY_WITH_TIMEOUT(m.state().file.has_value() || m.state().errorMsg.has_value(), kWaitMs);
+        QCOMPARE(m.state().errorMsg, std::nullopt);
+        QCOMPARE(m.state().imageDataList, QList<QByteArray>{readAll(path)});
+        const QImage preview = m.state().imagePreview.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(preview.size(), QSize(PageImageUtil::kPreviewSide, PageImageUtil::kPreviewSide));
+        QCOMPARE(preview.pixel(0, preview.height() / 2), qRgb(0x80, 0xC0, 0xFF));
+        QCOMPARE(preview.pixel(preview.width() - 1, preview.height() / 2), qRgb(0x90, 0x10, 0x10));
+        // A cut of the page decodes it whole again.
+        QCOMPARE(PageImageUtil::sizeOf(m.state().imageDataList.first()), QSize(8000, 8000));
+        QCOMPARE(PageImageUtil::decode(m.state().imageDataList.first()).size(), QSize(8000, 8000));
+    }
+
+    // A picture file whose bytes claim more than they hold, a drawing named as a picture and a
+    // picture cut short are refused with their notice, in the user's language; nothing is
+    // opened.
+    void refusedPicturesSayWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<std::function<QString()>>("notice");
+        const std::function<QString()> unreadable = [] { return S::current().picture_unreadable(); };
+        QTest::newRow("PNG of 44 bytes whose text chunk claims 2 GiB")
+            << "claims.png" << testsupport::pngChunkPastTheEnd("tEXt", 0x7FFFFFFF) << unreadable;
+        QTest::newRow("gzip-compressed drawing of 300 MB named png")
+            << "drawing.png" << testsupport::gzipDrawing(qint64(300) << 20) << unreadable;
+        QTest::newRow("drawing named jpg") << "plain.jpg" << testsupport::drawing() << unreadable;
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        const QByteArray bmp = testsupport::encoded(picture, "bmp");
+        const QByteArray gif = testsupport::gifBytes(picture);
+        const QByteArray jpeg = testsupport::encoded(picture, "jpg");
+        // Documents take PNG and JPEG files by their name: the others come under one of those.
+        QTest::newRow("BMP cut in half") << "bmp.png" << bmp.left(bmp.size() / 2) << unreadable;
+        QTest::newRow("GIF cut in half") << "gif.png" << gif.left(gif.size() / 2) << unreadable;
+        QTest::newRow("JPEG cut at 95 %") << "cut.jpg" << jpeg.left(jpeg.size() * 95 / 100) << unreadable;
+    }
+    void refusedPicturesSayWhy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(std::function<QString()>, notice);
+        const QString path = m_files.filePath(name);
+        writeFile(path, content);
+        const auto english = qScopeGuard([] { S::load(intl::Locale(QStringLiteral("en"))); });
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh_Hans")}) {
+            S::load(intl::Locale(language));
+            Machine m;
+            m.drop(path);
+            QTRY_VERIFY_WITH_TIMEOUT(m.state().errorMsg.has_value(), kWaitMs);
+            QCOMPARE(m.state().errorMsg, std::optional<QString>(notice()));
+            QCOMPARE(m.state().file, std::nullopt);
+            QVERIFY(m.state().imageDataList.isEmpty());
+        }
     }
 
     // The viewer's controller is made by the first PDF, with its loading indicator, and kept.

@@ -19,6 +19,7 @@
 #include <zuno_editor/file/data_model_app_utils.h>
 #include <zuno_editor/utils/work_pool.h>
 
+#include <hostile_pictures.h>
 #include <png_bytes.h>
 
 #include <QBuffer>
@@ -464,25 +465,43 @@ private Q_SLOTS:
     // A picture file that is not taken leaves the element as it was and says why, in the
     // user's language: pipes named as pictures (one for every thread of the work pool and one
     // more: none of them holds a thread), a link to /dev/zero, a header claiming more pixels
-    // than a picture may have, bytes that are no picture. Meanwhile a scaled paint on the
+    // than a picture may have, bytes that are no picture, a PNG chunk claiming 2 GiB of 44
+    // bytes, drawings named as pictures, pictures cut short. Meanwhile a scaled paint on the
     // window's thread returns.
     void refusedLocalPictures_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("picks");
+        QTest::addColumn<QByteArray>("content"); // of the file, but for the pipes and the link
         QTest::addColumn<std::function<QString()>>("notice");
-        const auto notAFile = [] { return S::current().pdf_not_a_file(); };
-        QTest::newRow("pipes named png") << "pipe.png" << zuno::editor::workPool()->maxThreadCount() + 1 << std::function<QString()>(notAFile);
-        QTest::newRow("link to /dev/zero named png") << "zero.png" << 1 << std::function<QString()>(notAFile);
+        const std::function<QString()> notAFile = [] { return S::current().pdf_not_a_file(); };
+        const std::function<QString()> unreadable = [] { return S::current().picture_unreadable(); };
+        QTest::newRow("pipes named png") << "pipe.png" << zuno::editor::workPool()->maxThreadCount() + 1
+                                         << QByteArray() << notAFile;
+        QTest::newRow("link to /dev/zero named png") << "zero.png" << 1 << QByteArray() << notAFile;
         QTest::newRow("PNG header of 100000 x 100000")
-            << "wide.png" << 1 << std::function<QString()>([] { return S::current().pdf_picture_too_large(); });
-        QTest::newRow("bytes that are no picture")
-            << "text.png" << 1 << std::function<QString()>([] { return S::current().picture_unreadable(); });
+            << "wide.png" << 1 << pngClaiming(QSize(100000, 100000))
+            << std::function<QString()>([] { return S::current().pdf_picture_too_large(); });
+        QTest::newRow("bytes that are no picture") << "text.png" << 1 << QByteArray("no picture") << unreadable;
+        QTest::newRow("PNG of 44 bytes whose text chunk claims 2 GiB")
+            << "claims.png" << 1 << testsupport::pngChunkPastTheEnd("tEXt", 0x7FFFFFFF) << unreadable;
+        QTest::newRow("gzip-compressed drawing of 300 MB named png")
+            << "drawing.png" << 1 << testsupport::gzipDrawing(qint64(300) << 20) << unreadable;
+        QTest::newRow("drawing named png") << "plain.png" << 1 << testsupport::drawing() << unreadable;
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        const QByteArray bmp = testsupport::encoded(picture, "bmp");
+        const QByteArray gif = testsupport::gifBytes(picture);
+        const QByteArray jpeg = testsupport::encoded(picture, "jpg");
+        QTest::newRow("BMP cut in half") << "cut.bmp" << 1 << bmp.left(bmp.size() / 2) << unreadable;
+        QTest::newRow("GIF cut in half") << "cut.gif" << 1 << gif.left(gif.size() / 2) << unreadable;
+        QTest::newRow("JPEG cut at 95 %") << "cut.jpg" << 1 << jpeg.left(jpeg.size() * 95 / 100) << unreadable;
     }
     void refusedLocalPictures()
     {
         QFETCH(QString, name);
         QFETCH(int, picks);
+        QFETCH(QByteArray, content);
         QFETCH(std::function<QString()>, notice);
         f().start(EditorFixture::record("refused picture"), false);
         f().service().addFile("files/start.png", png(Qt::red), "image/png");
@@ -501,7 +520,7 @@ private Q_SLOTS:
             } else {
                 QFile out(file);
                 QVERIFY(out.open(QIODevice::WriteOnly));
-                out.write(name == u"wide.png" ? pngClaiming(QSize(100000, 100000)) : QByteArray("no picture"));
+                QCOMPARE(out.write(content), content.size());
             }
             files.append(file);
         }

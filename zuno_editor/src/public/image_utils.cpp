@@ -83,14 +83,15 @@ QImage decodeFile(const QString &path,
         path, {.box = box, .aspect = aspect, .budget = budget(), .stopped = std::move(stopped)}));
 }
 
-// A picture packaged with the application: the resource system holds it in memory.
+// A picture packaged with the application: the resource system holds it in memory, and it
+// may be a drawing.
 QImage decodeResource(const QString &resource)
 {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) {
         fail(QStringLiteral("cannot open image file: ") + resource);
     }
-    return decodeBytes(file.readAll(), {});
+    return taken(PictureReader::decode(file.readAll(), {.budget = budget(), .packaged = true}));
 }
 
 // Runs a decode on the work pool; the future carries the decoder's own exception. The decode

@@ -7,6 +7,7 @@
 #include <QImageReader>
 
 #include <fcntl.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +40,9 @@ quint32 bigEndian32(const uchar *at)
 /// to stop: decoders read their input bit by bit as they decode (a progressive JPEG a few
 /// kilobytes at a time, scan by scan), so an input that ends makes them finish with what they
 /// have. Not a QBuffer, which image handlers read in one piece. Each read is served whole: the
-/// PNG handler does not take part of what it asked for.
+/// PNG handler does not take part of what it asked for. It notes a read that finds the bytes
+/// all taken and one that finds fewer than it asks for: the decoders leave the pixels of a
+/// picture that ends early as the memory held them, and say nothing.
 class BoundedInput final : public QIODevice
 {
 public:
@@ -55,6 +58,17 @@ public:
     qint64 size() const override { return m_bytes.size(); }
     bool stopped() const { return m_stopped; }
     bool timedOut() const { return m_timedOut; }
+    /// Whether a read since `forgetReads` found no byte left.
+    bool askedPastEnd() const { return m_askedPastEnd; }
+    /// Whether a read since `forgetReads` found fewer bytes left than it asked for.
+    bool servedShort() const { return m_servedShort; }
+    /// Forgets the reads so far: a look at the header may read on to the end (a GIF's frames
+    /// are counted that way) and seek back.
+    void forgetReads()
+    {
+        m_askedPastEnd = false;
+        m_servedShort = false;
+    }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
@@ -69,7 +83,11 @@ protected:
         }
         const qint64 at = pos();
         const qint64 count = std::min(maxSize, qint64(m_bytes.size()) - at);
+        if (count < maxSize) {
+            m_servedShort = true;
+        }
         if (count <= 0) {
+            m_askedPastEnd = m_askedPastEnd || maxSize > 0;
             return 0;
         }
         std::memcpy(data, m_bytes.constData() + at, size_t(count));
@@ -83,6 +101,8 @@ private:
     const std::function<bool()> m_stop;
     bool m_stopped = false;
     bool m_timedOut = false;
+    bool m_askedPastEnd = false;
+    bool m_servedShort = false;
 };
 
 Result refused(PictureFault fault, const QString &detail)
@@ -122,6 +142,137 @@ bool compressedText(const char *type, const char *data, qint64 length)
     return flag >= length || data[flag] != 0;
 }
 
+/// Why the PNG `bytes` are not handed to the decoder: a chunk, before the end one, that says
+/// it holds more bytes than follow it. The decoder would allocate what the chunk says (whatever
+/// its type, text or unknown) before it finds the bytes missing; a few bytes that claim two
+/// gigabytes would take them. Empty when every chunk fits.
+QString pngChunkPastTheEnd(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qint64 size = bytes.size();
+    qint64 at = 8;
+    while (at + 8 <= size) {
+        const qint64 length = qint64(bigEndian32(data + at));
+        const QString type = QString::fromLatin1(bytes.constData() + at + 4, 4);
+        if (length > size - at - 12) {
+            return QStringLiteral("PNG chunk %1 at %2 claims %3 bytes, past the end of the picture's %4")
+                .arg(type)
+                .arg(at)
+                .arg(length)
+                .arg(size);
+        }
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) {
+            break;
+        }
+        at += 12 + length;
+    }
+    return {};
+}
+
+/// The raster format of `bytes` by their first bytes, as the image reader names it; empty for
+/// anything else (a vector drawing, compressed or not, is never decoded from outside bytes).
+QByteArray rasterFormat(const QByteArray &bytes)
+{
+    if (isPng(bytes)) {
+        return QByteArrayLiteral("png");
+    }
+    if (bytes.startsWith("\xFF\xD8\xFF")) {
+        return QByteArrayLiteral("jpeg");
+    }
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) {
+        return QByteArrayLiteral("gif");
+    }
+    if (bytes.startsWith("BM")) {
+        return QByteArrayLiteral("bmp");
+    }
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") {
+        return QByteArrayLiteral("webp");
+    }
+    return {};
+}
+
+/// Has `reader` decode only `format` (when not empty), whatever else the bytes might be taken for.
+void pinFormat(QImageReader &reader, const QByteArray &format)
+{
+    if (!format.isEmpty()) {
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
+    }
+}
+
+/// How the bytes are to be decoded: their raster format (empty: any the image reader knows, for
+/// the application's own pictures only), or why they are not decoded at all.
+struct Sniffed
+{
+    QByteArray format;
+    QString refusal;
+};
+
+Sniffed sniff(const QByteArray &bytes, bool packaged)
+{
+    Sniffed sniffed{rasterFormat(bytes), {}};
+    if (!packaged && sniffed.format.isEmpty()) {
+        sniffed.refusal = QStringLiteral("not a PNG, JPEG, GIF, BMP or WebP picture");
+    } else if (isPng(bytes)) {
+        sniffed.refusal = pngChunkPastTheEnd(bytes);
+    }
+    return sniffed;
+}
+
+/// The bytes a decoder allocates for a picture of `size` in `format` (0 when unknown).
+qint64 decodedBytes(QSize size, QImage::Format format)
+{
+    if (format == QImage::Format_Invalid) {
+        return 0;
+    }
+    const qint64 bitsPerPixel = QImage::toPixelFormat(format).bitsPerPixel();
+    return (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4 * size.height();
+}
+
+/// Whether the image reader decodes a picture it says is in `format` at 16 bits a channel.
+bool sixteenBitsAChannel(QImage::Format format)
+{
+    return format == QImage::Format_RGBA64 || format == QImage::Format_RGBX64
+           || format == QImage::Format_RGBA64_Premultiplied;
+}
+
+/// The PNG `bytes` of 16 bits a channel decoded by the PNG library at 8 bits a channel, half
+/// the bytes the image reader would take for them: opaque as RGB32, else premultiplied (as a
+/// smooth scaling wants it, which would otherwise make a converted copy of the picture). Null,
+/// with the library's reason in `error`, when they cannot be.
+QImage pngAt8Bits(const QByteArray &bytes, QString *error)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&png, bytes.constData(), size_t(bytes.size())) == 0) {
+        *error = QString::fromLatin1(png.message);
+        return {};
+    }
+    // Values without a gamma of their own are taken as they are, as the image reader takes them.
+    png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+    const bool opaque = (png.format & PNG_FORMAT_FLAG_ALPHA) == 0;
+    // The bytes of a 32-bit ARGB pixel in memory.
+    png.format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    QImage image(int(png.width), int(png.height), QImage::Format_ARGB32);
+    if (image.isNull()) {
+        png_image_free(&png);
+        *error = QStringLiteral("no memory for %1 bytes").arg(qint64(png.width) * png.height * 4);
+        return {};
+    }
+    // The stride counts components, of one byte each here. The library frees its reading
+    // either way.
+    if (png_image_finish_read(&png, nullptr, image.bits(), png_int_32(image.bytesPerLine()), nullptr) == 0) {
+        *error = QString::fromLatin1(png.message);
+        return {};
+    }
+    if (opaque) {
+        image.reinterpretAsFormat(QImage::Format_RGB32); // every alpha is 255
+    } else {
+        image.convertTo(QImage::Format_ARGB32_Premultiplied); // in place
+    }
+    return image;
+}
+
 QString sizeText(QSize size)
 {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
@@ -142,7 +293,7 @@ FileBytes readFile(const QString &path, qint64 maxBytes)
         return {{}, PictureFault::Unreadable, QStringLiteral("cannot open image file: ") + path};
     }
     QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
         return {{}, PictureFault::Unreadable, QStringLiteral("cannot open image file: ") + path};
     }
@@ -154,13 +305,35 @@ FileBytes readFile(const QString &path, qint64 maxBytes)
     if (status.st_size > maxBytes) {
         return {{}, PictureFault::TooLarge, tooLarge};
     }
-    // One byte more than allowed tells a file that grew since.
-    FileBytes result{file.read(maxBytes + 1)};
-    if (result.bytes.size() > maxBytes) {
-        return {{}, PictureFault::TooLarge, tooLarge};
-    }
-    if (file.error() != QFileDevice::NoError) {
+    // The size the file has, and no more: the bytes are kept as long as the picture is.
+    FileBytes result{QByteArray(qsizetype(status.st_size), Qt::Uninitialized), PictureFault::None, {}};
+    const qint64 got = file.read(result.bytes.data(), result.bytes.size());
+    if (got < 0 || file.error() != QFileDevice::NoError) {
         return {{}, PictureFault::Unreadable, QStringLiteral("cannot read image file: ") + path};
+    }
+    if (got < result.bytes.size()) {
+        result.bytes.resize(got); // it shrank since
+        return result;
+    }
+    // A file that grew since is read on, a piece at a time, to one byte more than allowed.
+    bool grew = false;
+    char piece[16384];
+    for (;;) {
+        const qint64 more = file.read(piece, std::min<qint64>(sizeof piece, maxBytes + 1 - result.bytes.size()));
+        if (more < 0 || file.error() != QFileDevice::NoError) {
+            return {{}, PictureFault::Unreadable, QStringLiteral("cannot read image file: ") + path};
+        }
+        if (more == 0) {
+            break;
+        }
+        grew = true;
+        result.bytes.append(piece, more);
+        if (result.bytes.size() > maxBytes) {
+            return {{}, PictureFault::TooLarge, tooLarge};
+        }
+    }
+    if (grew) {
+        result.bytes.squeeze();
     }
     return result;
 }
@@ -247,11 +420,45 @@ int jpegScanCount(const QByteArray &bytes)
 QSize sizeOf(const QByteArray &bytes)
 {
     setUpDecoding();
+    const Sniffed sniffed = sniff(bytes, false);
+    if (!sniffed.refusal.isEmpty()) {
+        return {};
+    }
     BoundedInput input(withoutCompressedText(bytes), Budget().timeoutMs, {});
     QImageReader reader(&input);
+    pinFormat(reader, sniffed.format);
     const QSize size = reader.size();
     return size.isValid() && !size.isEmpty() ? size : QSize();
 }
+
+namespace {
+
+/// A PNG of 16 bits a channel of `declared` pixels, past the image reader's limit, decoded at 8
+/// bits a channel and then scaled as `request` asks. Its decoding is not ended by the time
+/// bound or the stop: the library reads it in one go (a second or two for the largest).
+Result decodeDeepPng(const QByteArray &bytes, const Request &request, QSize declared)
+{
+    if (request.stopped && request.stopped()) {
+        return refused(PictureFault::Stopped, QStringLiteral("image decoding stopped"));
+    }
+    QString error;
+    QImage image = pngAt8Bits(withoutCompressedText(bytes), &error);
+    if (image.isNull()) {
+        return refused(PictureFault::Unreadable, QStringLiteral("cannot decode image: ") + error);
+    }
+    QSize target = declared;
+    if (request.exact.isValid()) {
+        target = request.exact;
+    } else if (request.box.isValid() && !request.box.isEmpty()) {
+        target = drawnPixels(declared, request.box, request.aspect, false);
+    }
+    if (target != image.size()) {
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return {std::move(image), PictureFault::None, QString()};
+}
+
+} // namespace
 
 Result decode(const QByteArray &bytes, const Request &request)
 {
@@ -265,12 +472,28 @@ Result decode(const QByteArray &bytes, const Request &request)
         return size.width() > 0 && size.height() > 0
                && qint64(size.width()) * size.height() <= budget.maxPixels;
     };
+    const Sniffed sniffed = sniff(bytes, request.packaged);
+    if (!sniffed.refusal.isEmpty()) {
+        return refused(PictureFault::Unreadable, sniffed.refusal);
+    }
     BoundedInput input(withoutCompressedText(bytes), budget.timeoutMs, request.stopped);
     QImageReader reader(&input);
+    pinFormat(reader, sniffed.format);
     reader.setAutoTransform(request.autoTransform);
     const QSize declared = reader.size();
     if (declared.isValid() && !fits(declared)) {
         return refused(PictureFault::TooLarge, QStringLiteral("image size out of range: ") + sizeText(declared));
+    }
+    // The image reader allocates the whole picture in its own format first, whatever size it
+    // is decoded to: 16 bits a channel take twice the bytes of a pixel of the budget. Such a
+    // PNG is decoded at 8 bits a channel instead; anything else past the limit is too large.
+    const QImage::Format own = declared.isValid() ? reader.imageFormat() : QImage::Format_Invalid;
+    const qint64 allocated = decodedBytes(declared, own);
+    const bool pastLimit = allocated > qint64(kAllocationLimitMb) << 20;
+    const bool at8Bits = pastLimit && sniffed.format == "png" && sixteenBitsAChannel(own);
+    if (pastLimit && !at8Bits) {
+        return refused(PictureFault::TooLarge,
+                       QStringLiteral("image of %1 decodes to %2 bytes").arg(sizeText(declared)).arg(allocated));
     }
     const int scans = jpegScanCount(bytes);
     if (declared.isValid() && double(scans) * declared.width() * declared.height() > kScanPixelBudget) {
@@ -291,6 +514,10 @@ Result decode(const QByteArray &bytes, const Request &request)
             reader.setScaledSize(target);
         }
     }
+    if (at8Bits) {
+        return decodeDeepPng(bytes, request, declared);
+    }
+    input.forgetReads();
     QImage image = reader.read();
     if (input.stopped()) {
         return refused(PictureFault::Stopped, QStringLiteral("image decoding stopped"));
@@ -301,6 +528,11 @@ Result decode(const QByteArray &bytes, const Request &request)
     }
     if (image.isNull()) {
         return refused(PictureFault::Unreadable, QStringLiteral("cannot decode image: ") + reader.errorString());
+    }
+    // A BMP reads each row whole, the others read on in pieces: either way the picture ended
+    // before its pixels did, and the rows not read hold whatever the memory held.
+    if (input.askedPastEnd() || (sniffed.format == "bmp" && input.servedShort())) {
+        return refused(PictureFault::Unreadable, QStringLiteral("image ends before its pixels"));
     }
     return {std::move(image), PictureFault::None, QString()};
 }

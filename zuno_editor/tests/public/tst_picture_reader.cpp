@@ -7,9 +7,11 @@
 #include <zuno_editor/public/picture_reader.h>
 #include <zuno_editor/utils/work_pool.h>
 
+#include <hostile_pictures.h>
 #include <png_bytes.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,13 +24,16 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <semaphore>
 
 using namespace zuno::editor;
 using testsupport::pngBytes;
+using testsupport::pngChunk;
 using testsupport::pngClaiming;
 
 namespace {
@@ -62,22 +67,6 @@ QByteArray jpegBytes(const QImage &image, bool progressive, int extraScans = 0)
         bytes += end;
     }
     return bytes;
-}
-
-/// A PNG chunk of `type` holding `data`, with its checksum.
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    QByteArray chunk;
-    const auto put32 = [&chunk](quint32 value) {
-        for (int i = 3; i >= 0; --i) {
-            chunk.append(char((value >> (8 * i)) & 0xFF));
-        }
-    };
-    put32(quint32(data.size()));
-    const QByteArray body = QByteArray(type, 4) + data;
-    chunk += body;
-    put32(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))));
-    return chunk;
 }
 
 /// `png` with text chunks after its header: a plain one and a compressed one that inflates to
@@ -123,6 +112,22 @@ int pendingPictures(int argc, char **argv)
         std::binary_semaphore never(0);
         never.acquire();
     });
+    return 0;
+}
+
+/// The program a copy of this test runs to measure one reading: reads the picture file given as
+/// an editor's picture and prints its fault, the picture's size, the capacity of the bytes the
+/// file was read into and the program's peak memory in KB.
+int readPicture(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    const PictureReader::FileBytes bytes = PictureReader::readFile(file, PictureReader::Budget().maxBytes);
+    const PictureReader::Result result = PictureReader::read(file, {});
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("%d %d %d %lld %ld\n", int(result.fault), result.image.width(), result.image.height(),
+                qint64(bytes.bytes.capacity()), usage.ru_maxrss);
     return 0;
 }
 
@@ -180,6 +185,131 @@ private Q_SLOTS:
         QCOMPARE(result.fault, fault);
         QVERIFY(result.image.isNull());
         QVERIFY(!result.detail.isEmpty());
+    }
+
+    // Bytes that claim far more than they hold are refused before anything is allocated for
+    // what they claim, and a deep picture is said to be too large, never damaged: each file is
+    // read as an editor's picture by a copy of this test whose peak memory is measured. A PNG
+    // of 44 bytes whose chunk claims 2 GiB (whatever its type), drawings named as pictures (a
+    // gzip-compressed one inflates to 300 MB); a picture of 16 bits a channel whose decoding
+    // at that depth would take 512 MB opens at 8 bits a channel, a smaller one as it is. Every
+    // file is kept in as many bytes as it has, not in its budget's.
+    void claimsAreRefusedWithinMemory_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<PictureFault>("fault");
+        QTest::addColumn<QSize>("size"); // of the picture taken
+        for (const char *type : {"tEXt", "zTXt", "iTXt", "iCCP", "teXs"}) {
+            QTest::addRow("PNG of 44 bytes whose %s chunk claims 2 GiB", type)
+                << testsupport::pngChunkPastTheEnd(type, 0x7FFFFFFF) << PictureFault::Unreadable << QSize();
+        }
+        QTest::newRow("gzip-compressed drawing of 300 MB named png")
+            << testsupport::gzipDrawing(qint64(300) << 20) << PictureFault::Unreadable << QSize();
+        QTest::newRow("drawing named png") << testsupport::drawing() << PictureFault::Unreadable << QSize();
+        QTest::newRow("PNG of 8000 x 8000 at 16 bits a channel")
+            << testsupport::deepPng(QSize(8000, 8000)) << PictureFault::None << QSize(8000, 8000);
+        QTest::newRow("PNG of 2000 x 2000 at 16 bits a channel")
+            << testsupport::deepPng(QSize(2000, 2000)) << PictureFault::None << QSize(2000, 2000);
+        QTest::newRow("PNG of 3 x 4") << pngBytes(banded(QSize(3, 4))) << PictureFault::None << QSize(3, 4);
+    }
+    void claimsAreRefusedWithinMemory()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(PictureFault, fault);
+        QFETCH(QSize, size);
+        const QString file = path(QStringLiteral("claims.png"));
+        writeFile(file, bytes);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read-picture"), file});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitCode(), 0);
+        const QList<QByteArray> read = child.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(read.size(), 5);
+        QCOMPARE(PictureFault(read.at(0).toInt()), fault);
+        QCOMPARE(QSize(read.at(1).toInt(), read.at(2).toInt()), fault == PictureFault::None ? size : QSize(0, 0));
+        // A few hundred MB for the program and the largest picture (256 MB); what is claimed
+        // would be gigabytes.
+        const qint64 peakMb = read.at(4).toLongLong() / 1024;
+        QVERIFY2(peakMb < 400, qPrintable(QStringLiteral("peak %1 MB").arg(peakMb)));
+        const qint64 capacity = read.at(3).toLongLong();
+        QVERIFY2(capacity >= bytes.size() && capacity < bytes.size() + 1024, read.at(3).constData());
+    }
+
+    // A picture of 16 bits a channel shows the same colours whether the image reader decodes
+    // it or, past the reader's limit, it is decoded at 8 bits a channel; either is drawn at the
+    // size asked.
+    void deepPicturesKeepTheirColours_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("exact");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("2000 x 2000 at its size") << QSize(2000, 2000) << QSize() << QSize() << QSize(2000, 2000);
+        QTest::newRow("6000 x 6000 at its size") << QSize(6000, 6000) << QSize() << QSize() << QSize(6000, 6000);
+        QTest::newRow("6000 x 6000 in a 150 box") << QSize(6000, 6000) << QSize(150, 150) << QSize() << QSize(150, 150);
+        QTest::newRow("6000 x 6000 at 300 x 100") << QSize(6000, 6000) << QSize() << QSize(300, 100) << QSize(300, 100);
+    }
+    void deepPicturesKeepTheirColours()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, box);
+        QFETCH(QSize, exact);
+        QFETCH(QSize, decoded);
+        const PictureReader::Result result
+            = PictureReader::decode(testsupport::deepPng(picture), {.exact = exact, .box = box});
+        QCOMPARE(result.fault, PictureFault::None);
+        QCOMPARE(result.image.size(), decoded);
+        QVERIFY(!result.image.hasAlphaChannel() || result.image.pixelColor(0, 0).alpha() == 255);
+        const QImage image = result.image.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image.pixel(0, decoded.height() / 2), qRgb(0x80, 0xC0, 0xFF));
+        QCOMPARE(image.pixel(decoded.width() - 1, decoded.height() / 2), qRgb(0x90, 0x10, 0x10));
+    }
+
+    // A picture that ends before its pixels is refused (its decoder would leave the rows it
+    // never read as the memory held them); the whole picture is taken, bands where they were.
+    void cutPicturesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("whole");
+        QTest::addColumn<qsizetype>("kept"); // bytes of it read; all of them: the whole picture
+        QImage picture(24, 16, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QPainter(&picture).fillRect(0, 8, 24, 8, Qt::yellow);
+        const QImage larger = picture.scaled(400, 300);
+        const QByteArray bmp = testsupport::encoded(picture, "bmp"); // 54 bytes of headers, rows of 72
+        const QByteArray gif = testsupport::gifBytes(larger);
+        const QByteArray jpeg = testsupport::encoded(larger, "jpg");
+        const QByteArray progressive = jpegBytes(larger, true);
+        const QByteArray png = pngBytes(larger);
+        for (const auto &[name, bytes] : {std::pair{"BMP", bmp}, std::pair{"GIF", gif}, std::pair{"JPEG", jpeg},
+                                         std::pair{"progressive JPEG", progressive}, std::pair{"PNG", png}}) {
+            QTest::addRow("whole %s", name) << bytes << bytes.size();
+        }
+        QTest::newRow("BMP cut within a row") << bmp << bmp.size() / 2;
+        QTest::newRow("BMP cut after its eighth row") << bmp << qsizetype(54 + 72 * 8);
+        QTest::newRow("GIF cut in half") << gif << gif.size() / 2;
+        QTest::newRow("JPEG cut at 95 %") << jpeg << jpeg.size() * 95 / 100;
+        QTest::newRow("progressive JPEG cut at 60 %") << progressive << progressive.size() * 60 / 100;
+        QTest::newRow("PNG cut in half") << png << png.size() / 2;
+    }
+    void cutPicturesAreRefused()
+    {
+        QFETCH(QByteArray, whole);
+        QFETCH(qsizetype, kept);
+        const PictureReader::Result result = PictureReader::decode(whole.left(kept), {});
+        if (kept < whole.size()) {
+            QCOMPARE(result.fault, PictureFault::Unreadable);
+            QVERIFY(result.image.isNull());
+            return;
+        }
+        QCOMPARE(result.fault, PictureFault::None);
+        const QImage image = result.image.convertToFormat(QImage::Format_RGB32);
+        const QRgb top = image.pixel(image.width() / 2, 1);
+        const QRgb bottom = image.pixel(image.width() / 2, image.height() - 2);
+        QVERIFY2(qBlue(top) > 200 && qRed(top) < 60 && qGreen(top) < 60, qPrintable(QString::number(top, 16)));
+        QVERIFY2(qRed(bottom) > 200 && qGreen(bottom) > 200 && qBlue(bottom) < 60,
+                 qPrintable(QString::number(bottom, 16)));
     }
 
     // A picture is decoded at the size it is drawn at, never enlarged; an exact size is kept.
@@ -358,6 +488,9 @@ int main(int argc, char **argv)
 {
     if (argc > 2 && QByteArray(argv[1]) == "--pending-pictures") {
         return pendingPictures(argc, argv);
+    }
+    if (argc > 2 && QByteArray(argv[1]) == "--read-picture") {
+        return readPicture(argc, argv);
     }
     QApplication app(argc, argv);
     PictureReaderTest test;

@@ -310,7 +310,7 @@ QCoro::Task<> DocumentPdfBloc::on(const pdf_event::OpenImageEvent &event)
         case PageImageUtil::PictureFault::TooLarge:
             throw AppException(S::current().pdf_picture_too_large());
         case PageImageUtil::PictureFault::Unreadable:
-            throw AppException(S::current().pdf_open_fail());
+            throw AppException(S::current().picture_unreadable());
         case PageImageUtil::PictureFault::TimedOut:
             throw AppException(S::current().picture_timeout());
         case PageImageUtil::PictureFault::Stopped:

@@ -18,7 +18,7 @@ enum class PictureFault {
     NotAFile,
     /// More bytes or pixels than its budget allows.
     TooLarge,
-    /// Missing, unreadable, or not a picture the image reader decodes.
+    /// Missing, unreadable, cut short, or not a picture the image reader decodes.
     Unreadable,
     /// Its decoding takes (or would take) longer than its time bound.
     TimedOut,
@@ -29,12 +29,25 @@ enum class PictureFault {
 /// A stop for a picture being read, set from any thread; the reading ends at its next step.
 using PictureStop = std::shared_ptr<std::atomic_bool>;
 
-/// The one reader of pictures, for the label editor's pictures, the templates' stored pictures
-/// and document printing: local files are read only when they are regular files, opened without
-/// waiting (a pipe or a device is refused at once); every picture is checked against its own
-/// budget of bytes and pixels from its header before it is decoded, decoded at the size it is
-/// drawn at, and within a time bound. The compressed text chunks of a PNG never reach the
-/// decoder (they would be inflated without bound). Every function is pure and runs on any thread.
+/// The one reader of pictures, for the label editor's pictures, the templates' stored pictures,
+/// the pictures downloaded for templates and avatars and document printing: local files are
+/// read only when they are regular files, opened without waiting (a pipe or a device is refused
+/// at once), into a buffer of the file's own size. Pictures from outside are decoded only as the
+/// raster format their first bytes say (PNG, JPEG, GIF, BMP, WebP), whatever their name: a
+/// drawing, compressed or not, is refused before it is parsed. Every picture is checked against
+/// its own budget of bytes and pixels from its header before it is decoded, decoded at the size
+/// it is drawn at, and within a time bound. A PNG of 16 bits a channel that the image reader
+/// would decode past its allocation limit is decoded at 8 bits a channel instead; any other
+/// picture past that limit is too large. A PNG whose chunk claims more bytes than
+/// follow is refused before the decoder allocates them, and its compressed text chunks never
+/// reach the decoder (they would be inflated without bound). A picture that ends before its
+/// pixels is refused, not taken with the rows never read.
+///
+/// The time bound and the stop are looked at each time the decoder reads: PNG, JPEG (a
+/// progressive one scan by scan), GIF and BMP read their bytes as they decode and are ended at
+/// their next read. A WebP is read whole before it is decoded, and a PNG decoded at 8 bits a
+/// channel is decoded in one go: their decoding, once begun, runs to its end. Every function is
+/// pure and runs on any thread.
 namespace PictureReader {
 
 /// Qt's image reader keeps one allocation limit for the whole process; it is set once, to the
@@ -71,6 +84,9 @@ struct Request
     /// Polled while decoding (from the decoding thread): true stops it (none: never stopped
     /// from outside).
     std::function<bool()> stopped = {};
+    /// Whether the bytes are one of the application's own packaged pictures, decoded in any
+    /// format the image reader knows (a drawing too); else only raster formats are.
+    bool packaged = false;
 };
 
 /// The outcome of a reading: the picture, or why there is none with a developer's text.
@@ -83,7 +99,9 @@ struct Result
 
 /// The bytes of the file at `path` as they are: only a regular file (a link is followed), of
 /// at most `maxBytes` bytes, opened without waiting and judged by what was opened, so that no
-/// link or rename between a check and the opening reaches a pipe or a device.
+/// link or rename between a check and the opening reaches a pipe or a device. The bytes take
+/// the file's size, not the budget's; a file that grew while read is read on to its end, or
+/// refused once past `maxBytes`.
 struct FileBytes
 {
     QByteArray bytes;
@@ -98,7 +116,8 @@ Result decode(const QByteArray &bytes, const Request &request);
 /// The picture file at `path` (`readFile` within the request's byte budget, then `decode`).
 Result read(const QString &path, const Request &request);
 
-/// The pixel size of an encoded picture from its header; invalid when unknown.
+/// The pixel size of an encoded raster picture from its header; invalid when unknown or when
+/// the picture would be refused before decoding (no raster format, a PNG chunk past the end).
 QSize sizeOf(const QByteArray &bytes);
 
 /// `bytes` of a PNG without its compressed text chunks (zTXt, compressed iTXt), whose text the

@@ -1,0 +1,170 @@
+#include "hostile_pictures.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace testsupport {
+
+namespace {
+
+void put32(QByteArray &bytes, quint32 value)
+{
+    for (int i = 3; i >= 0; --i) {
+        bytes.append(char((value >> (8 * i)) & 0xFF));
+    }
+}
+
+/// Everything `stream` gives out until `flush` is done with its input.
+void deflateInto(z_stream &stream, int flush, QByteArray &out)
+{
+    char piece[65536];
+    do {
+        stream.next_out = reinterpret_cast<Bytef *>(piece);
+        stream.avail_out = sizeof piece;
+        deflate(&stream, flush);
+        out.append(piece, qsizetype(sizeof piece - stream.avail_out));
+    } while (stream.avail_in > 0 || stream.avail_out == 0);
+}
+
+} // namespace
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk;
+    put32(chunk, quint32(data.size()));
+    const QByteArray body = QByteArray(type, 4) + data;
+    chunk += body;
+    put32(chunk, quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))));
+    return chunk;
+}
+
+QByteArray pngChunkPastTheEnd(const char *type, quint32 claimed)
+{
+    QImage tiny(2, 2, QImage::Format_ARGB32);
+    tiny.fill(Qt::red);
+    QByteArray png = encoded(tiny, "png").left(8 + 25); // the signature and the header chunk
+    put32(png, claimed);
+    png += QByteArray(type, 4);
+    png += "Tit";
+    return png;
+}
+
+QByteArray drawing()
+{
+    return QByteArrayLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                             "<rect width='10' height='10' fill='red'/></svg>");
+}
+
+QByteArray gzipDrawing(qint64 commentBytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY); // 16: a gzip wrapper
+    QByteArray out;
+    const auto feed = [&](const QByteArray &bytes, int flush) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+        stream.avail_in = uInt(bytes.size());
+        deflateInto(stream, flush, out);
+    };
+    const QByteArray svg = drawing();
+    const qsizetype open = svg.indexOf('>') + 1;
+    feed(svg.left(open) + "<!--", Z_NO_FLUSH);
+    const QByteArray comment(1 << 20, 'a');
+    for (qint64 left = commentBytes; left > 0; left -= comment.size()) {
+        feed(comment.left(qsizetype(std::min<qint64>(left, comment.size()))), Z_NO_FLUSH);
+    }
+    feed("-->" + svg.mid(open), Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray deepPng(QSize size)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    put32(header, quint32(size.width()));
+    put32(header, quint32(size.height()));
+    header += QByteArray("\x10\x06\x00\x00\x00", 5); // 16 bits, RGBA, deflate, no filter, no interlace
+    png += pngChunk("IHDR", header);
+    QByteArray row(1 + qsizetype(size.width()) * 8, '\0'); // filter 0, then R G B A at 16 bits
+    for (int x = 0; x < size.width(); ++x) {
+        // Each channel a multiple of 257: the same colour at 8 bits a channel.
+        const QByteArray pixel = x < size.width() / 2 ? QByteArray("\x80\x80\xC0\xC0\xFF\xFF\xFF\xFF", 8)
+                                                      : QByteArray("\x90\x90\x10\x10\x10\x10\xFF\xFF", 8);
+        row.replace(1 + qsizetype(x) * 8, 8, pixel);
+    }
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_SPEED);
+    QByteArray data;
+    for (int y = 0; y < size.height(); ++y) {
+        stream.next_in = reinterpret_cast<Bytef *>(row.data());
+        stream.avail_in = uInt(row.size());
+        deflateInto(stream, y + 1 == size.height() ? Z_FINISH : Z_NO_FLUSH, data);
+    }
+    deflateEnd(&stream);
+    png += pngChunk("IDAT", data);
+    png += pngChunk("IEND", {});
+    return png;
+}
+
+QByteArray gifBytes(const QImage &image)
+{
+    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QList<QRgb> colours = indexed.colorTable();
+    colours.resize(128, qRgb(0, 0, 0));
+    QByteArray gif("GIF89a");
+    const auto put16 = [&gif](int value) {
+        gif.append(char(value & 0xFF));
+        gif.append(char((value >> 8) & 0xFF));
+    };
+    put16(indexed.width());
+    put16(indexed.height());
+    gif += QByteArray("\xF6\x00\x00", 3); // a global table of 128 colours
+    for (const QRgb colour : std::as_const(colours)) {
+        gif.append(char(qRed(colour)));
+        gif.append(char(qGreen(colour)));
+        gif.append(char(qBlue(colour)));
+    }
+    gif.append(char(0x2C));
+    put16(0);
+    put16(0);
+    put16(indexed.width());
+    put16(indexed.height());
+    gif.append('\0');
+    gif.append(char(7)); // 8-bit codes: 128 colours, clear 128, end 129
+    // A clear code every 100 pixels keeps the table, and so every code, within one byte.
+    QByteArray codes(1, char(128));
+    int sinceClear = 0;
+    for (int y = 0; y < indexed.height(); ++y) {
+        for (int x = 0; x < indexed.width(); ++x) {
+            if (sinceClear == 100) {
+                codes.append(char(128));
+                sinceClear = 0;
+            }
+            codes.append(char(indexed.pixelIndex(x, y) & 0x7F));
+            ++sinceClear;
+        }
+    }
+    codes.append(char(129));
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const qsizetype length = std::min<qsizetype>(255, codes.size() - at);
+        gif.append(char(length));
+        gif += codes.mid(at, length);
+    }
+    gif += QByteArray("\x00\x3B", 2);
+    return gif;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
+} // namespace testsupport
