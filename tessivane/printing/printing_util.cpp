@@ -33,10 +33,22 @@ QCoro::Task<ServiceAnswer> serviceAnswer(CancelCheck cancelled)
     co_return said;
 }
 
-/// Whether the person cancelled the print of `pages`.
-bool cancelledOf(const PageStream &pages)
+/// How a print to `destination` ends when the print service is asked before it goes on: cancelled
+/// when the person cancelled meanwhile, not sent when the service is not there to take it (one
+/// that does not run lets it go on when `withoutService`, to print to a file); none when it goes
+/// on.
+QCoro::Task<std::optional<PrintOutcome>> stoppedByService(CancelCheck cancelled, QString destination,
+                                                          bool withoutService = false)
 {
-    return pages.cancelled && pages.cancelled();
+    auto asking = serviceAnswer(cancelled);
+    const ServiceAnswer service = co_await asking;
+    if (cancelled && cancelled()) {
+        co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled, .destination = destination};
+    }
+    if (service == ServiceAnswer::Answers || (service == ServiceAnswer::NotRunning && withoutService)) {
+        co_return std::nullopt;
+    }
+    co_return unanswered(service, destination);
 }
 
 } // namespace
@@ -58,13 +70,9 @@ QCoro::Task<PrintOutcome> directBatchPrint(PageStream pages,
                                            QString title)
 {
     // Asked first: a print service that is gone makes no job worth drawing.
-    auto asking = serviceAnswer(pages.cancelled);
-    const ServiceAnswer service = co_await asking;
-    if (cancelledOf(pages)) {
-        co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled, .destination = printer.name};
-    }
-    if (service != ServiceAnswer::Answers) {
-        co_return unanswered(service, printer.name);
+    auto asking = stoppedByService(pages.cancelled, printer.name);
+    if (std::optional<PrintOutcome> stopped = co_await asking) {
+        co_return *stopped;
     }
     const CancelCheck cancelled = pages.cancelled;
     auto writing = writePdfJob(std::move(pages), widthMm, heightMm, std::move(title));
@@ -87,13 +95,9 @@ QCoro::Task<PrintOutcome> driveBatchPrint(PageStream pages, double widthMm, doub
     // Qt's dialog asks the service for its printers on the window's thread, and would wait on a
     // frozen one for good: the service is asked first. One that is not there leaves the dialog
     // its files to print to.
-    auto checking = serviceAnswer(pages.cancelled);
-    const ServiceAnswer service = co_await checking;
-    if (cancelledOf(pages)) {
-        co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled};
-    }
-    if (service == ServiceAnswer::Silent) {
-        co_return unanswered(service, QString());
+    auto checking = stoppedByService(pages.cancelled, QString(), true);
+    if (std::optional<PrintOutcome> stopped = co_await checking) {
+        co_return *stopped;
     }
     auto asking = current().dialog(DialogJob{.pageCount = pageCount, .widthMm = widthMm, .heightMm = heightMm,
                                              .title = title});
@@ -115,13 +119,9 @@ QCoro::Task<PrintOutcome> driveBatchPrint(PageStream pages, double widthMm, doub
         pages.progress(0, int(chosen.size()));
     }
     if (!toFile) {
-        auto checkingAgain = serviceAnswer(pages.cancelled);
-        const ServiceAnswer serviceNow = co_await checkingAgain;
-        if (cancelledOf(pages)) {
-            co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled, .destination = destination};
-        }
-        if (serviceNow != ServiceAnswer::Answers) {
-            co_return unanswered(serviceNow, destination);
+        auto checkingAgain = stoppedByService(pages.cancelled, destination);
+        if (std::optional<PrintOutcome> stopped = co_await checkingAgain) {
+            co_return *stopped;
         }
     }
     auto writing = writePdfJob(pages.chosen(chosen, answer->choices.grey), widthMm, heightMm, std::move(title));
