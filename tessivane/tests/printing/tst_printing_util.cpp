@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -71,6 +72,37 @@ struct ServiceRecorder
     ~ServiceRecorder() { PrintingUtil::setPrintService(previous); }
 };
 
+/// A raw queue of the private server whose printer takes the connection and never reads a byte:
+/// a job larger than what the connection buffers stays with CUPS, being printed, for as long as
+/// the printer is there. Removed with the object.
+class StallingQueue : public test::PrivateQueue
+{
+public:
+    explicit StallingQueue(quint16 port)
+        : PrivateQueue(QStringLiteral("Stalling-"))
+    {
+        m_error = test::cupsTool(QStringLiteral("lpadmin"),
+                                 {QStringLiteral("-p"), m_name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                  QStringLiteral("socket://127.0.0.1:%1").arg(port), QStringLiteral("-m"),
+                                  QStringLiteral("raw")});
+    }
+};
+
+/// A page of colour noise: it does not compress, so its PDF is as large as its pixels.
+QImage noisePage(int side)
+{
+    QImage page(side, side, QImage::Format_RGB888);
+    quint32 seed = 12345;
+    for (int y = 0; y < side; ++y) {
+        uchar *line = page.scanLine(y);
+        for (int x = 0; x < side * 3; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = uchar(seed >> 24);
+        }
+    }
+    return page;
+}
+
 } // namespace
 
 class TestPrintingUtil : public QObject
@@ -100,6 +132,7 @@ private Q_SLOTS:
     void aPrintServiceThatIsGoneIsSaid();
     void aPrintServiceThatDoesNotAnswerIsSaidOrCancelled_data();
     void aPrintServiceThatDoesNotAnswerIsSaidOrCancelled();
+    void aJobCancelledOnceTheQueueHasItIsWithdrawn();
 };
 
 void TestPrintingUtil::pageSizesInPoints_data()
@@ -762,6 +795,35 @@ void TestPrintingUtil::aPrintServiceThatDoesNotAnswerIsSaidOrCancelled()
                  cancel ? std::nullopt : std::optional<QString>(S::current().print_service_silent()));
     }
     S::load(intl::Locale(QStringLiteral("en")));
+}
+
+// Cancelled while the job is followed, once CUPS has it and is sending it to a printer that takes
+// it and never reads it: the job is withdrawn from the queue, and the print ends as cancelled,
+// with nothing said.
+void TestPrintingUtil::aJobCancelledOnceTheQueueHasItIsWithdrawn()
+{
+    if (!test::cupsServerRunning()) {
+        QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+    }
+    QTcpServer printer;
+    QVERIFY(printer.listen(QHostAddress::LocalHost));
+    const StallingQueue queue(printer.serverPort());
+    QVERIFY2(queue.error().isEmpty(), qPrintable(queue.error()));
+    // 24 MB: far more than a connection on this machine buffers.
+    const PrintingUtil::PdfWriting written = await(
+        PrintingUtil::writePdfJob(PrintingUtil::PageStream::of({noisePage(2000), noisePage(2000)}), 40, 40, QString()));
+    QVERIFY(written.job);
+    PrintingUtil::PdfJob job = *written.job;
+    // The printer is reached only once CUPS has the job and is printing it.
+    job.cancelled = [&printer] { return printer.hasPendingConnections(); };
+    const PrintingUtil::PrintOutcome outcome = await(PrintingUtil::sendToQueue(job, queue.name()));
+    QVERIFY(printer.hasPendingConnections());
+    QCOMPARE(outcome.status, PrintingUtil::PrintOutcome::Status::Cancelled);
+    QCOMPARE(PrintingUtil::outcomeText(outcome), std::nullopt);
+    QProcess listing;
+    listing.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue.name()});
+    QVERIFY(listing.waitForFinished(30000));
+    QCOMPARE(QString::fromLocal8Bit(listing.readAllStandardOutput()).trimmed(), QString());
 }
 
 QTEST_MAIN(TestPrintingUtil)
