@@ -19,10 +19,20 @@ QString customMedia(double widthMm, double heightMm)
         .arg(QString::number(widthMm, 'f', 2), QString::number(heightMm, 'f', 2));
 }
 
+std::chrono::milliseconds &answerTime()
+{
+    static std::chrono::milliseconds time{10000};
+    return time;
+}
+
 /// What a CUPS tool printed, or why it could not run.
 struct ToolRun
 {
     bool finished = false;
+    /// It did not end in its time, or the service it waits on stopped answering: stopped.
+    bool unanswered = false;
+    /// The person cancelled while it ran: stopped.
+    bool cancelled = false;
     int exitCode = -1;
     QString output;
     QString errors;
@@ -30,7 +40,19 @@ struct ToolRun
     bool succeeded() const { return finished && exitCode == 0; }
 };
 
-QCoro::Task<ToolRun> runTool(QString program, QStringList arguments, std::chrono::milliseconds timeout)
+/// How long a CUPS tool may run, and what ends it sooner.
+struct ToolLimits
+{
+    std::chrono::milliseconds timeout;
+    /// Asked every tenth of a second while it runs: true stops it.
+    CancelCheck cancelled;
+    /// For a tool that may rightly take long (`lp` sending a large job): asked each time it has
+    /// run another `serviceAnswerTime()`, whether the service still answers; one that does not
+    /// stops it.
+    std::function<QCoro::Task<bool>()> stillAnswers;
+};
+
+QCoro::Task<ToolRun> runTool(QString program, QStringList arguments, ToolLimits limits)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -46,18 +68,54 @@ QCoro::Task<ToolRun> runTool(QString program, QStringList arguments, std::chrono
         run.errors = process.errorString();
         co_return run;
     }
-    auto finishing = qCoro(process).waitForFinished(timeout);
-    const bool finished = co_await finishing;
-    run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    if (!finished) {
+    const auto stop = [&process] {
         process.kill();
         process.waitForFinished(1000);
-        co_return run;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextAsked = answerTime().count();
+    while (process.state() != QProcess::NotRunning) {
+        if (limits.cancelled && limits.cancelled()) {
+            stop();
+            run.cancelled = true;
+            co_return run;
+        }
+        const qint64 left = limits.timeout.count() - clock.elapsed();
+        if (left <= 0) {
+            stop();
+            run.unanswered = true;
+            co_return run;
+        }
+        if (limits.stillAnswers && clock.elapsed() >= nextAsked) {
+            auto asking = limits.stillAnswers();
+            const bool answers = co_await asking;
+            nextAsked = clock.elapsed() + answerTime().count();
+            const bool cancelled = limits.cancelled && limits.cancelled();
+            if (!answers && !cancelled && process.state() != QProcess::NotRunning) {
+                stop();
+                run.unanswered = true;
+                co_return run;
+            }
+            continue;
+        }
+        auto waiting = qCoro(process).waitForFinished(std::chrono::milliseconds(std::min<qint64>(left, 100)));
+        co_await waiting;
     }
+    run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     run.finished = process.exitStatus() == QProcess::NormalExit;
     run.exitCode = process.exitCode();
     co_return run;
+}
+
+/// A question to the service: given `serviceAnswerTime()`, and given up when the person cancels.
+QCoro::Task<ToolRun> ask(QString program, QStringList arguments, CancelCheck cancelled = {})
+{
+    auto asking = runTool(std::move(program), std::move(arguments),
+                          ToolLimits{.timeout = answerTime(), .cancelled = std::move(cancelled)});
+    ToolRun answer = co_await asking;
+    co_return answer;
 }
 
 /// The indented lines under the first line of an `lpstat` entry, joined: the queue's message.
@@ -130,7 +188,7 @@ struct QueueState
 /// The state of `printer`; none when it cannot be asked.
 QCoro::Task<std::optional<QueueState>> queueState(QString printer)
 {
-    auto asking = runTool(QStringLiteral("lpstat"), {QStringLiteral("-p"), printer}, std::chrono::seconds(10));
+    auto asking = ask(QStringLiteral("lpstat"), {QStringLiteral("-p"), printer});
     const ToolRun answer = co_await asking;
     const QStringList lines = answer.output.split(u'\n', Qt::SkipEmptyParts);
     if (!answer.succeeded() || lines.isEmpty()) {
@@ -140,24 +198,49 @@ QCoro::Task<std::optional<QueueState>> queueState(QString printer)
                          .message = indentedLines(lines)};
 }
 
+/// Withdraws the job `jobId` from its queue; false when CUPS did not (the job has ended, or the
+/// service does not answer).
+QCoro::Task<bool> withdrawJob(QString jobId)
+{
+    // `cancel` knows no "--": an id that would read as an option is not passed.
+    if (jobId.startsWith(u'-')) {
+        co_return false;
+    }
+    auto asking = ask(QStringLiteral("cancel"), {jobId});
+    const ToolRun answer = co_await asking;
+    co_return answer.succeeded();
+}
+
 /// Follows the job `lp` handed to CUPS until it is done, stopped, held or aborted, or until
 /// `jobFollowTime` has passed with the job still waiting or printing: then it counts as handed
-/// over, unless the job or its queue still tells of a problem with the printer (one that cannot
-/// be reached retries for good, and the job waits for it). Read from `lpstat`, which comes with
-/// `lp`; a job CUPS no longer lists has ended.
-QCoro::Task<PrintOutcome> followJob(QString printer, QString jobId)
+/// over. A problem with the printer that the job or its queue tells of (one that cannot be
+/// reached retries for good, and the job waits for it) is said as soon as CUPS tells it. Read from
+/// `lpstat`, which comes with `lp`; a job CUPS no longer lists has ended. When the person cancels,
+/// the job is withdrawn: `Cancelled` once CUPS has withdrawn it, else what was known of it.
+QCoro::Task<PrintOutcome> followJob(QString printer, QString jobId, CancelCheck cancelled)
 {
     PrintOutcome outcome{.status = PrintOutcome::Status::HandedOver, .destination = printer, .jobId = jobId};
     QElapsedTimer clock;
     clock.start();
-    const auto listing = [printer](QString which) {
-        return runTool(QStringLiteral("lpstat"),
-                       {QStringLiteral("-l"), QStringLiteral("-W"), which, QStringLiteral("-o"), printer},
-                       std::chrono::seconds(10));
+    const auto listing = [printer, cancelled](QString which) {
+        return ask(QStringLiteral("lpstat"),
+                   {QStringLiteral("-l"), QStringLiteral("-W"), which, QStringLiteral("-o"), printer}, cancelled);
     };
+    const auto isCancelled = [&cancelled] { return cancelled && cancelled(); };
     for (;;) {
+        if (isCancelled()) {
+            auto withdrawing = withdrawJob(jobId);
+            if (co_await withdrawing) {
+                outcome.status = PrintOutcome::Status::Cancelled;
+                outcome.reason.clear();
+            }
+            co_return outcome;
+        }
         auto asking = listing(QStringLiteral("not-completed"));
         const ToolRun waiting = co_await asking;
+        if (waiting.cancelled) {
+            continue;
+        }
         if (!waiting.succeeded()) {
             LogUtil::d(lcApp(), QStringLiteral("print -> lpstat: ") + waiting.errors);
             co_return outcome;
@@ -181,12 +264,19 @@ QCoro::Task<PrintOutcome> followJob(QString printer, QString jobId)
                                                          : reasonOf(*job);
                 co_return outcome;
             }
-            // The last word of the job, else of its queue, while it waits.
+            // The word of the job, else of its queue, while it waits: a printer that cannot be
+            // reached is said now, not once the follow is over. Said when it is read a second
+            // time in a row: a job that fails tells "Filter failed" a moment before CUPS stops
+            // it, and then it is said as stopped.
             const QString said = isPrinterProblem(job->message) ? job->message
                                  : queue && isPrinterProblem(queue->message) ? queue->message
                                                                              : QString();
+            const bool toldBefore = outcome.status == PrintOutcome::Status::Troubled;
             outcome.status = said.isEmpty() ? PrintOutcome::Status::HandedOver : PrintOutcome::Status::Troubled;
             outcome.reason = said;
+            if (toldBefore && !said.isEmpty()) {
+                co_return outcome;
+            }
         } else {
             auto reading = listing(QStringLiteral("completed"));
             const ToolRun done = co_await reading;
@@ -203,8 +293,11 @@ QCoro::Task<PrintOutcome> followJob(QString printer, QString jobId)
         if (clock.elapsed() >= jobFollowTime.count()) {
             co_return outcome;
         }
-        auto pausing = QCoro::sleepFor(std::chrono::milliseconds(300));
-        co_await pausing;
+        // A pause a person's Cancel ends.
+        for (int i = 0; i < 3 && !isCancelled(); ++i) {
+            auto pausing = QCoro::sleepFor(std::chrono::milliseconds(100));
+            co_await pausing;
+        }
     }
 }
 
@@ -212,7 +305,7 @@ QCoro::Task<PrintOutcome> followJob(QString printer, QString jobId)
 /// under the queue); none while it accepts them or when it cannot be asked.
 QCoro::Task<std::optional<QString>> rejectionReason(QString printer)
 {
-    auto asking = runTool(QStringLiteral("lpstat"), {QStringLiteral("-a"), printer}, std::chrono::seconds(10));
+    auto asking = ask(QStringLiteral("lpstat"), {QStringLiteral("-a"), printer});
     const ToolRun answer = co_await asking;
     const QStringList lines = answer.output.split(u'\n', Qt::SkipEmptyParts);
     if (!answer.succeeded() || lines.isEmpty() || !lines.first().contains(QStringLiteral(" not accepting "))) {
@@ -261,11 +354,34 @@ QString lpRefusal(const QString &errors)
     return lines.join(u' ');
 }
 
-QCoro::Task<bool> printServiceRuns()
+std::chrono::milliseconds serviceAnswerTime()
 {
-    auto asking = runTool(QStringLiteral("lpstat"), {QStringLiteral("-r")}, std::chrono::seconds(10));
+    return answerTime();
+}
+
+std::chrono::milliseconds setServiceAnswerTime(std::chrono::milliseconds time)
+{
+    return std::exchange(answerTime(), time);
+}
+
+QCoro::Task<ServiceAnswer> askPrintService(CancelCheck cancelled)
+{
+    // "-r" says whether anything takes connections; "-d" asks for the default queue, which only
+    // a service that answers gives (a frozen one takes the question and never replies).
+    auto asking = ask(QStringLiteral("lpstat"), {QStringLiteral("-r"), QStringLiteral("-d")}, std::move(cancelled));
     const ToolRun answer = co_await asking;
-    co_return answer.succeeded() && answer.output.trimmed() == QStringLiteral("scheduler is running");
+    if (!answer.finished) {
+        co_return answer.unanswered || answer.cancelled ? ServiceAnswer::Silent : ServiceAnswer::NotRunning;
+    }
+    const bool running = answer.output.section(u'\n', 0, 0).trimmed() == QStringLiteral("scheduler is running");
+    co_return answer.exitCode == 0 && running ? ServiceAnswer::Answers : ServiceAnswer::NotRunning;
+}
+
+PrintOutcome unanswered(ServiceAnswer answer, QString destination)
+{
+    return PrintOutcome{.status = answer == ServiceAnswer::Silent ? PrintOutcome::Status::NoAnswer
+                                                                  : PrintOutcome::Status::NoService,
+                        .destination = std::move(destination)};
 }
 
 QCoro::Task<PrintOutcome> sendToQueue(PdfJob job, QString printer)
@@ -277,6 +393,7 @@ QCoro::Task<PrintOutcome> sendToQueue(PdfJob job, QString printer)
         LogUtil::d(lcApp(), QStringLiteral("print -> no file for lp"));
         co_return PrintOutcome::notSent(printer);
     }
+    const CancelCheck cancelled = job.cancelled;
     QStringList arguments{QStringLiteral("-d"), printer, QStringLiteral("-t"), jobTitle(job.title)};
     if (job.widthMm > 0 && job.heightMm > 0) {
         arguments << QStringLiteral("-o") << customMedia(job.widthMm, job.heightMm);
@@ -284,16 +401,34 @@ QCoro::Task<PrintOutcome> sendToQueue(PdfJob job, QString printer)
     arguments << job.queueOptions;
     // "--": a file name never reads as an option.
     arguments << QStringLiteral("--") << job.path();
-    auto sending = runTool(QStringLiteral("lp"), arguments, std::chrono::seconds(60));
+    // A long job may take a while to send; a service that stops answering meanwhile does not
+    // hold it for the whole minute.
+    auto sending = runTool(QStringLiteral("lp"), arguments,
+                           ToolLimits{.timeout = std::chrono::seconds(60),
+                                      .cancelled = cancelled,
+                                      .stillAnswers = [cancelled]() -> QCoro::Task<bool> {
+                                          auto asking = askPrintService(cancelled);
+                                          co_return co_await asking != ServiceAnswer::Silent;
+                                      }});
     const ToolRun lp = co_await sending;
     LogUtil::d(lcApp(), QStringLiteral("print -> lp: ") + lp.output.trimmed() + u' ' + lp.errors);
+    if (lp.cancelled) {
+        co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled, .destination = printer};
+    }
+    if (lp.unanswered) {
+        // The service stopped answering while `lp` waited on it, or never took the whole job.
+        co_return unanswered(ServiceAnswer::Silent, printer);
+    }
     if (!lp.succeeded()) {
         // `lp` says "The printer or class does not exist" when it cannot reach the service at
         // all: the queue may well exist, the service is what is missing.
-        auto askingService = printServiceRuns();
-        const bool serviceRuns = co_await askingService;
-        if (!serviceRuns) {
-            co_return PrintOutcome{.status = PrintOutcome::Status::NoService, .destination = printer};
+        auto askingService = askPrintService(cancelled);
+        const ServiceAnswer service = co_await askingService;
+        if (cancelled && cancelled()) {
+            co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled, .destination = printer};
+        }
+        if (service != ServiceAnswer::Answers) {
+            co_return unanswered(service, printer);
         }
         QString reason = lpRefusal(lp.errors);
         auto asking = rejectionReason(printer);
@@ -311,7 +446,7 @@ QCoro::Task<PrintOutcome> sendToQueue(PdfJob job, QString printer)
         // Taken, under an id we cannot read: nothing to follow.
         co_return PrintOutcome{.status = PrintOutcome::Status::HandedOver, .destination = printer};
     }
-    auto following = followJob(printer, match.captured(1));
+    auto following = followJob(printer, match.captured(1), cancelled);
     PrintOutcome outcome = co_await following;
     co_return outcome;
 }
@@ -328,18 +463,18 @@ std::optional<double> resolutionOfOptions(const QString &listing)
     return dpi > 0 ? std::optional(dpi) : std::nullopt;
 }
 
-QCoro::Task<std::optional<double>> queueResolution(QString printer)
+QCoro::Task<QueueResolution> queueResolution(QString printer, CancelCheck cancelled)
 {
     if (printer.isEmpty()) {
-        co_return std::nullopt;
+        co_return QueueResolution{};
     }
-    auto asking = runTool(QStringLiteral("lpoptions"), {QStringLiteral("-p"), printer, QStringLiteral("-l")},
-                          std::chrono::seconds(10));
+    auto asking = ask(QStringLiteral("lpoptions"), {QStringLiteral("-p"), printer, QStringLiteral("-l")},
+                      std::move(cancelled));
     const ToolRun answer = co_await asking;
     if (!answer.succeeded()) {
-        co_return std::nullopt;
+        co_return QueueResolution{.silent = answer.unanswered};
     }
-    co_return resolutionOfOptions(answer.output);
+    co_return QueueResolution{.dpi = resolutionOfOptions(answer.output)};
 }
 
 } // namespace tessivane::PrintingUtil

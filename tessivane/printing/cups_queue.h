@@ -8,12 +8,15 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 /// The operating system's print service as CUPS's own tools reach it: `lp` hands a job's PDF to a
-/// queue, `lpstat` follows the job and tells whether the service runs, `lpoptions` gives a
-/// queue's resolution. The tools are run by argument vector in the C locale, and their answers
-/// read here.
+/// queue, `lpstat` follows the job and tells whether the service runs and answers, `lpoptions`
+/// gives a queue's resolution, `cancel` withdraws a job. The tools are run by argument vector in
+/// the C locale, and their answers read here. A service that takes connections and never answers
+/// (a frozen `cupsd`) holds no tool longer than `serviceAnswerTime()`, and every wait on the
+/// service ends as soon as the person cancels.
 namespace tessivane::PrintingUtil {
 
 /// How a print through the print service ended.
@@ -37,8 +40,10 @@ struct PrintOutcome
         /// CUPS keeps the job, but the queue or the job says the printer has a problem (it
         /// cannot be reached, it does not answer): the job waits for it.
         Troubled,
-        /// The print service does not answer: nothing was sent.
+        /// The print service cannot be reached (it does not run): nothing was sent.
         NoService,
+        /// The print service takes connections but does not answer: nothing was sent.
+        NoAnswer,
     };
 
     Status status = Status::NotSent;
@@ -64,11 +69,42 @@ struct PrintOutcome
 /// waiting or printing.
 inline constexpr std::chrono::milliseconds jobFollowTime{15000};
 
-/// Whether the print service answers (`lpstat -r`: "scheduler is running").
-TESSIVANE_EXPORT QCoro::Task<bool> printServiceRuns();
+/// How long the print service is given to answer one question (whether it runs, a queue's state
+/// or resolution, a job's) before it counts as not answering. A working service answers in
+/// milliseconds.
+TESSIVANE_EXPORT std::chrono::milliseconds serviceAnswerTime();
+/// Puts `time` in place of the 10 s the service is given to answer (a test of a frozen service
+/// waits less); returns the time that was in place.
+TESSIVANE_EXPORT std::chrono::milliseconds setServiceAnswerTime(std::chrono::milliseconds time);
+
+/// Asked while the program waits on the print service: true when the person has cancelled.
+using CancelCheck = std::function<bool()>;
+
+/// Whether the print service is there to take a job.
+enum class ServiceAnswer {
+    /// It runs and answers.
+    Answers,
+    /// Nothing runs where the service should be.
+    NotRunning,
+    /// It takes connections but gave no answer within `serviceAnswerTime()`.
+    Silent,
+};
+
+/// Asks the print service whether it runs ("scheduler is running") and answers a question (its
+/// default queue): `lpstat -r` alone only connects, and a frozen service passes it. Ends at once,
+/// as `Silent`, when `cancelled` says so.
+TESSIVANE_EXPORT QCoro::Task<ServiceAnswer> askPrintService(CancelCheck cancelled = {});
+
+/// How a print ends when the service gives `answer` (not `Answers`): nothing was sent to
+/// `destination`.
+TESSIVANE_EXPORT PrintOutcome unanswered(ServiceAnswer answer, QString destination);
 
 /// Hands `job` to the CUPS queue `printer` with `lp` (its title, page size and `queueOptions`;
-/// the file name never read as an option) and follows the job for up to `jobFollowTime`.
+/// the file name never read as an option) and follows the job for up to `jobFollowTime`, or
+/// until the job or its queue tells of a problem with the printer. While `lp` runs the service is
+/// asked every `serviceAnswerTime()` whether it still answers; one that does not ends the print
+/// as `NoAnswer`. The job's `cancelled` ends the wait as `Cancelled`: `lp` is stopped, or a job
+/// the queue has taken is withdrawn from it.
 TESSIVANE_EXPORT QCoro::Task<PrintOutcome> sendToQueue(PdfJob job, QString printer);
 
 /// Whether a message CUPS shows for a job or a queue tells of a problem with the printer (one
@@ -83,9 +119,18 @@ TESSIVANE_EXPORT QString lpRefusal(const QString &errors);
 /// one line and of a length CUPS keeps.
 TESSIVANE_EXPORT QString jobTitle(const QString &title);
 
+/// What the print service said of a queue's resolution.
+struct QueueResolution
+{
+    /// The dots per inch; none when the queue names none or cannot be asked.
+    std::optional<double> dpi;
+    /// The service took the question and gave no answer within `serviceAnswerTime()`.
+    bool silent = false;
+};
+
 /// The dots per inch CUPS gives for `printer`: the default of its "Resolution" option (the
-/// first number of "300x300dpi"); none when it has none or cannot be asked.
-TESSIVANE_EXPORT QCoro::Task<std::optional<double>> queueResolution(QString printer);
+/// first number of "300x300dpi"). Ends at once, with none, when `cancelled` says so.
+TESSIVANE_EXPORT QCoro::Task<QueueResolution> queueResolution(QString printer, CancelCheck cancelled = {});
 /// The default resolution in a listing of `lpoptions -l`; none when it names none.
 TESSIVANE_EXPORT std::optional<double> resolutionOfOptions(const QString &listing);
 

@@ -22,9 +22,7 @@ namespace {
 /// folder whose disk it is (Qt tells a write that found no space as a resource error).
 QString writeFailure(const QFileDevice &file)
 {
-    return file.error() == QFileDevice::ResourceError
-               ? S::current().no_space_left(QDir::toNativeSeparators(QDir::tempPath()))
-               : QString();
+    return PdfPageWriter::spaceFailure(file, QDir::toNativeSeparators(QDir::tempPath()));
 }
 
 /// Why the writer stopped, as the user is told: a full disk as such, else the writer's own words.

@@ -39,6 +39,9 @@ struct TESSIVANE_EXPORT PdfJob
     QString title;
     qsizetype pageCount = 0;
     QStringList queueOptions;
+    /// Asked while the job waits on the print service: true when the person has cancelled, and
+    /// the job is not sent (or is withdrawn from the queue that took it).
+    std::function<bool()> cancelled;
 
     /// Where the PDF is.
     QString path() const;
@@ -57,7 +60,8 @@ struct TESSIVANE_EXPORT PageStream
     std::function<QCoro::Task<std::optional<QImage>>(int index)> page;
     int copies = 1;
     PageInk ink = PageInk::Mono;
-    /// Told after each page is written (pages done, pages of the job).
+    /// Told after each page is written (pages done, pages of the job), and with none done once
+    /// the pages of a print through the dialog are chosen.
     std::function<void(int done, int total)> progress;
     /// Asked before each page: true stops the job, and nothing is sent.
     std::function<bool()> cancelled;

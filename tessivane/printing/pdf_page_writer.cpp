@@ -2,7 +2,9 @@
 
 #include "generated/l10n.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QImage>
 #include <QPainter>
@@ -149,15 +151,26 @@ bool PdfPageWriter::saveCopy(const QString &from, const QString &to, QString *re
 {
     QFile in(from);
     QSaveFile out(to);
+    // The error of the copy, read before a failed commit clears its words.
+    const auto writeFailure = [&out, &to] {
+        const QString noSpace = spaceFailure(out, QDir::toNativeSeparators(QFileInfo(to).absolutePath()));
+        return noSpace.isEmpty() ? out.errorString() : noSpace;
+    };
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
-        *reason = in.isOpen() ? out.errorString() : in.errorString();
+        *reason = in.isOpen() ? writeFailure() : in.errorString();
         return false;
     }
     QByteArray block;
     while (!(block = in.read(1 << 20)).isEmpty()) {
-        if (out.write(block) != block.size()) {
-            *reason = out.errorString();
-            return false;
+        // A write cut short is no error by itself: the rest is written again, and a disk that is
+        // full fails that write as such.
+        for (qint64 written = 0; written < block.size();) {
+            const qint64 more = out.write(block.constData() + written, block.size() - written);
+            if (more <= 0) {
+                *reason = writeFailure();
+                return false;
+            }
+            written += more;
         }
     }
     if (in.error() != QFileDevice::NoError) {
@@ -165,10 +178,15 @@ bool PdfPageWriter::saveCopy(const QString &from, const QString &to, QString *re
         return false;
     }
     if (!out.commit()) {
-        *reason = out.errorString();
+        *reason = writeFailure();
         return false;
     }
     return true;
+}
+
+QString PdfPageWriter::spaceFailure(const QFileDevice &file, const QString &folder)
+{
+    return file.error() == QFileDevice::ResourceError ? S::current().no_space_left(folder) : QString();
 }
 
 bool PdfPageWriter::writeStream(int number, const QByteArray &dictionary, const QByteArray &data)

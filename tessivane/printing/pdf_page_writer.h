@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 
+class QFileDevice;
 class QIODevice;
 
 namespace tessivane {
@@ -56,8 +57,14 @@ public:
     static QImage onWhite(const QImage &page, QImage::Format format);
 
     /// Copies the file at `from` to `to`, replacing `to` only once the copy is whole: a copy that
-    /// fails leaves what was there before. False with the reason when it cannot be written.
+    /// fails leaves what was there before. False with the reason when it cannot be written (a
+    /// full disk said as `spaceFailure` says it, with the folder of `to`).
     static bool saveCopy(const QString &from, const QString &to, QString *reason);
+
+    /// What the user is told of `file` that could not be written in `folder`: a full disk, with
+    /// that folder (Qt tells a write that found no space as a resource error); empty for any
+    /// other failure.
+    static QString spaceFailure(const QFileDevice &file, const QString &folder);
 
 private:
     int newObject();

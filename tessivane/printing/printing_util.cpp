@@ -17,20 +17,38 @@ bool copyJobFile(const PdfJob &job, const QString &path, QString *reason)
 
 PrintService &current()
 {
-    static PrintService service{.submit = sendToQueue, .dialog = askPrintDialog, .serviceRuns = printServiceRuns};
+    static PrintService service{.submit = sendToQueue, .dialog = askPrintDialog, .askService = askPrintService};
     return service;
 }
 
 /// Whether the print service in place answers; one that cannot be asked is taken as answering.
-QCoro::Task<bool> serviceAnswers()
+QCoro::Task<ServiceAnswer> serviceAnswer(CancelCheck cancelled)
 {
-    const std::function<QCoro::Task<bool>()> asking = current().serviceRuns;
+    const std::function<QCoro::Task<ServiceAnswer>(CancelCheck)> asking = current().askService;
     if (!asking) {
-        co_return true;
+        co_return ServiceAnswer::Answers;
     }
-    auto answer = asking();
-    const bool runs = co_await answer;
-    co_return runs;
+    auto answer = asking(std::move(cancelled));
+    const ServiceAnswer said = co_await answer;
+    co_return said;
+}
+
+/// How a print to `destination` ends when the print service is asked before it goes on: cancelled
+/// when the person cancelled meanwhile, not sent when the service is not there to take it (one
+/// that does not run lets it go on when `withoutService`, to print to a file); none when it goes
+/// on.
+QCoro::Task<std::optional<PrintOutcome>> stoppedByService(CancelCheck cancelled, QString destination,
+                                                          bool withoutService = false)
+{
+    auto asking = serviceAnswer(cancelled);
+    const ServiceAnswer service = co_await asking;
+    if (cancelled && cancelled()) {
+        co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled, .destination = destination};
+    }
+    if (service == ServiceAnswer::Answers || (service == ServiceAnswer::NotRunning && withoutService)) {
+        co_return std::nullopt;
+    }
+    co_return unanswered(service, destination);
 }
 
 } // namespace
@@ -52,11 +70,11 @@ QCoro::Task<PrintOutcome> directBatchPrint(PageStream pages,
                                            QString title)
 {
     // Asked first: a print service that is gone makes no job worth drawing.
-    auto asking = serviceAnswers();
-    const bool runs = co_await asking;
-    if (!runs) {
-        co_return PrintOutcome{.status = PrintOutcome::Status::NoService, .destination = printer.name};
+    auto asking = stoppedByService(pages.cancelled, printer.name);
+    if (std::optional<PrintOutcome> stopped = co_await asking) {
+        co_return *stopped;
     }
+    const CancelCheck cancelled = pages.cancelled;
     auto writing = writePdfJob(std::move(pages), widthMm, heightMm, std::move(title));
     PdfWriting written = co_await writing;
     if (written.cancelled) {
@@ -65,6 +83,7 @@ QCoro::Task<PrintOutcome> directBatchPrint(PageStream pages,
     if (!written.job) {
         co_return PrintOutcome::notSent(printer.name, written.reason);
     }
+    written.job->cancelled = cancelled;
     auto sending = current().submit(std::move(*written.job), printer.name);
     PrintOutcome outcome = co_await sending;
     co_return outcome;
@@ -73,6 +92,13 @@ QCoro::Task<PrintOutcome> directBatchPrint(PageStream pages,
 QCoro::Task<PrintOutcome> driveBatchPrint(PageStream pages, double widthMm, double heightMm, QString title)
 {
     const qsizetype pageCount = pages.total();
+    // Qt's dialog asks the service for its printers on the window's thread, and would wait on a
+    // frozen one for good: the service is asked first. One that is not there leaves the dialog
+    // its files to print to.
+    auto checking = stoppedByService(pages.cancelled, QString(), true);
+    if (std::optional<PrintOutcome> stopped = co_await checking) {
+        co_return *stopped;
+    }
     auto asking = current().dialog(DialogJob{.pageCount = pageCount, .widthMm = widthMm, .heightMm = heightMm,
                                              .title = title});
     const std::optional<DialogAnswer> answer = co_await asking;
@@ -88,11 +114,14 @@ QCoro::Task<PrintOutcome> driveBatchPrint(PageStream pages, double widthMm, doub
         co_return PrintOutcome{.status = PrintOutcome::Status::NotSent, .destination = destination,
                                .toFile = toFile, .reason = S::current().print_range_empty()};
     }
+    // The pages are known now: their count can be shown, and the print cancelled.
+    if (pages.progress) {
+        pages.progress(0, int(chosen.size()));
+    }
     if (!toFile) {
-        auto checking = serviceAnswers();
-        const bool runs = co_await checking;
-        if (!runs) {
-            co_return PrintOutcome{.status = PrintOutcome::Status::NoService, .destination = destination};
+        auto checkingAgain = stoppedByService(pages.cancelled, destination);
+        if (std::optional<PrintOutcome> stopped = co_await checkingAgain) {
+            co_return *stopped;
         }
     }
     auto writing = writePdfJob(pages.chosen(chosen, answer->choices.grey), widthMm, heightMm, std::move(title));
@@ -114,6 +143,7 @@ QCoro::Task<PrintOutcome> driveBatchPrint(PageStream pages, double widthMm, doub
         co_return PrintOutcome{.status = PrintOutcome::Status::HandedOver, .destination = destination, .toFile = true};
     }
     written.job->queueOptions = queueOptions(answer->choices);
+    written.job->cancelled = pages.cancelled;
     auto sending = current().submit(std::move(*written.job), destination);
     PrintOutcome outcome = co_await sending;
     co_return outcome;
@@ -141,6 +171,8 @@ std::optional<QString> outcomeText(const PrintOutcome &outcome)
         return s.print_handed_over_printer_says(outcome.destination, reason);
     case PrintOutcome::Status::NoService:
         return s.print_service_unreachable();
+    case PrintOutcome::Status::NoAnswer:
+        return s.print_service_silent();
     }
     return s.printer_print_fail();
 }

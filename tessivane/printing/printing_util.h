@@ -23,15 +23,15 @@ namespace tessivane::PrintingUtil {
 TESSIVANE_EXPORT std::optional<QString> outcomeText(const PrintOutcome &outcome);
 
 /// Where finished PDFs go. `submit` hands one to the printer of that name, `dialog` asks where a
-/// job goes and which of its pages (before any is made), `serviceRuns` tells whether the print
-/// service answers (asked before a job's pages are made for a printer; none: it does). The
-/// default sends through CUPS's `lp`, follows the job for a while with `lpstat`, and uses Qt's
-/// print dialog; tests put their own in place.
+/// job goes and which of its pages (before any is made), `askService` tells whether the print
+/// service answers (asked before a job's pages are made for a printer, and given up when the
+/// person cancels; none: it answers). The default sends through CUPS's `lp`, follows the job for
+/// a while with `lpstat`, and uses Qt's print dialog; tests put their own in place.
 struct PrintService
 {
     std::function<QCoro::Task<PrintOutcome>(PdfJob job, QString printer)> submit;
     std::function<QCoro::Task<std::optional<DialogAnswer>>(DialogJob job)> dialog;
-    std::function<QCoro::Task<bool>()> serviceRuns;
+    std::function<QCoro::Task<ServiceAnswer>(CancelCheck cancelled)> askService;
 };
 /// Puts `service` in place; returns the one that was there. User-interface thread only.
 TESSIVANE_EXPORT PrintService setPrintService(PrintService service);
@@ -39,17 +39,20 @@ TESSIVANE_EXPORT PrintService setPrintService(PrintService service);
 TESSIVANE_EXPORT const PrintService &printService();
 
 /// Prints the pages straight to `printer` as a job named `title`, the PDF written as the pages
-/// come. A PDF that cannot be built reaches no printer; a cancelled stream gives `Cancelled`; a
-/// print service that does not answer gives `NoService` before any page is made.
+/// come. A PDF that cannot be built reaches no printer; a cancelled stream gives `Cancelled`, also
+/// while the print service is asked or the job is handed to it; a print service that is not
+/// there gives `NoService`, and one that does not answer `NoAnswer`, before any page is made.
 TESSIVANE_EXPORT QCoro::Task<PrintOutcome> directBatchPrint(PageStream pages,
                                                             SystemPrinter printer,
                                                             double widthMm,
                                                             double heightMm,
                                                             QString title = {});
-/// The same pages through the system print dialog, opened before any page is made with the
+/// The same pages through the system print dialog (not opened while the print service does not
+/// answer: `NoAnswer`), opened before any page is made with the
 /// stream's pages and copies to choose from; then only the pages chosen are made, with the copies
 /// chosen written out, and go to the printer or the file chosen. `Cancelled` when the dialog or
-/// the stream is cancelled.
+/// the stream is cancelled; the stream's progress hears of the pages chosen before the print
+/// service is asked.
 TESSIVANE_EXPORT QCoro::Task<PrintOutcome> driveBatchPrint(PageStream pages,
                                                            double widthMm,
                                                            double heightMm,

@@ -42,6 +42,7 @@ NamedNumbers parseRanges(const QString &text, int last)
     static const QRegularExpression commas(QStringLiteral("[,\uFF0C]"));
     static const QRegularExpression hyphens(QStringLiteral("[-\uFF0D]"));
     NamedNumbers named;
+    const qsizetype most = qMax(last, maxNamedNumbers);
     for (const QString &item : text.split(commas)) {
         const QStringList ends = item.split(hyphens);
         bool firstOk = false;
@@ -60,6 +61,10 @@ NamedNumbers parseRanges(const QString &text, int last)
         const int begin = step > 0 ? qMax(from, 1) : qMin(from, last);
         const int end = step > 0 ? qMin(to, last) : qMax(to, 1);
         for (int n = begin; step > 0 ? n <= end : n >= end; n += step) {
+            if (named.numbers.size() == most) {
+                named.valid = false;
+                return named;
+            }
             named.numbers.append(n);
         }
     }

@@ -12,12 +12,17 @@ QStringList addUpperList(const QStringList &texts);
 /// of one as the number alone). A repeated number starts a new run: 1, 1, 2 gives "1", "1-2".
 QStringList formatRanges(QList<int> &numbers);
 
+/// The most numbers a typed list may name beyond the last one allowed: "1-100000" pasted two
+/// thousand times would be two hundred million.
+inline constexpr int maxNamedNumbers = 100000;
+
 /// What a typed list of numbers names.
 struct NamedNumbers
 {
     /// The numbers within 1 .. the last one allowed, in the order typed.
     QList<int> numbers;
-    /// Every item is a number or a range and names only numbers within 1 .. the last one.
+    /// Every item is a number or a range and names only numbers within 1 .. the last one, and
+    /// not too many of them.
     bool valid = true;
 };
 
@@ -25,7 +30,8 @@ struct NamedNumbers
 /// "，", each a whole number n or a range "a-b" ("-" or "－"), which names a, a+1, ... b, or
 /// counts down when a is above b. Numbers outside 1 .. `last` are left out (and make the list
 /// not valid), so a range is cut to the numbers that exist; an empty or unreadable item names
-/// nothing. A number named twice is given twice.
+/// nothing. A number named twice is given twice. A list may name at most the larger of `last` and
+/// `maxNamedNumbers` numbers: one that names more is not valid, and the numbers stop there.
 NamedNumbers parseRanges(const QString &text, int last);
 
 /// The characters a range field lets through: digits, both commas and both hyphens.

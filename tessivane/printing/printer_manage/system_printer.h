@@ -26,7 +26,8 @@ struct SystemPrinter
 /// print service knows, in its order.
 using SystemPrinterLister = std::function<QCoro::Task<QList<SystemPrinter>>()>;
 
-/// The printers Qt's print support finds (CUPS on Linux and macOS).
+/// The printers Qt's print support finds (CUPS on Linux and macOS); none while the print service
+/// takes connections and does not answer.
 TESSIVANE_EXPORT QCoro::Task<QList<SystemPrinter>> availableSystemPrinters();
 
 } // namespace tessivane

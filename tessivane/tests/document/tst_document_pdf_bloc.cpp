@@ -27,6 +27,7 @@
 #include <feature/document/pdf_renderer.h>
 #include <await_task.h>
 #include <hostile_pictures.h>
+#include <small_disk.h>
 #include <util/dir_holder.h>
 
 #include <cstdio>
@@ -657,17 +658,10 @@ private Q_SLOTS:
     // its own (a tmpfs mounted here), so it runs where mounting is allowed.
     void aFullDiskIsSaidAsSuch()
     {
-        QTemporaryDir mountPoint;
-        QVERIFY(mountPoint.isValid());
-        QProcess mount;
-        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                              QStringLiteral("size=1m"), QStringLiteral("tmpfs"), mountPoint.path()});
-        if (!mount.waitForFinished(kWaitMs) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0) {
+        const test::SmallDisk mountPoint;
+        if (!mountPoint.mounted()) {
             QSKIP("A tmpfs cannot be mounted here");
         }
-        const auto unmount = qScopeGuard([&mountPoint] {
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint.path()});
-        });
         const QByteArray tmpdir = qgetenv("TMPDIR");
         const auto restore = qScopeGuard([tmpdir] {
             tmpdir.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpdir);
@@ -699,7 +693,9 @@ private Q_SLOTS:
             // A system print's file, written in the same folder, fails the same way and says so.
             // The print service is taken to answer: the file is what fails here.
             PrintingUtil::PrintService answering = PrintingUtil::printService();
-            answering.serviceRuns = []() -> QCoro::Task<bool> { co_return true; };
+            answering.askService = [](PrintingUtil::CancelCheck) -> QCoro::Task<PrintingUtil::ServiceAnswer> {
+                co_return PrintingUtil::ServiceAnswer::Answers;
+            };
             const PrintingUtil::PrintService before = PrintingUtil::setPrintService(answering);
             const PrintingUtil::PrintOutcome outcome = test::await(PrintingUtil::directBatchPrint(
                 PrintingUtil::PageStream::of(QList<QImage>{filled(QSize(400, 240), Qt::black)}),

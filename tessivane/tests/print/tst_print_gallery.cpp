@@ -390,8 +390,8 @@ private Q_SLOTS:
 
     void systemPrintHandingOver_data() { scenes_data(); }
     // Every page prepared and the job on its way to the print service, which takes it while it
-    // is followed: the overlay says that the print is being handed to the printer, without a
-    // Cancel (nothing can be taken back from the queue).
+    // is followed: the overlay says that the print is being handed to the printer, with a Cancel
+    // (a service that is slow to answer is waited on, and a job the queue took is withdrawn).
     void systemPrintHandingOver()
     {
         QFETCH(QString, language);
@@ -413,7 +413,7 @@ private Q_SLOTS:
         const QString tag = pressPrint(preview);
         QTRY_COMPARE(widget_test::inOverlay<QLabel>(tag, QStringLiteral("text"))->text(),
                      S::current().print_handing_over());
-        QTRY_VERIFY(!widget_test::inOverlay(tag, QStringLiteral("cancel"))->isVisible());
+        QTRY_VERIFY(widget_test::inOverlay(tag, QStringLiteral("cancel"))->isVisible());
         scene("preview_system_print_handing_over");
         *released = true;
         QTRY_VERIFY(!OverlayDialog::isShowing(tag));

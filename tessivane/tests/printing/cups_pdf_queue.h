@@ -24,7 +24,9 @@
 #include <QTest>
 #include <QUuid>
 
+#include <csignal>
 #include <pwd.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace tessivane::test {
@@ -122,6 +124,82 @@ inline PageLogEntry waitForPageLog(const QString &jobId, int ms = 60000)
         ms);
     return entry;
 }
+
+/// A private CUPS server of its own (scripts/cups.sh, named by TESSIVANE_CUPS_SCRIPT) with its
+/// queue "LabelPDF", frozen: its cupsd is stopped (SIGSTOP), so it takes connections and never
+/// answers. It goes on (SIGCONT) and is ended with the object.
+class FrozenCupsServer
+{
+public:
+    FrozenCupsServer()
+    {
+        m_script = qEnvironmentVariable("TESSIVANE_CUPS_SCRIPT");
+        if (m_script.isEmpty() || !m_dir.isValid()) {
+            m_error = QStringLiteral("no script to start a server with (TESSIVANE_CUPS_SCRIPT)");
+            return;
+        }
+        QProcess start;
+        start.start(QStringLiteral("bash"), {m_script, QStringLiteral("start"), folder()});
+        if (!start.waitForFinished(180000) || start.exitCode() != 0) {
+            m_error = QStringLiteral("the server did not start: ") + QString::fromLocal8Bit(start.readAllStandardError());
+            return;
+        }
+        QFile pidFile(folder() + QStringLiteral("/cupsd.pid"));
+        m_pid = pidFile.open(QIODevice::ReadOnly) ? pidFile.readLine().trimmed().toInt() : 0;
+        if (m_pid <= 0 || ::kill(m_pid, SIGSTOP) != 0) {
+            m_pid = 0;
+            m_error = QStringLiteral("the server cannot be stopped");
+        }
+    }
+    ~FrozenCupsServer()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGCONT);
+        }
+        if (!m_script.isEmpty()) {
+            QProcess::execute(QStringLiteral("bash"), {m_script, QStringLiteral("stop"), folder()});
+        }
+    }
+    FrozenCupsServer(const FrozenCupsServer &) = delete;
+    FrozenCupsServer &operator=(const FrozenCupsServer &) = delete;
+
+    /// Why the server could not be made; empty when it was.
+    const QString &error() const { return m_error; }
+    /// Its socket, for CUPS_SERVER.
+    QString socket() const { return folder() + QStringLiteral("/cupsd.sock"); }
+
+private:
+    QString folder() const { return m_dir.filePath(QStringLiteral("cups")); }
+
+    QTemporaryDir m_dir;
+    QString m_script;
+    QString m_error;
+    pid_t m_pid = 0;
+};
+
+/// While it lives, the CUPS tools reach the server at `socket`.
+class CupsServerInUse
+{
+public:
+    explicit CupsServerInUse(const QString &socket)
+        : m_before(qgetenv("CUPS_SERVER"))
+    {
+        qputenv("CUPS_SERVER", QFile::encodeName(socket));
+    }
+    ~CupsServerInUse()
+    {
+        if (m_before.isNull()) {
+            qunsetenv("CUPS_SERVER");
+        } else {
+            qputenv("CUPS_SERVER", m_before);
+        }
+    }
+    CupsServerInUse(const CupsServerInUse &) = delete;
+    CupsServerInUse &operator=(const CupsServerInUse &) = delete;
+
+private:
+    QByteArray m_before;
+};
 
 /// A queue of the private server that a test makes for itself, under a name of its own; it goes
 /// with its jobs when the object goes.
@@ -500,7 +578,7 @@ public:
                      return real.submit(std::move(job), std::move(printer));
                  },
              .dialog = real.dialog,
-             .serviceRuns = real.serviceRuns});
+             .askService = real.askService});
     }
     ~TitledCupsJobs() { PrintingUtil::setPrintService(m_previous); }
     TitledCupsJobs(const TitledCupsJobs &) = delete;

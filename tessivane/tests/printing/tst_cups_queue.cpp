@@ -102,13 +102,13 @@ void CupsQueueTest::theServiceIsAskedWhereItIs()
     if (!cupsServerRunning()) {
         QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
     }
-    QVERIFY(await(PrintingUtil::printServiceRuns()));
+    QCOMPARE(await(PrintingUtil::askPrintService()), PrintingUtil::ServiceAnswer::Answers);
     QTemporaryDir dir;
     const QByteArray server = qgetenv("CUPS_SERVER");
     qputenv("CUPS_SERVER", QFile::encodeName(dir.filePath(QStringLiteral("nothing.sock"))));
-    const bool runs = await(PrintingUtil::printServiceRuns());
+    const PrintingUtil::ServiceAnswer answer = await(PrintingUtil::askPrintService());
     qputenv("CUPS_SERVER", server);
-    QVERIFY(!runs);
+    QCOMPARE(answer, PrintingUtil::ServiceAnswer::NotRunning);
 }
 
 QTEST_MAIN(CupsQueueTest)

@@ -6,6 +6,7 @@
 
 #include <generated/l10n.h>
 #include <printing/pdf_page_writer.h>
+#include <small_disk.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -272,26 +273,37 @@ private Q_SLOTS:
     }
 
     // "Print to file" replaces the chosen file only with a whole copy: a copy that cannot be
-    // read to its end leaves the file as it was, not cut short.
+    // read to its end, or that finds no space where it goes, leaves the file as it was, not cut
+    // short, and leaves nothing else behind. A full disk is said as such, with the chosen file's
+    // folder. The full disk is a small tmpfs of the test's own, where mounting is allowed.
     void aCopyReplacesTheFileOnlyWhenWhole_data()
     {
         QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("fullDisk");
         QTest::addColumn<bool>("copied");
-        QTest::addRow("a whole file") << QStringLiteral("job") << true;
-        QTest::addRow("a file that is not there") << QStringLiteral("missing") << false;
+        QTest::addRow("a whole file") << QStringLiteral("job") << false << true;
+        QTest::addRow("a file that is not there") << QStringLiteral("missing") << false << false;
         // Opens, then fails on the first read.
-        QTest::addRow("a file that cannot be read") << QStringLiteral("/proc/self/mem") << false;
+        QTest::addRow("a file that cannot be read") << QStringLiteral("/proc/self/mem") << false << false;
+        QTest::addRow("a destination that runs out of space") << QStringLiteral("job") << true << false;
     }
 
     void aCopyReplacesTheFileOnlyWhenWhole()
     {
         QFETCH(QString, source);
+        QFETCH(bool, fullDisk);
         QFETCH(bool, copied);
         QTemporaryDir dir;
+        const test::SmallDisk disk;
+        if (fullDisk && !disk.mounted()) {
+            QSKIP("A tmpfs cannot be mounted here");
+        }
+        const QString folder = fullDisk ? disk.path() : dir.path();
         const QString job = dir.filePath(QStringLiteral("job"));
+        // Three times what the small disk holds.
         const QByteArray jobBytes = QByteArray("%PDF-1.4 ") + QByteArray(3 << 20, 'x');
         const QByteArray before("what the user had here");
-        const QString chosen = dir.filePath(QStringLiteral("chosen.pdf"));
+        const QString chosen = QDir(folder).filePath(QStringLiteral("chosen.pdf"));
         for (const auto &[path, bytes] : {std::pair{job, jobBytes}, std::pair{chosen, before}}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -302,7 +314,15 @@ private Q_SLOTS:
         QCOMPARE(PdfPageWriter::saveCopy(from, chosen, &reason), copied);
         QCOMPARE(contentOf(chosen), copied ? jobBytes : before);
         QCOMPARE(reason.isEmpty(), copied);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+        if (fullDisk) {
+            QCOMPARE(reason, S::current().no_space_left(QDir::toNativeSeparators(folder)));
+        }
+        // Nothing but the chosen file (and the job beside it) is left.
+        QStringList left{QStringLiteral("chosen.pdf")};
+        if (!fullDisk) {
+            left << QStringLiteral("job");
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files), left);
     }
 
     void aDeviceThatStopsTakingBytesIsReported()

@@ -39,6 +39,8 @@
 #include <util/one_shot_gate.h>
 #include <widget/button_base.h>
 #include <widget/button_primary_widget.h>
+#include <widget/dialog_message.h>
+#include <widget/toast_holder.h>
 #include <widget/formatted_line_edit.h>
 
 using namespace tessivane;
@@ -194,6 +196,14 @@ class PrintPreviewPageTest : public QObject
         QWidget *cancel = widget_test::inOverlay(widget_test::openTagOf(QStringLiteral("progress_dialog")),
                                                  QStringLiteral("cancel"));
         return cancel != nullptr && cancel->isVisible() ? cancel : nullptr;
+    }
+
+    /// The message of the open tip dialog, "" when none is open.
+    static QString tipText()
+    {
+        const QString tag = widget_test::openTagOf(QStringLiteral("tip_dialog"));
+        auto *message = tag.isEmpty() ? nullptr : OverlayDialog::view(tag)->findChild<DialogMessage *>();
+        return message != nullptr ? message->text() : QString();
     }
 
     /// The pages done that the overlay's text counts of `total` ("Pages prepared n / total");
@@ -671,6 +681,11 @@ private Q_SLOTS:
             widget_test::click(page->printButton());
             QPrintDialog *dialog = test::waitForPrintDialog();
             QVERIFY(dialog != nullptr);
+            // Behind the dialog the overlay counts no pages (none is chosen yet) and offers no
+            // Cancel, which the dialog would keep out of reach.
+            QVERIFY(busy());
+            QCOMPARE(busyText(), QString());
+            QVERIFY(busyCancel() == nullptr);
             QVERIFY(test::answerPrintDialogWith(dialog, answer, file));
             if (cancel) {
                 QTRY_VERIFY(!busy());
@@ -697,15 +712,25 @@ private Q_SLOTS:
         QCOMPARE(pages, 2);
     }
 
-    // A queue that takes the job and does not print it (disabled, with a reason): the user is
-    // told with CUPS's reason, nothing says the print went out, and the preview stays to try
-    // again.
+    // A queue that takes the job and does not print it (disabled, with a reason), or whose
+    // printer cannot be reached: the user is told with CUPS's reason in a message that stays
+    // until it is read, nothing says the print went out, and the preview stays to try again.
+    void aQueueThatDoesNotPrintIsReported_data()
+    {
+        QTest::addColumn<test::FailingQueue::Kind>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("queue disabled") << test::FailingQueue::Kind::Disabled << test::FailingQueue::reasonGiven();
+        QTest::newRow("printer unreachable") << test::FailingQueue::Kind::Unreachable
+                                             << QStringLiteral("may not exist");
+    }
     void aQueueThatDoesNotPrintIsReported()
     {
         if (!test::cupsServerRunning()) {
             QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
         }
-        const test::FailingQueue queue(test::FailingQueue::Kind::Disabled);
+        QFETCH(test::FailingQueue::Kind, kind);
+        QFETCH(QString, reason);
+        const test::FailingQueue queue(kind);
         QVERIFY2(queue.error().isEmpty(), qPrintable(queue.error()));
         useRealSystemPrinting();
         f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = queue.name()}});
@@ -715,12 +740,72 @@ private Q_SLOTS:
         QSignalSpy failed(m_preview.get(), &PrintPreviewBloc::printFailed);
         widget_test::click(page->printButton());
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 60000);
-        QCOMPARE(m_warnings, QStringList{failed.first().first().toString()});
-        QVERIFY2(m_warnings.first().contains(test::FailingQueue::reasonGiven()), qPrintable(m_warnings.first()));
-        QVERIFY(m_warnings.first().contains(queue.name()));
+        const QString said = failed.first().first().toString();
+        QVERIFY2(said.contains(reason), qPrintable(said));
+        QVERIFY(said.contains(queue.name()));
         QVERIFY(m_successes.isEmpty());
         QTRY_VERIFY(!busy());
-        QTest::qWait(200);
+        QCOMPARE(tipText(), said);
+        QTest::qWait(ToastHolder::kShowMs + 500);
+        QCOMPARE(tipText(), said);
+        widget_test::click(widget_test::inOverlay(widget_test::openTagOf(QStringLiteral("tip_dialog")),
+                                                  QStringLiteral("operation")));
+        QTRY_COMPARE(tipText(), QString());
+        QVERIFY(alive && alive->isVisible());
+    }
+
+    // The print service takes connections and never answers (its cupsd stopped). While the
+    // preview asks it, its overlay offers Cancel, which ends the print at once with nothing said
+    // (the service is given a minute here, so only the Cancel ends the wait); left alone, the
+    // print ends once the service has had its time to answer, saying so in either language in a
+    // message that stays. The preview stays open throughout.
+    void aPrintServiceThatDoesNotAnswerIsSaidOrCancelled()
+    {
+        if (!test::cupsServerRunning() || qEnvironmentVariableIsEmpty("TESSIVANE_CUPS_SCRIPT")) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        const test::FrozenCupsServer frozen;
+        QVERIFY2(frozen.error().isEmpty(), qPrintable(frozen.error()));
+        useRealSystemPrinting();
+        f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+        QTRY_VERIFY(f().state().usbPrinter.has_value());
+        PrintPreviewPage *page = openLoaded(3);
+        QPointer<PrintPreviewPage> alive(page);
+        const test::CupsServerInUse inUse(frozen.socket());
+        const auto answerTime = PrintingUtil::setServiceAnswerTime(std::chrono::minutes(1));
+        const auto restore = qScopeGuard([answerTime] {
+            PrintingUtil::setServiceAnswerTime(answerTime);
+            S::load(intl::Locale(QStringLiteral("en")));
+        });
+        QSignalSpy cancelled(m_preview.get(), &PrintPreviewBloc::printCancelled);
+        QSignalSpy failed(m_preview.get(), &PrintPreviewBloc::printFailed);
+        QSignalSpy handedOver(m_preview.get(), &PrintPreviewBloc::printHandedOver);
+
+        widget_test::click(page->printButton());
+        QTRY_VERIFY_WITH_TIMEOUT(busyCancel() != nullptr, 10000);
+        QTest::mouseClick(busyCancel(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(cancelled.count(), 1, 10000);
+        QTRY_VERIFY(!busy());
+        QVERIFY(failed.isEmpty() && handedOver.isEmpty());
+        QVERIFY(m_warnings.isEmpty() && m_successes.isEmpty());
+        QCOMPARE(tipText(), QString());
+        QVERIFY(alive && alive->isVisible());
+
+        PrintingUtil::setServiceAnswerTime(std::chrono::seconds(1));
+        for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
+            S::load(intl::Locale(language));
+            failed.clear();
+            widget_test::click(page->printButton());
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 30000);
+            QCOMPARE(failed.first().first().toString(), S::current().print_service_silent());
+            QTRY_VERIFY(!busy());
+            QCOMPARE(tipText(), S::current().print_service_silent());
+            widget_test::click(widget_test::inOverlay(widget_test::openTagOf(QStringLiteral("tip_dialog")),
+                                                      QStringLiteral("operation")));
+            QTRY_COMPARE(tipText(), QString());
+        }
+        QCOMPARE(cancelled.count(), 1);
+        QVERIFY(handedOver.isEmpty() && m_successes.isEmpty());
         QVERIFY(alive && alive->isVisible());
     }
 

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -71,11 +72,44 @@ struct ServiceRecorder
     ~ServiceRecorder() { PrintingUtil::setPrintService(previous); }
 };
 
+/// A raw queue of the private server whose printer takes the connection and never reads a byte:
+/// a job larger than what the connection buffers stays with CUPS, being printed, for as long as
+/// the printer is there. Removed with the object.
+class StallingQueue : public test::PrivateQueue
+{
+public:
+    explicit StallingQueue(quint16 port)
+        : PrivateQueue(QStringLiteral("Stalling-"))
+    {
+        m_error = test::cupsTool(QStringLiteral("lpadmin"),
+                                 {QStringLiteral("-p"), m_name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                  QStringLiteral("socket://127.0.0.1:%1").arg(port), QStringLiteral("-m"),
+                                  QStringLiteral("raw")});
+    }
+};
+
+/// A page of colour noise: it does not compress, so its PDF is as large as its pixels.
+QImage noisePage(int side)
+{
+    QImage page(side, side, QImage::Format_RGB888);
+    quint32 seed = 12345;
+    for (int y = 0; y < side; ++y) {
+        uchar *line = page.scanLine(y);
+        for (int x = 0; x < side * 3; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = uchar(seed >> 24);
+        }
+    }
+    return page;
+}
+
 } // namespace
 
 class TestPrintingUtil : public QObject
 {
     Q_OBJECT
+
+    std::unique_ptr<test::FrozenCupsServer> m_frozen;
 
 private Q_SLOTS:
     void pageSizesInPoints_data();
@@ -96,6 +130,9 @@ private Q_SLOTS:
     void aQueueThatDoesNotPrintIsReported();
     void aServerUnderAPrivateFolderPrints();
     void aPrintServiceThatIsGoneIsSaid();
+    void aPrintServiceThatDoesNotAnswerIsSaidOrCancelled_data();
+    void aPrintServiceThatDoesNotAnswerIsSaidOrCancelled();
+    void aJobCancelledOnceTheQueueHasItIsWithdrawn();
 };
 
 void TestPrintingUtil::pageSizesInPoints_data()
@@ -584,10 +621,16 @@ void TestPrintingUtil::aQueueThatDoesNotPrintIsReported()
     QFETCH(QString, reason);
     const test::FailingQueue queue(kind);
     QVERIFY2(queue.error().isEmpty(), qPrintable(queue.error()));
+    QElapsedTimer clock;
+    clock.start();
     const PrintingUtil::PrintOutcome outcome = await(PrintingUtil::directBatchPrint(
         PrintingUtil::PageStream::of({numberedPage(0, 80, 60)}), SystemPrinter{.name = queue.name()}, 40, 30,
         test::uniqueTitle(QStringLiteral("tessivane-failing-"))));
     QCOMPARE(outcome.status, status);
+    // A printer problem is said when CUPS tells it (a few seconds in), not once the job has been
+    // followed for its whole time.
+    QVERIFY2(status != PrintingUtil::PrintOutcome::Status::Troubled || clock.elapsed() < PrintingUtil::jobFollowTime.count(),
+             qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(outcome.reason.contains(reason), qPrintable(outcome.reason));
     QVERIFY2(!outcome.reason.contains(QStringLiteral("lp:")) && !outcome.reason.startsWith(u'/')
                  && !outcome.reason.startsWith(QStringLiteral("Error")),
@@ -668,6 +711,119 @@ void TestPrintingUtil::aPrintServiceThatIsGoneIsSaid()
         QCOMPARE(PrintingUtil::outcomeText(handed).value_or(QString()), S::current().print_service_unreachable());
     }
     S::load(intl::Locale(QStringLiteral("en")));
+}
+
+// A print service that takes connections and never answers (its cupsd stopped): each wait on
+// it, asking whether it runs, asking a queue's resolution, a direct print (asked before any page
+// is made), a print through the dialog (asked before Qt's dialog, which would wait on it for good
+// on the window's thread), a job handed to `lp`, ends as a service that does not answer once it
+// has had its time to answer, said so in either language; or, when the person cancels meanwhile,
+// ends at once as cancelled, with no page made and nothing said. Cancelled waits are given a
+// minute to answer: only the cancel ends them. The list of printers, which Qt would also wait
+// for, comes back empty.
+void TestPrintingUtil::aPrintServiceThatDoesNotAnswerIsSaidOrCancelled_data()
+{
+    QTest::addColumn<QString>("wait");
+    QTest::addColumn<bool>("cancel");
+    for (const char *wait : {"service", "resolution", "direct print", "dialog", "lp"}) {
+        QTest::addRow("%s, not answered", wait) << QString::fromLatin1(wait) << false;
+        QTest::addRow("%s, cancelled", wait) << QString::fromLatin1(wait) << true;
+    }
+    QTest::addRow("printer list, not answered") << QStringLiteral("printer list") << false;
+}
+
+void TestPrintingUtil::aPrintServiceThatDoesNotAnswerIsSaidOrCancelled()
+{
+    using Status = PrintingUtil::PrintOutcome::Status;
+    if (!test::cupsServerRunning() || qEnvironmentVariableIsEmpty("TESSIVANE_CUPS_SCRIPT")) {
+        QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+    }
+    QFETCH(QString, wait);
+    QFETCH(bool, cancel);
+    // The job is written while the fixture's server answers.
+    auto made = std::make_shared<int>(0);
+    const PrintingUtil::PdfWriting written = await(PrintingUtil::writePdfJob(countedPages(1, made), 40, 30, QString()));
+    QVERIFY(written.job);
+    *made = 0;
+    // One server for every case: it takes a while to start.
+    if (!m_frozen) {
+        m_frozen = std::make_unique<test::FrozenCupsServer>();
+    }
+    QVERIFY2(m_frozen->error().isEmpty(), qPrintable(m_frozen->error()));
+    const test::CupsServerInUse inUse(m_frozen->socket());
+    const auto answerTime = PrintingUtil::setServiceAnswerTime(cancel ? std::chrono::minutes(1) : std::chrono::seconds(1));
+    const auto restore = qScopeGuard([answerTime] { PrintingUtil::setServiceAnswerTime(answerTime); });
+    QElapsedTimer clock;
+    clock.start();
+    const PrintingUtil::CancelCheck cancelled = [cancel, &clock] { return cancel && clock.elapsed() > 300; };
+
+    Status status = Status::NotSent;
+    if (wait == QStringLiteral("service")) {
+        QCOMPARE(await(PrintingUtil::askPrintService(cancelled)), PrintingUtil::ServiceAnswer::Silent);
+        QVERIFY(!cancel || cancelled());
+        return;
+    }
+    if (wait == QStringLiteral("resolution")) {
+        const PrintingUtil::QueueResolution asked = await(PrintingUtil::queueResolution(QStringLiteral("LabelPDF"), cancelled));
+        QCOMPARE(asked.silent, !cancel);
+        QCOMPARE(asked.dpi, std::nullopt);
+        return;
+    }
+    if (wait == QStringLiteral("printer list")) {
+        QCOMPARE(await(PrintingUtil::getPrinterList()), QList<SystemPrinter>());
+        return;
+    }
+    if (wait == QStringLiteral("direct print") || wait == QStringLiteral("dialog")) {
+        PrintingUtil::PageStream pages = countedPages(3, made);
+        pages.cancelled = cancelled;
+        status = (wait == QStringLiteral("dialog")
+                      ? await(PrintingUtil::driveBatchPrint(pages, 40, 30))
+                      : await(PrintingUtil::directBatchPrint(pages, SystemPrinter{.name = QStringLiteral("LabelPDF")}, 40, 30)))
+                     .status;
+        QCOMPARE(*made, 0);
+        QVERIFY(!test::printDialogShows());
+    } else {
+        PrintingUtil::PdfJob job = *written.job;
+        job.cancelled = cancelled;
+        status = await(PrintingUtil::sendToQueue(job, QStringLiteral("LabelPDF"))).status;
+    }
+    QCOMPARE(status, cancel ? Status::Cancelled : Status::NoAnswer);
+    const PrintingUtil::PrintOutcome outcome{.status = status, .destination = QStringLiteral("LabelPDF")};
+    for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
+        S::load(intl::Locale(language));
+        QCOMPARE(PrintingUtil::outcomeText(outcome),
+                 cancel ? std::nullopt : std::optional<QString>(S::current().print_service_silent()));
+    }
+    S::load(intl::Locale(QStringLiteral("en")));
+}
+
+// Cancelled while the job is followed, once CUPS has it and is sending it to a printer that takes
+// it and never reads it: the job is withdrawn from the queue, and the print ends as cancelled,
+// with nothing said.
+void TestPrintingUtil::aJobCancelledOnceTheQueueHasItIsWithdrawn()
+{
+    if (!test::cupsServerRunning()) {
+        QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+    }
+    QTcpServer printer;
+    QVERIFY(printer.listen(QHostAddress::LocalHost));
+    const StallingQueue queue(printer.serverPort());
+    QVERIFY2(queue.error().isEmpty(), qPrintable(queue.error()));
+    // 24 MB: far more than a connection on this machine buffers.
+    const PrintingUtil::PdfWriting written = await(
+        PrintingUtil::writePdfJob(PrintingUtil::PageStream::of({noisePage(2000), noisePage(2000)}), 40, 40, QString()));
+    QVERIFY(written.job);
+    PrintingUtil::PdfJob job = *written.job;
+    // The printer is reached only once CUPS has the job and is printing it.
+    job.cancelled = [&printer] { return printer.hasPendingConnections(); };
+    const PrintingUtil::PrintOutcome outcome = await(PrintingUtil::sendToQueue(job, queue.name()));
+    QVERIFY(printer.hasPendingConnections());
+    QCOMPARE(outcome.status, PrintingUtil::PrintOutcome::Status::Cancelled);
+    QCOMPARE(PrintingUtil::outcomeText(outcome), std::nullopt);
+    QProcess listing;
+    listing.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue.name()});
+    QVERIFY(listing.waitForFinished(30000));
+    QCOMPARE(QString::fromLocal8Bit(listing.readAllStandardOutput()).trimmed(), QString());
 }
 
 QTEST_MAIN(TestPrintingUtil)

@@ -162,6 +162,19 @@ private Q_SLOTS:
         QTest::newRow("open start") << "-5" << QList<int>{} << false;
         QTest::newRow("two hyphens") << "1-2-3" << QList<int>{} << false;
         QTest::newRow("double hyphen") << "1--3" << QList<int>{} << false;
+        // A list may name many numbers, the same ones again and again, up to a bound; past it
+        // the list is refused and its walk stops.
+        const int lists = ListExt::maxNamedNumbers / 10;
+        QList<int> atTheBound;
+        for (int i = 0; i < lists; ++i) {
+            atTheBound << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        }
+        QString pasted = QStringLiteral("1-10,").repeated(lists);
+        pasted.chop(1);
+        QTest::newRow("repeats up to the bound") << pasted << atTheBound << true;
+        QTest::newRow("one past the bound") << pasted + QStringLiteral(",3") << atTheBound << false;
+        QTest::newRow("far past the bound") << QStringLiteral("1-2000000000,").repeated(2 * lists) << atTheBound
+                                            << false;
     }
     void parseRanges()
     {
@@ -176,6 +189,17 @@ private Q_SLOTS:
             QList<int> sorted = numbers;
             QCOMPARE(ListExt::parseRanges(ListExt::formatRanges(sorted).join(u','), 10).numbers, numbers);
         }
+    }
+
+    // The bound grows with a document longer than it: every page can be named once, and no more.
+    void aLongDocumentIsNamedWhole()
+    {
+        const int last = 2 * ListExt::maxNamedNumbers;
+        const ListExt::NamedNumbers whole = ListExt::parseRanges(QStringLiteral("%1-1").arg(last), last);
+        QVERIFY(whole.valid);
+        QCOMPARE(whole.numbers.size(), last);
+        QCOMPARE(whole.numbers.first(), last);
+        QVERIFY(!ListExt::parseRanges(QStringLiteral("1-%1,1").arg(last), last).valid);
     }
 
 

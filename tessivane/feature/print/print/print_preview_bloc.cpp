@@ -79,7 +79,10 @@ SystemPrinting SystemPrinting::standard()
             [](PrintingUtil::PageStream pages, double widthMm, double heightMm, QString title) {
                 return PrintingUtil::driveBatchPrint(std::move(pages), widthMm, heightMm, std::move(title));
             },
-        .resolution = [](QString printer) { return PrintingUtil::queueResolution(std::move(printer)); },
+        .resolution =
+            [](QString printer, PrintingUtil::CancelCheck cancelled) {
+                return PrintingUtil::queueResolution(std::move(printer), std::move(cancelled));
+            },
     };
 }
 
@@ -803,10 +806,28 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
     }
     m_dispatcher->add(PrinterManageEvent::printResultChange(false));
     const SystemPrinter printer = *printing.usbPrinter;
+    const std::weak_ptr<PrintPreviewBloc> weak = self();
+    const int cancels = m_printCancels;
+    const PrintingUtil::CancelCheck cancelled = [weak, cancels] {
+        const std::shared_ptr<PrintPreviewBloc> bloc = weak.lock();
+        return !bloc || bloc->isClosed() || bloc->m_printCancels != cancels;
+    };
+    // From here on the print waits on the print service or on its pages: Cancel stops it.
+    emitState(state().copyWith({.printCancellable = true}));
     std::optional<double> printerDpi;
     if (m_systemPrinting.resolution) {
-        auto asking = m_systemPrinting.resolution(printer.name);
-        printerDpi = co_await asking;
+        auto asking = m_systemPrinting.resolution(printer.name, cancelled);
+        const PrintingUtil::QueueResolution resolution = co_await asking;
+        if (cancelled()) {
+            endSystemPrint(PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::Cancelled});
+            co_return;
+        }
+        if (resolution.silent) {
+            // A service that does not answer this does not answer the print either.
+            endSystemPrint(PrintingUtil::unanswered(PrintingUtil::ServiceAnswer::Silent, printer.name));
+            co_return;
+        }
+        printerDpi = resolution.dpi;
     }
     // The pages are made from the preview as it is now and keep none of its labels; they are
     // drawn at the print resolution, never scaled from the screen's pixels, one at a time as the
@@ -815,12 +836,15 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
     const std::shared_ptr<PreviewJob> job = PreviewJob::forPrint(state(), m_renderer, raster);
     const double width = job->pageWidthMm();
     const double height = job->pageHeightMm();
-    const std::weak_ptr<PrintPreviewBloc> weak = self();
-    const int cancels = m_printCancels;
     auto shown = std::make_shared<QElapsedTimer>();
     shown->start();
-    emitState(state().copyWith({.printCancellable = true}).loadingMsgState(
-        S::current().print_pages_prepared(0, int(pages.size()) * printing.copies)));
+    if (printing.useSystemPrint) {
+        // The system print dialog chooses the pages: none is counted before it has, and its own
+        // window takes the clicks meanwhile.
+        emitState(state().copyWith({.printCancellable = false}).loadingMsgState(QString()));
+    } else {
+        emitState(state().loadingMsgState(S::current().print_pages_prepared(0, int(pages.size()) * printing.copies)));
+    }
     PrintingUtil::PageStream stream{
         .count = int(pages.size()),
         .page = [job, pages, width, height, direction, raster](int index) -> QCoro::Task<std::optional<QImage>> {
@@ -836,24 +860,20 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
         .progress =
             [weak, shown](int done, int total) {
                 const std::shared_ptr<PrintPreviewBloc> bloc = weak.lock();
-                // The count moves a few times a second; the last page hands over to the queue,
-                // which cannot be cancelled any more.
-                if (!bloc || (done < total && shown->elapsed() < 200)) {
+                // The count moves a few times a second; its start and the hand-over to the
+                // queue are always shown.
+                if (!bloc || (done > 0 && done < total && shown->elapsed() < 200)) {
                     return;
                 }
                 shown->restart();
                 // After the last page the job is on its way to the print service, which may
-                // take a while to take it.
+                // take a while to take it; Cancel still stops it.
                 bloc->emitState(bloc->state()
-                                    .copyWith({.printCancellable = done < total})
+                                    .copyWith({.printCancellable = true})
                                     .loadingMsgState(done < total ? S::current().print_pages_prepared(done, total)
                                                                   : S::current().print_handing_over()));
             },
-        .cancelled =
-            [weak, cancels] {
-                const std::shared_ptr<PrintPreviewBloc> bloc = weak.lock();
-                return !bloc || bloc->isClosed() || bloc->m_printCancels != cancels;
-            },
+        .cancelled = cancelled,
     };
     // The system queue shows the label's name.
     const QString title = m_labelName;
@@ -865,18 +885,22 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
         auto sending = m_systemPrinting.direct(std::move(stream), printer, width, height, title);
         outcome = co_await sending;
     }
+    endSystemPrint(outcome);
+}
+
+void PrintPreviewBloc::endSystemPrint(const PrintingUtil::PrintOutcome &outcome)
+{
     emitState(state().copyWith({.printCancellable = false}));
-    stopLoading(std::nullopt);
-    // Where it went, or why it did not print; a cancelled dialog says nothing.
+    // Where it went, or why it did not print; a cancelled dialog says nothing. A failure stays
+    // on screen until it is read: a printer that cannot be reached is no passing notice.
     const std::optional<QString> text = PrintingUtil::outcomeText(outcome);
-    if (text) {
-        if (outcome.handedOver()) {
-            if (m_notices.success) {
-                m_notices.success(*text);
-            }
-        } else {
-            tell(m_notices.error, *text);
-        }
+    if (text && !outcome.handedOver()) {
+        emitState(state().errorMsgState(*text));
+    } else {
+        stopLoading(std::nullopt);
+    }
+    if (text && outcome.handedOver() && m_notices.success) {
+        m_notices.success(*text);
     }
     m_dispatcher->add(PrinterManageEvent::printResultChange(outcome.handedOver()));
     if (!text) {

@@ -45,7 +45,8 @@ struct TESSIVANE_EXPORT PrintPreviewNotices
 /// a test gives its own): straight to a printer, or through the system print dialog, as a job
 /// named after the label. The pages come as a stream, made one at a time when they are asked
 /// for. Both give how the print ended. `resolution` gives the dots per inch the print service
-/// reports for a printer, none when it reports none.
+/// reports for a printer (none when it reports none), or that the service did not answer; it is
+/// given up when the person cancels.
 struct TESSIVANE_EXPORT SystemPrinting
 {
     std::function<QCoro::Task<PrintingUtil::PrintOutcome>(PrintingUtil::PageStream pages, SystemPrinter printer,
@@ -54,7 +55,8 @@ struct TESSIVANE_EXPORT SystemPrinting
     std::function<QCoro::Task<PrintingUtil::PrintOutcome>(PrintingUtil::PageStream pages, double widthMm,
                                                           double heightMm, QString title)>
         drive;
-    std::function<QCoro::Task<std::optional<double>>(QString printer)> resolution;
+    std::function<QCoro::Task<PrintingUtil::QueueResolution>(QString printer, PrintingUtil::CancelCheck cancelled)>
+        resolution;
 
     static SystemPrinting standard();
 };
@@ -198,6 +200,9 @@ private:
     /// chosen now.
     QStringList scanHintsOf(int page) const;
     QCoro::Task<> printThroughSystem(QList<int> pages, PrintDirectionType direction);
+    /// Ends a system print with `outcome`: the overlay goes, where it went is said, or why it
+    /// did not print is shown as the state's error; a cancel says nothing.
+    void endSystemPrint(const PrintingUtil::PrintOutcome &outcome);
     QCoro::Task<> printThroughBluetooth(QList<int> pages, PrintDirectionType direction);
 
     std::shared_ptr<PrinterManageBloc> m_dispatcher;
