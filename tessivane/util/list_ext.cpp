@@ -63,6 +63,7 @@ NamedNumbers parseRanges(const QString &text, int last)
         for (int n = begin; step > 0 ? n <= end : n >= end; n += step) {
             if (named.numbers.size() == most) {
                 named.valid = false;
+                named.tooMany = true;
                 return named;
             }
             named.numbers.append(n);

@@ -24,6 +24,8 @@ struct NamedNumbers
     /// Every item is a number or a range and names only numbers within 1 .. the last one, and
     /// not too many of them.
     bool valid = true;
+    /// The list names more numbers than it may: `numbers` stops at the bound.
+    bool tooMany = false;
 };
 
 /// Reads a list of numbers as `formatRanges` writes them ("1-3,5,7-8"): items parted by "," or

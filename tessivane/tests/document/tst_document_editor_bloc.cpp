@@ -16,6 +16,7 @@
 #include <feature/document/page_folder.h>
 #include <feature/document/page_image_util.h>
 #include <generated/l10n.h>
+#include <util/list_ext.h>
 #include <util/unit_conversion_util.h>
 
 using namespace tessivane;
@@ -483,6 +484,9 @@ private Q_SLOTS:
         QTest::newRow("range cut at the last page") << PageType::PageRange << "4-9,1" << QList<int>{4, 5, 1};
         QTest::newRow("range beyond the document") << PageType::PageRange << "300-1000" << QList<int>{};
         QTest::newRow("unreadable range skipped") << PageType::PageRange << "1-,3" << QList<int>{3};
+        QTest::newRow("more pages than a list may name")
+            << PageType::PageRange << QStringLiteral("1-5,").repeated(ListExt::maxNamedNumbers / 5 + 1)
+            << QList<int>{};
     }
     void pageChoice()
     {

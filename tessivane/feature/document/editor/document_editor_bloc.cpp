@@ -175,12 +175,18 @@ QList<int> DocumentEditorBloc::pageChoice(int count, PageType pageType, int page
             chosen.append(pageIndex);
         }
         break;
-    case PageType::PageRange:
-        // Items that name no page are passed over; the pages named are printed.
-        for (int number : ListExt::parseRanges(range, count).numbers) {
+    case PageType::PageRange: {
+        // Items that name no page are passed over; the pages named are printed. A list naming
+        // more pages than it may prints none of them: its first part is not what was asked for.
+        const ListExt::NamedNumbers named = ListExt::parseRanges(range, count);
+        if (named.tooMany) {
+            break;
+        }
+        for (int number : named.numbers) {
             chosen.append(number - 1);
         }
         break;
+    }
     }
     return chosen;
 }
