@@ -1,15 +1,14 @@
 #include "zuno_editor/public/picture_reader.h"
 
+#include "zuno_editor/public/ordinary_file.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QIODevice>
 #include <QImageIOHandler>
 #include <QImageReader>
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -288,25 +287,25 @@ void setUpDecoding()
 
 FileBytes readFile(const QString &path, qint64 maxBytes)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        return {{}, PictureFault::Unreadable, QStringLiteral("cannot open image file: ") + path};
-    }
-    QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return {{}, PictureFault::Unreadable, QStringLiteral("cannot open image file: ") + path};
-    }
-    struct stat status{};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    OrdinaryFile opened = OrdinaryFile::open(path);
+    if (opened.outcome() == OrdinaryFile::Outcome::NotAFile) {
         return {{}, PictureFault::NotAFile, QStringLiteral("not a regular file: ") + path};
     }
+    if (opened.outcome() != OrdinaryFile::Outcome::Opened) {
+        return {{}, PictureFault::Unreadable, QStringLiteral("cannot open image file: ") + path};
+    }
+    const qint64 openedSize = opened.size();
+    QFile file;
+    if (!file.open(opened.descriptor(), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        return {{}, PictureFault::Unreadable, QStringLiteral("cannot open image file: ") + path};
+    }
+    opened.release(); // the QFile closes it now
     const QString tooLarge = QStringLiteral("image file larger than %1 bytes: ").arg(maxBytes) + path;
-    if (status.st_size > maxBytes) {
+    if (openedSize > maxBytes) {
         return {{}, PictureFault::TooLarge, tooLarge};
     }
     // The size the file has, and no more: the bytes are kept as long as the picture is.
-    FileBytes result{QByteArray(qsizetype(status.st_size), Qt::Uninitialized), PictureFault::None, {}};
+    FileBytes result{QByteArray(qsizetype(openedSize), Qt::Uninitialized), PictureFault::None, {}};
     const qint64 got = file.read(result.bytes.data(), result.bytes.size());
     if (got < 0 || file.error() != QFileDevice::NoError) {
         return {{}, PictureFault::Unreadable, QStringLiteral("cannot read image file: ") + path};
