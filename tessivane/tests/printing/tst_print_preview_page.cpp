@@ -809,6 +809,43 @@ private Q_SLOTS:
         QVERIFY(alive && alive->isVisible());
     }
 
+    // With no printer to choose from because the print service does not answer, Print says so
+    // instead of asking for a printer from an empty list.
+    void noPrinterListedFromAServiceThatDoesNotAnswer()
+    {
+        if (!test::cupsServerRunning() || qEnvironmentVariableIsEmpty("TESSIVANE_CUPS_SCRIPT")) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        const test::FrozenCupsServer frozen;
+        QVERIFY2(frozen.error().isEmpty(), qPrintable(frozen.error()));
+        f().systemPrinters.clear();
+        f().bloc->add(print::manage::GetUsbPrinterEvent{});
+        QTRY_VERIFY(f().state().usbPrinterList.has_value());
+        QVERIFY(!f().state().usbPrinter.has_value());
+        useRealSystemPrinting();
+        PrintPreviewPage *page = openLoaded(3);
+        const test::CupsServerInUse inUse(frozen.socket());
+        const auto answerTime = PrintingUtil::setServiceAnswerTime(std::chrono::seconds(1));
+        const auto restore = qScopeGuard([answerTime] {
+            PrintingUtil::setServiceAnswerTime(answerTime);
+            S::load(intl::Locale(QStringLiteral("en")));
+        });
+        QSignalSpy failed(m_preview.get(), &PrintPreviewBloc::printFailed);
+        for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
+            S::load(intl::Locale(language));
+            failed.clear();
+            widget_test::click(page->printButton());
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 30000);
+            QCOMPARE(failed.first().first().toString(), S::current().print_service_silent());
+            QTRY_VERIFY(!busy());
+            QCOMPARE(tipText(), S::current().print_service_silent());
+            widget_test::click(widget_test::inOverlay(widget_test::openTagOf(QStringLiteral("tip_dialog")),
+                                                      QStringLiteral("operation")));
+            QTRY_COMPARE(tipText(), QString());
+        }
+        QVERIFY(m_systemPrints.isEmpty());
+    }
+
     void printingOnTheEmulatorGivesThePages()
     {
         PrinterEmulator &device = f().addPrinter(QStringLiteral("AA"), QStringLiteral("ZC58-0001"));

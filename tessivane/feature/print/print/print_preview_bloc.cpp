@@ -798,7 +798,30 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
 {
     emitState(state().loadingMsgState(QString()));
     const print::PrinterManageState printing = m_dispatcher->state();
+    const std::weak_ptr<PrintPreviewBloc> weak = self();
+    const int cancels = m_printCancels;
+    const PrintingUtil::CancelCheck cancelled = [weak, cancels] {
+        const std::shared_ptr<PrintPreviewBloc> bloc = weak.lock();
+        return !bloc || bloc->isClosed() || bloc->m_printCancels != cancels;
+    };
     if (!printing.usbPrinter) {
+        // No printer to choose from may be a print service that does not answer: that is what
+        // the person needs to hear, not to choose a printer from an empty list.
+        const PrintingUtil::PrintService &service = PrintingUtil::printService();
+        if (printing.usbPrinterList && printing.usbPrinterList->isEmpty() && service.askService) {
+            emitState(state().copyWith({.printCancellable = true}));
+            auto asking = service.askService(cancelled);
+            const PrintingUtil::ServiceAnswer answer = co_await asking;
+            if (cancelled()) {
+                endSystemPrint(PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::Cancelled});
+                co_return;
+            }
+            if (answer != PrintingUtil::ServiceAnswer::Answers) {
+                endSystemPrint(PrintingUtil::unanswered(answer, QString()));
+                co_return;
+            }
+            emitState(state().copyWith({.printCancellable = false}));
+        }
         stopLoading(std::nullopt);
         tell(m_notices.warn, S::current().print_select_printer());
         failPrint(S::current().print_select_printer());
@@ -806,12 +829,6 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
     }
     m_dispatcher->add(PrinterManageEvent::printResultChange(false));
     const SystemPrinter printer = *printing.usbPrinter;
-    const std::weak_ptr<PrintPreviewBloc> weak = self();
-    const int cancels = m_printCancels;
-    const PrintingUtil::CancelCheck cancelled = [weak, cancels] {
-        const std::shared_ptr<PrintPreviewBloc> bloc = weak.lock();
-        return !bloc || bloc->isClosed() || bloc->m_printCancels != cancels;
-    };
     // From here on the print waits on the print service or on its pages: Cancel stops it.
     emitState(state().copyWith({.printCancellable = true}));
     std::optional<double> printerDpi;
