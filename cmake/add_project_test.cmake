@@ -57,7 +57,8 @@ function(finish_test_group group)
     # In the batches only: with -include the group's moc file, most often empty, would parse
     # Qt Test too (seconds for nothing in each small group).
     set_target_properties(${group} PROPERTIES
-      UNITY_BUILD_CODE_BEFORE_INCLUDE "#include \"${TESSIVANE_TEST_GROUP_ENTRY}\"")
+      UNITY_BUILD_CODE_BEFORE_INCLUDE
+        "${TESSIVANE_UNITY_CODE_BEFORE_INCLUDE}\n#include \"${TESSIVANE_TEST_GROUP_ENTRY}\"")
   else()
     target_compile_options(${group} PRIVATE -include ${TESSIVANE_TEST_GROUP_ENTRY})
   endif()

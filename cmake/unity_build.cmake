@@ -26,6 +26,13 @@ option(TESSIVANE_UNITY "Compile the files of each library area together" ON)
 set(TESSIVANE_UNITY_BATCH 16 CACHE STRING "Most files compiled together in one batch")
 set(TESSIVANE_UNITY_NAMES ${CMAKE_CURRENT_LIST_DIR}/unity_names.py)
 find_program(TESSIVANE_PYTHON NAMES python3 REQUIRED)
+# g++ warns (-Wsubobject-linkage) when a type outside the file being compiled holds a member of a
+# file-local type, to catch headers that would give each includer a different type. In a batch
+# every source is outside the file being compiled, so each coroutine frame or template
+# instantiated with a lambda or a type from the source's anonymous namespace warns, though the
+# batch is one translation unit and nothing is defined twice. The batches alone silence it;
+# -DTESSIVANE_UNITY=OFF keeps the warning for every source and header.
+set(TESSIVANE_UNITY_CODE_BEFORE_INCLUDE "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"")
 # A change of the batching rules makes the batches anew.
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TESSIVANE_UNITY_NAMES})
 
@@ -85,7 +92,8 @@ function(use_unity_build target)
       set_property(SOURCE ${CMAKE_MATCH_1} PROPERTY UNITY_GROUP ${CMAKE_MATCH_2})
     endif()
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP
+    UNITY_BUILD_CODE_BEFORE_INCLUDE "${TESSIVANE_UNITY_CODE_BEFORE_INCLUDE}")
   get_property(checked GLOBAL PROPERTY TESSIVANE_UNITY_CHECKED)
   if(TESSIVANE_BUILD_TESTS AND NOT checked)
     set_property(GLOBAL PROPERTY TESSIVANE_UNITY_CHECKED ON)

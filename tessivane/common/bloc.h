@@ -97,6 +97,14 @@ public:
 
     const State &state() const { return m_state; }
 
+    // g++ 12 at -O2 and above takes the storage of the alternatives an event does not hold for
+    // uninitialized when it inlines the move of the event (a std::variant) into the handler's
+    // coroutine frame (a known false positive of its -Wmaybe-uninitialized on std::variant and
+    // std::optional moves): silenced for this move alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     /// Starts the handler of `event` (ignored once closed).
     void add(Event event)
     {
@@ -105,6 +113,9 @@ public:
         }
         run(std::static_pointer_cast<Derived>(shared_from_this()), std::move(event));
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
     /// Calls `listener` with every later state for as long as `context` lives.
     void listen(const QObject *context, Listener listener)

@@ -365,7 +365,7 @@ protected:
         }
         QWidget *owner = nullptr;
         if (auto *shortcut = qobject_cast<QShortcut *>(watched)) {
-            owner = shortcut->parentWidget();
+            owner = qobject_cast<QWidget *>(shortcut->parent());
         } else if (auto *action = qobject_cast<QAction *>(watched)) {
             owner = qobject_cast<QWidget *>(action->parent());
         }

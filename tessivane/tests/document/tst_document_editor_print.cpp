@@ -229,7 +229,10 @@ PrinterEmulator &connectBluetooth(PrintScreenFixture &rig)
     PrinterEmulator &device = rig.addPrinter(QStringLiteral("AC:01"), QStringLiteral("P300"), "ZL-P1");
     rig.adopt(QStringLiteral("AC:01"));
     rig.bloc->add(ChangeConnectType{ConnectType::Ble});
-    QTest::qWaitFor([&rig] { return rig.state().blePrinter && rig.state().connectType == ConnectType::Ble; }, kWaitMs);
+    if (!QTest::qWaitFor([&rig] { return rig.state().blePrinter && rig.state().connectType == ConnectType::Ble; },
+                         kWaitMs)) {
+        QTest::qFail("the printer emulator was never connected", __FILE__, __LINE__);
+    }
     device.clearPayload();
     return device;
 }

@@ -261,13 +261,15 @@ int protocolProbe(const QString &path, bool ask)
     std::optional<int> pages;
     bool opened = false;
     openInto(renderer, path, &pages, &opened);
-    QTest::qWaitFor([&] { return opened; }, kProbeWaitMs);
+    // A wait that runs out is an outcome like any other here: what is printed below shows it.
+    static_cast<void>(QTest::qWaitFor([&] { return opened; }, kProbeWaitMs));
     PageOutcome page;
     if (pages && ask) {
         fetchInto(renderer, 0, &page);
-        QTest::qWaitFor([&] { return page.ended; }, kProbeWaitMs);
+        static_cast<void>(QTest::qWaitFor([&] { return page.ended; }, kProbeWaitMs));
     }
-    QTest::qWaitFor([] { return renderersOf(QCoreApplication::applicationPid()).isEmpty(); }, kProbeWaitMs);
+    static_cast<void>(
+        QTest::qWaitFor([] { return renderersOf(QCoreApplication::applicationPid()).isEmpty(); }, kProbeWaitMs));
     printProbeValue("pages", pages ? QByteArray::number(*pages) : QByteArray("none"));
     printProbeValue("page", !page.ended ? "unasked" : page.failure ? "failed" : "image");
     printProbeValue("running", QByteArray::number(renderersOf(QCoreApplication::applicationPid()).size()));
@@ -320,8 +322,9 @@ int probe(const QStringList &arguments)
     const qint64 openMs = clock.elapsed();
     // The viewer reads the document apart: it ends too, showing its first page or nothing.
     const auto controller = bloc->state().pdfController;
-    QTest::qWaitFor([&] { return controller && !controller->isLoading() && !controller->isRendering(); },
-                    kProbeWaitMs);
+    // A viewer still busy when the wait runs out shows in the pages and times printed below.
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return controller && !controller->isLoading() && !controller->isRendering(); }, kProbeWaitMs));
     const qint64 viewerMs = clock.elapsed();
     const QList<QByteArray> pages = bloc->state().imageDataList;
     const auto rendered = std::count_if(pages.cbegin(), pages.cend(), [](const QByteArray &page) {

@@ -49,6 +49,8 @@ struct Rig
     std::shared_ptr<PrinterManageBloc> dispatcher;
     QList<int> printedPages;
     PrintingUtil::PrintService previous;
+    /// Whether the dispatcher took the printer; a probe without it measures nothing.
+    bool ready = false;
 
     Rig()
     {
@@ -62,7 +64,7 @@ struct Rig
         dispatcher = PrinterManageBloc::start(repository, std::make_shared<FakeBleCentral>());
         dispatcher->add(print::manage::ChangeConnectType{ConnectType::Usb});
         dispatcher->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
-        QTest::qWaitFor([this] { return dispatcher->state().usbPrinter.has_value(); }, kWaitMs);
+        ready = QTest::qWaitFor([this] { return dispatcher->state().usbPrinter.has_value(); }, kWaitMs);
         previous = PrintingUtil::setPrintService(
             {.submit = [this](PrintingUtil::PdfJob job, QString printer) -> QCoro::Task<PrintingUtil::PrintOutcome> {
                  printedPages.append(pdfPageCount(job.path()));
@@ -89,6 +91,10 @@ void report(qint64 before, const Rig &rig)
 int labelProbe(const QString &mode, int count)
 {
     Rig rig;
+    if (!rig.ready) {
+        printProbeValue("error", "the system printer was not chosen");
+        return 1;
+    }
     QTemporaryDir dir;
     TemplateData data;
     data.name = QStringLiteral("shipping");
@@ -107,7 +113,10 @@ int labelProbe(const QString &mode, int count)
     if (mode == QStringLiteral("paging")) {
         for (int page = 1; page < count; ++page) {
             preview->add(print::PrintPreviewEvent::printIndexChange(page));
-            QTest::qWaitFor([&] { return preview->state().indexPage == page; }, kWaitMs);
+            if (!QTest::qWaitFor([&] { return preview->state().indexPage == page; }, kWaitMs)) {
+                printProbeValue("error", "the preview did not show page " + QByteArray::number(page + 1));
+                return 1;
+            }
         }
         printProbeValue("kept", QByteArray::number(std::count_if(
                                     preview->state().dataList.cbegin(), preview->state().dataList.cend(),
@@ -115,7 +124,10 @@ int labelProbe(const QString &mode, int count)
     } else {
         QSignalSpy handed(preview.get(), &PrintPreviewBloc::printHandedOver);
         preview->add(print::preview::SubmitPrintEvent{});
-        QTest::qWaitFor([&] { return !handed.isEmpty(); }, kWaitMs);
+        if (!QTest::qWaitFor([&] { return !handed.isEmpty(); }, kWaitMs)) {
+            printProbeValue("error", "the print was not handed over");
+            return 1;
+        }
     }
     report(before, rig);
     preview->close();
@@ -127,6 +139,10 @@ int labelProbe(const QString &mode, int count)
 int documentProbe(int count)
 {
     Rig rig;
+    if (!rig.ready) {
+        printProbeValue("error", "the system printer was not chosen");
+        return 1;
+    }
     QTemporaryDir dir;
     const QString path = document_test::writeTextPdf(dir.filePath(QStringLiteral("long.pdf")), count,
                                                      QSizeF(102, 152));
@@ -140,7 +156,10 @@ int documentProbe(int count)
     auto bloc = makeBloc<document::DocumentEditorBloc>(rig.dispatcher,
                                                        document::DocumentHooks{.success = [](const QString &) {}});
     bloc->add(document::DocumentEditorEvent::saveImageList(pages, QStringLiteral("long"), renderer));
-    QTest::qWaitFor([&] { return bloc->state().currentImageData.has_value(); }, kWaitMs);
+    if (!QTest::qWaitFor([&] { return bloc->state().currentImageData.has_value(); }, kWaitMs)) {
+        printProbeValue("error", "the page editor did not show the first page");
+        return 1;
+    }
     const qint64 before = residentKb();
     bloc->add(document::DocumentEditorEvent::print(nullptr));
     (void)QTest::qWaitFor([&] { return !rig.printedPages.isEmpty() || bloc->state().errorMsg.has_value(); }, kWaitMs);

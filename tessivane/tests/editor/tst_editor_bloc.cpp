@@ -524,7 +524,7 @@ private Q_SLOTS:
             }
             files.append(file);
         }
-        for (const QString language : {QStringLiteral("en"), QStringLiteral("zh_Hans")}) {
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh_Hans")}) {
             S::load(intl::Locale(language));
             qsizetype next = 0;
             f().bloc->setImagePicker([&files, &next] { return std::optional<QString>(files.at(next++ % files.size())); });

@@ -208,14 +208,14 @@ private Q_SLOTS:
             controller.selectAllElement();
             controller.removeSelected();
             add();
-            QTest::qWaitFor(
+            const bool shown = QTest::qWaitFor(
                 [&] {
                     return !controller.selectElementList().isEmpty()
                            && column->shownElement() == controller.selectElementList().last()
                            && column->panel() != nullptr;
                 },
                 30000);
-            return column->panel();
+            return shown ? column->panel() : nullptr;
         };
 
         QVERIFY(added([&] { controller.addTextElement(); }));
@@ -450,15 +450,22 @@ private Q_SLOTS:
         auto &textController = dynamic_cast<TextElementController &>(text->controller());
         const auto show = [&](const QList<DataSource> &sources, int index) -> EditorDataSourceElementWidget * {
             controller.cancelSelectAllElement();
-            QTest::qWaitFor([&] { return bloc.state().selectElementList.isEmpty(); }, 5000);
+            if (!QTest::qWaitFor([&] { return bloc.state().selectElementList.isEmpty(); }, 5000)) {
+                return nullptr;
+            }
             textController.setValue(textController.config()->copyWith({.dataSourceList = sources}));
             textController.updateController();
             controller.hotKeySelectElement(text);
-            QTest::qWaitFor([&] {
-                return column->shownElement() == text && qobject_cast<EditorTextElementWidget *>(column->panel()) != nullptr;
-            }, 10000);
+            if (!QTest::qWaitFor([&] {
+                    return column->shownElement() == text
+                           && qobject_cast<EditorTextElementWidget *>(column->panel()) != nullptr;
+                }, 10000)) {
+                return nullptr;
+            }
             bloc.add(DataSourceIndexChangeEvent{index});
-            QTest::qWaitFor([&] { return bloc.state().dataSourceIndex == index; }, 5000);
+            if (!QTest::qWaitFor([&] { return bloc.state().dataSourceIndex == index; }, 5000)) {
+                return nullptr;
+            }
             QApplication::processEvents();
             return column->panel() ? column->panel()->findChild<EditorDataSourceElementWidget *>() : nullptr;
         };

@@ -167,7 +167,7 @@ private Q_SLOTS:
                  QStringList({S::current().downloading_font("(1/3)"), S::current().downloading_font("(2/3)"),
                               S::current().downloading_font("(3/3)")}));
         QCOMPARE(f().lastLoadText(), QStringLiteral("-"));
-        for (const QString &family : {"Alpha", "Beta", "Gamma"}) {
+        for (const QString &family : QStringList{"Alpha", "Beta", "Gamma"}) {
             QVERIFY(QFileInfo::exists(DownloadUtil::fontFilePath(family)));
         }
         QCOMPARE(QFontInfo(TextFonts::font("Gamma", 30)).family(), QStringLiteral("DejaVu Sans Mono"));

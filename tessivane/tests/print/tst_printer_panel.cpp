@@ -87,7 +87,9 @@ class PrinterPanelTest : public QObject
         auto *widget = new PrinterManageWidget(isLabelPreview, 320, true, f().host.get());
         widget->move(20, 20);
         widget->show();
-        QTest::qWaitFor([this] { return f().state().usbPrinterList.has_value(); });
+        if (!QTest::qWaitFor([this] { return f().state().usbPrinterList.has_value(); })) {
+            QTest::qFail("the system printers were never listed", __FILE__, __LINE__);
+        }
         return widget;
     }
 

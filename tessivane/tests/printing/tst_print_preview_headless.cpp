@@ -68,7 +68,9 @@ PrintEnd submitAndWait(PrintPreviewBloc &preview, int timeoutMs = 60000)
     QSignalSpy failed(&preview, &PrintPreviewBloc::printFailed);
     QSignalSpy cancelled(&preview, &PrintPreviewBloc::printCancelled);
     preview.add(preview::SubmitPrintEvent{});
-    QTest::qWaitFor([&] { return handed.count() + failed.count() + cancelled.count() > 0; }, timeoutMs);
+    if (!QTest::qWaitFor([&] { return handed.count() + failed.count() + cancelled.count() > 0; }, timeoutMs)) {
+        return {QStringLiteral("no end within %1 ms").arg(timeoutMs), {}};
+    }
     if (handed.count() + failed.count() + cancelled.count() != 1) {
         return {QStringLiteral("%1 ends").arg(handed.count() + failed.count() + cancelled.count()), {}};
     }
@@ -88,8 +90,7 @@ bool openAndWait(PrintPreviewBloc &preview, const TemplateData &label, QObject *
     QSignalSpy ready(&preview, &PrintPreviewBloc::pagesReady);
     QSignalSpy failed(&preview, &PrintPreviewBloc::loadFailed);
     preview.add(preview::InitEditorConfigControllerEvent{label, 0, owner});
-    QTest::qWaitFor([&] { return !ready.isEmpty() || !failed.isEmpty(); }, 60000);
-    return !ready.isEmpty();
+    return QTest::qWaitFor([&] { return !ready.isEmpty() || !failed.isEmpty(); }, 60000) && !ready.isEmpty();
 }
 
 } // namespace
