@@ -5,6 +5,7 @@
 #include "../portal/portal_app_fixture.h"
 #include "zuno_editor/utils/work_pool.h"
 #include "document_test_util.h"
+#include "hostile_pdf.h"
 
 #include <QAbstractButton>
 #include <QJsonObject>
@@ -331,6 +332,20 @@ private Q_SLOTS:
         QTRY_VERIFY(pictureMachine.state().printEffectType == PrintEffectType::ImageMode);
         QTest::qWait(300);
         save("pdf_editor_image_mode");
+
+        // A document whose first page cannot be rendered: that page says why in place of its
+        // preview, with the paper taken from the next page.
+        f().app->navigator()->pop();
+        const auto renderer = hostile_pdf::openWithSmallBudget(m_files.filePath("bad-first.pdf"),
+                                                                  hostile_pdf::firstPageThatCannotBeRendered());
+        QVERIFY(renderer);
+        f().app->navigator()->pushRoute(QStringLiteral("/pdfEditor"),
+                                        DocumentPages{QList<QByteArray>(3), QStringLiteral("bad-first"), renderer, nullptr});
+        editor = qobject_cast<DocumentEditorPage *>(f().app->navigator()->currentRoute()->page());
+        QVERIFY(editor != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(read<DocumentEditorBloc>(editor).state().pageError.has_value(), kWaitMs);
+        QTest::qWait(300);
+        save("pdf_editor_page_error");
     }
 };
 

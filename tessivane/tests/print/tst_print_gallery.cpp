@@ -173,7 +173,9 @@ class PrintGalleryTest : public QObject
         auto *widget = new PrinterManageWidget(true, 320, true, f().host.get());
         widget->setGeometry(f().host->width() - 340, 20, 320, f().host->height() - 40);
         widget->show();
-        QTest::qWaitFor([this] { return f().state().usbPrinterList.has_value(); });
+        if (!QTest::qWaitFor([this] { return f().state().usbPrinterList.has_value(); })) {
+            QTest::qFail("the system printers were never listed", __FILE__, __LINE__);
+        }
         return widget;
     }
 
@@ -417,6 +419,30 @@ private Q_SLOTS:
         scene("preview_system_print_handing_over");
         *released = true;
         QTRY_VERIFY(!OverlayDialog::isShowing(tag));
+        preview.close();
+    }
+
+    void systemPrintServiceSilent_data() { scenes_data(); }
+    // A print service that takes connections and never answers: the print ends with its own
+    // text in the tip dialog over the preview.
+    void systemPrintServiceSilent()
+    {
+        QFETCH(QString, language);
+        QTemporaryDir dir;
+        print::SystemPrinting printing{
+            .direct = [](PrintingUtil::PageStream, SystemPrinter printer, double, double,
+                         QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
+                co_return PrintingUtil::unanswered(PrintingUtil::ServiceAnswer::Silent, printer.name);
+            }};
+        PreviewScene preview = openPreview(language, QStringLiteral("Shelf price tag"), 50,
+                                           writeGalleryLabel(dir, 18), std::move(printing));
+        QTRY_VERIFY(preview.page->printButton()->isEnabled());
+        widget_test::click(preview.page->printButton());
+        QTRY_VERIFY(widget_test::topView() != nullptr
+                    && widget_test::topView()->objectName() == QStringLiteral("tip_dialog"));
+        QTest::qWait(300);
+        scene("preview_print_service_silent");
+        widget_test::closeAllOverlays();
         preview.close();
     }
 
