@@ -266,15 +266,17 @@ QCoro::Task<PrintOutcome> followJob(QString printer, QString jobId, CancelCheck 
             }
             // The word of the job, else of its queue, while it waits: a printer that cannot be
             // reached is said now, not once the follow is over. Said when it is read a second
-            // time in a row: a job that fails tells "Filter failed" a moment before CUPS stops
-            // it, and then it is said as stopped.
+            // time in a row. A job whose filter failed is about to be stopped by CUPS (how soon
+            // depends on how busy the machine is): it is followed on to be said as stopped, and
+            // stays a printer problem only if the follow ends first.
             const QString said = isPrinterProblem(job->message) ? job->message
                                  : queue && isPrinterProblem(queue->message) ? queue->message
                                                                              : QString();
             const bool toldBefore = outcome.status == PrintOutcome::Status::Troubled;
             outcome.status = said.isEmpty() ? PrintOutcome::Status::HandedOver : PrintOutcome::Status::Troubled;
             outcome.reason = said;
-            if (toldBefore && !said.isEmpty()) {
+            const bool stopping = said.contains(QLatin1String("filter failed"), Qt::CaseInsensitive);
+            if (toldBefore && !said.isEmpty() && !stopping) {
                 co_return outcome;
             }
         } else {
