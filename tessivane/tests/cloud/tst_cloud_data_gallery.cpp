@@ -80,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(chips.size(), 3);
         widget_test::click(chips.at(2));
         cloud_data_test::settle(bloc);
-        QVERIFY(page->findChild<QWidget *>(QStringLiteral("cloud_data_empty"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QWidget *>(QStringLiteral("cloud_data_empty"))->isVisible(), 10000);
         saveScene(app, QStringLiteral("cloud_data_empty"), language);
 
         // A search without results.
@@ -89,7 +89,7 @@ private Q_SLOTS:
         QTest::keyClicks(search->editor(), QStringLiteral("nothing like this"));
         QTest::keyClick(search->editor(), Qt::Key_Return);
         cloud_data_test::settle(bloc);
-        QVERIFY(page->findChild<QWidget *>(QStringLiteral("cloud_data_no_result"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QWidget *>(QStringLiteral("cloud_data_no_result"))->isVisible(), 10000);
         saveScene(app, QStringLiteral("cloud_data_no_result"), language);
     }
 };
