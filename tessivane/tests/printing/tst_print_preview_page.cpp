@@ -262,6 +262,24 @@ class PrintPreviewPageTest : public QObject
         return areas;
     }
 
+    // Print pressed in Chinese, then in English, ends in the tip dialog saying that the print
+    // service does not answer; the dialog is closed each time.
+    void printSaysTheServiceIsSilent(PrintPreviewPage *page, QSignalSpy &failed)
+    {
+        for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
+            S::load(intl::Locale(language));
+            failed.clear();
+            widget_test::click(page->printButton());
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 30000);
+            QCOMPARE(failed.first().first().toString(), S::current().print_service_silent());
+            QTRY_VERIFY(!busy());
+            QCOMPARE(tipText(), S::current().print_service_silent());
+            widget_test::click(widget_test::inOverlay(widget_test::openTagOf(QStringLiteral("tip_dialog")),
+                                                      QStringLiteral("operation")));
+            QTRY_COMPARE(tipText(), QString());
+        }
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -792,17 +810,9 @@ private Q_SLOTS:
         QVERIFY(alive && alive->isVisible());
 
         PrintingUtil::setServiceAnswerTime(std::chrono::seconds(1));
-        for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
-            S::load(intl::Locale(language));
-            failed.clear();
-            widget_test::click(page->printButton());
-            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 30000);
-            QCOMPARE(failed.first().first().toString(), S::current().print_service_silent());
-            QTRY_VERIFY(!busy());
-            QCOMPARE(tipText(), S::current().print_service_silent());
-            widget_test::click(widget_test::inOverlay(widget_test::openTagOf(QStringLiteral("tip_dialog")),
-                                                      QStringLiteral("operation")));
-            QTRY_COMPARE(tipText(), QString());
+        printSaysTheServiceIsSilent(page, failed);
+        if (QTest::currentTestFailed()) {
+            return;
         }
         QCOMPARE(cancelled.count(), 1);
         QVERIFY(handedOver.isEmpty() && m_successes.isEmpty());
@@ -831,17 +841,9 @@ private Q_SLOTS:
             S::load(intl::Locale(QStringLiteral("en")));
         });
         QSignalSpy failed(m_preview.get(), &PrintPreviewBloc::printFailed);
-        for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
-            S::load(intl::Locale(language));
-            failed.clear();
-            widget_test::click(page->printButton());
-            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 30000);
-            QCOMPARE(failed.first().first().toString(), S::current().print_service_silent());
-            QTRY_VERIFY(!busy());
-            QCOMPARE(tipText(), S::current().print_service_silent());
-            widget_test::click(widget_test::inOverlay(widget_test::openTagOf(QStringLiteral("tip_dialog")),
-                                                      QStringLiteral("operation")));
-            QTRY_COMPARE(tipText(), QString());
+        printSaysTheServiceIsSilent(page, failed);
+        if (QTest::currentTestFailed()) {
+            return;
         }
         QVERIFY(m_systemPrints.isEmpty());
     }
