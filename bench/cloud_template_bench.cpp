@@ -142,10 +142,12 @@ public:
         user->userId = QStringLiteral("5");
         bloc->add(CloudTemplateMainEvent::clientEntityChange(user));
         bloc->add(CloudTemplateMainEvent::getFolderList());
-        ready = bench::Wait()
-                    .on(bloc.get(), &BlocBase::stateChanged)
-                    .until([this] { return bloc->state().pageLoadCount > 1 && !bloc->state().loadMsg; },
-                           20000);
+        // The page asked for the folders itself before the user was known; that load is
+        // superseded by this one, so the first page shown is the signed-in user's folder.
+        ready = bench::Wait().on(bloc.get(), &BlocBase::stateChanged).until([this] {
+            const CloudTemplateMainState &now = bloc->state();
+            return now.pageLoadCount > 0 && !now.loadMsg && now.cloudTemplateData.count == kTemplates;
+        }, 20000);
     }
 
     fake::FakeService &service() { return m_backend.service(); }
