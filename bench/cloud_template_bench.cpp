@@ -14,6 +14,7 @@
 //   painted page (the fake's answer included).
 // - previews_fetched: preview requests the fake received after the first screen settled (only
 //   the visible cards should ask).
+#include "event_wait.h"
 #include "grid_scroll.h"
 #include "qt_benchmark_main.h"
 
@@ -26,7 +27,6 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -142,8 +142,12 @@ public:
         user->userId = QStringLiteral("5");
         bloc->add(CloudTemplateMainEvent::clientEntityChange(user));
         bloc->add(CloudTemplateMainEvent::getFolderList());
-        QTest::qWaitFor([this] { return bloc->state().pageLoadCount > 1 && !bloc->state().loadMsg; },
-                        20000);
+        // The page asked for the folders itself before the user was known; that load is
+        // superseded by this one, so the first page shown is the signed-in user's folder.
+        ready = bench::Wait().on(bloc.get(), &BlocBase::stateChanged).until([this] {
+            const CloudTemplateMainState &now = bloc->state();
+            return now.pageLoadCount > 0 && !now.loadMsg && now.cloudTemplateData.count == kTemplates;
+        }, 20000);
     }
 
     fake::FakeService &service() { return m_backend.service(); }
@@ -161,13 +165,29 @@ public:
         m_took = -1;
         m_armed = std::move(when);
     }
+    /// The time of the state `arm` asked for, in nanoseconds; -1 when it did not come in a minute.
     qint64 waitForTiming()
     {
-        QTest::qWaitFor([this] { return m_took >= 0; }, 60000);
+        // Taken by a listener, which runs before the state machine signals the new state.
+        if (!bench::Wait().on(bloc.get(), &BlocBase::stateChanged).until([this] { return m_took >= 0; }, 60000)) {
+            m_armed = {};
+            return -1;
+        }
         return m_took;
+    }
+    /// Back to the folder's page from a search; whether it came.
+    bool showFolder()
+    {
+        bloc->add(CloudTemplateMainEvent::searchChange(QString()));
+        bloc->add(CloudTemplateMainEvent::searchClick());
+        return bench::Wait()
+            .on(bloc.get(), &BlocBase::stateChanged)
+            .until([this] { return !bloc->state().searchTemplateList && !bloc->state().loadMsg; }, 20000);
     }
 
     QWidget window;
+    /// The first page of the folder came.
+    bool ready = false;
     std::shared_ptr<CloudTemplateMainBloc> bloc;
     CloudTemplateMainDesktopWidget *page = nullptr;
 
@@ -201,18 +221,27 @@ void searchAll(Setup &s)
 void BM_Cloud_SearchFirstScreen(benchmark::State &state)
 {
     Setup &s = setup();
+    if (!s.ready) {
+        state.SkipWithError("the folder's first page did not come");
+        return;
+    }
     int fetched = 0;
     for (auto _ : state) {
         // Back to the folder first, so that each search brings a new list.
-        s.bloc->add(CloudTemplateMainEvent::searchChange(QString()));
-        s.bloc->add(CloudTemplateMainEvent::searchClick());
-        QTest::qWaitFor(
-            [&s] { return !s.bloc->state().searchTemplateList && !s.bloc->state().loadMsg; }, 20000);
+        if (!s.showFolder()) {
+            state.SkipWithError("the folder did not come back");
+            break;
+        }
         const int before = s.previewRequests();
         searchAll(s);
         const qint64 took = s.waitForTiming();
+        if (took < 0) {
+            state.SkipWithError("the search results did not come");
+            break;
+        }
         state.SetIterationTime(double(took) / 1e9);
-        QTest::qWait(500);
+        // The previews the first screen asked for come meanwhile.
+        bench::runFor(500);
         fetched = s.previewRequests() - before;
     }
     state.counters["results"] = double(
@@ -231,9 +260,16 @@ bench::CardCells &searchCells()
 void BM_Cloud_ScrollSearchResults(benchmark::State &state)
 {
     Setup &s = setup();
+    if (!s.ready) {
+        state.SkipWithError("the folder's first page did not come");
+        return;
+    }
     if (!s.bloc->state().showsSearch()) {
         searchAll(s);
-        s.waitForTiming();
+        if (s.waitForTiming() < 0) {
+            state.SkipWithError("the search results did not come");
+            return;
+        }
     }
     TemplateListWidget *grid = s.page->grid();
     searchCells() = bench::cardCells(*grid);
@@ -257,10 +293,10 @@ BENCHMARK(BM_Cloud_ScrollSearchResults)
 void BM_Cloud_PageChange(benchmark::State &state)
 {
     Setup &s = setup();
-    s.bloc->add(CloudTemplateMainEvent::searchChange(QString()));
-    s.bloc->add(CloudTemplateMainEvent::searchClick());
-    QTest::qWaitFor([&s] { return !s.bloc->state().searchTemplateList && !s.bloc->state().loadMsg; },
-                    20000);
+    if (!s.ready || !s.showFolder()) {
+        state.SkipWithError("the folder's page did not come");
+        return;
+    }
     int page = 1;
     for (auto _ : state) {
         page = page % 499 + 2;
@@ -270,7 +306,10 @@ void BM_Cloud_PageChange(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         s.bloc->add(CloudTemplateMainEvent::pageChange(page));
-        s.waitForTiming();
+        if (s.waitForTiming() < 0) {
+            state.SkipWithError("the page did not come");
+            break;
+        }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
 }

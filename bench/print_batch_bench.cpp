@@ -26,6 +26,7 @@
 // once, the megabytes the printer received and the seconds from the print button to the job's end.
 
 #include "coroutine_wait.h"
+#include "event_wait.h"
 #include "fake_backend.h"
 #include "fake_ble_central.h"
 #include "local_store_fixture.h"
@@ -64,7 +65,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -249,7 +249,8 @@ QString labelFile(const QTemporaryDir &dir, int count, bool sheet = false)
     return FileReadWriteUtils::saveTemplateFile(label, ratio, path);
 }
 
-// Opens the preview on the template and waits for its records.
+// Opens the preview on the template and waits for its records; none when it could not read
+// the label or its records, or did not build them in time.
 std::shared_ptr<PrintPreviewBloc> openPreview(const QString &path, int count)
 {
     auto bloc = makeBloc<PrintPreviewBloc>(nullptr, print::PrintPreviewNotices{}, print::SystemPrinting{});
@@ -259,14 +260,20 @@ std::shared_ptr<PrintPreviewBloc> openPreview(const QString &path, int count)
     data.localTemplatePath = path;
     bloc->add(print::preview::InitEditorConfigControllerEvent{data, 0, nullptr});
     // A failure to read the label or its records ends the wait.
-    QTest::qWaitFor(
-        [&] {
-            return (bloc->state().dataList.size() == count && !bloc->state().loadMsg)
-                   || bloc->state().errorMsg;
-        },
-        600000);
+    const bool built = bench::Wait()
+                           .on(bloc.get(), &BlocBase::stateChanged)
+                           .until([&] {
+                               return (bloc->state().dataList.size() == count && !bloc->state().loadMsg)
+                                      || bloc->state().errorMsg;
+                           }, 600000);
     if (bloc->state().errorMsg) {
         std::fprintf(stderr, "preview: %s\n", qPrintable(*bloc->state().errorMsg));
+        return nullptr;
+    }
+    if (!built) {
+        std::fprintf(stderr, "preview: %lld of %d records after 10 minutes\n",
+                     static_cast<long long>(bloc->state().dataList.size()), count);
+        return nullptr;
     }
     return bloc;
 }
@@ -311,7 +318,7 @@ std::optional<QMap<QString, double>> runBatch(int count, bool sheet)
     const double base = residentMb();
     double t0 = cpuSeconds();
     auto bloc = openPreview(path, count);
-    if (bloc->state().dataList.size() != count) {
+    if (!bloc) {
         return std::nullopt;
     }
     QList<int> pages;
@@ -426,7 +433,12 @@ std::optional<QMap<QString, double>> runSystemBatch(int count, bool cups)
     auto dispatcher = PrinterManageBloc::start(repository, std::make_shared<FakeBleCentral>());
     dispatcher->add(print::manage::ChangeConnectType{ConnectType::Usb});
     dispatcher->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
-    QTest::qWaitFor([&] { return dispatcher->state().usbPrinter.has_value(); }, 60000);
+    if (!bench::Wait()
+             .on(dispatcher.get(), &BlocBase::stateChanged)
+             .until([&] { return dispatcher->state().usbPrinter.has_value(); }, 60000)) {
+        std::fprintf(stderr, "the dispatcher did not take the system printer\n");
+        return std::nullopt;
+    }
     const PrintingUtil::PrintService real = PrintingUtil::printService();
     if (!cups) {
         // The finished PDF stays in its file; nothing is sent.
@@ -447,8 +459,20 @@ std::optional<QMap<QString, double>> runSystemBatch(int count, bool cups)
     QObject owner;
     auto preview = makeBloc<PrintPreviewBloc>(dispatcher, print::PrintPreviewNotices{});
     QSignalSpy ready(preview.get(), &PrintPreviewBloc::pagesReady);
+    QSignalSpy loadFailed(preview.get(), &PrintPreviewBloc::loadFailed);
     preview->add(print::preview::InitEditorConfigControllerEvent{data, 0, &owner});
-    QTest::qWaitFor([&] { return !ready.isEmpty(); }, 600000);
+    if (!bench::Wait()
+             .on(preview.get(), &PrintPreviewBloc::pagesReady)
+             .on(preview.get(), &PrintPreviewBloc::loadFailed)
+             .until([&] { return !ready.isEmpty() || !loadFailed.isEmpty(); }, 600000)) {
+        std::fprintf(stderr, "the preview built no pages in 10 minutes\n");
+        return std::nullopt;
+    }
+    if (!loadFailed.isEmpty()) {
+        std::fprintf(stderr, "the preview did not open: %s\n",
+                     qPrintable(loadFailed.first().first().toString()));
+        return std::nullopt;
+    }
     if (preview->state().totalPage != count) {
         std::fprintf(stderr, "the preview has %d pages\n", preview->state().totalPage);
         return std::nullopt;
@@ -459,12 +483,15 @@ std::optional<QMap<QString, double>> runSystemBatch(int count, bool cups)
     QElapsedTimer wall;
     wall.start();
     preview->add(print::preview::SubmitPrintEvent{});
-    QTest::qWaitFor([&] { return !handed.isEmpty() || !failed.isEmpty(); }, 3600000);
+    const bool answered = bench::Wait()
+                              .on(preview.get(), &PrintPreviewBloc::printHandedOver)
+                              .on(preview.get(), &PrintPreviewBloc::printFailed)
+                              .until([&] { return !handed.isEmpty() || !failed.isEmpty(); }, 3600000);
     const double cpu = cpuSeconds() - t0;
     const double seconds = double(wall.elapsed()) / 1000;
-    if (handed.isEmpty()) {
+    if (!answered || handed.isEmpty()) {
         std::fprintf(stderr, "the print did not go out: %s\n",
-                     failed.isEmpty() ? "no answer" : qPrintable(failed.first().first().toString()));
+                     failed.isEmpty() ? "no answer in an hour" : qPrintable(failed.first().first().toString()));
         return std::nullopt;
     }
     QMap<QString, double> counters;
@@ -537,7 +564,12 @@ std::optional<QMap<QString, double>> runDocumentBluetooth(int pages)
         device.clearPayload();
     });
     auto dispatcher = PrinterManageBloc::start(repository, central);
-    QTest::qWaitFor([&] { return !dispatcher->printerModels().isEmpty(); }, 60000);
+    // The catalogue the application ships is there on return; only when it is missing does the
+    // web service's answer fill it, and nothing signals that: a coarse re-check finds it.
+    if (!bench::Wait().orEvery(50).until([&] { return !dispatcher->printerModels().isEmpty(); }, 60000)) {
+        std::fprintf(stderr, "the dispatcher has no printer models\n");
+        return std::nullopt;
+    }
     PrinterRecordEntity record;
     record.identity = record.remoteId = QStringLiteral("AA:10");
     record.name = QStringLiteral("bench");
@@ -546,10 +578,13 @@ std::optional<QMap<QString, double>> runDocumentBluetooth(int pages)
     dispatcher->add(print::manage::AddConnectedPrinter{connected});
     dispatcher->add(print::manage::ChangeConnectType{ConnectType::Ble});
     dispatcher->add(PrinterManageEvent::printCopiesChange(1));
-    QTest::qWaitFor([&] {
-        return dispatcher->state().connectType == ConnectType::Ble && dispatcher->state().blePrinter
-               && dispatcher->state().blePrinter->status() == PrinterConnectStatus::Connected;
-    }, 60000);
+    if (!bench::Wait().on(dispatcher.get(), &BlocBase::stateChanged).until([&] {
+            return dispatcher->state().connectType == ConnectType::Ble && dispatcher->state().blePrinter
+                   && dispatcher->state().blePrinter->status() == PrinterConnectStatus::Connected;
+        }, 60000)) {
+        std::fprintf(stderr, "the dispatcher did not take the connected printer\n");
+        return std::nullopt;
+    }
 
     const QTemporaryDir dir;
     const QString path = writeLongDocument(dir, pages);
@@ -575,24 +610,40 @@ std::optional<QMap<QString, double>> runDocumentBluetooth(int pages)
     });
     editor->add(document::DocumentEditorEvent::saveImageList(QList<QByteArray>(pages), QStringLiteral("bench"),
                                                              renderer, nullptr));
-    QTest::qWaitFor([&] { return editor->state().currentImageData.has_value() || editor->state().errorMsg; },
-                    600000);
+    if (!bench::Wait()
+             .on(editor.get(), &BlocBase::stateChanged)
+             .until([&] { return editor->state().currentImageData.has_value() || editor->state().errorMsg; },
+                    600000)
+        || editor->state().errorMsg) {
+        std::fprintf(stderr, "the page editor did not show the document: %s\n",
+                     qPrintable(editor->state().errorMsg.value_or(QStringLiteral("no page in 10 minutes"))));
+        return std::nullopt;
+    }
     editor->add(document::DocumentEditorEvent::paperSizeTypeChange(document::PaperSizeType::FourBySix));
-    QTest::qWaitFor([&] { return editor->state().paperSize == QSizeF(102, 152); }, 60000);
+    if (!bench::Wait()
+             .on(editor.get(), &BlocBase::stateChanged)
+             .until([&] { return editor->state().paperSize == QSizeF(102, 152); }, 60000)) {
+        std::fprintf(stderr, "the page editor did not take the paper size\n");
+        return std::nullopt;
+    }
 
     QWidget screen;
     QElapsedTimer wall;
     wall.start();
     editor->add(document::DocumentEditorEvent::print(&screen));
     // The job ends in the dispatcher: all its pages out and its settling pause over.
-    QTest::qWaitFor([&] {
-        return editor->state().errorMsg || dispatcher->state().errorMsg
-               || (dispatcher->state().printComplete && !editor->state().loadMsg);
-    }, 3600000);
+    const bool ended = bench::Wait()
+                           .on(editor.get(), &BlocBase::stateChanged)
+                           .on(dispatcher.get(), &BlocBase::stateChanged)
+                           .until([&] {
+                               return editor->state().errorMsg || dispatcher->state().errorMsg
+                                      || (dispatcher->state().printComplete && !editor->state().loadMsg);
+                           }, 3600000);
     const double seconds = double(wall.elapsed()) / 1000;
-    if (editor->state().errorMsg || dispatcher->state().errorMsg || !dispatcher->state().printComplete) {
+    if (!ended || editor->state().errorMsg || dispatcher->state().errorMsg || !dispatcher->state().printComplete) {
         std::fprintf(stderr, "the print did not end: %s\n",
-                     qPrintable(editor->state().errorMsg.value_or(dispatcher->state().errorMsg.value_or(QString()))));
+                     qPrintable(editor->state().errorMsg.value_or(
+                         dispatcher->state().errorMsg.value_or(QStringLiteral("no end in an hour")))));
         return std::nullopt;
     }
     QMap<QString, double> counters;
@@ -751,6 +802,10 @@ RasterPeer &peer(int count)
     }
     // The preview's pages, as the system print path would hand them over, as a PDF.
     auto bloc = openPreview(labelFile(rig().dir, count), count);
+    if (!bloc) {
+        r.error = QStringLiteral("the preview did not build its records");
+        return r;
+    }
     QList<QImage> pages;
     for (int i = 0; i < bloc->state().totalPage; ++i) {
         const std::optional<QImage> page = testsupport::await(
