@@ -251,8 +251,13 @@ int PageFolder::removeLeftBehind()
 
 void PageFolder::tidyForApplication()
 {
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { removeAll(); });
-    (void)QtConcurrent::run(zuno::editor::workPool(), [] { removeLeftBehind(); });
+    // The sweep of earlier runs' folders runs apart; a program that quits meanwhile waits for
+    // it, which would otherwise go on scanning while the program's own data is torn down.
+    QFuture<void> sweep = QtConcurrent::run(zuno::editor::workPool(), [] { removeLeftBehind(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [sweep]() mutable {
+        sweep.waitForFinished();
+        removeAll();
+    });
 }
 
 QString PageFolder::pathOf(int index) const
