@@ -33,12 +33,9 @@ QCoro::Task<ServiceAnswer> serviceAnswer(CancelCheck cancelled)
     co_return said;
 }
 
-/// How a print to `destination` ends when the print service is asked before it goes on: cancelled
-/// when the person cancelled meanwhile, not sent when the service is not there to take it (one
-/// that does not run lets it go on when `withoutService`, to print to a file); none when it goes
-/// on.
-QCoro::Task<std::optional<PrintOutcome>> stoppedByService(CancelCheck cancelled, QString destination,
-                                                          bool withoutService = false)
+} // namespace
+
+QCoro::Task<std::optional<PrintOutcome>> stoppedByService(CancelCheck cancelled, QString destination, bool withoutService)
 {
     auto asking = serviceAnswer(cancelled);
     const ServiceAnswer service = co_await asking;
@@ -50,8 +47,6 @@ QCoro::Task<std::optional<PrintOutcome>> stoppedByService(CancelCheck cancelled,
     }
     co_return unanswered(service, destination);
 }
-
-} // namespace
 
 PrintService setPrintService(PrintService service)
 {

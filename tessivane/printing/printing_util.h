@@ -38,6 +38,14 @@ TESSIVANE_EXPORT PrintService setPrintService(PrintService service);
 /// The service in place.
 TESSIVANE_EXPORT const PrintService &printService();
 
+/// How a print to `destination` ends when the print service in place is asked before it goes
+/// on: cancelled when the person cancelled meanwhile, not sent when the service is not there to
+/// take it (one that does not run lets it go on when `withoutService`, to print to a file); none
+/// when it goes on.
+TESSIVANE_EXPORT QCoro::Task<std::optional<PrintOutcome>> stoppedByService(CancelCheck cancelled,
+                                                                          QString destination,
+                                                                          bool withoutService = false);
+
 /// Prints the pages straight to `printer` as a job named `title`, the PDF written as the pages
 /// come. A PDF that cannot be built reaches no printer; a cancelled stream gives `Cancelled`, also
 /// while the print service is asked or the job is handed to it; a print service that is not

@@ -807,17 +807,11 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
     if (!printing.usbPrinter) {
         // No printer to choose from may be a print service that does not answer: that is what
         // the person needs to hear, not to choose a printer from an empty list.
-        const PrintingUtil::PrintService &service = PrintingUtil::printService();
-        if (printing.usbPrinterList && printing.usbPrinterList->isEmpty() && service.askService) {
+        if (printing.usbPrinterList && printing.usbPrinterList->isEmpty()) {
             emitState(state().copyWith({.printCancellable = true}));
-            auto asking = service.askService(cancelled);
-            const PrintingUtil::ServiceAnswer answer = co_await asking;
-            if (cancelled()) {
-                endSystemPrint(PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::Cancelled});
-                co_return;
-            }
-            if (answer != PrintingUtil::ServiceAnswer::Answers) {
-                endSystemPrint(PrintingUtil::unanswered(answer, QString()));
+            auto asking = PrintingUtil::stoppedByService(cancelled, QString());
+            if (const std::optional<PrintingUtil::PrintOutcome> stopped = co_await asking) {
+                endSystemPrint(*stopped);
                 co_return;
             }
             emitState(state().copyWith({.printCancellable = false}));
