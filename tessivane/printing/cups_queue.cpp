@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUrl>
 #include <qcoro/qcoroprocess.h>
 #include <qcoro/qcorotimer.h>
 
@@ -109,11 +110,15 @@ QCoro::Task<ToolRun> runTool(QString program, QStringList arguments, ToolLimits 
     co_return run;
 }
 
-/// A question to the service: given `serviceAnswerTime()`, and given up when the person cancels.
-QCoro::Task<ToolRun> ask(QString program, QStringList arguments, CancelCheck cancelled = {})
+/// A question to the service: given `timeout` (`serviceAnswerTime()` when none), and given up
+/// when the person cancels.
+QCoro::Task<ToolRun> ask(QString program,
+                         QStringList arguments,
+                         CancelCheck cancelled = {},
+                         std::optional<std::chrono::milliseconds> timeout = std::nullopt)
 {
     auto asking = runTool(std::move(program), std::move(arguments),
-                          ToolLimits{.timeout = answerTime(), .cancelled = std::move(cancelled)});
+                          ToolLimits{.timeout = timeout.value_or(answerTime()), .cancelled = std::move(cancelled)});
     ToolRun answer = co_await asking;
     co_return answer;
 }
@@ -135,12 +140,25 @@ struct ListedJob
     QStringList reasons;
 };
 
+/// Whether `listed`, a job as `lpstat` names it, is the job `lp` named `jobId`. `lpstat` names a
+/// job after its queue's address, where every letter outside ASCII (and a "%") is percent-encoded
+/// ("%E6%A0%87...-3" for "标...-3"), and in the case the queue was made with; `lp` names it as it
+/// was asked. Job numbers are the server's own: the number and the queue decoded are compared.
+bool sameJob(const QString &listed, const QString &jobId)
+{
+    const QString decoded = QUrl::fromPercentEncoding(listed.toUtf8());
+    const qsizetype dash = decoded.lastIndexOf(u'-');
+    const qsizetype idDash = jobId.lastIndexOf(u'-');
+    return dash > 0 && idDash > 0 && QStringView(decoded).mid(dash) == QStringView(jobId).mid(idDash)
+           && QStringView(decoded).left(dash).compare(QStringView(jobId).left(idDash), Qt::CaseInsensitive) == 0;
+}
+
 /// The entry of `jobId` in a long `lpstat` job listing, none when it is not there.
 std::optional<ListedJob> findListedJob(const QString &listing, const QString &jobId)
 {
     const QStringList lines = listing.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).section(u' ', 0, 0, QString::SectionSkipEmpty) != jobId) {
+        if (lines.at(i).startsWith(u'\t') || !sameJob(lines.at(i).section(u' ', 0, 0, QString::SectionSkipEmpty), jobId)) {
             continue;
         }
         ListedJob job;
@@ -185,28 +203,28 @@ struct QueueState
     QString message;
 };
 
-/// The state of `printer`; none when it cannot be asked.
-QCoro::Task<std::optional<QueueState>> queueState(QString printer)
+/// The state of a queue in what `lpstat -p` answered; none when it did not answer.
+std::optional<QueueState> queueStateOf(const ToolRun &answer)
 {
-    auto asking = ask(QStringLiteral("lpstat"), {QStringLiteral("-p"), printer});
-    const ToolRun answer = co_await asking;
     const QStringList lines = answer.output.split(u'\n', Qt::SkipEmptyParts);
     if (!answer.succeeded() || lines.isEmpty()) {
-        co_return std::nullopt;
+        return std::nullopt;
     }
-    co_return QueueState{.stopped = lines.first().contains(QStringLiteral(" disabled ")),
-                         .message = indentedLines(lines)};
+    return QueueState{.stopped = lines.first().contains(QStringLiteral(" disabled ")), .message = indentedLines(lines)};
 }
 
-/// Withdraws the job `jobId` from its queue; false when CUPS did not (the job has ended, or the
-/// service does not answer).
+/// Withdraws the job `jobId` from its queue; false when CUPS did not within
+/// `serviceAnswerTime()` (the job has ended, or the service does not answer).
 QCoro::Task<bool> withdrawJob(QString jobId)
 {
-    // `cancel` knows no "--": an id that would read as an option is not passed.
-    if (jobId.startsWith(u'-')) {
+    // The job's number alone names it to `cancel`: digits never read as an option, whatever the
+    // queue is called.
+    const QString number = jobId.section(u'-', -1);
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!digits.match(number).hasMatch()) {
         co_return false;
     }
-    auto asking = ask(QStringLiteral("cancel"), {jobId});
+    auto asking = ask(QStringLiteral("cancel"), {number});
     const ToolRun answer = co_await asking;
     co_return answer.succeeded();
 }
@@ -215,25 +233,39 @@ QCoro::Task<bool> withdrawJob(QString jobId)
 /// `jobFollowTime` has passed with the job still waiting or printing: then it counts as handed
 /// over. A problem with the printer that the job or its queue tells of (one that cannot be
 /// reached retries for good, and the job waits for it) is said as soon as CUPS tells it. Read from
-/// `lpstat`, which comes with `lp`; a job CUPS no longer lists has ended. When the person cancels,
-/// the job is withdrawn: `Cancelled` once CUPS has withdrawn it, else what was known of it.
+/// `lpstat`, which comes with `lp`; a job CUPS no longer lists has ended. A service that stops
+/// answering ends the follow one `serviceAnswerTime()` after its last answer, however many
+/// questions were under way. When the person cancels, the job is withdrawn: `Cancelled` once CUPS
+/// has withdrawn it, else `NotWithdrawn`.
 QCoro::Task<PrintOutcome> followJob(QString printer, QString jobId, CancelCheck cancelled)
 {
     PrintOutcome outcome{.status = PrintOutcome::Status::HandedOver, .destination = printer, .jobId = jobId};
     QElapsedTimer clock;
     clock.start();
-    const auto listing = [printer, cancelled](QString which) {
-        return ask(QStringLiteral("lpstat"),
-                   {QStringLiteral("-l"), QStringLiteral("-W"), which, QStringLiteral("-o"), printer}, cancelled);
+    // Since the service last answered: each question gets what is left of one answer time.
+    QElapsedTimer quiet;
+    quiet.start();
+    const auto question = [&quiet, cancelled](QStringList arguments) {
+        const auto left = std::max<qint64>(1, answerTime().count() - quiet.elapsed());
+        return ask(QStringLiteral("lpstat"), std::move(arguments), cancelled, std::chrono::milliseconds(left));
+    };
+    // Every job, not only the queue's: `lpstat -o QUEUE` compares the name given with the
+    // percent-encoded one of the queue's address, and lists nothing for a queue named in Chinese.
+    const auto listing = [&question](QString which) {
+        return question({QStringLiteral("-l"), QStringLiteral("-W"), which, QStringLiteral("-o")});
     };
     const auto isCancelled = [&cancelled] { return cancelled && cancelled(); };
+    const auto silent = [&outcome] {
+        outcome.status = PrintOutcome::Status::TakenThenSilent;
+        outcome.reason.clear();
+        return outcome;
+    };
     for (;;) {
         if (isCancelled()) {
             auto withdrawing = withdrawJob(jobId);
-            if (co_await withdrawing) {
-                outcome.status = PrintOutcome::Status::Cancelled;
-                outcome.reason.clear();
-            }
+            const bool withdrawn = co_await withdrawing;
+            outcome.status = withdrawn ? PrintOutcome::Status::Cancelled : PrintOutcome::Status::NotWithdrawn;
+            outcome.reason.clear();
             co_return outcome;
         }
         auto asking = listing(QStringLiteral("not-completed"));
@@ -241,10 +273,14 @@ QCoro::Task<PrintOutcome> followJob(QString printer, QString jobId, CancelCheck 
         if (waiting.cancelled) {
             continue;
         }
+        if (waiting.unanswered) {
+            co_return silent();
+        }
         if (!waiting.succeeded()) {
             LogUtil::d(lcApp(), QStringLiteral("print -> lpstat: ") + waiting.errors);
             co_return outcome;
         }
+        quiet.restart();
         if (const std::optional<ListedJob> job = findListedJob(waiting.output, jobId)) {
             if (anyReason(job->reasons, {QLatin1String("hold"), QLatin1String("held"), QLatin1String("password-wait")})) {
                 outcome.status = PrintOutcome::Status::Held;
@@ -254,8 +290,18 @@ QCoro::Task<PrintOutcome> followJob(QString printer, QString jobId, CancelCheck 
             const bool jobStopped = anyReason(job->reasons, {QLatin1String("completed-with-errors"),
                                                              QLatin1String("stopped"), QLatin1String("aborted"),
                                                              QLatin1String("missing-filter")});
-            auto checking = queueState(printer);
-            const std::optional<QueueState> queue = co_await checking;
+            auto checking = question({QStringLiteral("-p"), printer});
+            const ToolRun queueAnswer = co_await checking;
+            if (queueAnswer.cancelled) {
+                continue;
+            }
+            if (queueAnswer.unanswered) {
+                co_return silent();
+            }
+            if (queueAnswer.finished) {
+                quiet.restart();
+            }
+            const std::optional<QueueState> queue = queueStateOf(queueAnswer);
             const bool queueStopped = queue && queue->stopped;
             if (jobStopped || queueStopped) {
                 outcome.status = PrintOutcome::Status::Stopped;
@@ -282,6 +328,10 @@ QCoro::Task<PrintOutcome> followJob(QString printer, QString jobId, CancelCheck 
         } else {
             auto reading = listing(QStringLiteral("completed"));
             const ToolRun done = co_await reading;
+            if (done.cancelled) {
+                // Ended a moment ago: a Cancel now is too late, and is said so.
+                continue;
+            }
             const std::optional<ListedJob> ended = done.finished ? findListedJob(done.output, jobId) : std::nullopt;
             outcome.status = PrintOutcome::Status::HandedOver;
             outcome.reason.clear();
@@ -445,8 +495,10 @@ QCoro::Task<PrintOutcome> sendToQueue(PdfJob job, QString printer)
     static const QRegularExpression requestId(QStringLiteral("request id is (\\S+)"));
     const QRegularExpressionMatch match = requestId.match(lp.output);
     if (!match.hasMatch()) {
-        // Taken, under an id we cannot read: nothing to follow.
-        co_return PrintOutcome{.status = PrintOutcome::Status::HandedOver, .destination = printer};
+        // Taken, under an id we cannot read: nothing to follow, nor to withdraw.
+        const bool late = cancelled && cancelled();
+        co_return PrintOutcome{.status = late ? PrintOutcome::Status::NotWithdrawn : PrintOutcome::Status::HandedOver,
+                               .destination = printer};
     }
     auto following = followJob(printer, match.captured(1), cancelled);
     PrintOutcome outcome = co_await following;

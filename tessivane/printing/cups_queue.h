@@ -44,6 +44,12 @@ struct PrintOutcome
         NoService,
         /// The print service takes connections but does not answer: nothing was sent.
         NoAnswer,
+        /// CUPS took the job, then stopped answering while it was followed: the job may print
+        /// when the service answers again, or never.
+        TakenThenSilent,
+        /// The person cancelled once CUPS had the job, and CUPS did not withdraw it (the service
+        /// did not answer, or the job had gone on): it may still print.
+        NotWithdrawn,
     };
 
     Status status = Status::NotSent;
@@ -103,8 +109,11 @@ TESSIVANE_EXPORT PrintOutcome unanswered(ServiceAnswer answer, QString destinati
 /// the file name never read as an option) and follows the job for up to `jobFollowTime`, or
 /// until the job or its queue tells of a problem with the printer. While `lp` runs the service is
 /// asked every `serviceAnswerTime()` whether it still answers; one that does not ends the print
-/// as `NoAnswer`. The job's `cancelled` ends the wait as `Cancelled`: `lp` is stopped, or a job
-/// the queue has taken is withdrawn from it.
+/// as `NoAnswer`. Once CUPS has the job, a service that goes quiet ends the follow as
+/// `TakenThenSilent` within one `serviceAnswerTime()` of its last answer. The job's `cancelled`
+/// ends the wait: `lp` is stopped (`Cancelled`), or a job the queue has taken is withdrawn from it
+/// (`Cancelled` once CUPS has withdrawn it, `NotWithdrawn` when it did not within
+/// `serviceAnswerTime()`).
 TESSIVANE_EXPORT QCoro::Task<PrintOutcome> sendToQueue(PdfJob job, QString printer);
 
 /// Whether a message CUPS shows for a job or a queue tells of a problem with the printer (one

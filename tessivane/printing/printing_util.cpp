@@ -144,6 +144,29 @@ QCoro::Task<PrintOutcome> driveBatchPrint(PageStream pages, double widthMm, doub
     co_return outcome;
 }
 
+PrintOutcome cancelledOutcome(PrintOutcome outcome)
+{
+    switch (outcome.status) {
+    case PrintOutcome::Status::Cancelled:
+    case PrintOutcome::Status::NotSent:
+    case PrintOutcome::Status::NoService:
+    case PrintOutcome::Status::NoAnswer:
+    case PrintOutcome::Status::Aborted:
+        outcome.status = PrintOutcome::Status::Cancelled;
+        break;
+    case PrintOutcome::Status::HandedOver:
+    case PrintOutcome::Status::Stopped:
+    case PrintOutcome::Status::Held:
+    case PrintOutcome::Status::Troubled:
+    case PrintOutcome::Status::TakenThenSilent:
+    case PrintOutcome::Status::NotWithdrawn:
+        outcome.status = PrintOutcome::Status::NotWithdrawn;
+        break;
+    }
+    outcome.reason.clear();
+    return outcome;
+}
+
 std::optional<QString> outcomeText(const PrintOutcome &outcome)
 {
     const S &s = S::current();
@@ -168,6 +191,10 @@ std::optional<QString> outcomeText(const PrintOutcome &outcome)
         return s.print_service_unreachable();
     case PrintOutcome::Status::NoAnswer:
         return s.print_service_silent();
+    case PrintOutcome::Status::TakenThenSilent:
+        return s.print_service_silent_after_taking(outcome.destination);
+    case PrintOutcome::Status::NotWithdrawn:
+        return s.print_not_withdrawn(outcome.destination);
     }
     return s.printer_print_fail();
 }

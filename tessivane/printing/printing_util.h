@@ -22,6 +22,11 @@ namespace tessivane::PrintingUtil {
 /// did not print with CUPS's reason; none for a cancelled dialog.
 TESSIVANE_EXPORT std::optional<QString> outcomeText(const PrintOutcome &outcome);
 
+/// How a print the person cancelled ends, given how its wait ended: `Cancelled` when nothing
+/// went out or CUPS gave it up, else `NotWithdrawn` (a job CUPS keeps may still print). A
+/// cancelled print is never said as printed.
+TESSIVANE_EXPORT PrintOutcome cancelledOutcome(PrintOutcome outcome);
+
 /// Where finished PDFs go. `submit` hands one to the printer of that name, `dialog` asks where a
 /// job goes and which of its pages (before any is made), `askService` tells whether the print
 /// service answers (asked before a job's pages are made for a printer, and given up when the

@@ -422,17 +422,37 @@ private Q_SLOTS:
         preview.close();
     }
 
-    void systemPrintServiceSilent_data() { scenes_data(); }
-    // A print service that takes connections and never answers: the print ends with its own
-    // text in the tip dialog over the preview.
-    void systemPrintServiceSilent()
+    void systemPrintTips_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<PrintingUtil::PrintOutcome::Status>("status");
+        QTest::addColumn<QString>("name");
+        for (const char *language : {"zh", "en"}) {
+            QTest::addRow("%s, service silent", language)
+                << QString::fromLatin1(language) << PrintingUtil::PrintOutcome::Status::NoAnswer
+                << "preview_print_service_silent";
+            QTest::addRow("%s, not withdrawn", language)
+                << QString::fromLatin1(language) << PrintingUtil::PrintOutcome::Status::NotWithdrawn
+                << "preview_print_not_withdrawn";
+            QTest::addRow("%s, silent once it took the print", language)
+                << QString::fromLatin1(language) << PrintingUtil::PrintOutcome::Status::TakenThenSilent
+                << "preview_print_service_silent_after_taking";
+        }
+    }
+    // A system print that did not go as asked, each text in the tip dialog over the preview, on a
+    // queue named in Chinese: a print service that takes connections and never answers; a Cancel
+    // the service did not carry out; a service that went quiet once it had taken the job (the
+    // print may still come out, both times).
+    void systemPrintTips()
     {
         QFETCH(QString, language);
+        QFETCH(PrintingUtil::PrintOutcome::Status, status);
+        QFETCH(QString, name);
         QTemporaryDir dir;
         print::SystemPrinting printing{
-            .direct = [](PrintingUtil::PageStream, SystemPrinter printer, double, double,
-                         QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
-                co_return PrintingUtil::unanswered(PrintingUtil::ServiceAnswer::Silent, printer.name);
+            .direct = [status](PrintingUtil::PageStream, SystemPrinter, double, double,
+                               QString) -> QCoro::Task<PrintingUtil::PrintOutcome> {
+                co_return PrintingUtil::PrintOutcome{.status = status, .destination = QStringLiteral("标签打印机")};
             }};
         PreviewScene preview = openPreview(language, QStringLiteral("Shelf price tag"), 50,
                                            writeGalleryLabel(dir, 18), std::move(printing));
@@ -441,7 +461,7 @@ private Q_SLOTS:
         QTRY_VERIFY(widget_test::topView() != nullptr
                     && widget_test::topView()->objectName() == QStringLiteral("tip_dialog"));
         QTest::qWait(300);
-        scene("preview_print_service_silent");
+        scene(name);
         widget_test::closeAllOverlays();
         preview.close();
     }

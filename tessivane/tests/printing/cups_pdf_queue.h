@@ -9,11 +9,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QUuid>
 
 #include <csignal>
@@ -126,12 +129,13 @@ inline PageLogEntry waitForPageLog(const QString &jobId, int ms = 60000)
 }
 
 /// A private CUPS server of its own (scripts/cups.sh, named by TESSIVANE_CUPS_SCRIPT) with its
-/// queue "LabelPDF", frozen: its cupsd is stopped (SIGSTOP), so it takes connections and never
-/// answers. It goes on (SIGCONT) and is ended with the object.
+/// queue "LabelPDF", frozen (unless `frozen` is false: then `freeze()` or `WatchedLp` freezes
+/// it): its cupsd is stopped (SIGSTOP), so it takes connections and never answers. It goes on
+/// (SIGCONT) and is ended with the object.
 class FrozenCupsServer
 {
 public:
-    FrozenCupsServer()
+    explicit FrozenCupsServer(bool frozen = true)
     {
         m_script = qEnvironmentVariable("TESSIVANE_CUPS_SCRIPT");
         if (m_script.isEmpty() || !m_dir.isValid()) {
@@ -146,11 +150,16 @@ public:
         }
         QFile pidFile(folder() + QStringLiteral("/cupsd.pid"));
         m_pid = pidFile.open(QIODevice::ReadOnly) ? pidFile.readLine().trimmed().toInt() : 0;
-        if (m_pid <= 0 || ::kill(m_pid, SIGSTOP) != 0) {
+        if (m_pid <= 0 || (frozen && !freeze())) {
             m_pid = 0;
             m_error = QStringLiteral("the server cannot be stopped");
         }
     }
+    /// Stops its cupsd, or lets it go on; false when that cannot be done.
+    bool freeze() { return m_pid > 0 && ::kill(m_pid, SIGSTOP) == 0; }
+    bool thaw() { return m_pid > 0 && ::kill(m_pid, SIGCONT) == 0; }
+    /// Its cupsd's process id; 0 when it did not start.
+    pid_t pid() const { return m_pid; }
     ~FrozenCupsServer()
     {
         if (m_pid > 0) {
@@ -200,6 +209,88 @@ public:
 private:
     QByteArray m_before;
 };
+
+/// While it lives, `lp` is a script first in PATH that runs the real `lp` and, given a `server`
+/// (a cupsd's process id), stops that server right after the job was handed over: a print service
+/// that freezes once it has the job. `ended()` tells when the real `lp` has handed its job over
+/// (and the server is frozen) and the script has ended.
+class WatchedLp
+{
+public:
+    explicit WatchedLp(pid_t server = 0)
+        : m_path(qgetenv("PATH"))
+    {
+        QFile script(m_dir.filePath(QStringLiteral("lp")));
+        if (!m_dir.isValid() || !script.open(QIODevice::WriteOnly)) {
+            return;
+        }
+        const QString freeze = server > 0 ? QStringLiteral("kill -STOP %1 && ").arg(server) : QString();
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "echo $$ > '%1'\n"
+                                    "/usr/bin/lp \"$@\"\n"
+                                    "answer=$?\n"
+                                    "%2: > '%3'\n"
+                                    "exit $answer\n")
+                         .arg(m_dir.filePath(QStringLiteral("lp.pid")), freeze, m_dir.filePath(QStringLiteral("ended")))
+                         .toLocal8Bit());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_path);
+    }
+    ~WatchedLp() { qputenv("PATH", m_path); }
+    WatchedLp(const WatchedLp &) = delete;
+    WatchedLp &operator=(const WatchedLp &) = delete;
+
+    /// Whether `lp` has handed its job over (the server frozen, when one was given) and ended.
+    bool ended() const
+    {
+        if (!QFileInfo::exists(m_dir.filePath(QStringLiteral("ended")))) {
+            return false;
+        }
+        QFile pidFile(m_dir.filePath(QStringLiteral("lp.pid")));
+        const QByteArray pid = pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed() : QByteArray();
+        // Gone, or ended and not yet reaped.
+        QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+    }
+    /// When `lp` had handed its job over, in milliseconds since the epoch; 0 before.
+    qint64 endedAt() const
+    {
+        const QFileInfo ended(m_dir.filePath(QStringLiteral("ended")));
+        return ended.exists() ? ended.lastModified().toMSecsSinceEpoch() : 0;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+};
+
+/// The jobs of the queue `queue` that CUPS lists as `which` ("not-completed", "completed",
+/// "all"), by the id `lp` gives ("标签打印机-3"), each with its state reasons: `lpstat` names a
+/// job after its queue's address, percent-encoded, and lists none for a queue named in Chinese.
+inline QMap<QString, QString> jobsOn(const QString &queue, const QString &which = QStringLiteral("not-completed"))
+{
+    QProcess listing;
+    listing.start(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-W"), which, QStringLiteral("-o")});
+    QMap<QString, QString> jobs;
+    if (!listing.waitForFinished(30000)) {
+        jobs.insert(QStringLiteral("lpstat did not answer"), QString());
+        return jobs;
+    }
+    QString current;
+    for (const QString &line : QString::fromLocal8Bit(listing.readAllStandardOutput()).split(u'\n')) {
+        if (!line.startsWith(u'\t')) {
+            const QString id = QUrl::fromPercentEncoding(line.section(u' ', 0, 0, QString::SectionSkipEmpty).toUtf8());
+            current = id.section(u'-', 0, -2).compare(queue, Qt::CaseInsensitive) == 0 ? id : QString();
+            if (!current.isEmpty()) {
+                jobs.insert(current, QString());
+            }
+        } else if (!current.isEmpty() && line.trimmed().startsWith(QStringLiteral("Alerts:"))) {
+            jobs[current] = line.trimmed().mid(7).trimmed();
+        }
+    }
+    return jobs;
+}
 
 /// A queue of the private server that a test makes for itself, under a name of its own; it goes
 /// with its jobs when the object goes.
@@ -272,8 +363,9 @@ public:
     /// The reason CUPS gives for the disabled and the rejecting queue.
     static QString reasonGiven() { return QStringLiteral("Out of labels"); }
 
-    explicit FailingQueue(Kind kind)
-        : PrivateQueue(QStringLiteral("Failing-"))
+    /// `prefix` begins its name: any letters, Chinese ones too.
+    explicit FailingQueue(Kind kind, const QString &prefix = QStringLiteral("Failing-"))
+        : PrivateQueue(prefix)
     {
         const QString pdfQueue = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
         QStringList arguments{QStringLiteral("-p"), m_name, QStringLiteral("-E"), QStringLiteral("-v"),

@@ -737,9 +737,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<test::FailingQueue::Kind>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("queue disabled") << test::FailingQueue::Kind::Disabled << test::FailingQueue::reasonGiven();
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("queue disabled") << test::FailingQueue::Kind::Disabled << test::FailingQueue::reasonGiven()
+                                        << QStringLiteral("Failing-");
         QTest::newRow("printer unreachable") << test::FailingQueue::Kind::Unreachable
-                                             << QStringLiteral("may not exist");
+                                             << QStringLiteral("may not exist") << QStringLiteral("Failing-");
+        // A printer named in Chinese whose device is unplugged.
+        QTest::newRow("printer unreachable, named in Chinese")
+            << test::FailingQueue::Kind::Unreachable << QStringLiteral("may not exist") << QStringLiteral("标签打印机-");
     }
     void aQueueThatDoesNotPrintIsReported()
     {
@@ -748,7 +753,8 @@ private Q_SLOTS:
         }
         QFETCH(test::FailingQueue::Kind, kind);
         QFETCH(QString, reason);
-        const test::FailingQueue queue(kind);
+        QFETCH(QString, prefix);
+        const test::FailingQueue queue(kind, prefix);
         QVERIFY2(queue.error().isEmpty(), qPrintable(queue.error()));
         useRealSystemPrinting();
         f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = queue.name()}});
@@ -817,6 +823,55 @@ private Q_SLOTS:
         QCOMPARE(cancelled.count(), 1);
         QVERIFY(handedOver.isEmpty() && m_successes.isEmpty());
         QVERIFY(alive && alive->isVisible());
+    }
+
+    // The print service freezes right after it took the job, and Cancel is pressed while the
+    // print is followed: the window is free at once, though withdrawing the job waits on the
+    // service for its answer time; the job stays, and that is said (the print could not be
+    // withdrawn and may still come out) in a message that stays, never that it printed. The
+    // preview stays open.
+    void aCancelThatTheServiceDoesNotCarryOutIsSaid()
+    {
+        if (!test::cupsServerRunning() || qEnvironmentVariableIsEmpty("TESSIVANE_CUPS_SCRIPT")) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        test::FrozenCupsServer server(false);
+        QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+        const test::CupsServerInUse inUse(server.socket());
+        const test::TitledCupsJobs jobs;
+        useRealSystemPrinting();
+        f().bloc->add(print::manage::UsbPrinterChangeEvent{SystemPrinter{.name = QStringLiteral("LabelPDF")}});
+        QTRY_VERIFY(f().state().usbPrinter.has_value());
+        PrintPreviewPage *page = openLoaded(3);
+        QPointer<PrintPreviewPage> alive(page);
+        // Long enough that only a window freed at once passes.
+        const auto answerTime = PrintingUtil::setServiceAnswerTime(std::chrono::seconds(15));
+        const auto restore = qScopeGuard([answerTime] { PrintingUtil::setServiceAnswerTime(answerTime); });
+        QSignalSpy cancelled(m_preview.get(), &PrintPreviewBloc::printCancelled);
+        QSignalSpy failed(m_preview.get(), &PrintPreviewBloc::printFailed);
+        QSignalSpy handedOver(m_preview.get(), &PrintPreviewBloc::printHandedOver);
+        const test::WatchedLp lp(server.pid());
+
+        widget_test::click(page->printButton());
+        QTRY_VERIFY_WITH_TIMEOUT(lp.ended(), 60000);
+        QVERIFY(busyCancel() != nullptr);
+        QTest::mouseClick(busyCancel(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!busy(), 3000);
+        QVERIFY(alive && alive->isVisible());
+        QCOMPARE(widget_test::topView(), page);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 60000);
+        const QString said = S::current().print_not_withdrawn(QStringLiteral("LabelPDF"));
+        QCOMPARE(failed.first().first().toString(), said);
+        QCOMPARE(tipText(), said);
+        QVERIFY(cancelled.isEmpty() && handedOver.isEmpty());
+        QVERIFY(m_successes.isEmpty());
+        QVERIFY(!busy());
+        QVERIFY(alive && alive->isVisible());
+        // It was not withdrawn: the service prints it once it answers again.
+        QVERIFY(server.thaw());
+        const QString pdf = jobs.waitForPdf();
+        QVERIFY2(!pdf.isEmpty(), "the job kept by the frozen service was not printed");
+        QFile::remove(pdf);
     }
 
     // With no printer to choose from because the print service does not answer, Print says so

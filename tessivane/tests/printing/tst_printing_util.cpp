@@ -7,6 +7,7 @@
 #include <printing/printing_util.h>
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -78,8 +79,8 @@ struct ServiceRecorder
 class StallingQueue : public test::PrivateQueue
 {
 public:
-    explicit StallingQueue(quint16 port)
-        : PrivateQueue(QStringLiteral("Stalling-"))
+    StallingQueue(quint16 port, const QString &prefix)
+        : PrivateQueue(prefix)
     {
         m_error = test::cupsTool(QStringLiteral("lpadmin"),
                                  {QStringLiteral("-p"), m_name, QStringLiteral("-E"), QStringLiteral("-v"),
@@ -132,7 +133,10 @@ private Q_SLOTS:
     void aPrintServiceThatIsGoneIsSaid();
     void aPrintServiceThatDoesNotAnswerIsSaidOrCancelled_data();
     void aPrintServiceThatDoesNotAnswerIsSaidOrCancelled();
+    void aJobCancelledOnceTheQueueHasItIsWithdrawn_data();
     void aJobCancelledOnceTheQueueHasItIsWithdrawn();
+    void aServiceThatFreezesOnceItHasTheJobIsSaid_data();
+    void aServiceThatFreezesOnceItHasTheJobIsSaid();
 };
 
 void TestPrintingUtil::pageSizesInPoints_data()
@@ -589,26 +593,37 @@ void TestPrintingUtil::theDialogsChoicesTakeEffect()
 // A job CUPS takes but does not print is not a print handed over: a queue whose filter fails
 // stops the job, a disabled queue keeps it, a queue that holds its jobs holds it, a queue that
 // rejects jobs refuses it (with the reason its owner gave), and a queue that is not there takes
-// nothing. Each says so with CUPS's reason, never with the path of the program that asked.
+// nothing. Each says so with CUPS's reason, never with the path of the program that asked; a
+// queue named in Chinese or with an accented letter is listed, followed and said like any other.
 void TestPrintingUtil::aQueueThatDoesNotPrintIsReported_data()
 {
     QTest::addColumn<test::FailingQueue::Kind>("kind");
     QTest::addColumn<PrintingUtil::PrintOutcome::Status>("status");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("prefix");
+    for (const QString &prefix : {QStringLiteral("标签打印机-"), QStringLiteral("Étiquette_")}) {
+        QTest::addRow("filter fails, %s", qPrintable(prefix))
+            << test::FailingQueue::Kind::FilterFails << PrintingUtil::PrintOutcome::Status::Stopped
+            << "Filter failed" << prefix;
+        QTest::addRow("printer unreachable, %s", qPrintable(prefix))
+            << test::FailingQueue::Kind::Unreachable << PrintingUtil::PrintOutcome::Status::Troubled
+            << "may not exist" << prefix;
+    }
     QTest::newRow("filter fails") << test::FailingQueue::Kind::FilterFails
-                                  << PrintingUtil::PrintOutcome::Status::Stopped << "Filter failed";
+                                  << PrintingUtil::PrintOutcome::Status::Stopped << "Filter failed" << "Failing-";
     QTest::newRow("queue disabled") << test::FailingQueue::Kind::Disabled
                                     << PrintingUtil::PrintOutcome::Status::Stopped
-                                    << test::FailingQueue::reasonGiven();
+                                    << test::FailingQueue::reasonGiven() << "Failing-";
     QTest::newRow("jobs held") << test::FailingQueue::Kind::Holds << PrintingUtil::PrintOutcome::Status::Held
-                               << "hold";
+                               << "hold" << "Failing-";
     QTest::newRow("jobs rejected") << test::FailingQueue::Kind::Rejects
                                    << PrintingUtil::PrintOutcome::Status::NotSent
-                                   << "is not accepting jobs (" + test::FailingQueue::reasonGiven() + ")";
+                                   << "is not accepting jobs (" + test::FailingQueue::reasonGiven() + ")"
+                                   << "Failing-";
     QTest::newRow("printer unreachable") << test::FailingQueue::Kind::Unreachable
-                                         << PrintingUtil::PrintOutcome::Status::Troubled << "may not exist";
+                                         << PrintingUtil::PrintOutcome::Status::Troubled << "may not exist" << "Failing-";
     QTest::newRow("no such queue") << test::FailingQueue::Kind::Missing
-                                   << PrintingUtil::PrintOutcome::Status::NotSent << "does not exist";
+                                   << PrintingUtil::PrintOutcome::Status::NotSent << "does not exist" << "Failing-";
 }
 
 void TestPrintingUtil::aQueueThatDoesNotPrintIsReported()
@@ -619,8 +634,15 @@ void TestPrintingUtil::aQueueThatDoesNotPrintIsReported()
     QFETCH(test::FailingQueue::Kind, kind);
     QFETCH(PrintingUtil::PrintOutcome::Status, status);
     QFETCH(QString, reason);
-    const test::FailingQueue queue(kind);
+    QFETCH(QString, prefix);
+    const test::FailingQueue queue(kind, prefix);
     QVERIFY2(queue.error().isEmpty(), qPrintable(queue.error()));
+    if (kind != test::FailingQueue::Kind::Missing) {
+        // Listed under its own name, which is what the print is sent to.
+        const QList<SystemPrinter> printers = await(PrintingUtil::getPrinterList());
+        QVERIFY(std::any_of(printers.begin(), printers.end(),
+                            [&](const SystemPrinter &printer) { return printer.name == queue.name(); }));
+    }
     QElapsedTimer clock;
     clock.start();
     const PrintingUtil::PrintOutcome outcome = await(PrintingUtil::directBatchPrint(
@@ -641,6 +663,7 @@ void TestPrintingUtil::aQueueThatDoesNotPrintIsReported()
         const std::optional<QString> text = PrintingUtil::outcomeText(outcome);
         QVERIFY(text);
         QVERIFY2(text->contains(outcome.reason), qPrintable(*text));
+        QVERIFY(status == PrintingUtil::PrintOutcome::Status::NotSent || text->contains(queue.name()));
         QVERIFY(*text != S::current().print_handed_over(queue.name()));
     }
     S::load(intl::Locale(QStringLiteral("en")));
@@ -798,16 +821,25 @@ void TestPrintingUtil::aPrintServiceThatDoesNotAnswerIsSaidOrCancelled()
 }
 
 // Cancelled while the job is followed, once CUPS has it and is sending it to a printer that takes
-// it and never reads it: the job is withdrawn from the queue, and the print ends as cancelled,
-// with nothing said.
+// it and never reads it: the job is withdrawn from the queue, whatever the queue is called, and
+// the print ends as cancelled, with nothing said.
+void TestPrintingUtil::aJobCancelledOnceTheQueueHasItIsWithdrawn_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("ASCII name") << QStringLiteral("Stalling-");
+    QTest::newRow("Chinese name") << QStringLiteral("标签打印机-");
+    QTest::newRow("accented name") << QStringLiteral("Étiquette_");
+}
+
 void TestPrintingUtil::aJobCancelledOnceTheQueueHasItIsWithdrawn()
 {
     if (!test::cupsServerRunning()) {
         QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
     }
+    QFETCH(QString, prefix);
     QTcpServer printer;
     QVERIFY(printer.listen(QHostAddress::LocalHost));
-    const StallingQueue queue(printer.serverPort());
+    const StallingQueue queue(printer.serverPort(), prefix);
     QVERIFY2(queue.error().isEmpty(), qPrintable(queue.error()));
     // 24 MB: far more than a connection on this machine buffers.
     const PrintingUtil::PdfWriting written = await(
@@ -820,10 +852,60 @@ void TestPrintingUtil::aJobCancelledOnceTheQueueHasItIsWithdrawn()
     QVERIFY(printer.hasPendingConnections());
     QCOMPARE(outcome.status, PrintingUtil::PrintOutcome::Status::Cancelled);
     QCOMPARE(PrintingUtil::outcomeText(outcome), std::nullopt);
-    QProcess listing;
-    listing.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue.name()});
-    QVERIFY(listing.waitForFinished(30000));
-    QCOMPARE(QString::fromLocal8Bit(listing.readAllStandardOutput()).trimmed(), QString());
+    QCOMPARE(test::jobsOn(queue.name()), (QMap<QString, QString>()));
+}
+
+// The print service freezes right after `lp` handed the job over (its cupsd stopped). Left
+// alone, the print is said as taken by a service that then stopped answering, within one answer
+// time of the freeze (the follow used to wait out two, and call it handed over). Cancelled, the
+// withdrawal waits its answer time at most and the print is said as not withdrawn, never as
+// printed: the job stays, and prints once the service answers again. In either language.
+void TestPrintingUtil::aServiceThatFreezesOnceItHasTheJobIsSaid_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("left alone") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void TestPrintingUtil::aServiceThatFreezesOnceItHasTheJobIsSaid()
+{
+    using Status = PrintingUtil::PrintOutcome::Status;
+    if (!test::cupsServerRunning() || qEnvironmentVariableIsEmpty("TESSIVANE_CUPS_SCRIPT")) {
+        QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+    }
+    QFETCH(bool, cancel);
+    test::FrozenCupsServer server(false);
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+    const test::CupsServerInUse inUse(server.socket());
+    const QString title = test::uniqueTitle(QStringLiteral("tessivane-frozen-"));
+    const PrintingUtil::PdfWriting written =
+        await(PrintingUtil::writePdfJob(PrintingUtil::PageStream::of({numberedPage(2, 400, 300)}), 40, 30, title));
+    QVERIFY(written.job);
+    constexpr auto answerTime = std::chrono::seconds(4);
+    const auto previous = PrintingUtil::setServiceAnswerTime(answerTime);
+    const auto restore = qScopeGuard([previous] {
+        PrintingUtil::setServiceAnswerTime(previous);
+        S::load(intl::Locale(QStringLiteral("en")));
+    });
+    const test::WatchedLp lp(server.pid());
+    PrintingUtil::PdfJob job = *written.job;
+    job.cancelled = [cancel, &lp] { return cancel && lp.ended(); };
+    const PrintingUtil::PrintOutcome outcome = await(PrintingUtil::sendToQueue(job, QStringLiteral("LabelPDF")));
+    const qint64 saidAfter = QDateTime::currentMSecsSinceEpoch() - lp.endedAt();
+    QVERIFY(lp.ended());
+    QCOMPARE(outcome.status, cancel ? Status::NotWithdrawn : Status::TakenThenSilent);
+    QVERIFY2(saidAfter < std::chrono::milliseconds(answerTime).count() + 1500, qPrintable(QString::number(saidAfter)));
+    for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
+        S::load(intl::Locale(language));
+        QCOMPARE(PrintingUtil::outcomeText(outcome),
+                 cancel ? S::current().print_not_withdrawn(QStringLiteral("LabelPDF"))
+                        : S::current().print_service_silent_after_taking(QStringLiteral("LabelPDF")));
+    }
+    // The job stayed with the service, which prints it once it answers again.
+    QVERIFY(server.thaw());
+    const QString pdf = test::waitForQueuePdf(title);
+    QVERIFY2(!pdf.isEmpty(), "the job kept by the frozen service was not printed");
+    QFile::remove(pdf);
 }
 
 QTEST_MAIN(TestPrintingUtil)

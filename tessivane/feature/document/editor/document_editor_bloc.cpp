@@ -681,7 +681,11 @@ QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<i
         .ink = settings.printEffectType == PrintEffectType::DocumentMode ? PrintingUtil::PageInk::Mono
                                                                          : PrintingUtil::PageInk::Grey,
         .progress =
-            [this, self](int done, int total) {
+            [this, self, cancels](int done, int total) {
+                if (printStopped(cancels)) {
+                    // Cancel took the overlay away.
+                    return;
+                }
                 // After the last page the job is on its way to the print service.
                 emitState(state().loadingMsgState(done < total ? S::current().print_pages_prepared(done, total)
                                                                : S::current().print_handing_over()));
@@ -702,7 +706,11 @@ QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<i
         outcome = co_await printing;
     }
     if (cancels != m_cancels) {
-        // Cancelled: nothing went out, and the overlay is gone already.
+        // Cancelled, and the overlay is gone already. A job the print service took and did not
+        // give back is said; a cancelled print is never said as printed.
+        if (const std::optional<QString> kept = PrintingUtil::outcomeText(PrintingUtil::cancelledOutcome(outcome))) {
+            showError(*kept);
+        }
         co_return;
     }
     if (*failure) {

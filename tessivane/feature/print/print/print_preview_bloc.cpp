@@ -811,7 +811,7 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
             emitState(state().copyWith({.printCancellable = true}));
             auto asking = PrintingUtil::stoppedByService(cancelled, QString());
             if (const std::optional<PrintingUtil::PrintOutcome> stopped = co_await asking) {
-                endSystemPrint(*stopped);
+                endSystemPrint(*stopped, cancels);
                 co_return;
             }
             emitState(state().copyWith({.printCancellable = false}));
@@ -830,12 +830,12 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
         auto asking = m_systemPrinting.resolution(printer.name, cancelled);
         const PrintingUtil::QueueResolution resolution = co_await asking;
         if (cancelled()) {
-            endSystemPrint(PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::Cancelled});
+            endSystemPrint(PrintingUtil::PrintOutcome{.status = PrintingUtil::PrintOutcome::Status::Cancelled}, cancels);
             co_return;
         }
         if (resolution.silent) {
             // A service that does not answer this does not answer the print either.
-            endSystemPrint(PrintingUtil::unanswered(PrintingUtil::ServiceAnswer::Silent, printer.name));
+            endSystemPrint(PrintingUtil::unanswered(PrintingUtil::ServiceAnswer::Silent, printer.name), cancels);
             co_return;
         }
         printerDpi = resolution.dpi;
@@ -869,11 +869,11 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
         .copies = printing.copies,
         .ink = PrintingUtil::PageInk::Mono,
         .progress =
-            [weak, shown](int done, int total) {
+            [weak, shown, cancelled](int done, int total) {
                 const std::shared_ptr<PrintPreviewBloc> bloc = weak.lock();
                 // The count moves a few times a second; its start and the hand-over to the
-                // queue are always shown.
-                if (!bloc || (done > 0 && done < total && shown->elapsed() < 200)) {
+                // queue are always shown, until a Cancel has taken the overlay away.
+                if (!bloc || cancelled() || (done > 0 && done < total && shown->elapsed() < 200)) {
                     return;
                 }
                 shown->restart();
@@ -896,19 +896,33 @@ QCoro::Task<> PrintPreviewBloc::printThroughSystem(QList<int> pages, PrintDirect
         auto sending = m_systemPrinting.direct(std::move(stream), printer, width, height, title);
         outcome = co_await sending;
     }
-    endSystemPrint(outcome);
+    endSystemPrint(outcome, cancels);
 }
 
-void PrintPreviewBloc::endSystemPrint(const PrintingUtil::PrintOutcome &outcome)
+void PrintPreviewBloc::endSystemPrint(PrintingUtil::PrintOutcome outcome, int cancels)
 {
-    emitState(state().copyWith({.printCancellable = false}));
+    // A Cancel freed the window when it was pressed: what the print still waited on since (the
+    // job withdrawn from its queue) ends here, leaving the overlay of any print started since.
+    const bool cancelled = cancels != m_printCancels;
+    if (cancelled) {
+        outcome = PrintingUtil::cancelledOutcome(std::move(outcome));
+    }
     // Where it went, or why it did not print; a cancelled dialog says nothing. A failure stays
     // on screen until it is read: a printer that cannot be reached is no passing notice.
     const std::optional<QString> text = PrintingUtil::outcomeText(outcome);
-    if (text && !outcome.handedOver()) {
-        emitState(state().errorMsgState(*text));
-    } else {
-        stopLoading(std::nullopt);
+    if (!cancelled) {
+        emitState(state().copyWith({.printCancellable = false}));
+        if (text && !outcome.handedOver()) {
+            emitState(state().errorMsgState(*text));
+        } else {
+            stopLoading(std::nullopt);
+        }
+    } else if (text) {
+        if (state().errorMsg == *text) {
+            // The same text again is news: its tip closes and opens anew.
+            emitState(state().copyWith({.errorMsg = zuno::Optional<QString>()}));
+        }
+        emitState(state().copyWith({.errorMsg = zuno::Optional(*text)}));
     }
     if (text && outcome.handedOver() && m_notices.success) {
         m_notices.success(*text);
@@ -926,6 +940,11 @@ void PrintPreviewBloc::endSystemPrint(const PrintingUtil::PrintOutcome &outcome)
 QCoro::Task<> PrintPreviewBloc::on(const print::preview::CancelPrintEvent &)
 {
     ++m_printCancels;
+    if (state().printCancellable) {
+        // The window is free at once; a job the print service has is withdrawn meanwhile, and
+        // one it keeps is said when the withdrawal has had its time.
+        emitState(state().copyWith({.printCancellable = false}).loadingMsgState(std::nullopt));
+    }
     co_return;
 }
 

@@ -200,9 +200,11 @@ private:
     /// chosen now.
     QStringList scanHintsOf(int page) const;
     QCoro::Task<> printThroughSystem(QList<int> pages, PrintDirectionType direction);
-    /// Ends a system print with `outcome`: the overlay goes, where it went is said, or why it
-    /// did not print is shown as the state's error; a cancel says nothing.
-    void endSystemPrint(const PrintingUtil::PrintOutcome &outcome);
+    /// Ends a system print started when `cancels` cancels had been made, with `outcome`: the
+    /// overlay goes, where it went is said, or why it did not print is shown as the state's
+    /// error; a cancel says nothing. Cancelled since, it leaves the overlay (Cancel took it
+    /// away), is never said as printed, and says only a job that went out all the same.
+    void endSystemPrint(PrintingUtil::PrintOutcome outcome, int cancels);
     QCoro::Task<> printThroughBluetooth(QList<int> pages, PrintDirectionType direction);
 
     std::shared_ptr<PrinterManageBloc> m_dispatcher;
