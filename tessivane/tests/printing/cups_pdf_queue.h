@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMap>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
@@ -266,27 +265,20 @@ private:
 };
 
 /// The jobs of the queue `queue` that CUPS lists as `which` ("not-completed", "completed",
-/// "all"), by the id `lp` gives ("标签打印机-3"), each with its state reasons: `lpstat` names a
-/// job after its queue's address, percent-encoded, and lists none for a queue named in Chinese.
-inline QMap<QString, QString> jobsOn(const QString &queue, const QString &which = QStringLiteral("not-completed"))
+/// "all"), by the id `lp` gives ("标签打印机-3"): `lpstat` names a job after its queue's address,
+/// percent-encoded, and lists none under the name of a queue named in Chinese.
+inline QStringList jobsOn(const QString &queue, const QString &which = QStringLiteral("not-completed"))
 {
     QProcess listing;
-    listing.start(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-W"), which, QStringLiteral("-o")});
-    QMap<QString, QString> jobs;
+    listing.start(QStringLiteral("lpstat"), {QStringLiteral("-W"), which, QStringLiteral("-o")});
     if (!listing.waitForFinished(30000)) {
-        jobs.insert(QStringLiteral("lpstat did not answer"), QString());
-        return jobs;
+        return {QStringLiteral("lpstat did not answer")};
     }
-    QString current;
-    for (const QString &line : QString::fromLocal8Bit(listing.readAllStandardOutput()).split(u'\n')) {
-        if (!line.startsWith(u'\t')) {
-            const QString id = QUrl::fromPercentEncoding(line.section(u' ', 0, 0, QString::SectionSkipEmpty).toUtf8());
-            current = id.section(u'-', 0, -2).compare(queue, Qt::CaseInsensitive) == 0 ? id : QString();
-            if (!current.isEmpty()) {
-                jobs.insert(current, QString());
-            }
-        } else if (!current.isEmpty() && line.trimmed().startsWith(QStringLiteral("Alerts:"))) {
-            jobs[current] = line.trimmed().mid(7).trimmed();
+    QStringList jobs;
+    for (const QString &line : QString::fromLocal8Bit(listing.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QString id = QUrl::fromPercentEncoding(line.section(u' ', 0, 0, QString::SectionSkipEmpty).toUtf8());
+        if (id.section(u'-', 0, -2).compare(queue, Qt::CaseInsensitive) == 0) {
+            jobs.append(id);
         }
     }
     return jobs;

@@ -595,6 +595,8 @@ void TestPrintingUtil::theDialogsChoicesTakeEffect()
 // rejects jobs refuses it (with the reason its owner gave), and a queue that is not there takes
 // nothing. Each says so with CUPS's reason, never with the path of the program that asked; a
 // queue named in Chinese or with an accented letter is listed, followed and said like any other.
+// A job on a queue whose filter fails or whose printer cannot be reached, cancelled once the
+// queue has it, is withdrawn.
 void TestPrintingUtil::aQueueThatDoesNotPrintIsReported_data()
 {
     QTest::addColumn<test::FailingQueue::Kind>("kind");
@@ -667,6 +669,19 @@ void TestPrintingUtil::aQueueThatDoesNotPrintIsReported()
         QVERIFY(*text != S::current().print_handed_over(queue.name()));
     }
     S::load(intl::Locale(QStringLiteral("en")));
+    if (kind != test::FailingQueue::Kind::FilterFails && kind != test::FailingQueue::Kind::Unreachable) {
+        return;
+    }
+    // Printed again and cancelled as soon as the queue has the job: the job is withdrawn.
+    const test::WatchedLp lp;
+    PrintingUtil::PageStream pages = PrintingUtil::PageStream::of({numberedPage(1, 80, 60)});
+    pages.cancelled = [&lp] { return lp.ended(); };
+    const PrintingUtil::PrintOutcome cancelled = await(PrintingUtil::directBatchPrint(
+        pages, SystemPrinter{.name = queue.name()}, 40, 30, test::uniqueTitle(QStringLiteral("tessivane-failing-"))));
+    QCOMPARE(cancelled.status, PrintingUtil::PrintOutcome::Status::Cancelled);
+    QVERIFY(!cancelled.jobId.isEmpty());
+    QVERIFY2(!test::jobsOn(queue.name()).contains(cancelled.jobId), qPrintable(cancelled.jobId));
+    QVERIFY2(test::jobsOn(queue.name(), QStringLiteral("completed")).contains(cancelled.jobId), qPrintable(cancelled.jobId));
 }
 
 // The private server started under a folder only its owner can enter (a checkout in /root, any
@@ -852,7 +867,7 @@ void TestPrintingUtil::aJobCancelledOnceTheQueueHasItIsWithdrawn()
     QVERIFY(printer.hasPendingConnections());
     QCOMPARE(outcome.status, PrintingUtil::PrintOutcome::Status::Cancelled);
     QCOMPARE(PrintingUtil::outcomeText(outcome), std::nullopt);
-    QCOMPARE(test::jobsOn(queue.name()), (QMap<QString, QString>()));
+    QCOMPARE(test::jobsOn(queue.name()), QStringList());
 }
 
 // The print service freezes right after `lp` handed the job over (its cupsd stopped). Left
