@@ -81,7 +81,7 @@ private Q_SLOTS:
                                  .arg(table->localeName(), a.key, text, a.arguments.join(u','))));
             }
         }
-        QCOMPARE(argumentTexts, 32);
+        QCOMPARE(argumentTexts, 34);
     }
 
     // Texts as the screens show them, character for character, with and without arguments.
