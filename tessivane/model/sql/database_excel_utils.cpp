@@ -13,6 +13,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace tessivane::sql {
@@ -49,6 +50,62 @@ Rows readRows(const QString &path, const QString &sheet, int rowLimit)
     }
 }
 
+/// The sheet names, or the cause of the failure.
+struct Names
+{
+    QStringList names;
+    QString error;
+};
+
+Names readNames(const QString &path)
+{
+    try {
+        return {XlsxReader::fromFile(path).sheetNames(), {}};
+    } catch (const XlsxError &e) {
+        LogUtil::d(lcApp(), QStringLiteral("excel %1 -> %2").arg(path, e.cause()));
+        return {{}, e.cause()};
+    } catch (const std::bad_alloc &) {
+        return {{}, QStringLiteral("out of memory")};
+    }
+}
+
+struct LinkRead
+{
+    FirstLink link;
+    QString error;
+};
+
+LinkRead readFirstLink(const QString &path)
+{
+    LinkRead read;
+    try {
+        XlsxReader reader = XlsxReader::fromFile(path);
+        const QStringList sheets = reader.sheetNames();
+        if (sheets.isEmpty()) {
+            return read;
+        }
+        read.link.sheet = sheets.first();
+        const QList<QStringList> rows = reader.rows(read.link.sheet, 2);
+        const QStringList header = rows.value(0);
+        // The first name of the header; its cell's position finds the value below it.
+        const auto named = std::find_if(header.cbegin(), header.cend(),
+                                        [](const QString &text) { return !text.isEmpty(); });
+        if (named != header.cend()) {
+            read.link.column = *named;
+            read.link.value = rows.value(1).value(named - header.cbegin());
+        }
+    } catch (const XlsxError &e) {
+        read.error = e.cause();
+    } catch (const std::bad_alloc &) {
+        read.error = QStringLiteral("out of memory");
+    }
+    if (!read.error.isEmpty()) {
+        LogUtil::d(lcApp(), QStringLiteral("excel %1 -> %2").arg(path, read.error));
+        read.link = {};
+    }
+    return read;
+}
+
 QStringList headerRow(const QString &path, const QString &sheet)
 {
     const Rows read = readRows(path, sheet, 1);
@@ -79,13 +136,17 @@ ColumnRead readColumnNow(const QString &column, const QString &path, const QStri
 
 QStringList getExcelSheetNameList(const QString &path)
 {
-    try {
-        return XlsxReader::fromFile(path).sheetNames();
-    } catch (const XlsxError &e) {
-        LogUtil::d(lcApp(), QStringLiteral("excel %1 -> %2").arg(path, e.cause()));
-    } catch (const std::bad_alloc &) {
+    return readNames(path).names;
+}
+
+QCoro::Task<QStringList> readExcelSheetNames(QString path)
+{
+    QFuture<Names> reading = QtConcurrent::run(zuno::editor::workPool(), [path] { return readNames(path); });
+    Names read = co_await reading;
+    if (!read.error.isEmpty()) {
+        throw ExcelDataException(read.error);
     }
-    return {};
+    co_return read.names;
 }
 
 QCoro::Task<QStringList> getExcelColumnNameList(QString path, QString sheet)
@@ -154,6 +215,16 @@ QString getExcelColumnFirstCellValue(const QString &column, const QString &path,
     }
     const qsizetype index = read.rows.first().indexOf(column);
     return index < 0 || index >= read.rows.at(1).size() ? QString() : read.rows.at(1).at(index);
+}
+
+QCoro::Task<FirstLink> readExcelFirstLink(QString path)
+{
+    QFuture<LinkRead> reading = QtConcurrent::run(zuno::editor::workPool(), [path] { return readFirstLink(path); });
+    LinkRead read = co_await reading;
+    if (!read.error.isEmpty()) {
+        throw ExcelDataException(read.error);
+    }
+    co_return read.link;
 }
 
 QCoro::Task<> saveFileToLocal(QString pickedFile, QString path)
