@@ -372,7 +372,7 @@ private Q_SLOTS:
     }
 
     // The local spreadsheet: no source before its upload gave an address; a second pick's
-    // address wins even when the first upload ends later; a failed upload says so.
+    // address wins even when the first upload ends later; a failed upload says so, each time.
     void localSpreadsheetUpload()
     {
         const QString first = m_books.path(QStringLiteral("basic.xlsx"));
@@ -416,6 +416,16 @@ private Q_SLOTS:
         QCOMPARE(state().errorMsg, std::optional<QString>(S::current().upload_fail()));
         settle(ConnectLocalExcelEvent{first, QStringLiteral("/copy.xlsx")});
         QVERIFY(!state().addDataSource);
+        // Picked again and failing again: said again.
+        int said = 0;
+        QObject listener;
+        m_bloc->listen(&listener, [&said](const SqlState &previous, const SqlState &current) {
+            said += current.errorMsg && previous.errorMsg != current.errorMsg ? 1 : 0;
+        });
+        service().queueReply(QStringLiteral("storage/upload"), fake::FakeReply::statusOnly(500));
+        settle(events::GetQiNiuTokenEvent{first});
+        QCOMPARE(said, 1);
+        QCOMPARE(state().errorMsg, std::optional<QString>(S::current().upload_fail()));
     }
 
     // A cloud spreadsheet becomes a source once its download is complete, whether or not the
