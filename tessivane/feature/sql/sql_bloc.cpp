@@ -93,9 +93,23 @@ SqlBloc::SqlBloc(std::shared_ptr<ResourceRepository> resourceRepository, SqlHook
     , m_hooks(std::move(hooks))
 {}
 
+void SqlBloc::forgetError()
+{
+    if (state().errorMsg) {
+        emitState(state().copyWith({.errorMsg = zuno::Optional<QString>()}));
+    }
+}
+
 void SqlBloc::failed()
 {
-    if (const auto text = ErrorExt::dispatchExceptionMsg(std::current_exception())) {
+    if (std::optional<QString> text = ErrorExt::dispatchExceptionMsg(std::current_exception())) {
+        try {
+            throw;
+        } catch (const sql::ExcelDataException &) {
+            // The reader's cause is in English only: the user's own language comes first.
+            text = S::current().excel_error() + u'\n' + *text;
+        } catch (...) {
+        }
         emitState(state().errorMsgState(*text));
     } else {
         emitState(state().copyWith({.loadMsg = zuno::Optional<QString>()}));
@@ -190,7 +204,9 @@ QCoro::Task<SqlBloc::Contents> SqlBloc::readSource(zuno::editor::DataSource sour
         auto tables = sql::DatabaseSqlUtil::queryAllTables(sql::DataBaseModel::fromConnectionString(source.connectionStr));
         contents.tables = co_await tables;
     } else {
-        contents.tables = sql::DatabaseExcelUtils::getExcelSheetNameList(source.excelLocalPath);
+        // Read in a worker thread; a workbook that cannot be read says why.
+        auto sheets = sql::DatabaseExcelUtils::readExcelSheetNames(source.excelLocalPath);
+        contents.tables = co_await sheets;
     }
     if (contents.tables.isEmpty()) {
         co_return contents;
@@ -209,6 +225,7 @@ QCoro::Task<> SqlBloc::on(const sql::events::ChangeSqlIndexEvent &event)
         co_return;
     }
     const quint64 read = ++m_readCount;
+    forgetError();
     if (list.isEmpty()) {
         emitState(state().copyWith({.sqlIndex = 0,
                                     .tableNameList = QStringList(),
@@ -386,6 +403,7 @@ QCoro::Task<> SqlBloc::on(const sql::events::GetQiNiuTokenEvent &event)
 {
     // A new pick forgets the address of the one before: connecting now waits for this upload.
     const quint64 pick = ++m_pickCount;
+    forgetError();
     if (const std::optional<QString> known = uploadedAddress(event.pickedFile)) {
         // The same file, unchanged, is in the cloud already.
         emitState(state().copyWith({.cloudExcelPath = *known}));
@@ -468,7 +486,7 @@ QCoro::Task<> SqlBloc::on(const sql::events::ConnectCloudExcelEvent &)
 
 QCoro::Task<> SqlBloc::on(const sql::events::GetMySqlDatabaseEvent &event)
 {
-    emitState(state().copyWith({.loadMsg = zuno::Optional(S::current().sql_connecting())}));
+    emitState(state().loadingMsgState(S::current().sql_connecting()));
     sql::DataBaseModel model;
     model.host = event.host;
     model.port = event.port;
@@ -500,6 +518,7 @@ QCoro::Task<> SqlBloc::on(const sql::events::ConnectMySqlEvent &event)
     model.userId = event.userId;
     model.password = event.password;
     model.database = event.database;
+    forgetError();
     try {
         // The password goes to the credential store only; the connection text never holds it.
         auto saving = sql::savePassword(model);

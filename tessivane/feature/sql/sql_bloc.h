@@ -89,8 +89,11 @@ private:
     /// The columns and rows of one sheet or table.
     QCoro::Task<Contents> readTable(zuno::editor::DataSource source, QString table, bool withColumns);
 
-    /// Emits the error text of the error being handled (none for an expired sign-in: the
-    /// loading text is only cleared).
+    /// A new choice or connection starts: the last error text goes, so that a failure of this
+    /// one is said again even when its text is the same.
+    void forgetError();
+    /// Emits the error text of the error being handled, a workbook's after the notice that the
+    /// file may be damaged (none for an expired sign-in: the loading text is only cleared).
     void failed();
 
     std::shared_ptr<ResourceRepository> m_resourceRepository;

@@ -352,13 +352,17 @@ private:
                                ? S::current().confirm()
                                : S::current().sql_join());
 
-        if (previous.loadMsg == current.loadMsg && previous.errorMsg == current.errorMsg
-            && previous.addDataSource == current.addDataSource && previous.isShowLogin == current.isShowLogin) {
+        if (m_handedOver
+            || (previous.loadMsg == current.loadMsg && previous.errorMsg == current.errorMsg
+                && previous.addDataSource == current.addDataSource
+                && previous.isShowLogin == current.isShowLogin)) {
             return;
         }
         showStateMessages(*m_progress, *m_tip, current.loadMsg, current.errorMsg);
         if (current.addDataSource) {
             const zuno::editor::DataSource made = *current.addDataSource;
+            // What reading the new source meets is for the opener to say: this dialog is closing.
+            m_handedOver = true;
             m_bloc->add(sql::events::RemoveAddDataSourceEvent{});
             const QString tag = m_tag;
             const SqlConnectDialog::Callback callback = m_callback;
@@ -537,6 +541,8 @@ private:
     QString m_localPath;
     QString m_pickedFile;
     std::shared_ptr<const ClientEntity> m_lastUser;
+    /// The new source went to the callback; the dialog is closing.
+    bool m_handedOver = false;
 
     QList<std::pair<SqlRowWidget *, ConnectSQLType>> m_kindRows;
     QStackedWidget *m_panels = nullptr;

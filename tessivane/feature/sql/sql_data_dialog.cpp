@@ -186,15 +186,21 @@ private:
         std::shared_ptr<SqlBloc> bloc = m_bloc;
         ++m_connectOpen;
         QPointer<SqlDataView> self(this);
-        SqlConnectDialog(OverlayDialog::newTag(), [bloc](const zuno::editor::DataSource &source) {
+        auto open = std::make_shared<bool>(true);
+        const auto closed = [self, open] {
+            if (*open && self) {
+                --self->m_connectOpen;
+            }
+            *open = false;
+        };
+        // The connect dialog hands its source over just before it closes: from then on this
+        // dialog says what reading the source meets, however soon that comes.
+        SqlConnectDialog(OverlayDialog::newTag(), [bloc, closed](const zuno::editor::DataSource &source) {
+            closed();
             bloc->add(sql::events::AddSqlConnectEvent{source});
         })
             .show(this)
-            .then(this, [self] {
-                if (self) {
-                    --self->m_connectOpen;
-                }
-            });
+            .then(this, closed);
     }
 
     std::shared_ptr<SqlBloc> m_bloc;

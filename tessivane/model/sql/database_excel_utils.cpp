@@ -13,7 +13,10 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace tessivane::sql {
 
@@ -30,17 +33,22 @@ namespace DatabaseExcelUtils {
 
 namespace {
 
-/// The first `rows` rows of a sheet (all when 0), or the cause of the failure.
-struct Rows
+/// What a read of a workbook gave, or the cause of its failure.
+template<typename T>
+struct Read
 {
-    QList<QStringList> rows;
+    T value;
     QString error;
 };
 
-Rows readRows(const QString &path, const QString &sheet, int rowLimit)
+/// Opens the workbook at `path` and reads it with `read`; the cause instead when it cannot be
+/// read.
+template<typename Fn>
+auto readBook(const QString &path, Fn read) -> Read<decltype(read(std::declval<XlsxReader &>()))>
 {
     try {
-        return {XlsxReader::fromFile(path).rows(sheet, rowLimit), {}};
+        XlsxReader reader = XlsxReader::fromFile(path);
+        return {read(reader), {}};
     } catch (const XlsxError &e) {
         LogUtil::d(lcApp(), QStringLiteral("excel %1 -> %2").arg(path, e.cause()));
         return {{}, e.cause()};
@@ -49,10 +57,54 @@ Rows readRows(const QString &path, const QString &sheet, int rowLimit)
     }
 }
 
+/// Runs `read` in a worker thread; throws ExcelDataException with its cause when it failed.
+template<typename T>
+QCoro::Task<T> readInWorker(std::function<Read<T>()> read)
+{
+    QFuture<Read<T>> reading = QtConcurrent::run(zuno::editor::workPool(), std::move(read));
+    Read<T> done = co_await reading;
+    if (!done.error.isEmpty()) {
+        throw ExcelDataException(done.error);
+    }
+    co_return std::move(done.value);
+}
+
+/// The first `rowLimit` rows of a sheet (all when 0).
+Read<QList<QStringList>> readRows(const QString &path, const QString &sheet, int rowLimit)
+{
+    return readBook(path, [&](XlsxReader &reader) { return reader.rows(sheet, rowLimit); });
+}
+
+Read<QStringList> readNames(const QString &path)
+{
+    return readBook(path, [](XlsxReader &reader) { return reader.sheetNames(); });
+}
+
+Read<FirstLink> readFirstLink(const QString &path)
+{
+    return readBook(path, [](XlsxReader &reader) {
+        FirstLink link;
+        const QStringList sheets = reader.sheetNames();
+        if (sheets.isEmpty()) {
+            return link;
+        }
+        link.sheet = sheets.first();
+        const QList<QStringList> rows = reader.rows(link.sheet, 2);
+        const QStringList header = rows.value(0);
+        // The first name of the header; its cell's position finds the value below it.
+        const auto named = std::find_if(header.cbegin(), header.cend(),
+                                        [](const QString &text) { return !text.isEmpty(); });
+        if (named != header.cend()) {
+            link.column = *named;
+            link.value = rows.value(1).value(named - header.cbegin());
+        }
+        return link;
+    });
+}
+
 QStringList headerRow(const QString &path, const QString &sheet)
 {
-    const Rows read = readRows(path, sheet, 1);
-    return read.rows.isEmpty() ? QStringList() : read.rows.first();
+    return readRows(path, sheet, 1).value.value(0);
 }
 
 ColumnRead readColumnNow(const QString &column, const QString &path, const QString &sheet)
@@ -79,13 +131,14 @@ ColumnRead readColumnNow(const QString &column, const QString &path, const QStri
 
 QStringList getExcelSheetNameList(const QString &path)
 {
-    try {
-        return XlsxReader::fromFile(path).sheetNames();
-    } catch (const XlsxError &e) {
-        LogUtil::d(lcApp(), QStringLiteral("excel %1 -> %2").arg(path, e.cause()));
-    } catch (const std::bad_alloc &) {
-    }
-    return {};
+    return readNames(path).value;
+}
+
+QCoro::Task<QStringList> readExcelSheetNames(QString path)
+{
+    auto reading = readInWorker<QStringList>([path] { return readNames(path); });
+    QStringList names = co_await reading;
+    co_return names;
 }
 
 QCoro::Task<QStringList> getExcelColumnNameList(QString path, QString sheet)
@@ -98,15 +151,12 @@ QCoro::Task<QStringList> getExcelColumnNameList(QString path, QString sheet)
 
 QCoro::Task<QList<QStringList>> getExcelAllData(QString path, QString sheet)
 {
-    QFuture<Rows> reading = QtConcurrent::run(zuno::editor::workPool(), [path, sheet] { return readRows(path, sheet, 0); });
-    Rows read = co_await reading;
-    if (!read.error.isEmpty()) {
-        throw ExcelDataException(read.error);
+    auto reading = readInWorker<QList<QStringList>>([path, sheet] { return readRows(path, sheet, 0); });
+    QList<QStringList> rows = co_await reading;
+    if (!rows.isEmpty()) {
+        rows.removeFirst();
     }
-    if (!read.rows.isEmpty()) {
-        read.rows.removeFirst();
-    }
-    co_return read.rows;
+    co_return rows;
 }
 
 int getExcelColumnIndex(const QString &column, const QString &path, const QString &sheet)
@@ -134,11 +184,11 @@ QString getExcelCellValue(int index, const QString &path, const QString &sheet)
     if (index < 0) {
         return {};
     }
-    const Rows read = readRows(path, sheet, 2);
-    if (read.rows.size() < 2 || index >= read.rows.at(1).size()) {
+    const QList<QStringList> rows = readRows(path, sheet, 2).value;
+    if (rows.size() < 2 || index >= rows.at(1).size()) {
         return {};
     }
-    return read.rows.at(1).at(index);
+    return rows.at(1).at(index);
 }
 
 QString getExcelColumnFirstCellValue(const QString &column, const QString &path,
@@ -148,12 +198,19 @@ QString getExcelColumnFirstCellValue(const QString &column, const QString &path,
         return {};
     }
     // One read of the first two rows serves both the header and the value.
-    const Rows read = readRows(path, sheet, 2);
-    if (read.rows.size() < 2) {
+    const QList<QStringList> rows = readRows(path, sheet, 2).value;
+    if (rows.size() < 2) {
         return {};
     }
-    const qsizetype index = read.rows.first().indexOf(column);
-    return index < 0 || index >= read.rows.at(1).size() ? QString() : read.rows.at(1).at(index);
+    const qsizetype index = rows.first().indexOf(column);
+    return index < 0 || index >= rows.at(1).size() ? QString() : rows.at(1).at(index);
+}
+
+QCoro::Task<FirstLink> readExcelFirstLink(QString path)
+{
+    auto reading = readInWorker<FirstLink>([path] { return readFirstLink(path); });
+    FirstLink link = co_await reading;
+    co_return link;
 }
 
 QCoro::Task<> saveFileToLocal(QString pickedFile, QString path)

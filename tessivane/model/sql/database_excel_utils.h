@@ -32,6 +32,9 @@ namespace tessivane::sql::DatabaseExcelUtils {
 
 /// Sheet names in workbook order; empty when the file cannot be read.
 TESSIVANE_EXPORT QStringList getExcelSheetNameList(const QString &path);
+/// The same, read in a worker thread, for the screens that say why a workbook shows nothing.
+/// Throws ExcelDataException when the file cannot be read.
+TESSIVANE_EXPORT QCoro::Task<QStringList> readExcelSheetNames(QString path);
 /// The texts of the non-empty cells of the sheet's first row, left to right; empty when the
 /// sheet is missing, has no row, or the file cannot be read.
 TESSIVANE_EXPORT QCoro::Task<QStringList> getExcelColumnNameList(QString path, QString sheet);
@@ -54,6 +57,17 @@ TESSIVANE_EXPORT QString getExcelCellValue(int index, const QString &path, const
 /// The first data value of a column: `getExcelCellValue` at `getExcelColumnIndex`.
 TESSIVANE_EXPORT QString getExcelColumnFirstCellValue(const QString &column, const QString &path,
                                                       const QString &sheet);
+/// What an element takes when a workbook is chosen as its source: the first sheet, the first
+/// name of its header and that column's first data value ("" each where there is none).
+struct FirstLink
+{
+    QString sheet;
+    QString column;
+    QString value;
+};
+/// Reads the first link of a workbook in a worker thread, with one decode of the file. Throws
+/// ExcelDataException when the file or its first sheet cannot be read.
+TESSIVANE_EXPORT QCoro::Task<FirstLink> readExcelFirstLink(QString path);
 /// Copies a picked file to `path`, creating its folders and replacing a file there. Failures
 /// are not reported: the call completes either way.
 TESSIVANE_EXPORT QCoro::Task<> saveFileToLocal(QString pickedFile, QString path);

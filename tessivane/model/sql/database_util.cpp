@@ -9,8 +9,12 @@
 #include <log_util/log_util.h>
 
 #include <zuno_editor/editor/label_editor_config_controller.h>
+#include <zuno_editor/utils/work_pool.h>
 
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace tessivane::sql::DatabaseUtil {
 
@@ -132,7 +136,15 @@ QCoro::Task<QList<DataSource>> getAllSqlTypeDataSource(
 QCoro::Task<QStringList> getSheetList(DataSource source)
 {
     if (getSqlType(source) == SQLType::Excel) {
-        co_return DatabaseExcelUtils::getExcelSheetNameList(source.excelLocalPath);
+        // Read in a worker thread: a large workbook does not hold the window.
+        QStringList names;
+        try {
+            auto sheets = DatabaseExcelUtils::readExcelSheetNames(source.excelLocalPath);
+            names = co_await sheets;
+        } catch (const ExcelDataException &) {
+            // An unreadable workbook has no sheets here; the reader has logged why.
+        }
+        co_return names;
     }
     auto tables = DatabaseSqlUtil::queryAllTables(
         DataBaseModel::fromConnectionString(source.connectionStr));
@@ -156,8 +168,14 @@ QCoro::Task<QStringList> getColumnList(DataSource source, QString table)
 QCoro::Task<QString> getSqlFirstValue(DataSource source, QString table, QString column)
 {
     if (getSqlType(source) == SQLType::Excel) {
-        co_return DatabaseExcelUtils::getExcelColumnFirstCellValue(column, source.excelLocalPath,
-                                                                   table);
+        // The header and the first value are read in a worker thread, as the header alone is:
+        // the sheet is inflated to its end for its check, which on a large one takes a while.
+        QFuture<QString> reading = QtConcurrent::run(
+            zuno::editor::workPool(), [column, path = source.excelLocalPath, table] {
+                return DatabaseExcelUtils::getExcelColumnFirstCellValue(column, path, table);
+            });
+        QString value = co_await reading;
+        co_return value;
     }
     auto first = DatabaseSqlUtil::queryDataWithIndex(
         column, DataBaseModel::fromConnectionString(source.connectionStr), table);

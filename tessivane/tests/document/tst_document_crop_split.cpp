@@ -32,6 +32,7 @@
 #include <generated/l10n.h>
 #include <widget/formatted_line_edit.h>
 #include <widget/input_count_widget.h>
+#include <window_gap.h>
 #include <zuno_editor/utils/work_pool.h>
 
 using namespace tessivane;
@@ -121,37 +122,6 @@ bool showsQuarters(const QImage &image, const QRectF &page)
     }
     return true;
 }
-
-/// The widest wait between the ticks of a 20 ms timer on the window's thread, from its making to
-/// `widest`: how long the window stopped answering at most.
-class WindowGap
-{
-public:
-    WindowGap()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_clock.start();
-        m_timer.start(20);
-    }
-    qint64 widest()
-    {
-        tick();
-        return m_widest;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 now = m_clock.elapsed();
-        m_widest = std::max(m_widest, now - m_last);
-        m_last = now;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_widest = 0;
-};
 
 /// A window that provides the crop and split state machines to the dialogs opened over it.
 struct Host
@@ -627,7 +597,7 @@ private Q_SLOTS:
         // The reader's memory limit as the application sets it for pictures.
         QImageReader::setAllocationLimit(int((PageImageUtil::kMaxPagePixels * 4 >> 20) + 1));
         Host host;
-        WindowGap gap;
+        tessivane::test::WindowGap gap;
         const QString tag = crop ? host.openCrop({picture}) : host.openSplit({picture});
         if (crop) {
             QTRY_VERIFY_WITH_TIMEOUT(widget_test::inOverlay<DocumentCropView>(tag, "cropView"), kWaitMs);
@@ -699,7 +669,7 @@ private Q_SLOTS:
         Host host;
         // The page shown is the second, in memory: only the first page's size reads the pipe.
         host.split->add(DocumentPdfSplitEvent::pageIndexChange(1));
-        WindowGap gap;
+        tessivane::test::WindowGap gap;
         DocumentPdfSplitPage page({QByteArray(), encoded(filled(QSize(50, 50)))}, host.collect(),
                                   OverlayDialog::newTag(), folder);
         page.show(host.window.get());

@@ -3,6 +3,8 @@
 // What the data-source screen tests share: the openpyxl workbooks, the private MariaDB server of
 // the fixture, the sample user and plain fetches from the fake service.
 
+#include "xlsx_builder.h"
+
 #include <await_task.h>
 #include <fake_backend.h>
 #include <local_store_fixture.h>
@@ -111,6 +113,17 @@ public:
         const QString copy = m_dir.filePath(QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".xlsx"));
         QFile::copy(path(name), copy);
         return copy;
+    }
+    /// A new copy of a workbook whose archive records another CRC-32 for `part`, so that the
+    /// reader refuses that part as damaged: with "xl/worksheets/sheet1.xml" the sheets are listed
+    /// but none is read; with "xl/workbook.xml" not even the sheets are.
+    QString damagedCopyOf(const QString &name, const QString &part) const
+    {
+        const QByteArray archive = readFile(path(name));
+        XlsxBuilder::Record record = XlsxBuilder::recordOf(archive, part);
+        record.crc ^= 1;
+        const QString copy = m_dir.filePath(QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".xlsx"));
+        return XlsxBuilder::write(copy, XlsxBuilder::recording(archive, part, record)) ? copy : QString();
     }
     /// A spreadsheet binding of the workbook, as an upload would have made it.
     zuno::editor::DataSource source(const QString &name) const

@@ -275,6 +275,62 @@ private Q_SLOTS:
         }
     }
 
+    // A workbook that cannot be read is said each time it is chosen, also when the text is the
+    // one said last: the same workbook again, another one damaged alike, one after a sound one;
+    // a workbook whose very sheet list is damaged is said too.
+    void unreadableWorkbookSaidEachTime_data()
+    {
+        QTest::addColumn<QStringList>("books"); // the connections: sound, sheet or list (damaged)
+        QTest::addColumn<QList<int>>("choices"); // the first is the opening's own choice
+        QTest::addColumn<QString>("part");       // the damaged part said
+        QTest::newRow("the same one twice") << QStringList{"sheet"} << QList<int>{0, 0} << "xl/worksheets/sheet1.xml";
+        QTest::newRow("two damaged alike") << QStringList{"sheet", "sheet"} << QList<int>{0, 1, 0}
+                                           << "xl/worksheets/sheet1.xml";
+        QTest::newRow("after a sound one") << QStringList{"sound", "sheet"} << QList<int>{0, 1, 0, 1}
+                                           << "xl/worksheets/sheet1.xml";
+        QTest::newRow("sheet list damaged") << QStringList{"sound", "list"} << QList<int>{0, 1, 1}
+                                            << "xl/workbook.xml";
+    }
+    void unreadableWorkbookSaidEachTime()
+    {
+        QFETCH(QStringList, books);
+        QFETCH(QList<int>, choices);
+        QFETCH(QString, part);
+        QList<DataSource> sources;
+        for (const QString &book : books) {
+            const QString copy = book == u"sound" ? m_books.copyOf(QStringLiteral("fruit.xlsx"))
+                                                  : m_books.damagedCopyOf(QStringLiteral("fruit.xlsx"),
+                                                                          book == u"sheet" ? QStringLiteral("xl/worksheets/sheet1.xml")
+                                                                                           : QStringLiteral("xl/workbook.xml"));
+            QVERIFY(!copy.isEmpty());
+            sources << m_books.source(QFileInfo(copy).fileName());
+        }
+        QList<QString> said;
+        QObject listener;
+        m_bloc->listen(&listener, [&](const SqlState &previous, const SqlState &current) {
+            if (current.errorMsg && previous.errorMsg != current.errorMsg) {
+                said << *current.errorMsg;
+            }
+        });
+        const QString text = S::current().excel_error()
+                             + QStringLiteral("\nFailed to get data from Excel: the workbook part %1 is damaged").arg(part);
+        for (int i = 0; i < choices.size(); ++i) {
+            const int chosen = choices.at(i);
+            const qsizetype before = said.size();
+            if (i == 0) {
+                open(sources);
+            } else {
+                settle(ChangeSqlIndexEvent{chosen});
+            }
+            const bool sound = books.at(chosen) == u"sound";
+            QCOMPARE(state().sqlIndex, chosen);
+            QCOMPARE(said.size(), before + (sound ? 0 : 1));
+            QCOMPARE(state().errorMsg, sound ? std::nullopt : std::optional<QString>(text));
+            QCOMPARE(state().tableNameList.isEmpty(), !sound);
+            QVERIFY(!state().loadMsg);
+        }
+    }
+
     // A refresh while another connection is being read does not lose that choice.
     void refreshDuringAChoice()
     {
@@ -316,7 +372,7 @@ private Q_SLOTS:
     }
 
     // The local spreadsheet: no source before its upload gave an address; a second pick's
-    // address wins even when the first upload ends later; a failed upload says so.
+    // address wins even when the first upload ends later; a failed upload says so, each time.
     void localSpreadsheetUpload()
     {
         const QString first = m_books.path(QStringLiteral("basic.xlsx"));
@@ -360,6 +416,16 @@ private Q_SLOTS:
         QCOMPARE(state().errorMsg, std::optional<QString>(S::current().upload_fail()));
         settle(ConnectLocalExcelEvent{first, QStringLiteral("/copy.xlsx")});
         QVERIFY(!state().addDataSource);
+        // Picked again and failing again: said again.
+        int said = 0;
+        QObject listener;
+        m_bloc->listen(&listener, [&said](const SqlState &previous, const SqlState &current) {
+            said += current.errorMsg && previous.errorMsg != current.errorMsg ? 1 : 0;
+        });
+        service().queueReply(QStringLiteral("storage/upload"), fake::FakeReply::statusOnly(500));
+        settle(events::GetQiNiuTokenEvent{first});
+        QCOMPARE(said, 1);
+        QCOMPARE(state().errorMsg, std::optional<QString>(S::current().upload_fail()));
     }
 
     // A cloud spreadsheet becomes a source once its download is complete, whether or not the
@@ -435,6 +501,15 @@ private Q_SLOTS:
         DataBaseModel model = DataBaseModel::fromConnectionString(text);
         QVERIFY(model.password.isEmpty());
         QCOMPARE(await(passwordFor(model)), password);
+
+        // A login refused is said each time it is tried.
+        m_notices.clear();
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            settle(GetMySqlDatabaseEvent{m_db.host, m_db.port, m_db.user, QStringLiteral("not the password")});
+            QCOMPARE(m_notices, QStringList(attempt, QStringLiteral("sql_connect_fail")));
+            QVERIFY(state().databaseList.isEmpty());
+            QVERIFY(!state().loadMsg);
+        }
 
         // Saved with the list: the settings hold no password either.
         open({});

@@ -18,11 +18,15 @@
 #include <feature/sql/sql_row_widget.h>
 #include <util/dir_holder.h>
 #include <util/file_utils.h>
+#include <model/sql/sql_notice.h>
 #include <widget/button_base.h>
+#include <widget/dialog_message.h>
+#include <widget/toast_holder.h>
 #include <widget/popup_menu_panel.h>
 
 #include <QDir>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -119,6 +123,43 @@ class SqlDialogsTest : public QObject
             }
         }
         return count;
+    }
+
+    /// The message of the open tip dialog, "" when none is open.
+    static QString tipText()
+    {
+        const QString tag = widget_test::openTagOf(QStringLiteral("tip_dialog"));
+        auto *message = tag.isEmpty() ? nullptr : OverlayDialog::view(tag)->findChild<DialogMessage *>();
+        return message != nullptr ? message->text() : QString();
+    }
+
+    /// Waits for the tip dialog to say `text` with the button "I understand", then closes it as
+    /// the user does.
+    static void acknowledgeTip(const QString &text)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(tipText(), text, 20000);
+        auto *button = widget_test::inOverlay<QAbstractButton>(widget_test::openTagOf(QStringLiteral("tip_dialog")),
+                                                               QStringLiteral("operation"));
+        QVERIFY(button);
+        QCOMPARE(button->text(), S::current().i_got_it());
+        widget_test::click(button);
+        QTRY_COMPARE(tipText(), QString());
+    }
+
+    /// Picks `file` on this computer in the connect dialog and connects it, agreeing to its upload
+    /// when asked.
+    void connectPicked(QWidget *data, const QString &file, bool asked)
+    {
+        QWidget *connect = openConnectDialog(data);
+        m_picks = {file};
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("selectFile")));
+        if (asked) {
+            answerUpload(true);
+        }
+        QTRY_COMPARE(editIn(connect, "filePath")->text(), file);
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc().state().cloudExcelPath.isEmpty(), 20000);
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("connect")));
+        QTRY_VERIFY(topNamed(QStringLiteral("sqlConnectDialog")) == nullptr);
     }
 
     static QString connectCaption(QWidget *connect)
@@ -316,6 +357,73 @@ private Q_SLOTS:
         openConnectDialog(data);
         QTest::qWait(200);
         QCOMPARE(OverlayDialog::openTags().size(), 2);
+    }
+
+    // In either language a damaged workbook is said each time it is chosen: picked and
+    // connected, picked again, chosen in the list after a sound one; a MySQL login refused
+    // twice is said twice.
+    void failuresSaidEachTime_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("zh") << "zh_Hans";
+    }
+    void failuresSaidEachTime()
+    {
+        QFETCH(QString, language);
+        m_page = nullptr;
+        m_app.reset();
+        m_app = std::make_unique<PortalAppFixture>();
+        m_page = editor_gallery::openNewLabel(*m_app, language);
+        QVERIFY(m_page);
+        int refused = 0;
+        const SqlNoticeHandler notices = setSqlNoticeHandler([&refused](SqlNotice notice) {
+            refused += notice == SqlNotice::ConnectFail ? 1 : 0;
+            ToastHolder::error(sqlNoticeText(notice));
+        });
+        const auto restore = qScopeGuard([&notices] { setSqlNoticeHandler(notices); });
+
+        const DataSource sound = m_books.source(QStringLiteral("basic.xlsx"));
+        read<EditorBloc>(m_page).add(editor::UpdateAllSqlListEvent{{sound}});
+        QTRY_COMPARE(editorList().size(), 1);
+        QWidget *data = openDataDialog();
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc().state().tableNameList.isEmpty(), 20000);
+        QCOMPARE(tipText(), QString());
+
+        const QString damaged = m_books.damagedCopyOf(QStringLiteral("fruit.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml"));
+        // In the user's language first; the reader's cause is in English only.
+        const QString said = S::current().excel_error()
+                             + QStringLiteral("\nFailed to get data from Excel: the workbook part xl/worksheets/sheet1.xml is damaged");
+        connectPicked(data, damaged, true);
+        acknowledgeTip(said);
+        QTRY_COMPARE(bloc().state().sqlList.size(), 2);
+        // The same file again: listed already, chosen and said again.
+        connectPicked(data, damaged, false);
+        acknowledgeTip(said);
+        QCOMPARE(bloc().state().sqlList.size(), 2);
+        // Through the list: the sound one says nothing, the damaged one after it is said.
+        widget_test::click(data->findChild<QWidget *>(QStringLiteral("connection_0")));
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc().state().tableNameList.isEmpty(), 20000);
+        QCOMPARE(tipText(), QString());
+        widget_test::click(data->findChild<QWidget *>(QStringLiteral("connection_1")));
+        acknowledgeTip(said);
+        QVERIFY(bloc().state().tableNameList.isEmpty());
+
+        // A login refused twice: each try has its notice.
+        QWidget *connect = openConnectDialog(data);
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("kind_2")));
+        QTRY_VERIFY(connect->findChild<QWidget *>(QStringLiteral("mySqlPanel"))->isVisible());
+        QTest::keyClicks(editIn(connect, "serverName"), m_db.host);
+        QTest::keyClicks(editIn(connect, "port"), m_db.port);
+        QTest::keyClicks(editIn(connect, "userAccount"), m_db.user);
+        QTest::keyClicks(editIn(connect, "password"), QStringLiteral("not the password"));
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            widget_test::click(connect->findChild<QWidget *>(QStringLiteral("connect")));
+            QTRY_COMPARE_WITH_TIMEOUT(refused, attempt, 20000);
+            QTRY_VERIFY(dialogNoticeTexts().contains(S::current().sql_connect_fail()));
+            QTRY_VERIFY(!bloc().state().loadMsg);
+            QCOMPARE(connectCaption(connect), S::current().sql_join());
+        }
     }
 
     // A MySQL connection in the data-source dialog: its tables and rows in the grid.

@@ -3,16 +3,23 @@
 // before the label's own server is read.
 
 #include "../editor/property_column_host.h"
+#include "../widget/widget_test_util.h"
 #include "sql_bloc_scope.h"
 #include "sql_test_support.h"
 
 #include <zuno_editor/element/barcode/barcode_config_controller.h>
 #include <zuno_editor/element/barcode/barcode_element_config.h>
+#include <zuno_editor/element/text/text_element_config.h>
+#include <zuno_editor/element/text/text_element_controller.h>
+
+#include <window_gap.h>
 
 #include <feature/editor/view/common/editor_data_source_element_widget.h>
 #include <widget/editor_element_combo_box_widget.h>
 #include <feature/editor/view/common/editor_sql_select_data_dialog.h>
 #include <feature/editor/view/element/editor_barcode_element_widget.h>
+#include <feature/editor/view/element/editor_text_element_widget.h>
+#include <widget/popup_menu_panel.h>
 #include <feature/sql/sql_bloc.h>
 #include <model/sql/sql_password.h>
 
@@ -23,16 +30,62 @@ using namespace tessivane::sql::events;
 using namespace tessivane::test;
 using namespace zuno::editor;
 
+namespace {
+
+/// A workbook of a header (c0 .. c9) and 100,000 data rows of 10 cells: row r holds "r-0" in
+/// its first cell and the number r * 10 + c in cell c of the others.
+QByteArray largeWorkbook()
+{
+    QByteArray rows = "<row r=\"1\">";
+    for (int c = 0; c < 10; ++c) {
+        rows += "<c r=\"" + QByteArray(1, char('A' + c)) + "1\" t=\"inlineStr\"><is><t>c" + QByteArray::number(c)
+                + "</t></is></c>";
+    }
+    rows += "</row>";
+    for (int r = 1; r <= 100'000; ++r) {
+        const QByteArray line = QByteArray::number(r + 1);
+        rows += "<row r=\"" + line + "\"><c r=\"A" + line + "\" t=\"inlineStr\"><is><t>" + QByteArray::number(r)
+                + "-0</t></is></c>";
+        for (int c = 1; c < 10; ++c) {
+            rows += "<c r=\"" + QByteArray(1, char('A' + c)) + line + "\"><v>" + QByteArray::number(r * 10 + c)
+                    + "</v></c>";
+        }
+        rows += "</row>";
+    }
+    XlsxBuilder::Book book;
+    book.sheets = {{QStringLiteral("Sheet1"), rows}};
+    return XlsxBuilder::workbook(book);
+}
+
+QList<DataSource> textSources(const ElementWidgetPtr &view)
+{
+    return dynamic_cast<TextElementController &>(view->controller()).config()->dataSourceList;
+}
+
+/// A text element of `c` with `sources`, given without an undo step.
+ElementWidgetPtr addLinkedText(LabelEditorConfigController &c, const QList<DataSource> &sources)
+{
+    c.addTextElement();
+    const ElementWidgetPtr view = c.getElementList().last();
+    auto &text = dynamic_cast<TextElementController &>(view->controller());
+    text.setValue(text.config()->copyWith({.dataSourceList = sources}));
+    return view;
+}
+
+} // namespace
+
 class SqlElementLinksTest : public QObject
 {
     Q_OBJECT
 
     sql_test::MariaDb m_db;
+    sql_test::Workbooks m_books;
 
 private Q_SLOTS:
     void initTestCase()
     {
         S::load(intl::Locale(QStringLiteral("en")));
+        QVERIFY(m_books.make());
         QVERIFY2(m_db.start(QStringLiteral("element_links")), "the MariaDB fixture has not started");
         m_db.run(QStringLiteral(
             "CREATE TABLE goods (name VARCHAR(20), `bar code` VARCHAR(20));"
@@ -86,6 +139,81 @@ private Q_SLOTS:
         // Kept with the design for the print preview; nothing runs it here.
         QCOMPARE(source().querySql, link.connectionStr + QStringLiteral(",bar code"));
         QVERIFY(!source().querySql.contains(m_db.password));
+    }
+
+    // A damaged workbook chosen in a text element's data-source list says so each time, the
+    // same one again and one after a sound one, and leaves the element as it was.
+    void damagedWorkbookFromTheConnectionList()
+    {
+        PropertyColumnHost host(4);
+        provideSqlBloc(&host.window, std::make_shared<SqlBloc>(nullptr, SqlHooks{}));
+        const DataSource sound = m_books.source(QStringLiteral("fruit.xlsx"));
+        const DataSource damaged = m_books.source(QFileInfo(m_books.damagedCopyOf(
+            QStringLiteral("fruit.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml"))).fileName());
+        const DataSource listless = m_books.source(QFileInfo(m_books.damagedCopyOf(
+            QStringLiteral("fruit.xlsx"), QStringLiteral("xl/workbook.xml"))).fileName());
+        CacheUtil::setCurrentUserConnectSql({sound, damaged, listless});
+        const ElementWidgetPtr view = addLinkedText(host.controller(), {sql_test::bound(QString(), QString(), "Zavur")});
+        auto *panel = host.select<EditorTextElementWidget>({view});
+        QVERIFY(panel);
+        auto *block = panel->findChild<EditorDataSourceElementWidget *>();
+        QVERIFY(block);
+        QStringList &errors = host.fixture.errors;
+
+        const auto choose = [&](const DataSource &connection) {
+            block->openConnectionList();
+            PopupMenuPanel *list = nullptr;
+            QTRY_VERIFY((list = qobject_cast<PopupMenuPanel *>(widget_test::topView())) != nullptr);
+            const QString address = DatabaseUtil::getSqlConnectAddress(connection);
+            for (int i = 0; i < list->rowCount(); ++i) {
+                if (list->row(i)->accessibleName() == address) {
+                    QTest::mouseClick(list->row(i), Qt::LeftButton);
+                    QTRY_VERIFY(qobject_cast<PopupMenuPanel *>(widget_test::topView()) == nullptr);
+                    return;
+                }
+            }
+            QFAIL(qPrintable(QStringLiteral("%1 is not listed").arg(address)));
+        };
+        const QList<DataSource> before = textSources(view);
+        for (const DataSource &connection : {damaged, damaged, listless}) {
+            const qsizetype said = errors.size();
+            choose(connection);
+            QTRY_COMPARE_WITH_TIMEOUT(errors.size(), said + 1, 15000);
+            QCOMPARE(errors.last(), S::current().excel_error());
+            QCOMPARE(textSources(view), before);
+        }
+        choose(sound);
+        QTRY_COMPARE_WITH_TIMEOUT(textSources(view).value(0).cellValue, QStringLiteral("apple"), 15000);
+        QCOMPARE(textSources(view).value(0).columnName, QStringLiteral("name"));
+        const QList<DataSource> linked = textSources(view);
+        choose(damaged);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 4, 15000);
+        QCOMPARE(textSources(view), linked);
+    }
+
+    // A workbook of 100,000 rows chosen for a text element, then a column of it: the sheets,
+    // the header and the first value are read off the window's thread, which keeps answering.
+    void largeWorkbookKeepsTheWindowAnswering()
+    {
+        const QString file = m_books.path(QStringLiteral("large.xlsx"));
+        QVERIFY(XlsxBuilder::write(file, largeWorkbook()));
+        PropertyColumnHost host(4);
+        provideSqlBloc(&host.window, std::make_shared<SqlBloc>(nullptr, SqlHooks{}));
+        const ElementWidgetPtr view = addLinkedText(host.controller(), {sql_test::bound(QString(), QString(), "Zavur")});
+        QVERIFY(host.select<EditorTextElementWidget>({view}));
+        host.fixture.add(DataSourceIndexChangeEvent{0});
+
+        tessivane::test::WindowGap gap;
+        host.fixture.add(SqlConnectChangeEvent{m_books.source(QStringLiteral("large.xlsx"))});
+        QTRY_COMPARE_WITH_TIMEOUT(textSources(view).value(0).cellValue, QStringLiteral("1-0"), 60000);
+        QCOMPARE(textSources(view).value(0).tableName, QStringLiteral("Sheet1"));
+        QCOMPARE(textSources(view).value(0).columnName, QStringLiteral("c0"));
+        host.fixture.add(DatabaseFirstValueEvent{QStringLiteral("Sheet1"), QStringLiteral("c9")});
+        QTRY_COMPARE_WITH_TIMEOUT(textSources(view).value(0).cellValue, QStringLiteral("19"), 60000);
+        const qint64 widest = gap.widest();
+        qInfo("widest wait of the window: %lld ms", widest);
+        QVERIFY2(widest < 2500, qPrintable(QStringLiteral("the window waited %1 ms").arg(widest)));
+        QVERIFY(host.fixture.errors.isEmpty());
     }
 };
 

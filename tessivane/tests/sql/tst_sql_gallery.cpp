@@ -2,8 +2,8 @@
 // <build>/tessivane/tests/sql/gallery/ for looking at: the connect dialog's three kinds (the
 // question before a picked spreadsheet is uploaded, a picked spreadsheet, the cloud
 // spreadsheets of the sample user and an empty folder, the MySQL form before and after its
-// databases are listed, with the database list open) and the data-source dialog empty, on a
-// sheet and on a MySQL table of the fixture's server.
+// databases are listed, with the database list open, a refused login) and the data-source dialog
+// empty, on a sheet, on a damaged workbook and on a MySQL table of the fixture's server.
 #include "../editor/editor_gallery_page.h"
 #include "../portal/portal_app_fixture.h"
 #include "sql_test_support.h"
@@ -13,10 +13,12 @@
 #include <feature/editor/view/editor_element_operate_widget.h>
 #include <feature/sql/sql_bloc.h>
 #include <feature/sql/sql_data_dialog.h>
+#include <model/sql/sql_notice.h>
 #include <model/sql/sql_password.h>
 #include <overlay_capture.h>
 #include <util/file_utils.h>
 #include <widget/popup_menu_panel.h>
+#include <widget/toast_holder.h>
 
 #include <QDir>
 
@@ -90,6 +92,8 @@ private Q_SLOTS:
                                 "('B-002', 'Teapot 600 ml', '18.00', 'S03', 7);"
                                 "CREATE TABLE suppliers (id INT, name VARCHAR(20));"));
         Navigator::setAnimationsEnabled(false);
+        // Refused logins and failed statements show as the application shows them.
+        setSqlNoticeHandler([](SqlNotice notice) { ToastHolder::error(sqlNoticeText(notice)); });
         FileUtils::setPicker([this](const QString &, const QStringList &) -> std::optional<QString> {
             return m_pick.isEmpty() ? std::nullopt : std::optional<QString>(m_pick);
         });
@@ -97,6 +101,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         FileUtils::setPicker({});
+        setSqlNoticeHandler({});
         S::load(intl::Locale(QStringLiteral("zh_Hans")));
     }
 
@@ -171,16 +176,39 @@ private Q_SLOTS:
         editor::EditorPage *page = editor_gallery::openNewLabel(app, language);
         QVERIFY(page);
         auto &bloc = read<SqlBloc>(page);
-        // Two spreadsheets of the label; the first is shown with its sheet and rows.
+        // Two spreadsheets of the label and a damaged one; the first is shown with its sheet and
+        // rows.
+        const QString damaged = m_books.damagedCopyOf(QStringLiteral("fruit.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml"));
         read<EditorBloc>(page).add(editor::UpdateAllSqlListEvent{
-            {m_books.source(QStringLiteral("basic.xlsx")), m_books.source(QStringLiteral("dates_1904.xlsx"))}});
-        QTRY_COMPARE(read<EditorBloc>(page).state().sqlList.size(), 2);
+            {m_books.source(QStringLiteral("basic.xlsx")), m_books.source(QStringLiteral("dates_1904.xlsx")),
+             m_books.source(QFileInfo(damaged).fileName())}});
+        QTRY_COMPARE(read<EditorBloc>(page).state().sqlList.size(), 3);
         QWidget *data = openData(page);
         QTRY_VERIFY_WITH_TIMEOUT(bloc.state().dataList.size() == 4, 20000);
         auto *grid = data->findChild<QWidget *>(QStringLiteral("grid"));
         QVERIFY(grid);
         widget_test::hover(data->findChild<QWidget *>(QStringLiteral("connection_1")));
         saveScene(app, QStringLiteral("data_dialog_sheet"), language);
+
+        // The damaged workbook chosen: what went wrong, over the emptied sheet.
+        widget_test::click(data->findChild<QWidget *>(QStringLiteral("connection_2")));
+        QTRY_VERIFY_WITH_TIMEOUT(!widget_test::openTagOf(QStringLiteral("tip_dialog")).isEmpty(), 20000);
+        saveScene(app, QStringLiteral("data_dialog_unreadable"), language);
+        widget_test::click(widget_test::inOverlay(widget_test::openTagOf(QStringLiteral("tip_dialog")),
+                                                  QStringLiteral("operation")));
+        QTRY_VERIFY(widget_test::openTagOf(QStringLiteral("tip_dialog")).isEmpty());
+
+        // A MySQL login refused: its notice over the connect dialog.
+        QWidget *connect = openConnect(data);
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("kind_2")));
+        QTest::keyClicks(widget_test::editorIn(connect, "serverName"), m_db.host);
+        QTest::keyClicks(widget_test::editorIn(connect, "port"), m_db.port);
+        QTest::keyClicks(widget_test::editorIn(connect, "userAccount"), m_db.user);
+        QTest::keyClicks(widget_test::editorIn(connect, "password"), QStringLiteral("not the password"));
+        widget_test::click(connect->findChild<QWidget *>(QStringLiteral("connect")));
+        QTRY_VERIFY_WITH_TIMEOUT(!OverlayDialog::floatingWindows().isEmpty() && !bloc.state().loadMsg, 20000);
+        saveScene(app, QStringLiteral("connect_mysql_refused"), language);
+        widget_test::closeAllOverlays();
     }
 };
 

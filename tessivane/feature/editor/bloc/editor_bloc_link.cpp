@@ -3,6 +3,7 @@
 #include "feature/editor/bloc/editor_bloc.h"
 
 #include "feature/editor/bloc/print_hand_off.h"
+#include "model/sql/database_excel_utils.h"
 #include "model/sql/database_util.h"
 #include "generated/l10n.h"
 
@@ -92,20 +93,37 @@ QCoro::Task<> EditorBloc::on(const editor::SqlConnectChangeEvent &event)
     QString column;
     QString first;
     try {
-        QCoro::Task<QStringList> sheets = DatabaseUtil::getSheetList(connection);
-        const QStringList sheetNames = co_await sheets;
-        if (sheetNames.isEmpty()) {
+        if (kind == SQLType::Excel) {
+            // One read in a worker thread; a workbook that cannot be read is said to be so.
+            QCoro::Task<sql::DatabaseExcelUtils::FirstLink> reading
+                = sql::DatabaseExcelUtils::readExcelFirstLink(path);
+            const sql::DatabaseExcelUtils::FirstLink link = co_await reading;
+            sheet = link.sheet;
+            column = link.column;
+            first = link.value;
+        } else {
+            QCoro::Task<QStringList> sheets = DatabaseUtil::getSheetList(connection);
+            const QStringList sheetNames = co_await sheets;
+            sheet = sheetNames.value(0);
+            if (!sheet.isEmpty()) {
+                QCoro::Task<QStringList> columns = DatabaseUtil::getColumnList(connection, sheet);
+                const QStringList columnNames = co_await columns;
+                column = columnNames.value(0);
+            }
+            if (!column.isEmpty()) {
+                QCoro::Task<QString> value = DatabaseUtil::getSqlFirstValue(connection, sheet, column);
+                first = co_await value;
+            }
+        }
+        if (sheet.isEmpty() || column.isEmpty()) {
             co_return;
         }
-        sheet = sheetNames.first();
-        QCoro::Task<QStringList> columns = DatabaseUtil::getColumnList(connection, sheet);
-        const QStringList columnNames = co_await columns;
-        if (columnNames.isEmpty()) {
-            co_return;
+    } catch (const sql::ExcelDataException &e) {
+        LogUtil::d(lcApp(), QStringLiteral("sqlConnectChange -> ") + e.message());
+        if (!isClosed()) {
+            notice(m_notices.error, S::current().excel_error());
         }
-        column = columnNames.first();
-        QCoro::Task<QString> value = DatabaseUtil::getSqlFirstValue(connection, sheet, column);
-        first = co_await value;
+        co_return;
     } catch (const std::exception &e) {
         LogUtil::d(lcApp(), QStringLiteral("sqlConnectChange -> ") + QString::fromUtf8(e.what()));
         co_return;
