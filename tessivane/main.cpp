@@ -16,6 +16,7 @@
 #include "model/local/local_store.h"
 #include "tessivane_app.h"
 #include "util/dir_holder.h"
+#include "util/run_folder.h"
 #include "widget/overlay_dialog.h"
 #include "widget/toast_holder.h"
 
@@ -67,7 +68,7 @@ QCoro::Task<TessivaneApp *> main()
     DirHolder::getLogFile();
     // The pages of documents that a run which ended badly left in the temporary folder go now,
     // and this run's go when it ends, even where a document still holds them.
-    document::PageFolder::tidyForApplication();
+    RunFolder::tidyForApplication({document::PageFolder::place()});
     // 4. Show and focus the window once its first frame is ready; start-up does not wait.
     WindowManager *window = PlatformRegistry::windowManager();
     if (window != nullptr) {
