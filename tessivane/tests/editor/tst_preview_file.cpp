@@ -7,6 +7,7 @@
 #include "util/dir_holder.h"
 #include "util/run_folder.h"
 #include "util/string_util.h"
+#include "file_bytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <memory>
 
 using tessivane::RunFolder;
+using tessivane::test::fileBytes;
 using tessivane::PrintHandOff::PreviewFile;
 namespace DirHolder = tessivane::DirHolder;
 
@@ -41,12 +43,6 @@ int child()
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -88,7 +84,7 @@ private Q_SLOTS:
         {
             const auto file = std::make_shared<PreviewFile>(kLabel);
             path = file->path();
-            QCOMPARE(contentOf(path), kLabel);
+            QCOMPARE(fileBytes(path), kLabel);
             const QFileInfo info(path);
             QVERIFY2(QRegularExpression(QStringLiteral("^template_[0-9]+_[0-9]{6}\\.tkvqs$"))
                          .match(info.fileName())
@@ -136,10 +132,10 @@ private Q_SLOTS:
         }
 
         const int removed = RunFolder::removeLeftBehind(PreviewFile::place());
-        QCOMPARE(contentOf(m_saved), QByteArray("saved"));
+        QCOMPARE(fileBytes(m_saved), QByteArray("saved"));
         if (end == u"none") {
             QCOMPARE(removed, 0);
-            QCOMPARE(contentOf(path), kLabel);
+            QCOMPARE(fileBytes(path), kLabel);
             program.kill();
             QVERIFY(program.waitForFinished(60000));
             QCOMPARE(RunFolder::removeLeftBehind(PreviewFile::place()), 1);
@@ -148,7 +144,7 @@ private Q_SLOTS:
         }
         QVERIFY(!QFileInfo::exists(folder));
         QCOMPARE(entriesOf(DirHolder::getTemplateDic()), QStringList{QFileInfo(m_saved).fileName()});
-        QCOMPARE(contentOf(m_saved), QByteArray("saved"));
+        QCOMPARE(fileBytes(m_saved), QByteArray("saved"));
     }
 };
 
