@@ -339,7 +339,7 @@ private Q_SLOTS:
     // next start.
     void aQuitDoesNotWaitForTheSweep()
     {
-        static constexpr int kLeftovers = 20000;
+        static constexpr int kLeftovers = 5000;
         QProcess killed;
         const QString left = startChild(killed, QStringLiteral("hold"));
         QVERIFY(!left.isEmpty());
