@@ -7,6 +7,7 @@
 #include "ext/error_ext.h"
 #include "feature/app/app_bloc.h"
 #include "feature/document/page_folder.h"
+#include "feature/editor/bloc/print_hand_off.h"
 #include "model/sql/download_util.h"
 #include "model/sql/sql_notice.h"
 #include "model/sql/sql_password.h"
@@ -16,6 +17,7 @@
 #include "model/local/local_store.h"
 #include "tessivane_app.h"
 #include "util/dir_holder.h"
+#include "util/run_folder.h"
 #include "widget/overlay_dialog.h"
 #include "widget/toast_holder.h"
 
@@ -65,9 +67,9 @@ QCoro::Task<TessivaneApp *> main()
     InterfaceFont::apply();
     // 3. Today's log file.
     DirHolder::getLogFile();
-    // The pages of documents that a run which ended badly left in the temporary folder go now,
-    // and this run's go when it ends, even where a document still holds them.
-    document::PageFolder::tidyForApplication();
+    // The pages of documents and the previews' template files that a run which ended badly left
+    // go now, and this run's go when it ends, even where a document or preview still holds them.
+    RunFolder::tidyForApplication({document::PageFolder::place(), PrintHandOff::PreviewFile::place()});
     // 4. Show and focus the window once its first frame is ready; start-up does not wait.
     WindowManager *window = PlatformRegistry::windowManager();
     if (window != nullptr) {

@@ -6,9 +6,11 @@
 
 #include <feature/document/page_folder.h>
 #include <feature/document/page_image_util.h>
+#include <util/run_folder.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,11 +19,13 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <atomic>
 #include <memory>
 
 #include <pwd.h>
 #include <unistd.h>
 
+using tessivane::RunFolder;
 using tessivane::document::PageFolder;
 
 namespace {
@@ -29,13 +33,25 @@ namespace {
 /// A child: makes a page folder, stores a page and prints the folder's path. "hold" then waits
 /// to be ended; "quit" ends the application normally with the folder still held (as a document
 /// whose state machine nothing ended), after `tidyForApplication` as the application does.
+/// "quit soon" starts as the application does and quits half a second later, saying so first.
 int child(const QString &mode)
 {
+    if (mode == QStringLiteral("quit soon")) {
+        RunFolder::tidyForApplication({PageFolder::place()});
+        std::printf("started\n");
+        std::fflush(stdout);
+        QTimer::singleShot(500, qApp, [] {
+            std::printf("quitting\n");
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+        return QCoreApplication::exec();
+    }
     if (mode == QStringLiteral("quit")) {
-        PageFolder::tidyForApplication();
+        RunFolder::tidyForApplication({PageFolder::place()});
     }
     // Never released: held to the very end, as a page folder kept by a forgotten owner is.
-    auto *folder = new std::shared_ptr<PageFolder>(std::make_shared<PageFolder>());
+    static auto *folder = new std::shared_ptr<PageFolder>(std::make_shared<PageFolder>());
     (*folder)->store(0, QByteArray(4096, 'p'));
     std::printf("%s\n", qPrintable((*folder)->path()));
     std::fflush(stdout);
@@ -122,7 +138,7 @@ private Q_SLOTS:
         const auto held = std::make_shared<PageFolder>();
         held->store(0, "page");
         const QString path = held->path();
-        PageFolder::removeAll();
+        RunFolder::removeAll();
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(!held->contains(0));
         QVERIFY_THROWS_EXCEPTION(tessivane::document::PageImageError, held->store(1, "page"));
@@ -155,21 +171,22 @@ private Q_SLOTS:
         const auto own = std::make_shared<PageFolder>();
         QVERIFY(QFileInfo(killedPath).isDir() && QFileInfo(runningPath).isDir());
 
-        QCOMPARE(PageFolder::removeLeftBehind(), 1);
+        QCOMPARE(RunFolder::removeLeftBehind(PageFolder::place()), 1);
         QVERIFY(!QFileInfo::exists(killedPath));
         QVERIFY(QFileInfo(runningPath).isDir());
         QVERIFY(QFileInfo::exists(runningPath + QStringLiteral("/0")));
         QVERIFY(QFileInfo(own->path()).isDir());
 
         killAndWait(running);
-        QCOMPARE(PageFolder::removeLeftBehind(), 1);
+        QCOMPARE(RunFolder::removeLeftBehind(PageFolder::place()), 1);
         QVERIFY(!QFileInfo::exists(runningPath));
     }
 
     // A page folder is removed only as itself. Swapped for a link while in use (its pages moved
-    // away), its end leaves the link, what the link leads to and the folder moved away as they
-    // are; a link inside it that leads out is removed as a link, never followed. The same at its
-    // owner's end, at the application's end and, for a program killed, at the next start.
+    // away), its end leaves the link and what the link leads to as they are, and empties the
+    // folder moved away, which it still holds, without removing it; a link inside it that leads
+    // out is removed as a link, never followed. The same at its owner's end, at the
+    // application's end and, for a program killed, at the next start.
     void removalFollowsNoLink_data()
     {
         QTest::addColumn<QString>("end");
@@ -217,10 +234,10 @@ private Q_SLOTS:
         if (end == u"owner") {
             folder.reset();
         } else if (end == u"application") {
-            PageFolder::removeAll();
+            RunFolder::removeAll();
             QVERIFY_THROWS_EXCEPTION(tessivane::document::PageImageError, folder->store(1, "page"));
         } else {
-            QCOMPARE(PageFolder::removeLeftBehind(), 1);
+            QCOMPARE(RunFolder::removeLeftBehind(PageFolder::place()), 1);
         }
 
         for (const QString &name : files) {
@@ -230,10 +247,148 @@ private Q_SLOTS:
         }
         if (swapped) {
             QVERIFY(QFileInfo(path).isSymLink());
-            QVERIFY(QFileInfo::exists(moved + QStringLiteral("/0")));
+            QVERIFY(QFileInfo(moved).isDir());
+            QCOMPARE(QDir(moved).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                     QStringList());
         } else {
             QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
         }
+    }
+
+    // Pages are kept and read in the folder made, whatever its name or a page's name comes to
+    // lead to: with the folder swapped for a link (its pages moved away), or a page swapped for
+    // a link, while pages are stored, nothing is written or read where the links lead, and
+    // what they lead to is left as it was, also when the folder ends.
+    void pagesStayInTheFolderMade_data()
+    {
+        QTest::addColumn<bool>("folderSwapped");
+        QTest::addRow("folder swapped for a link") << true;
+        QTest::addRow("page swapped for a link") << false;
+    }
+    void pagesStayInTheFolderMade()
+    {
+        QFETCH(bool, folderSwapped);
+        // Where the links lead: a folder that all may read, holding files named as pages.
+        QTemporaryDir target;
+        QVERIFY(QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                          | QFile::ReadOther | QFile::ExeOther));
+        const QStringList outside{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
+        for (const QString &name : outside) {
+            QFile file(target.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("outside");
+        }
+        auto folder = std::make_shared<PageFolder>();
+        folder->store(0, "first");
+        const QString path = folder->path();
+        const QString moved = path + QStringLiteral("-moved");
+        if (folderSwapped) {
+            QVERIFY(QDir().rename(path, moved));
+            QVERIFY(QFile::link(target.path(), path));
+        } else {
+            QVERIFY(QFile::remove(path + QStringLiteral("/0")));
+            QVERIFY(QFile::link(target.filePath(QStringLiteral("0")), path + QStringLiteral("/0")));
+            QVERIFY(QFile::link(target.filePath(QStringLiteral("2")), path + QStringLiteral("/2")));
+        }
+
+        // A page swapped for a link is not read through it, nor taken as kept.
+        if (folderSwapped) {
+            QCOMPARE(folder->load(0), QByteArray("first"));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(tessivane::document::PageImageError, folder->load(0));
+        }
+        QVERIFY(!folder->contains(2));
+        QVERIFY_THROWS_EXCEPTION(tessivane::document::PageImageError, folder->load(2));
+        folder->store(0, "again");
+        folder->store(1, "second");
+        QCOMPARE(folder->load(0), QByteArray("again"));
+        QCOMPARE(folder->load(1), QByteArray("second"));
+        QVERIFY(folder->contains(1));
+        const QString kept = folderSwapped ? moved : path;
+        for (const QString &name : {QStringLiteral("0"), QStringLiteral("1")}) {
+            const QFileInfo page(kept + QLatin1Char('/') + name);
+            QVERIFY2(page.isFile() && !page.isSymLink(), qPrintable(name));
+        }
+        folder.reset();
+
+        for (const QString &name : outside) {
+            QFile file(target.filePath(name));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+            QCOMPARE(file.readAll(), QByteArray("outside"));
+        }
+        QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), outside);
+        QCOMPARE(QFileInfo(path).isSymLink(), folderSwapped);
+    }
+
+    // A sweep told to stop takes no folder more.
+    void aStoppedSweepLeavesTheRest()
+    {
+        QProcess killed;
+        const QString path = startChild(killed, QStringLiteral("hold"));
+        QVERIFY(!path.isEmpty());
+        killAndWait(killed);
+        const std::atomic_bool stop{true};
+        QCOMPARE(RunFolder::removeLeftBehind(PageFolder::place(), &stop), 0);
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("/0")));
+        QCOMPARE(RunFolder::removeLeftBehind(PageFolder::place()), 1);
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // A program quits soon after its start while it still sweeps the many folders that earlier
+    // runs left: the quit does not wait for the whole sweep, and what is left of it goes at the
+    // next start.
+    void aQuitDoesNotWaitForTheSweep()
+    {
+        static constexpr int kLeftovers = 5000;
+        QProcess killed;
+        const QString left = startChild(killed, QStringLiteral("hold"));
+        QVERIFY(!left.isEmpty());
+        killAndWait(killed);
+        // Copies of a killed program's folder, each as it left it: its page and its lock.
+        const QDir temp(m_temp.path());
+        const QStringList entries = QDir(left).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(entries.size(), 2);
+        QList<QPair<QString, QByteArray>> files;
+        for (const QString &name : entries) {
+            QFile file(QDir(left).filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            files.append({name, file.readAll()});
+        }
+        const QString prefix = QFileInfo(left).fileName().chopped(6);
+        for (int i = 0; i < kLeftovers; ++i) {
+            const QString name = prefix + QStringLiteral("%1").arg(i, 6, 36, QLatin1Char('0'));
+            if (name == QFileInfo(left).fileName()) {
+                continue;
+            }
+            QVERIFY(temp.mkdir(name));
+            for (const auto &[file, bytes] : files) {
+                QFile copy(temp.filePath(name + QLatin1Char('/') + file));
+                QVERIFY(copy.open(QIODevice::WriteOnly));
+                QCOMPARE(copy.write(bytes), bytes.size());
+            }
+        }
+
+        QProcess quitting;
+        quitting.setProgram(QCoreApplication::applicationFilePath());
+        quitting.setArguments({QStringLiteral("--child"), QStringLiteral("quit soon")});
+        quitting.start();
+        QVERIFY(quitting.waitForStarted(30000));
+        QByteArray said;
+        while (!said.contains("quitting") && quitting.state() == QProcess::Running) {
+            quitting.waitForReadyRead(1000);
+            said += quitting.readAllStandardOutput();
+        }
+        QElapsedTimer quit;
+        quit.start();
+        QVERIFY(quitting.waitForFinished(300000));
+        const qint64 took = quit.elapsed();
+        qInfo("the quit took %lld ms", took);
+        QCOMPARE(quitting.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quitting.exitCode(), 0);
+        QVERIFY2(took < 2000, qPrintable(QStringLiteral("the quit took %1 ms").arg(took)));
+
+        RunFolder::removeLeftBehind(PageFolder::place());
+        QCOMPARE(temp.entryList({QStringLiteral("tessivane-pages-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
     // What is not a page folder of this user is left as it is, however it is named.
@@ -279,7 +434,7 @@ private Q_SLOTS:
         QVERIFY(marker.open(QIODevice::WriteOnly));
         marker.close();
         const QStringList before = temp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
-        QCOMPARE(PageFolder::removeLeftBehind(), 0);
+        QCOMPARE(RunFolder::removeLeftBehind(PageFolder::place()), 0);
         QCOMPARE(temp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
         QVERIFY(QFileInfo::exists(marker.fileName()));
         if (running.state() == QProcess::Running) {

@@ -10,9 +10,11 @@
 #include <zuno_editor/element/text/text_element_controller.h>
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,8 +110,15 @@ private Q_SLOTS:
         EditorPage *page = editor_gallery::openNewLabel(app, QStringLiteral("en"));
         QVERIFY(page);
         page->controller()->addTextElement();
+        // The template folder's files and folders, and those of its folders.
         const auto templateFiles = [] {
-            return QDir(DirHolder::getTemplateDic()).entryList({QStringLiteral("template_*")}, QDir::Files);
+            QStringList found;
+            QDirIterator files(DirHolder::getTemplateDic(), QDir::AllEntries | QDir::NoDotAndDotDot,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                found << QDir(DirHolder::getTemplateDic()).relativeFilePath(files.next());
+            }
+            return found;
         };
         QCOMPARE(templateFiles(), QStringList());
         PrintPreviewBloc &preview = read<PrintPreviewBloc>(page);
@@ -123,7 +132,13 @@ private Q_SLOTS:
             // Loaded from its file: the label's one page is drawn.
             QTRY_VERIFY_WITH_TIMEOUT(!shown->imageBox()->image().isNull(), 30000);
             QCOMPARE(preview.state().totalPage, 1);
-            QCOMPARE(templateFiles().size(), 1);
+            // The preview's file, in a folder of its own named after this program.
+            const QStringList files = templateFiles();
+            QCOMPARE(files.size(), 2);
+            const QRegularExpression previewFile(
+                QStringLiteral("^preview-%1-[A-Za-z0-9]{6}/template_[0-9]+_[0-9]{6}\\.tkvqs$")
+                    .arg(QCoreApplication::applicationPid()));
+            QVERIFY2(!files.filter(previewFile).isEmpty(), qPrintable(files.join(u' ')));
             shown->dismiss();
             QTRY_VERIFY(OverlayDialog::openTags().isEmpty());
             QTRY_COMPARE(templateFiles(), QStringList());

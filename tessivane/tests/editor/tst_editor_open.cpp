@@ -4,6 +4,7 @@
 // background pictures, and the editor closed while a download runs.
 #include "await_task.h"
 #include "editor_fixture.h"
+#include "file_bytes.h"
 
 #include <model/sql/download_util.h>
 #include <generated/l10n.h>
@@ -23,16 +24,6 @@ using namespace tessivane;
 using namespace tessivane::editor;
 using namespace zuno::editor;
 using fake::FakeReply;
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class EditorOpenTest : public QObject
 {
@@ -126,7 +117,7 @@ private Q_SLOTS:
             [](LabelEditorConfigController &c) { EditorFixture::addText(c, "cloud"); },
             {"https://pictures.example/a.png", "https://pictures.example/b.png"});
         FakeReply reply = FakeReply::bytes(
-            EncryptUtils::encipher(fileBytes(path), EncryptUtils::seedForTime(1700000000000)),
+            EncryptUtils::encipher(test::fileBytes(path), EncryptUtils::seedForTime(1700000000000)),
             "application/octet-stream");
         reply.pieceSize = reply.body.size() / 6 + 1;
         reply.piecePause = std::chrono::milliseconds(40);
@@ -200,7 +191,7 @@ private Q_SLOTS:
         serveCatalogue(font);
         const QString path = f().writeDesign(
             [](LabelEditorConfigController &c) { EditorFixture::addText(c, "b", "Beta"); });
-        FakeReply file = FakeReply::bytes(fileBytes(path), "application/xml");
+        FakeReply file = FakeReply::bytes(test::fileBytes(path), "application/xml");
         file.withoutContentLength = true;
         f().service().route("files/cloud/plain.tkvq", [file](const fake::RecordedRequest &) { return file; });
         TemplateData design = EditorFixture::record("cloud");
@@ -265,7 +256,7 @@ private Q_SLOTS:
     {
         const QString path = f().writeDesign(
             [](LabelEditorConfigController &c) { EditorFixture::addText(c, "x"); });
-        f().service().addFile("files/cloud/b.tkvq", fileBytes(path), "application/xml");
+        f().service().addFile("files/cloud/b.tkvq", test::fileBytes(path), "application/xml");
         TemplateData design = EditorFixture::record("cloud");
         design.templateId = 8;
         design.fileWeb = f().url("files/cloud/b.tkvq");
@@ -281,7 +272,7 @@ private Q_SLOTS:
     {
         const QString path = f().writeDesign(
             [](LabelEditorConfigController &c) { EditorFixture::addText(c, "late"); });
-        FakeReply slow = FakeReply::bytes(fileBytes(path), "application/xml");
+        FakeReply slow = FakeReply::bytes(test::fileBytes(path), "application/xml");
         slow.pieceSize = 64;
         slow.piecePause = std::chrono::milliseconds(20);
         f().service().route("files/cloud/slow.tkvq", [slow](const fake::RecordedRequest &) { return slow; });

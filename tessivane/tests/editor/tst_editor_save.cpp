@@ -220,9 +220,15 @@ private Q_SLOTS:
             QVERIFY(file != saved.localTemplatePath);
             QVERIFY(file.startsWith(DirHolder::getTemplateDic()));
             QCOMPARE(DataModelAppUtils::getSize(file), QSizeF(50, 30));
-            QCOMPARE(EditorFixture::filesIn("template").size(), before.size() + 1);
+            // In a folder of its own in the template folder, named after this program, which
+            // goes with it.
+            const QFileInfo written(file);
+            QCOMPARE(written.absolutePath(), DirHolder::getTemplateDic() + written.dir().dirName());
+            QVERIFY(written.dir().dirName().startsWith(
+                QStringLiteral("preview-%1-").arg(QCoreApplication::applicationPid())));
+            QCOMPARE(EditorFixture::filesIn("template"), before);
             OverlayDialog::dismiss(tags.last());
-            QTRY_VERIFY(!QFileInfo::exists(file));
+            QTRY_VERIFY(!QFileInfo::exists(written.absolutePath()));
         }
         QCOMPARE(EditorFixture::filesIn("template"), before);
         QCOMPARE(bytesOf(saved.localTemplatePath), savedTemplate);

@@ -1,4 +1,5 @@
 #include "exception/app_exception.h"
+#include "file_bytes.h"
 #include "local_store_fixture.h"
 #include "model/local/cache_util.h"
 
@@ -97,12 +98,6 @@ DataSource connection(const QString &table)
     source.tableName = table;
     source.connectionStr = QStringLiteral("mysql://db.example:3306/shop");
     return source;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -381,7 +376,7 @@ private Q_SLOTS:
         fixture.setRawSetting(QStringLiteral("data_user_list"), stored);
         QVERIFY(CacheUtil::getCurrentUserConnectSql().isEmpty());
         QCOMPARE(fixture.rawSetting(QStringLiteral("data_user_list")).toString(), stored);
-        const QByteArray before = fileBytes(fixture.settingsFile());
+        const QByteArray before = test::fileBytes(fixture.settingsFile());
         if (writable) {
             CacheUtil::setCurrentUserConnectSql({connection(QStringLiteral("new"))});
             QCOMPARE(CacheUtil::getCurrentUserConnectSql(),
@@ -390,7 +385,7 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(StoreException,
                                      CacheUtil::setCurrentUserConnectSql(
                                          {connection(QStringLiteral("new"))}));
-            QCOMPARE(fileBytes(fixture.settingsFile()), before);
+            QCOMPARE(test::fileBytes(fixture.settingsFile()), before);
             QCOMPARE(fixture.rawSetting(QStringLiteral("data_user_list")).toString(), stored);
         }
     }

@@ -15,10 +15,14 @@
 #include "model/repository/client_repository.h"
 #include "model/repository/resource_repository.h"
 #include "tessivane_app.h"
+#include "util/dir_holder.h"
+#include "util/string_util.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSqlQuery>
 #include <QTimer>
@@ -76,6 +80,29 @@ private Q_SLOTS:
         // Route names are exact.
         QVERIFY_THROWS_EXCEPTION(RouteException, app->navigator()->pushRoute("/Portal"));
         QCOMPARE(app->navigator()->routes().size(), 1);
+    }
+
+    // What a run that ended badly left goes at the start: a preview's template file, in a folder
+    // that no program holds any more. The saved templates beside it stay.
+    void leftoversOfEndedRunsGoAtStart()
+    {
+        const QDir templates(DirHolder::getTemplateDic());
+        const QString saved = templates.filePath(StringUtil::getTemplateName(true));
+        const QString left = templates.filePath(QStringLiteral("preview-999999999-AbC123"));
+        QVERIFY(QDir().mkdir(left));
+        for (const QString &path : {saved, left + QStringLiteral("/.lock"),
+                                    left + QLatin1Char('/') + StringUtil::getTemplateName(true)}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        std::unique_ptr<TessivaneApp> app(test::await(tessivane::main()));
+        QVERIFY(app);
+        QTRY_VERIFY(!QFileInfo::exists(left));
+        QCOMPARE(templates.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QFileInfo(saved).fileName()});
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("kept"));
     }
 
     void savedChoicesAreRestored()

@@ -243,19 +243,18 @@ QCoro::Task<> EditorBloc::on(const editor::EditorPrintPreviewEvent &event)
         notice(m_notices.error, S::current().editor_print_empty());
         co_return;
     }
-    QString path;
+    // The preview gets a copy that points at a file of its own; the editor's record stays as it
+    // is. The file goes when the preview closes, or when no preview opens, and what a program
+    // ended meanwhile left goes at its next start, so previews leave no file behind.
+    std::shared_ptr<const PrintHandOff::PreviewFile> file;
     try {
-        path = state().getTemplateFile();
+        file = state().getPreviewFile();
     } catch (const std::exception &e) {
         notice(m_notices.error, S::current().editor_save_fail(QString::fromUtf8(e.what())));
         co_return;
     }
-    // The preview gets a copy that points at the new file; the editor's record stays as it is.
-    // The file is the preview's alone: it goes when the preview closes, or when no preview
-    // opens, so previews leave no file behind.
     TemplateData copy = state().templateData.value_or(TemplateData());
-    copy.localTemplatePath = path;
-    const auto file = std::make_shared<const PrintHandOff::PreviewFile>(path);
+    copy.localTemplatePath = file->path();
     const QPointer<QWidget> context = event.context;
     QMetaObject::invokeMethod(
         this,

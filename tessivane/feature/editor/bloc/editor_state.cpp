@@ -1,11 +1,13 @@
 #include "feature/editor/bloc/editor_state.h"
 
+#include "feature/editor/bloc/print_hand_off.h"
 #include "util/string_util.h"
 
 #include <zuno_editor/element/barcode/barcode_element_config.h>
 #include <zuno_editor/element/qrcode/qrcode_element_config.h>
 #include <zuno_editor/element/table/table_element_config.h>
 #include <zuno_editor/element/text/text_element_config.h>
+#include <zuno_editor/file/data_model_app_utils.h>
 #include <zuno_editor/file/file_read_write_utils.h>
 
 namespace tessivane::editor {
@@ -140,6 +142,19 @@ QString EditorState::getTemplateFile() const
         throw EditorFileException(reason);
     }
     return path;
+}
+
+std::shared_ptr<const PrintHandOff::PreviewFile> EditorState::getPreviewFile() const
+{
+    if (!editorConfigController) {
+        throw EditorFileException(QStringLiteral("No label is open"));
+    }
+    const QByteArray bytes = zuno::editor::DataModelAppUtils::builderXml(*editorConfigController).toUtf8();
+    try {
+        return std::make_shared<const PrintHandOff::PreviewFile>(bytes);
+    } catch (const AppException &e) {
+        throw EditorFileException(e.message());
+    }
 }
 
 QCoro::Task<QString> EditorState::getCanvasImage() const

@@ -24,6 +24,10 @@
 #include <memory>
 #include <optional>
 
+namespace tessivane::PrintHandOff {
+class PreviewFile;
+}
+
 namespace tessivane::editor {
 
 using zuno::editor::DataSource;
@@ -145,6 +149,9 @@ struct TESSIVANE_EXPORT EditorState
     /// template folder) and gives its path. Throws EditorFileException with the reason, also
     /// when there is no canvas controller.
     QString getTemplateFile() const;
+    /// Writes the canvas as a template file for one print preview alone (see
+    /// `PrintHandOff::PreviewFile`). Throws as getTemplateFile.
+    std::shared_ptr<const PrintHandOff::PreviewFile> getPreviewFile() const;
     /// Renders the canvas into a new PNG of the image folder and gives its path. Throws
     /// EditorFileException with the reason.
     QCoro::Task<QString> getCanvasImage() const;

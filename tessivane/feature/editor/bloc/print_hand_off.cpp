@@ -2,9 +2,11 @@
 
 #include "common/error_hooks.h"
 #include "common/provider.h"
+#include "exception/app_exception.h"
+#include "util/dir_holder.h"
+#include "util/string_util.h"
 #include "widget/overlay_dialog.h"
 
-#include <QFile>
 #include <QWidget>
 
 #include <utility>
@@ -26,15 +28,26 @@ void provide(ProviderScope *scope, Opener opener)
     scope->provideValue(std::make_shared<ProvidedPrintPreview>(ProvidedPrintPreview{std::move(opener)}));
 }
 
-PreviewFile::PreviewFile(QString path)
-    : m_path(std::move(path))
-{}
-
-PreviewFile::~PreviewFile()
+PreviewFile::PreviewFile(const QByteArray &bytes)
+    : m_folder(place())
 {
-    if (!m_path.isEmpty()) {
-        QFile::remove(m_path);
+    const QString name = StringUtil::getTemplateName(true);
+    const int failed = m_folder.write(name, bytes);
+    if (failed != 0) {
+        throw AppException(qt_error_string(failed));
     }
+    m_path = m_folder.path() + QLatin1Char('/') + name;
+}
+
+RunFolder::Place PreviewFile::place()
+{
+    QString templates;
+    try {
+        templates = DirHolder::getTemplateDic();
+    } catch (const FileSystemException &) {
+        // No template folder: no preview file is written, and none is swept.
+    }
+    return {templates, QStringLiteral("preview")};
 }
 
 QString open(const TemplateData &templateData, int canvasImageIndex, QWidget *context, std::shared_ptr<const PreviewFile> file)

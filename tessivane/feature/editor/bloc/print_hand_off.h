@@ -2,7 +2,9 @@
 
 #include "model/entity/template_data.h"
 #include "tessivane_export.h"
+#include "util/run_folder.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -28,19 +30,26 @@ using Opener = std::function<void(const QString &tag,
 /// Provides `opener` to everything below `scope`.
 TESSIVANE_EXPORT void provide(ProviderScope *scope, Opener opener);
 
-/// A file written for one preview alone (the editor's canvas as the preview is to load it):
-/// removed when its last holder lets it go.
+/// A template file written for one preview alone (the editor's canvas as the preview is to load
+/// it), named as a template file is, in a run folder of its own in the template folder
+/// (`preview-<process id>-XXXXXX`): removed with its folder when its last holder lets it go,
+/// when the application ends, or, when the program did not end as it should (a crash, a kill),
+/// at its next start. Saved templates, files of the template folder itself, are never taken
+/// for one.
 class TESSIVANE_EXPORT PreviewFile final
 {
 public:
-    explicit PreviewFile(QString path);
-    ~PreviewFile();
-    PreviewFile(const PreviewFile &) = delete;
-    PreviewFile &operator=(const PreviewFile &) = delete;
+    /// Writes `bytes` as the file. Raises `AppException` with the reason when it cannot be
+    /// written.
+    explicit PreviewFile(const QByteArray &bytes);
+
+    /// Where preview files' folders are made: the template folder (none when it cannot be had).
+    static RunFolder::Place place();
 
     const QString &path() const { return m_path; }
 
 private:
+    RunFolder m_folder;
     QString m_path;
 };
 
