@@ -99,10 +99,15 @@ private:
 };
 
 /// Rows of a picture at 8 bits a channel (grey, grey and alpha, RGB or RGBA, in that order)
-/// averaged into a smaller picture: each target pixel is the mean of the source pixels whose
-/// rows and columns fall in its share, colours weighted by their alpha (premultiplied), so a
-/// half transparent picture stays as transparent at every size. Grey becomes Grayscale8, RGB
-/// RGB32, anything with alpha ARGB32_Premultiplied.
+/// averaged into a smaller picture: each target pixel is the mean of the source pixels under
+/// it, each weighed by the part of it that lies there (an exact area average, in integers), and
+/// colours weighed by their alpha (premultiplied), so that a half transparent picture is as
+/// transparent at every size. Grey becomes Grayscale8, RGB RGB32, anything with alpha
+/// ARGB32_Premultiplied.
+///
+/// Lengths are counted in units that make every pixel a whole number of them: a source column
+/// is `to` width units wide, a target column `from` width units, and rows alike. A source pixel
+/// lies in at most two target columns and two target rows.
 class BoxScaler
 {
 public:
@@ -112,15 +117,18 @@ public:
         , m_width(from.width())
         , m_height(from.height())
         , m_column(size_t(from.width()))
-        , m_columnCount(size_t(to->width()), 0)
-        , m_sums(size_t(to->width()) * size_t(channels), 0)
+        , m_share(size_t(from.width()))
+        , m_row(size_t(to->width() + 1) * size_t(channels))
+        , m_current(m_row.size())
+        , m_next(m_row.size())
     {
+        const qint64 unitsWide = to->width();
         for (int x = 0; x < m_width; ++x) {
-            const int target = int(qint64(x) * to->width() / m_width);
-            m_column[size_t(x)] = target;
-            ++m_columnCount[size_t(target)];
+            const qint64 start = x * unitsWide;
+            const qint64 target = start / m_width;
+            m_column[size_t(x)] = int(target);
+            m_share[size_t(x)] = quint32(std::min(start + unitsWide, (target + 1) * m_width) - start);
         }
-        m_rowEnd = rowStart(1);
     }
 
     static QImage::Format formatFor(int channels)
@@ -129,78 +137,94 @@ public:
                              : (channels == 3 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     }
 
-    /// Adds source row `y` (rows come in order).
+    /// Adds source row `y` (rows come in order, each once).
     void take(const uchar *row, int y)
     {
+        std::fill(m_row.begin(), m_row.end(), 0);
         switch (m_channels) {
         case 1:
-            add<1>(row);
+            addRow<1>(row);
             break;
         case 2:
-            add<2>(row);
+            addRow<2>(row);
             break;
         case 3:
-            add<3>(row);
+            addRow<3>(row);
             break;
         default:
-            add<4>(row);
+            addRow<4>(row);
             break;
         }
-        if (y + 1 == m_rowEnd) {
+        const qint64 unitsHigh = m_to->height();
+        const qint64 end = (y + 1) * unitsHigh;
+        const qint64 targetEnd = (m_targetRow + 1) * qint64(m_height);
+        const quint64 here = quint64(std::min(end, targetEnd) - y * unitsHigh);
+        const quint64 below = quint64(unitsHigh) - here;
+        for (size_t i = 0; i < m_row.size(); ++i) {
+            m_current[i] += m_row[i] * here;
+            m_next[i] += m_row[i] * below;
+        }
+        if (end >= targetEnd) {
             write();
-            m_rowStart = m_rowEnd;
+            m_current.swap(m_next);
+            std::fill(m_next.begin(), m_next.end(), 0);
             ++m_targetRow;
-            m_rowEnd = rowStart(m_targetRow + 1);
         }
     }
 
 private:
-    int rowStart(int targetRow) const
+    /// The values of one pixel's channels as summed: colours times alpha where there is alpha.
+    template<int Channels>
+    static void values(const uchar *pixel, quint32 *out)
     {
-        const int rows = m_to->height();
-        // The first source row whose share is `targetRow`: the least y with y * rows / height >= it.
-        return int((qint64(targetRow) * m_height + rows - 1) / rows);
+        if constexpr (Channels == 1 || Channels == 3) {
+            for (int c = 0; c < Channels; ++c) {
+                out[c] = pixel[c];
+            }
+        } else {
+            const quint32 alpha = pixel[Channels - 1];
+            for (int c = 0; c + 1 < Channels; ++c) {
+                out[c] = pixel[c] * alpha;
+            }
+            out[Channels - 1] = alpha;
+        }
     }
 
     template<int Channels>
-    void add(const uchar *row)
+    void addRow(const uchar *row)
     {
         const int *column = m_column.data();
-        quint64 *sums = m_sums.data();
+        const quint32 *share = m_share.data();
+        const quint32 whole = quint32(m_to->width());
+        quint64 *sums = m_row.data();
+        quint32 value[Channels];
         for (int x = 0; x < m_width; ++x, row += Channels) {
+            values<Channels>(row, value);
             quint64 *sum = sums + size_t(column[x]) * Channels;
-            if constexpr (Channels == 1) {
-                sum[0] += row[0];
-            } else if constexpr (Channels == 2) {
-                const uint alpha = row[1];
-                sum[0] += uint(row[0]) * alpha;
-                sum[1] += alpha;
-            } else if constexpr (Channels == 3) {
-                sum[0] += row[0];
-                sum[1] += row[1];
-                sum[2] += row[2];
-            } else {
-                const uint alpha = row[3];
-                sum[0] += uint(row[0]) * alpha;
-                sum[1] += uint(row[1]) * alpha;
-                sum[2] += uint(row[2]) * alpha;
-                sum[3] += alpha;
+            const quint32 here = share[x];
+            for (int c = 0; c < Channels; ++c) {
+                sum[c] += quint64(value[c]) * here;
+            }
+            if (here != whole) {
+                for (int c = 0; c < Channels; ++c) {
+                    sum[Channels + c] += quint64(value[c]) * (whole - here);
+                }
             }
         }
     }
 
-    /// The target row of the rows added since the last one, and a fresh start.
+    /// The target row now complete.
     void write()
     {
-        const quint64 rows = quint64(m_rowEnd - m_rowStart);
+        // Every target pixel's weights add up to the source's width times its height.
+        const quint64 area = quint64(m_width) * quint64(m_height);
+        const auto mean = [area](quint64 total) { return int((total + area / 2) / area); };
+        // Colours times alpha, back at the premultiplied value.
+        const auto weighted = [area](quint64 total) { return int((total + area * 255 / 2) / (area * 255)); };
         uchar *line = m_to->scanLine(m_targetRow);
         auto *pixels = reinterpret_cast<QRgb *>(line);
-        const quint64 *sum = m_sums.data();
+        const quint64 *sum = m_current.data();
         for (int x = 0; x < m_to->width(); ++x, sum += m_channels) {
-            const quint64 count = rows * quint64(m_columnCount[size_t(x)]);
-            const auto mean = [count](quint64 total) { return int((total + count / 2) / count); };
-            // Colours weighted by alpha, back at the premultiplied value: total / (255 * count).
-            const auto weighted = [count](quint64 total) { return int((total + count * 255 / 2) / (count * 255)); };
             switch (m_channels) {
             case 1:
                 line[x] = uchar(mean(sum[0]));
@@ -218,19 +242,18 @@ private:
                 break;
             }
         }
-        std::fill(m_sums.begin(), m_sums.end(), 0);
     }
 
     QImage *const m_to;
     const int m_channels;
     const int m_width;
     const int m_height;
-    std::vector<int> m_column;      // target column of each source column
-    std::vector<int> m_columnCount; // source columns of each target column
-    std::vector<quint64> m_sums;    // of the rows since `m_rowStart`, per target column and channel
+    std::vector<int> m_column;      // the target column of each source column
+    std::vector<quint32> m_share;   // the units of each source column in that target column
+    std::vector<quint64> m_row;     // the source row being added, per target column and channel
+    std::vector<quint64> m_current; // the target row being made
+    std::vector<quint64> m_next;    // the share of the rows so far in the target row after it
     int m_targetRow = 0;
-    int m_rowStart = 0;
-    int m_rowEnd = 0;
 };
 
 /// How the library hands the rows over.
