@@ -8,7 +8,6 @@
 #include <zuno_editor/public/picture_reader.h>
 
 #include <hostile_pictures.h>
-#include <png_pictures.h>
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -30,7 +29,8 @@ namespace {
 constexpr int kSide = 8000;
 constexpr int kBox = 400;
 
-/// A picture of some detail: gradients, rings and a fine hash, as a photograph compresses.
+/// A picture of some detail: gradients, rings and a faint grain, compressed about as a
+/// photograph of few colours is (a PNG of 40 to 60 MB).
 QImage detailed()
 {
     QImage image(kSide, kSide, QImage::Format_RGB32);
@@ -38,8 +38,8 @@ QImage detailed()
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < kSide; ++x) {
             const int ring = ((x - kSide / 2) * (x - kSide / 2) + (y - kSide / 3) * (y - kSide / 3)) / 9000;
-            const int noise = int((quint32(x) * 2654435761u ^ quint32(y) * 40503u) >> 29);
-            row[x] = qRgb((x * 255 / kSide + noise) & 0xFF, (y * 255 / kSide + ring) & 0xFF, (ring * 3 + noise) & 0xFF);
+            const int grain = int((quint32(x) * 2654435761u ^ quint32(y) * 40503u) >> 30);
+            row[x] = qRgb((x * 255 / kSide + grain) & 0xFF, (y * 255 / kSide + ring) & 0xFF, (ring * 3) & 0xFF);
         }
     }
     return image;
@@ -92,7 +92,7 @@ const QByteArray &picture(const std::string &kind)
     }
     QByteArray bytes;
     if (kind == "png") {
-        bytes = written(detailed(), "png", 90); // zlib level 0 to 1, the library's filters
+        bytes = written(detailed(), "png", 70); // zlib level 2, the library's filters
     } else if (kind == "jpeg") {
         bytes = written(detailed(), "jpeg", 90);
     } else if (kind == "gif") {

@@ -118,7 +118,8 @@ public:
         , m_height(from.height())
         , m_column(size_t(from.width()))
         , m_share(size_t(from.width()))
-        , m_row(size_t(to->width() + 1) * size_t(channels))
+        , m_wholeEnd(size_t(to->width()), 0)
+        , m_row(size_t(to->width()) * size_t(channels))
         , m_current(m_row.size())
         , m_next(m_row.size())
     {
@@ -128,6 +129,13 @@ public:
             const qint64 target = start / m_width;
             m_column[size_t(x)] = int(target);
             m_share[size_t(x)] = quint32(std::min(start + unitsWide, (target + 1) * m_width) - start);
+            if (m_share[size_t(x)] == unitsWide) {
+                m_wholeEnd[size_t(target)] = x + 1;
+            }
+        }
+        // A column without a whole pixel starts after the one that reaches into it.
+        for (int target = 1; target < to->width(); ++target) {
+            m_wholeEnd[size_t(target)] = std::max(m_wholeEnd[size_t(target)], m_wholeEnd[size_t(target) - 1]);
         }
     }
 
@@ -140,7 +148,6 @@ public:
     /// Adds source row `y` (rows come in order, each once).
     void take(const uchar *row, int y)
     {
-        std::fill(m_row.begin(), m_row.end(), 0);
         switch (m_channels) {
         case 1:
             addRow<1>(row);
@@ -193,22 +200,33 @@ private:
     template<int Channels>
     void addRow(const uchar *row)
     {
-        const int *column = m_column.data();
-        const quint32 *share = m_share.data();
-        const quint32 whole = quint32(m_to->width());
+        const quint64 whole = quint64(m_to->width());
         quint64 *sums = m_row.data();
         quint32 value[Channels];
-        for (int x = 0; x < m_width; ++x, row += Channels) {
-            values<Channels>(row, value);
-            quint64 *sum = sums + size_t(column[x]) * Channels;
-            const quint32 here = share[x];
-            for (int c = 0; c < Channels; ++c) {
-                sum[c] += quint64(value[c]) * here;
-            }
-            if (here != whole) {
+        quint64 carried[Channels] = {}; // the part of the last pixel that lies in this column
+        int x = 0;
+        for (int target = 0; target < m_to->width(); ++target, sums += Channels) {
+            // The pixels wholly in this column, added up as they are, then weighed once.
+            quint64 inside[Channels] = {};
+            for (const int end = m_wholeEnd[size_t(target)]; x < end; ++x) {
+                values<Channels>(row + size_t(x) * Channels, value);
                 for (int c = 0; c < Channels; ++c) {
-                    sum[Channels + c] += quint64(value[c]) * (whole - here);
+                    inside[c] += value[c];
                 }
+            }
+            for (int c = 0; c < Channels; ++c) {
+                sums[c] = inside[c] * whole + carried[c];
+                carried[c] = 0;
+            }
+            // A pixel that lies partly in the next column too.
+            if (x < m_width && m_column[size_t(x)] == target) {
+                const quint64 here = m_share[size_t(x)];
+                values<Channels>(row + size_t(x) * Channels, value);
+                for (int c = 0; c < Channels; ++c) {
+                    sums[c] += value[c] * here;
+                    carried[c] = value[c] * (whole - here);
+                }
+                ++x;
             }
         }
     }
@@ -250,6 +268,7 @@ private:
     const int m_height;
     std::vector<int> m_column;      // the target column of each source column
     std::vector<quint32> m_share;   // the units of each source column in that target column
+    std::vector<int> m_wholeEnd;    // the end of the source columns wholly in each target column
     std::vector<quint64> m_row;     // the source row being added, per target column and channel
     std::vector<quint64> m_current; // the target row being made
     std::vector<quint64> m_next;    // the share of the rows so far in the target row after it

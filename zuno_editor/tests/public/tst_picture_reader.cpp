@@ -9,7 +9,6 @@
 
 #include <hostile_pictures.h>
 #include <png_bytes.h>
-#include <png_pictures.h>
 
 #include <QApplication>
 #include <QGuiApplication>
