@@ -1,6 +1,6 @@
 #include "zuno_editor/public/picture_reader.h"
 
-#include "public/png_picture_decoder.h"
+#include "png_picture_decoder_p.h"
 #include "zuno_editor/public/ordinary_file.h"
 
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "public/png_picture_decoder.h"
+#include "png_picture_decoder_p.h"
 
 #include <QDeadlineTimer>
 
