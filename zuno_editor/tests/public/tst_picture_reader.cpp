@@ -1,8 +1,9 @@
 // The one reader of pictures: what it refuses before reading or decoding (pipes, devices,
 // folders, pictures past their budget, JPEGs of endless scans), the size it decodes at, the
-// text chunks it keeps from the decoder, its time bound and its stop, and that loads still
-// pending never keep the program alive after main returns. It has its own main(): a copy of
-// the test, started with "--pending-pictures", is that program.
+// text chunks it keeps from the decoder, its time bound and its stop, PNGs of every pixel type
+// (their colours at every size, and their memory), and that loads still pending never keep the
+// program alive after main returns. It has its own main(): a copy of the test, started with
+// "--pending-pictures" or "--read-picture", is that program.
 #include <zuno_editor/public/image_utils.h>
 #include <zuno_editor/public/picture_reader.h>
 #include <zuno_editor/utils/work_pool.h>
