@@ -1,5 +1,6 @@
 #include "zuno_editor/public/picture_reader.h"
 
+#include "png_picture_decoder_p.h"
 #include "zuno_editor/public/ordinary_file.h"
 
 #include <QDeadlineTimer>
@@ -7,8 +8,6 @@
 #include <QIODevice>
 #include <QImageIOHandler>
 #include <QImageReader>
-
-#include <png.h>
 
 #include <algorithm>
 #include <cstring>
@@ -109,8 +108,8 @@ Result refused(PictureFault fault, const QString &detail)
     return {QImage(), fault, detail};
 }
 
-/// Where a picture drawn into `box` is decoded to: as the box asks, never larger than the
-/// picture itself.
+} // namespace
+
 QSize drawnPixels(const QSize &picture, QSize box, Qt::AspectRatioMode aspect, bool turned)
 {
     if (turned) {
@@ -122,6 +121,8 @@ QSize drawnPixels(const QSize &picture, QSize box, Qt::AspectRatioMode aspect, b
     }
     return scaled.expandedTo(QSize(1, 1));
 }
+
+namespace {
 
 /// Whether a PNG chunk of `type` holding `length` bytes at `data` is compressed text: zTXt, or
 /// iTXt with its compression flag set (after the keyword and its 0 byte); a broken iTXt counts.
@@ -226,50 +227,6 @@ qint64 decodedBytes(QSize size, QImage::Format format)
     }
     const qint64 bitsPerPixel = QImage::toPixelFormat(format).bitsPerPixel();
     return (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4 * size.height();
-}
-
-/// Whether the image reader decodes a picture it says is in `format` at 16 bits a channel.
-bool sixteenBitsAChannel(QImage::Format format)
-{
-    return format == QImage::Format_RGBA64 || format == QImage::Format_RGBX64
-           || format == QImage::Format_RGBA64_Premultiplied;
-}
-
-/// The PNG `bytes` of 16 bits a channel decoded by the PNG library at 8 bits a channel, half
-/// the bytes the image reader would take for them: opaque as RGB32, else premultiplied (as a
-/// smooth scaling wants it, which would otherwise make a converted copy of the picture). Null,
-/// with the library's reason in `error`, when they cannot be.
-QImage pngAt8Bits(const QByteArray &bytes, QString *error)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&png, bytes.constData(), size_t(bytes.size())) == 0) {
-        *error = QString::fromLatin1(png.message);
-        return {};
-    }
-    // Values without a gamma of their own are taken as they are, as the image reader takes them.
-    png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
-    const bool opaque = (png.format & PNG_FORMAT_FLAG_ALPHA) == 0;
-    // The bytes of a 32-bit ARGB pixel in memory.
-    png.format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-    QImage image(int(png.width), int(png.height), QImage::Format_ARGB32);
-    if (image.isNull()) {
-        png_image_free(&png);
-        *error = QStringLiteral("no memory for %1 bytes").arg(qint64(png.width) * png.height * 4);
-        return {};
-    }
-    // The stride counts components, of one byte each here. The library frees its reading
-    // either way.
-    if (png_image_finish_read(&png, nullptr, image.bits(), png_int_32(image.bytesPerLine()), nullptr) == 0) {
-        *error = QString::fromLatin1(png.message);
-        return {};
-    }
-    if (opaque) {
-        image.reinterpretAsFormat(QImage::Format_RGB32); // every alpha is 255
-    } else {
-        image.convertTo(QImage::Format_ARGB32_Premultiplied); // in place
-    }
-    return image;
 }
 
 QString sizeText(QSize size)
@@ -430,35 +387,6 @@ QSize sizeOf(const QByteArray &bytes)
     return size.isValid() && !size.isEmpty() ? size : QSize();
 }
 
-namespace {
-
-/// A PNG of 16 bits a channel of `declared` pixels, past the image reader's limit, decoded at 8
-/// bits a channel and then scaled as `request` asks. Its decoding is not ended by the time
-/// bound or the stop: the library reads it in one go (a second or two for the largest).
-Result decodeDeepPng(const QByteArray &bytes, const Request &request, QSize declared)
-{
-    if (request.stopped && request.stopped()) {
-        return refused(PictureFault::Stopped, QStringLiteral("image decoding stopped"));
-    }
-    QString error;
-    QImage image = pngAt8Bits(withoutCompressedText(bytes), &error);
-    if (image.isNull()) {
-        return refused(PictureFault::Unreadable, QStringLiteral("cannot decode image: ") + error);
-    }
-    QSize target = declared;
-    if (request.exact.isValid()) {
-        target = request.exact;
-    } else if (request.box.isValid() && !request.box.isEmpty()) {
-        target = drawnPixels(declared, request.box, request.aspect, false);
-    }
-    if (target != image.size()) {
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    return {std::move(image), PictureFault::None, QString()};
-}
-
-} // namespace
-
 Result decode(const QByteArray &bytes, const Request &request)
 {
     setUpDecoding();
@@ -475,6 +403,9 @@ Result decode(const QByteArray &bytes, const Request &request)
     if (!sniffed.refusal.isEmpty()) {
         return refused(PictureFault::Unreadable, sniffed.refusal);
     }
+    if (sniffed.format == "png") {
+        return decodePng(bytes, request);
+    }
     BoundedInput input(withoutCompressedText(bytes), budget.timeoutMs, request.stopped);
     QImageReader reader(&input);
     pinFormat(reader, sniffed.format);
@@ -484,13 +415,10 @@ Result decode(const QByteArray &bytes, const Request &request)
         return refused(PictureFault::TooLarge, QStringLiteral("image size out of range: ") + sizeText(declared));
     }
     // The image reader allocates the whole picture in its own format first, whatever size it
-    // is decoded to: 16 bits a channel take twice the bytes of a pixel of the budget. Such a
-    // PNG is decoded at 8 bits a channel instead; anything else past the limit is too large.
+    // is decoded to: past the limit it is too large.
     const QImage::Format own = declared.isValid() ? reader.imageFormat() : QImage::Format_Invalid;
     const qint64 allocated = decodedBytes(declared, own);
-    const bool pastLimit = allocated > qint64(kAllocationLimitMb) << 20;
-    const bool at8Bits = pastLimit && sniffed.format == "png" && sixteenBitsAChannel(own);
-    if (pastLimit && !at8Bits) {
+    if (allocated > qint64(kAllocationLimitMb) << 20) {
         return refused(PictureFault::TooLarge,
                        QStringLiteral("image of %1 decodes to %2 bytes").arg(sizeText(declared)).arg(allocated));
     }
@@ -512,9 +440,6 @@ Result decode(const QByteArray &bytes, const Request &request)
         if (target != declared) {
             reader.setScaledSize(target);
         }
-    }
-    if (at8Bits) {
-        return decodeDeepPng(bytes, request, declared);
     }
     input.forgetReads();
     QImage image = reader.read();

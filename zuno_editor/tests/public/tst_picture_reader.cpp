@@ -1,8 +1,9 @@
 // The one reader of pictures: what it refuses before reading or decoding (pipes, devices,
 // folders, pictures past their budget, JPEGs of endless scans), the size it decodes at, the
-// text chunks it keeps from the decoder, its time bound and its stop, and that loads still
-// pending never keep the program alive after main returns. It has its own main(): a copy of
-// the test, started with "--pending-pictures", is that program.
+// text chunks it keeps from the decoder, its time bound and its stop, PNGs of every pixel type
+// (their colours at every size, and their memory), and that loads still pending never keep the
+// program alive after main returns. It has its own main(): a copy of the test, started with
+// "--pending-pictures" or "--read-picture", is that program.
 #include <zuno_editor/public/image_utils.h>
 #include <zuno_editor/public/picture_reader.h>
 #include <zuno_editor/utils/work_pool.h>
@@ -24,17 +25,22 @@
 #include <QTest>
 #include <QThreadPool>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <semaphore>
+
+Q_DECLARE_METATYPE(testsupport::PngLayout)
 
 using namespace zuno::editor;
 using testsupport::pngBytes;
 using testsupport::pngChunk;
 using testsupport::pngClaiming;
+using testsupport::PngLayout;
+using testsupport::pngOf;
 
 namespace {
 
@@ -85,6 +91,80 @@ QByteArray withTexts(QByteArray png)
     return png;
 }
 
+/// The channels of a row of `layout`'s colour type.
+int channelsOf(const PngLayout &layout)
+{
+    return std::array{1, 0, 3, 1, 2, 0, 4}[size_t(layout.colourType)];
+}
+
+/// `layout` with a palette of as many entries as its depth indexes (and a tRNS chunk giving each
+/// its own alpha, when `transparent`), or a tRNS chunk naming the grey or colour at half the
+/// samples' range.
+PngLayout withTransparency(PngLayout layout, bool transparent)
+{
+    const int entries = 1 << layout.depth;
+    if (layout.colourType == 3) {
+        for (int i = 0; i < entries; ++i) {
+            layout.palette.append(char(i * 53 % 256)).append(char(i * 101 % 256)).append(char(255 - i * 7 % 256));
+            if (transparent) {
+                layout.transparency.append(char(i * 37 % 256));
+            }
+        }
+    } else if (transparent) {
+        const quint16 half = quint16(((1 << layout.depth) - 1) / 2);
+        for (int c = 0; c < channelsOf(layout); ++c) {
+            layout.transparency.append(char(half >> 8)).append(char(half & 0xFF));
+        }
+    }
+    return layout;
+}
+
+/// Rows of `size` in `layout` with every kind of content: gradients across and down, blocks of
+/// full and no intensity, blocks at half the range (which a tRNS chunk of `withTransparency`
+/// makes transparent), alpha falling from one corner to the other, palette entries in turn.
+testsupport::PngRow patterned(QSize size, const PngLayout &layout)
+{
+    return [size, layout](int y, quint16 *samples) {
+        const int top = (1 << layout.depth) - 1;
+        const int channels = channelsOf(layout);
+        const bool alpha = layout.colourType == 4 || layout.colourType == 6;
+        const int colours = channels - (alpha ? 1 : 0);
+        for (int x = 0; x < size.width(); ++x, samples += channels) {
+            if (layout.colourType == 3) {
+                samples[0] = quint16((x / 10 + y / 10 * 3) % (top + 1));
+                continue;
+            }
+            const int block = (x / 30 + y / 21) % 3;
+            const int across = x * top / (size.width() - 1);
+            const int down = y * top / (size.height() - 1);
+            for (int c = 0; c < colours; ++c) {
+                const int value = block == 1 ? top / 2 : (c == 0 ? across : c == 1 ? top - down : (block == 0 ? 0 : top));
+                samples[c] = quint16(value);
+            }
+            if (alpha) {
+                samples[colours] = quint16(qint64(x + y) * top / (size.width() + size.height() - 2));
+            }
+        }
+    };
+}
+
+/// Rows of `size` in `layout` of two halves, the left one at a third of the samples' range and the
+/// right one full (palette entries 0 and 1): a picture of 8000 x 8000 takes a few hundred KB.
+testsupport::PngRow halves(QSize size, const PngLayout &layout)
+{
+    return [size, layout](int, quint16 *samples) {
+        const int top = (1 << layout.depth) - 1;
+        const int channels = channelsOf(layout);
+        for (int x = 0; x < size.width(); ++x) {
+            for (int c = 0; c < channels; ++c) {
+                const bool left = x < size.width() / 2;
+                samples[qsizetype(x) * channels + c]
+                    = quint16(layout.colourType == 3 ? (left ? 0 : 1) : (left ? top / 3 : top));
+            }
+        }
+    };
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -116,18 +196,29 @@ int pendingPictures(int argc, char **argv)
 }
 
 /// The program a copy of this test runs to measure one reading: reads the picture file given as
-/// an editor's picture and prints its fault, the picture's size, the capacity of the bytes the
+/// an editor's picture (drawn into a box when a side is given) and prints its fault, the picture's size, the capacity of the bytes the
 /// file was read into and the program's peak memory in KB.
 int readPicture(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const QString file = QString::fromLocal8Bit(argv[2]);
     const PictureReader::FileBytes bytes = PictureReader::readFile(file, PictureReader::Budget().maxBytes);
-    const PictureReader::Result result = PictureReader::read(file, {});
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%d %d %d %lld %ld\n", int(result.fault), result.image.width(), result.image.height(),
-                qint64(bytes.bytes.capacity()), usage.ru_maxrss);
+    // Drawn into a square box of the side given after the file, or at its own size.
+    const int box = argc > 3 ? std::atoi(argv[3]) : 0;
+    const PictureReader::Result result = PictureReader::read(file, {.box = QSize(box, box)});
+    // The peak of this program's own memory: the peak that getrusage gives counts that of the
+    // test which started it too (Linux keeps it across exec).
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 peakKb = -1;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:")) {
+                peakKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+            }
+        }
+    }
+    std::printf("%d %d %d %lld %lld\n", int(result.fault), result.image.width(), result.image.height(),
+                qint64(bytes.bytes.capacity()), peakKb);
     return 0;
 }
 
@@ -140,6 +231,42 @@ class PictureReaderTest : public QObject
     QTemporaryDir m_files;
 
     QString path(const QString &name) const { return m_files.filePath(name); }
+
+    /// What a copy of this test said of one reading.
+    struct ChildReading
+    {
+        PictureFault fault = PictureFault::None;
+        QSize size;
+        qint64 capacity = 0; // of the bytes the file was read into
+        qint64 peakMb = 0;
+    };
+
+    /// `bytes` read from a file by a copy of this test, drawn into a square `box` (0: at their own
+    /// size).
+    ChildReading readInChild(const QByteArray &bytes, int box)
+    {
+        const QString file = path(QStringLiteral("claims.png"));
+        writeFile(file, bytes);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--read-picture"), file, QString::number(box)});
+        [&] {
+            QVERIFY(child.waitForStarted());
+            QVERIFY(child.waitForFinished(120000));
+            QCOMPARE(child.exitCode(), 0);
+        }();
+        const QList<QByteArray> read = child.readAllStandardOutput().trimmed().split(' ');
+        if (QTest::currentTestFailed()) {
+            return {};
+        }
+        if (read.size() != 5) {
+            QTest::qFail("the copy of the test printed no reading", __FILE__, __LINE__);
+            return {};
+        }
+        return {PictureFault(read.at(0).toInt()), QSize(read.at(1).toInt(), read.at(2).toInt()),
+                read.at(3).toLongLong(), read.at(4).toLongLong() / 1024};
+    }
 
 private Q_SLOTS:
     // Refused before anything blocks or is decoded, each with its reason: a pipe (an open would
@@ -217,24 +344,58 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(PictureFault, fault);
         QFETCH(QSize, size);
-        const QString file = path(QStringLiteral("claims.png"));
-        writeFile(file, bytes);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read-picture"), file});
-        QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForFinished(120000));
-        QCOMPARE(child.exitCode(), 0);
-        const QList<QByteArray> read = child.readAllStandardOutput().trimmed().split(' ');
-        QCOMPARE(read.size(), 5);
-        QCOMPARE(PictureFault(read.at(0).toInt()), fault);
-        QCOMPARE(QSize(read.at(1).toInt(), read.at(2).toInt()), fault == PictureFault::None ? size : QSize(0, 0));
+        const ChildReading read = readInChild(bytes, 0);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(read.fault, fault);
+        QCOMPARE(read.size, fault == PictureFault::None ? size : QSize(0, 0));
         // A few hundred MB for the program and the largest picture (256 MB); what is claimed
         // would be gigabytes.
-        const qint64 peakMb = read.at(4).toLongLong() / 1024;
-        QVERIFY2(peakMb < 400, qPrintable(QStringLiteral("peak %1 MB").arg(peakMb)));
-        const qint64 capacity = read.at(3).toLongLong();
-        QVERIFY2(capacity >= bytes.size() && capacity < bytes.size() + 1024, read.at(3).constData());
+        QVERIFY2(read.peakMb < 400, qPrintable(QStringLiteral("peak %1 MB").arg(read.peakMb)));
+        QVERIFY2(read.capacity >= bytes.size() && read.capacity < bytes.size() + 1024,
+                 qPrintable(QString::number(read.capacity)));
+    }
+
+    // A large PNG of any pixel type drawn into a box is decoded into that box within about what
+    // an 8-bit RGB one costs, never converted whole first: grey of 16, 8 and 1 bits, a palette,
+    // 16 bits a channel with alpha, an interlaced one (held whole at 8 bits in its own channels,
+    // 64 MB here). Each is read as an editor's picture by a copy of this test whose peak memory
+    // is measured; the image reader took 300 to 800 MB for them.
+    void pixelTypesAreDrawnWithinMemory_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<PngLayout>("layout");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QSize>("drawn");
+        const QSize large(8000, 8000);
+        QTest::newRow("RGB 8-bit") << large << PngLayout{.depth = 8, .colourType = 2} << 2048 << QSize(2048, 2048);
+        QTest::newRow("grey 16-bit") << large << PngLayout{.depth = 16, .colourType = 0} << 2048 << QSize(2048, 2048);
+        QTest::newRow("grey 8-bit") << large << PngLayout{.depth = 8, .colourType = 0} << 2048 << QSize(2048, 2048);
+        QTest::newRow("palette 8-bit") << large << withTransparency({.depth = 8, .colourType = 3}, false) << 2048
+                                       << QSize(2048, 2048);
+        QTest::newRow("grey 1-bit") << large << PngLayout{.depth = 1, .colourType = 0} << 2048 << QSize(2048, 2048);
+        QTest::newRow("RGBA 16-bit, 5600 x 5600") << QSize(5600, 5600) << PngLayout{.depth = 16, .colourType = 6}
+                                                  << 2048 << QSize(2048, 2048);
+        QTest::newRow("interlaced grey 16-bit, in a 400 box")
+            << large << PngLayout{.depth = 16, .colourType = 0, .interlaced = true} << 400 << QSize(400, 400);
+    }
+    void pixelTypesAreDrawnWithinMemory()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(PngLayout, layout);
+        QFETCH(int, box);
+        QFETCH(QSize, drawn);
+        const ChildReading read = readInChild(pngOf(picture, layout, halves(picture, layout)), box);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(read.fault, PictureFault::None);
+        QCOMPARE(read.size, drawn);
+        // The program, the file's bytes, a picture of 2048 x 2048 (16 MB) and, interlaced, the
+        // whole one at 8 bits (64 MB).
+        const qint64 allowedMb = layout.interlaced ? 260 : 200;
+        QVERIFY2(read.peakMb < allowedMb, qPrintable(QStringLiteral("peak %1 MB").arg(read.peakMb)));
     }
 
     // A picture of 16 bits a channel shows the same colours whether the image reader decodes
@@ -265,6 +426,184 @@ private Q_SLOTS:
         const QImage image = result.image.convertToFormat(QImage::Format_RGB32);
         QCOMPARE(image.pixel(0, decoded.height() / 2), qRgb(0x80, 0xC0, 0xFF));
         QCOMPARE(image.pixel(decoded.width() - 1, decoded.height() / 2), qRgb(0x90, 0x10, 0x10));
+    }
+
+    // Every pixel type, interlaced or not, shows what Qt's decoding at full size shows, at its
+    // own size and drawn in a box (a mean of each target pixel's share, alpha and colours
+    // alike: a half transparent picture is as transparent at every size).
+    void pixelTypesKeepTheirColours_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("box");
+        const QSize picture(300, 210);
+        const std::pair<const char *, PngLayout> layouts[] = {
+            {"grey 1-bit", {.depth = 1, .colourType = 0}},
+            {"grey 2-bit", {.depth = 2, .colourType = 0}},
+            {"grey 4-bit", {.depth = 4, .colourType = 0}},
+            {"grey 8-bit", {.depth = 8, .colourType = 0}},
+            {"grey 16-bit", {.depth = 16, .colourType = 0}},
+            {"grey 8-bit with tRNS", withTransparency({.depth = 8, .colourType = 0}, true)},
+            {"grey 16-bit with tRNS", withTransparency({.depth = 16, .colourType = 0}, true)},
+            {"grey and alpha 8-bit", {.depth = 8, .colourType = 4}},
+            {"grey and alpha 16-bit", {.depth = 16, .colourType = 4}},
+            {"RGB 8-bit", {.depth = 8, .colourType = 2}},
+            {"RGB 16-bit", {.depth = 16, .colourType = 2}},
+            {"RGB 8-bit with tRNS", withTransparency({.depth = 8, .colourType = 2}, true)},
+            {"palette 1-bit", withTransparency({.depth = 1, .colourType = 3}, false)},
+            {"palette 4-bit", withTransparency({.depth = 4, .colourType = 3}, false)},
+            {"palette 8-bit with tRNS", withTransparency({.depth = 8, .colourType = 3}, true)},
+            {"RGBA 8-bit", {.depth = 8, .colourType = 6}},
+            {"RGBA 16-bit", {.depth = 16, .colourType = 6}},
+        };
+        for (const auto &[name, layout] : layouts) {
+            for (const bool interlaced : {false, true}) {
+                PngLayout stored = layout;
+                stored.interlaced = interlaced;
+                const QByteArray bytes = pngOf(picture, stored, patterned(picture, stored));
+                const char *order = interlaced ? "interlaced " : "";
+                QTest::addRow("%s%s at its size", order, name) << bytes << 0;
+                QTest::addRow("%s%s in a 100 box", order, name) << bytes << 100;
+                QTest::addRow("%s%s in a 64 box", order, name) << bytes << 64;
+            }
+        }
+        // Red at half alpha, 16 bits a channel: alpha 0x8080, 128 at 8 bits, at every size.
+        const PngLayout deep{.depth = 16, .colourType = 6};
+        const QByteArray half = pngOf(QSize(300, 300), deep, [](int, quint16 *samples) {
+            for (int x = 0; x < 300; ++x, samples += 4) {
+                samples[0] = 0xFFFF;
+                samples[1] = samples[2] = 0;
+                samples[3] = 0x8080;
+            }
+        });
+        QTest::newRow("red 16-bit at half alpha at its size") << half << 0;
+        QTest::newRow("red 16-bit at half alpha in a 100 box") << half << 100;
+    }
+    void pixelTypesKeepTheirColours()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, box);
+        const PictureReader::Result result = PictureReader::decode(bytes, {.box = QSize(box, box)});
+        QCOMPARE(result.fault, PictureFault::None);
+        // Qt decodes the whole picture; scaled premultiplied, as a painter draws it.
+        QImage expected = QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!expected.isNull());
+        if (box > 0) {
+            expected = expected.scaled(QSize(box, box), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+        QCOMPARE(result.image.size(), expected.size());
+        const QImage image = result.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // At its own size the same, but for Qt premultiplying 16 bits a channel before rounding
+        // them to 8; smaller, Qt's smooth scaling weighs the parts of each share in fewer bits.
+        const int tolerance = box > 0 ? 2 : 1;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *got = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            const auto *want = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int off = std::max({std::abs(qRed(got[x]) - qRed(want[x])), std::abs(qGreen(got[x]) - qGreen(want[x])),
+                                          std::abs(qBlue(got[x]) - qBlue(want[x])), std::abs(qAlpha(got[x]) - qAlpha(want[x]))});
+                if (off > tolerance) {
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3, Qt %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(got[x], 8, 16, QLatin1Char('0'))
+                                         .arg(want[x], 8, 16, QLatin1Char('0'))));
+                }
+            }
+        }
+    }
+
+    // The resolution and the plain texts a PNG carries (a page's dots per metre and its "dpi"
+    // text) are kept at every size it is decoded at.
+    void resolutionAndTextsAreKept_data()
+    {
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("exact");
+        QTest::newRow("at its size") << QSize() << QSize();
+        QTest::newRow("in a box") << QSize(50, 50) << QSize();
+        QTest::newRow("at an exact size") << QSize() << QSize(500, 20);
+    }
+    void resolutionAndTextsAreKept()
+    {
+        QFETCH(QSize, box);
+        QFETCH(QSize, exact);
+        QImage page = banded(QSize(200, 100), QImage::Format_Grayscale8);
+        page.setDotsPerMeterX(11811);
+        page.setDotsPerMeterY(5906);
+        page.setText(QStringLiteral("dpi"), QStringLiteral("300"));
+        const PictureReader::Result result = PictureReader::decode(pngBytes(page), {.exact = exact, .box = box});
+        QCOMPARE(result.fault, PictureFault::None);
+        QCOMPARE(result.image.dotsPerMeterX(), 11811);
+        QCOMPARE(result.image.dotsPerMeterY(), 5906);
+        QCOMPARE(result.image.text(QStringLiteral("dpi")), QStringLiteral("300"));
+    }
+
+    // A PNG's decoding ends between rows, interlaced or not, when its time bound has passed or
+    // it is told to stop: the stop is asked before each row.
+    void pngDecodingEndsBetweenRows_data()
+    {
+        QTest::addColumn<bool>("interlaced");
+        QTest::addColumn<int>("rows"); // rows handed over, counting each pass
+        QTest::newRow("in order") << false << 2000;
+        QTest::newRow("interlaced") << true << 7 * 2000;
+    }
+    void pngDecodingEndsBetweenRows()
+    {
+        QFETCH(bool, interlaced);
+        QFETCH(int, rows);
+        const QSize size(2000, 2000);
+        const PngLayout layout{.depth = 16, .colourType = 0, .interlaced = interlaced};
+        const QByteArray bytes = pngOf(size, layout, patterned(size, layout));
+        const QSize box(100, 100);
+
+        int asked = 0;
+        const PictureReader::Result whole
+            = PictureReader::decode(bytes, {.box = box, .stopped = [&asked] { return ++asked < 0; }});
+        QCOMPARE(whole.fault, PictureFault::None);
+        QCOMPARE(whole.image.size(), box);
+        QVERIFY2(asked >= rows, qPrintable(QString::number(asked)));
+
+        asked = 0;
+        const PictureReader::Result stopped
+            = PictureReader::decode(bytes, {.box = box, .stopped = [&asked] { return ++asked > 3; }});
+        QCOMPARE(stopped.fault, PictureFault::Stopped);
+        QVERIFY(stopped.image.isNull());
+        QCOMPARE(asked, 4);
+
+        PictureReader::Request late{.box = box};
+        late.budget.timeoutMs = 0;
+        const PictureReader::Result timedOut = PictureReader::decode(bytes, late);
+        QCOMPARE(timedOut.fault, PictureFault::TimedOut);
+        QVERIFY(timedOut.image.isNull());
+    }
+
+    // A PNG whose pixels end early is refused, never taken with rows that were not read:
+    // interlaced and cut in half, without its last piece of pixel data, without its end.
+    void cutPngsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<PictureFault>("fault");
+        const QSize size(300, 210);
+        PngLayout layout{.depth = 8, .colourType = 2, .interlaced = true, .idatBytes = 256};
+        const QByteArray interlaced = pngOf(size, layout, patterned(size, layout));
+        layout.interlaced = false;
+        const QByteArray plain = pngOf(size, layout, patterned(size, layout));
+        const qsizetype lastData = plain.lastIndexOf("IDAT") - 4;
+        QTest::newRow("whole, in pieces") << plain << PictureFault::None;
+        QTest::newRow("whole, interlaced") << interlaced << PictureFault::None;
+        QTest::newRow("interlaced, cut in half") << interlaced.left(interlaced.size() / 2) << PictureFault::Unreadable;
+        QTest::newRow("last piece of pixels left out")
+            << plain.left(lastData) + plain.right(12) << PictureFault::Unreadable;
+        QTest::newRow("end left out") << plain.left(plain.size() - 12) << PictureFault::Unreadable;
+    }
+    void cutPngsAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(PictureFault, fault);
+        for (const QSize box : {QSize(), QSize(50, 50)}) {
+            const PictureReader::Result result = PictureReader::decode(bytes, {.box = box});
+            QCOMPARE(result.fault, fault);
+            QCOMPARE(result.image.isNull(), fault != PictureFault::None);
+        }
     }
 
     // A picture that ends before its pixels is refused (its decoder would leave the rows it

@@ -4,8 +4,11 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
+
 /// Picture files as a person may be sent them: chunks that claim more than they hold, drawings
-/// named as pictures, deep pictures, pictures cut short; and encoders Qt lacks (GIF).
+/// named as pictures, deep pictures, pictures cut short; and encoders Qt lacks (GIF, PNG of any
+/// pixel type).
 namespace testsupport {
 
 /// A PNG chunk of `type` holding `data`, with its checksum.
@@ -26,6 +29,30 @@ QByteArray gzipDrawing(qint64 commentBytes);
 /// 8000 x 8000 one takes a few MB, never its 512 MB of pixels): its left half light blue, its
 /// right half dark red, all opaque.
 QByteArray deepPng(QSize size);
+
+/// How `pngOf` stores a picture.
+struct PngLayout
+{
+    /// Bits a sample: 1, 2, 4, 8 or 16 (as the colour type allows).
+    int depth = 8;
+    /// 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA.
+    int colourType = 2;
+    bool interlaced = false;
+    /// The PLTE chunk's data (R G B of each entry); none when empty.
+    QByteArray palette = {};
+    /// The tRNS chunk's data as stored; none when empty.
+    QByteArray transparency = {};
+    /// The most bytes of one IDAT chunk; 0: one chunk for all.
+    int idatBytes = 0;
+};
+
+/// The samples of one row of a picture: `samples` holds width × channels of them (channels of the
+/// colour type: 1, 3, 1, 2 or 4), each below 2 to the depth.
+using PngRow = std::function<void(int y, quint16 *samples)>;
+
+/// A PNG of `size` stored as `layout` says, its rows given by `row`; compressed as it is made, so
+/// an 8000 x 8000 one of little detail takes a few MB, never its pixels.
+QByteArray pngOf(QSize size, const PngLayout &layout, const PngRow &row);
 
 /// `image` as a GIF of 128 colours; every code is one byte wide.
 QByteArray gifBytes(const QImage &image);

@@ -36,18 +36,27 @@ using PictureStop = std::shared_ptr<std::atomic_bool>;
 /// raster format their first bytes say (PNG, JPEG, GIF, BMP, WebP), whatever their name: a
 /// drawing, compressed or not, is refused before it is parsed. Every picture is checked against
 /// its own budget of bytes and pixels from its header before it is decoded, decoded at the size
-/// it is drawn at, and within a time bound. A PNG of 16 bits a channel that the image reader
-/// would decode past its allocation limit is decoded at 8 bits a channel instead; any other
-/// picture past that limit is too large. A PNG whose chunk claims more bytes than
-/// follow is refused before the decoder allocates them, and its compressed text chunks never
-/// reach the decoder (they would be inflated without bound). A picture that ends before its
-/// pixels is refused, not taken with the rows never read.
+/// it is drawn at, and within a time bound.
 ///
-/// The time bound and the stop are looked at each time the decoder reads: PNG, JPEG (a
-/// progressive one scan by scan), GIF and BMP read their bytes as they decode and are ended at
-/// their next read. A WebP is read whole before it is decoded, and a PNG decoded at 8 bits a
-/// channel is decoded in one go: their decoding, once begun, runs to its end. Every function is
-/// pure and runs on any thread.
+/// A PNG, of any pixel type (palette, grey of 1 to 16 bits, 16 bits a channel, transparency by
+/// a tRNS chunk), is decoded by the PNG library from the bytes in memory at 8 bits a channel,
+/// row by row straight into the size it is drawn at (each pixel the area average of the pixels
+/// under it, on premultiplied values: the same colours and alpha at every size). Only that
+/// picture is held, and an interlaced picture whole first at 8 bits in its own channels; a PNG
+/// that would hold more than the image reader's allocation limit is too large. It comes as
+/// Grayscale8 when grey and opaque, RGB32 when opaque, else ARGB32 at its own size and
+/// ARGB32_Premultiplied drawn smaller, with its resolution (pHYs) and plain texts. Any other
+/// picture is decoded whole at its own size by the image reader first: past that limit it is
+/// too large. A PNG whose chunk claims more bytes than follow is refused before the decoder
+/// allocates them, and its compressed text chunks never reach the decoder (they would be
+/// inflated without bound). A picture that ends before its pixels is refused, not taken with
+/// the rows never read.
+///
+/// The time bound and the stop are looked at before every row of a PNG (every row of each pass
+/// of an interlaced one, and every row as it is scaled), and each time the decoder reads for
+/// the others: JPEG (a progressive one scan by scan), GIF and BMP read their bytes as they
+/// decode and are ended at their next read. A WebP is read whole before it is decoded: its
+/// decoding, once begun, runs to its end. Every function is pure and runs on any thread.
 namespace PictureReader {
 
 /// Qt's image reader keeps one allocation limit for the whole process; it is set once, to the

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "zuno_editor/public/picture_reader.h"
+
+namespace zuno::editor::PictureReader {
+
+/// Where a picture of `picture` pixels drawn into `box` with `aspect` (the box turned when the
+/// picture is) is decoded to: as the box asks, never larger than the picture itself.
+QSize drawnPixels(const QSize &picture, QSize box, Qt::AspectRatioMode aspect, bool turned);
+
+/// The PNG `bytes` (whose chunks all fit in them) decoded by the PNG library straight from
+/// memory as `request` asks: every pixel type (palette, grey of 1 to 16 bits, RGB and RGBA of 8
+/// or 16 bits, transparency by a tRNS chunk) row by row into the size it is drawn at, averaging
+/// the rows and columns of each target pixel on premultiplied values, so that only the target
+/// picture is held. An interlaced picture is held whole, at 8 bits a channel in its own
+/// channels, before it is scaled. Refused as too large when what is held would pass the image
+/// reader's allocation limit; the time bound and the stop are looked at before every row.
+Result decodePng(const QByteArray &bytes, const Request &request);
+
+} // namespace zuno::editor::PictureReader
