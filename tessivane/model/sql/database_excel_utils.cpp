@@ -141,12 +141,22 @@ QCoro::Task<QStringList> readExcelSheetNames(QString path)
     co_return names;
 }
 
-QCoro::Task<QStringList> getExcelColumnNameList(QString path, QString sheet)
+QCoro::Task<QStringList> readExcelColumnNames(QString path, QString sheet)
 {
-    QFuture<QStringList> reading = QtConcurrent::run(zuno::editor::workPool(), [path, sheet] { return headerRow(path, sheet); });
-    QStringList header = co_await reading;
+    auto reading = readInWorker<QList<QStringList>>([path, sheet] { return readRows(path, sheet, 1); });
+    QStringList header = (co_await reading).value(0);
     header.removeAll(QString());
     co_return header;
+}
+
+QCoro::Task<QStringList> getExcelColumnNameList(QString path, QString sheet)
+{
+    try {
+        auto reading = readExcelColumnNames(std::move(path), std::move(sheet));
+        co_return co_await reading;
+    } catch (const ExcelDataException &) {
+        co_return QStringList(); // the reader has logged why
+    }
 }
 
 QCoro::Task<QList<QStringList>> getExcelAllData(QString path, QString sheet)

@@ -38,6 +38,9 @@ TESSIVANE_EXPORT QCoro::Task<QStringList> readExcelSheetNames(QString path);
 /// The texts of the non-empty cells of the sheet's first row, left to right; empty when the
 /// sheet is missing, has no row, or the file cannot be read.
 TESSIVANE_EXPORT QCoro::Task<QStringList> getExcelColumnNameList(QString path, QString sheet);
+/// The same header, for the screens that say why a workbook shows nothing. Throws
+/// ExcelDataException when the file or the sheet cannot be read.
+TESSIVANE_EXPORT QCoro::Task<QStringList> readExcelColumnNames(QString path, QString sheet);
 /// Every row after the first, each with one text per cell position ("" for an empty cell).
 /// Throws ExcelDataException when the file or the sheet cannot be read.
 TESSIVANE_EXPORT QCoro::Task<QList<QStringList>> getExcelAllData(QString path, QString sheet);

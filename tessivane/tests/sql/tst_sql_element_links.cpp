@@ -14,11 +14,14 @@
 
 #include <window_gap.h>
 
+#include <QLabel>
+
 #include <feature/editor/view/common/editor_data_source_element_widget.h>
 #include <widget/editor_element_combo_box_widget.h>
 #include <feature/editor/view/common/editor_sql_select_data_dialog.h>
 #include <feature/editor/view/element/editor_barcode_element_widget.h>
 #include <feature/editor/view/element/editor_text_element_widget.h>
+#include <widget/overlay_dialog.h>
 #include <widget/popup_menu_panel.h>
 #include <feature/sql/sql_bloc.h>
 #include <model/sql/sql_password.h>
@@ -189,6 +192,44 @@ private Q_SLOTS:
         choose(damaged);
         QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 4, 15000);
         QCOMPARE(textSources(view), linked);
+    }
+
+    // The sheet and column picker over a workbook that cannot be read says so each time it
+    // is opened: a sheet list that cannot be read, and a sheet whose columns cannot be.
+    void damagedWorkbookInThePicker()
+    {
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        OverlayDialog::setHostWindow(&window);
+        DataSource damaged = m_books.source(QFileInfo(m_books.damagedCopyOf(
+            QStringLiteral("fruit.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml"))).fileName());
+        damaged.tableName = QStringLiteral("Sheet1");
+        DataSource listless = m_books.source(QFileInfo(m_books.damagedCopyOf(
+            QStringLiteral("fruit.xlsx"), QStringLiteral("xl/workbook.xml"))).fileName());
+        const auto noticeSaying = [](const QString &text, const QList<QWidget *> &before) {
+            for (QWidget *shown : OverlayDialog::floatingWindows()) {
+                if (before.contains(shown)) {
+                    continue;
+                }
+                for (const QLabel *label : shown->findChildren<QLabel *>()) {
+                    if (label->text() == text) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        for (const DataSource &source : {damaged, damaged, listless, listless}) {
+            const QList<QWidget *> before = OverlayDialog::floatingWindows();
+            SqlSelectDataView picker(source, [](const QString &, const QString &) {},
+                                     QStringLiteral("picker"), &window);
+            await(picker.loadSheetData());
+            QTRY_VERIFY(noticeSaying(S::current().excel_error(), before));
+            QVERIFY(picker.columns().isEmpty());
+            QVERIFY(!picker.isLoading());
+        }
+        OverlayDialog::setHostWindow(nullptr);
     }
 
     // A workbook of 100,000 rows chosen for a text element, then a column of it: the sheets,

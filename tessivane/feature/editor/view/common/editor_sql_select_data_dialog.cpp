@@ -1,11 +1,13 @@
 #include "feature/editor/view/common/editor_sql_select_data_dialog.h"
 
 #include "feature/editor/view/common/editor_popup_card.h"
+#include "model/sql/database_excel_utils.h"
 #include "model/sql/database_util.h"
 #include "generated/l10n.h"
 #include "widget/overlay_dialog.h"
 #include "widget/progress_dialog.h"
 #include "widget/svg_icon.h"
+#include "widget/toast_holder.h"
 #include "widget/widget_colors.h"
 
 #include <log_util/log_util.h>
@@ -51,6 +53,28 @@ namespace {
 constexpr int kShadow = EditorPopupCard::kShadow;
 constexpr int kArrow = 12;
 constexpr int kPadding = 12;
+
+// A workbook's sheets and header are read so that a failure reaches the picker, which says it;
+// a database's readers say their own failures.
+QCoro::Task<QStringList> listSheets(DataSource source)
+{
+    if (sql::DatabaseUtil::getSqlType(source) == sql::SQLType::Excel) {
+        auto reading = sql::DatabaseExcelUtils::readExcelSheetNames(source.excelLocalPath);
+        co_return co_await reading;
+    }
+    auto reading = sql::DatabaseUtil::getSheetList(std::move(source));
+    co_return co_await reading;
+}
+
+QCoro::Task<QStringList> listColumns(DataSource source, QString sheet)
+{
+    if (sql::DatabaseUtil::getSqlType(source) == sql::SQLType::Excel) {
+        auto reading = sql::DatabaseExcelUtils::readExcelColumnNames(source.excelLocalPath, std::move(sheet));
+        co_return co_await reading;
+    }
+    auto reading = sql::DatabaseUtil::getColumnList(std::move(source), std::move(sheet));
+    co_return co_await reading;
+}
 
 } // namespace
 
@@ -269,7 +293,7 @@ QCoro::Task<> SqlSelectDataView::loadSheetData()
     const QPointer<SqlSelectDataView> self(this);
     busy(true);
     try {
-        QCoro::Task<QStringList> reading = sql::DatabaseUtil::getSheetList(m_source);
+        QCoro::Task<QStringList> reading = listSheets(m_source);
         const QStringList sheets = co_await reading;
         if (!self) {
             co_return;
@@ -282,7 +306,7 @@ QCoro::Task<> SqlSelectDataView::loadSheetData()
         if (sheet >= 0) {
             const int read = ++m_columnRead;
             QCoro::Task<QStringList> columnReading
-                = sql::DatabaseUtil::getColumnList(m_source, sheets.at(sheet));
+                = listColumns(m_source, sheets.at(sheet));
             const QStringList columns = co_await columnReading;
             if (!self) {
                 co_return;
@@ -294,10 +318,20 @@ QCoro::Task<> SqlSelectDataView::loadSheetData()
             }
         }
     } catch (const std::exception &e) {
-        LogUtil::d(lcApp(), QStringLiteral("Error loading data: ") + QString::fromUtf8(e.what()));
+        if (self) {
+            sayUnreadable(e);
+        }
     }
     if (self) {
         busy(false);
+    }
+}
+
+void SqlSelectDataView::sayUnreadable(const std::exception &e) const
+{
+    LogUtil::d(lcApp(), QStringLiteral("Error loading data: ") + QString::fromUtf8(e.what()));
+    if (dynamic_cast<const sql::ExcelDataException *>(&e)) {
+        ToastHolder::error(S::current().excel_error(), window());
     }
 }
 
@@ -318,11 +352,12 @@ QCoro::Task<> SqlSelectDataView::readColumns(int sheet)
     busy(true);
     QStringList columns;
     try {
-        QCoro::Task<QStringList> reading = sql::DatabaseUtil::getColumnList(m_source,
-                                                                            m_sheets.at(sheet));
+        QCoro::Task<QStringList> reading = listColumns(m_source, m_sheets.at(sheet));
         columns = co_await reading;
     } catch (const std::exception &e) {
-        LogUtil::d(lcApp(), QStringLiteral("Error loading data: ") + QString::fromUtf8(e.what()));
+        if (self && read == m_columnRead) {
+            sayUnreadable(e);
+        }
     }
     if (!self) {
         co_return;

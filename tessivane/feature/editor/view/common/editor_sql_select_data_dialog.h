@@ -81,6 +81,9 @@ protected:
 
 private:
     QCoro::Task<> readColumns(int sheet);
+    /// Logs a failed reading and tells the person when it was a workbook that could not be
+    /// read (a database's readers say their own failures). Said each time a reading fails.
+    void sayUnreadable(const std::exception &e) const;
     void redraw();
     void busy(bool on);
 
