@@ -2,6 +2,9 @@
 
 #include "zuno_editor/public/ordinary_file.h"
 
+#include "bmp_picture_decoder_p.h"
+#include "picture_rows_p.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QIODevice>
@@ -109,8 +112,8 @@ Result refused(PictureFault fault, const QString &detail)
     return {QImage(), fault, detail};
 }
 
-/// Where a picture drawn into `box` is decoded to: as the box asks, never larger than the
-/// picture itself.
+} // namespace
+
 QSize drawnPixels(const QSize &picture, QSize box, Qt::AspectRatioMode aspect, bool turned)
 {
     if (turned) {
@@ -122,6 +125,8 @@ QSize drawnPixels(const QSize &picture, QSize box, Qt::AspectRatioMode aspect, b
     }
     return scaled.expandedTo(QSize(1, 1));
 }
+
+namespace {
 
 /// Whether a PNG chunk of `type` holding `length` bytes at `data` is compressed text: zTXt, or
 /// iTXt with its compression flag set (after the keyword and its 0 byte); a broken iTXt counts.
@@ -184,9 +189,6 @@ QByteArray rasterFormat(const QByteArray &bytes)
     if (bytes.startsWith("BM")) {
         return QByteArrayLiteral("bmp");
     }
-    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") {
-        return QByteArrayLiteral("webp");
-    }
     return {};
 }
 
@@ -211,7 +213,7 @@ Sniffed sniff(const QByteArray &bytes, bool packaged)
 {
     Sniffed sniffed{rasterFormat(bytes), {}};
     if (!packaged && sniffed.format.isEmpty()) {
-        sniffed.refusal = QStringLiteral("not a PNG, JPEG, GIF, BMP or WebP picture");
+        sniffed.refusal = QStringLiteral("not a PNG, JPEG, GIF or BMP picture");
     } else if (isPng(bytes)) {
         sniffed.refusal = pngChunkPastTheEnd(bytes);
     }
@@ -423,6 +425,9 @@ QSize sizeOf(const QByteArray &bytes)
     if (!sniffed.refusal.isEmpty()) {
         return {};
     }
+    if (sniffed.format == "bmp") {
+        return detail::bmpSize(bytes);
+    }
     BoundedInput input(withoutCompressedText(bytes), Budget().timeoutMs, {});
     QImageReader reader(&input);
     pinFormat(reader, sniffed.format);
@@ -474,6 +479,9 @@ Result decode(const QByteArray &bytes, const Request &request)
     const Sniffed sniffed = sniff(bytes, request.packaged);
     if (!sniffed.refusal.isEmpty()) {
         return refused(PictureFault::Unreadable, sniffed.refusal);
+    }
+    if (sniffed.format == "bmp") {
+        return detail::decodeBmp(bytes, request);
     }
     BoundedInput input(withoutCompressedText(bytes), budget.timeoutMs, request.stopped);
     QImageReader reader(&input);

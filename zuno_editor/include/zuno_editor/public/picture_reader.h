@@ -33,7 +33,7 @@ using PictureStop = std::shared_ptr<std::atomic_bool>;
 /// the pictures downloaded for templates and avatars and document printing: local files are
 /// read only when they are regular files, opened without waiting (a pipe or a device is refused
 /// at once), into a buffer of the file's own size. Pictures from outside are decoded only as the
-/// raster format their first bytes say (PNG, JPEG, GIF, BMP, WebP), whatever their name: a
+/// raster format their first bytes say (PNG, JPEG, GIF, BMP), whatever their name: a
 /// drawing, compressed or not, is refused before it is parsed. Every picture is checked against
 /// its own budget of bytes and pixels from its header before it is decoded, decoded at the size
 /// it is drawn at, and within a time bound. A PNG of 16 bits a channel that the image reader
@@ -43,11 +43,15 @@ using PictureStop = std::shared_ptr<std::atomic_bool>;
 /// reach the decoder (they would be inflated without bound). A picture that ends before its
 /// pixels is refused, not taken with the rows never read.
 ///
+/// A BMP is decoded by the reader itself, from the bytes as they are, row by row straight into
+/// the size it is drawn at (an area average), so that a palette or 1-bit picture costs no more
+/// than its drawn size: its height is the rows it has, whichever way they run, and the pixels a
+/// run-length BMP skips are transparent, never what memory held.
+///
 /// The time bound and the stop are looked at each time the decoder reads: PNG, JPEG (a
-/// progressive one scan by scan), GIF and BMP read their bytes as they decode and are ended at
-/// their next read. A WebP is read whole before it is decoded, and a PNG decoded at 8 bits a
-/// channel is decoded in one go: their decoding, once begun, runs to its end. Every function is
-/// pure and runs on any thread.
+/// progressive one scan by scan) and GIF read their bytes as they decode and are ended at their
+/// next read, a BMP at its next row. A PNG decoded at 8 bits a channel is decoded in one go:
+/// its decoding, once begun, runs to its end. Every function is pure and runs on any thread.
 namespace PictureReader {
 
 /// Qt's image reader keeps one allocation limit for the whole process; it is set once, to the
