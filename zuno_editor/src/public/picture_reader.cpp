@@ -3,6 +3,7 @@
 #include "zuno_editor/public/ordinary_file.h"
 
 #include "bmp_picture_decoder_p.h"
+#include "gif_picture_decoder_p.h"
 #include "picture_rows_p.h"
 
 #include <QDeadlineTimer>
@@ -428,6 +429,9 @@ QSize sizeOf(const QByteArray &bytes)
     if (sniffed.format == "bmp") {
         return detail::bmpSize(bytes);
     }
+    if (sniffed.format == "gif") {
+        return detail::gifSize(bytes);
+    }
     BoundedInput input(withoutCompressedText(bytes), Budget().timeoutMs, {});
     QImageReader reader(&input);
     pinFormat(reader, sniffed.format);
@@ -482,6 +486,9 @@ Result decode(const QByteArray &bytes, const Request &request)
     }
     if (sniffed.format == "bmp") {
         return detail::decodeBmp(bytes, request);
+    }
+    if (sniffed.format == "gif") {
+        return detail::decodeGif(bytes, request);
     }
     BoundedInput input(withoutCompressedText(bytes), budget.timeoutMs, request.stopped);
     QImageReader reader(&input);

@@ -48,13 +48,15 @@ public:
     bool nextBlank(int count, quint32 pixel);
     /// How many rows were taken.
     int taken() const { return m_taken; }
+    /// Whether the decoding goes on (neither stopped nor past its time bound), for decoders
+    /// that work long between rows; once false, `fault` says why.
+    bool stillWanted();
 
     /// The picture drawn, once every row is taken: RGB32 when `opaque`, else premultiplied.
     QImage take(bool opaque);
 
 private:
     quint32 *directRow() { return reinterpret_cast<quint32 *>(m_target.scanLine(m_bottomUp ? m_source.height() - 1 - m_taken : m_taken)); }
-    bool stillWanted();
     void average();
 
     /// One target column: the source pixel it begins in and how much of it it covers, the

@@ -212,6 +212,7 @@ QImage premultiplied(const QImage &image)
 } // namespace
 
 Q_DECLARE_METATYPE(BmpLayout)
+Q_DECLARE_METATYPE(testsupport::GifFrame)
 
 class PictureReaderTest : public QObject
 {
@@ -572,6 +573,77 @@ private Q_SLOTS:
         }
     }
 
+    // A GIF shows its first frame as Qt's own decoder does: on its screen, the background
+    // colour around it (transparent when the frame has a transparent colour), interlaced or
+    // not, cut to the screen; where its codes end early, its background, never what memory held.
+    void gifsShowTheirFirstFrame_data()
+    {
+        QTest::addColumn<testsupport::GifFrame>("gif");
+        QTest::addColumn<QStringList>("shown"); // when its codes end early; else as Qt shows it
+        const auto frame = [](QSize screen, QRect rect) {
+            testsupport::GifFrame gif{screen, rect, sixteenColours(), {}};
+            for (int i = 0; i < rect.width() * rect.height(); ++i) {
+                gif.indexes.append(char((i * 7 + i / rect.width()) % 16));
+            }
+            gif.background = 5;
+            return gif;
+        };
+        QTest::newRow("whole screen") << frame(QSize(7, 5), QRect(0, 0, 7, 5)) << QStringList();
+        QTest::newRow("frame within its screen") << frame(QSize(7, 5), QRect(2, 1, 3, 3)) << QStringList();
+        testsupport::GifFrame transparent = frame(QSize(7, 5), QRect(2, 1, 3, 3));
+        transparent.transparent = 7;
+        QTest::newRow("transparent colour") << transparent << QStringList();
+        testsupport::GifFrame interlaced = frame(QSize(6, 11), QRect(0, 0, 6, 11));
+        interlaced.interlaced = true;
+        QTest::newRow("interlaced") << interlaced << QStringList();
+        QTest::newRow("frame past its screen") << frame(QSize(4, 3), QRect(1, 1, 6, 6)) << QStringList();
+        testsupport::GifFrame early = frame(QSize(4, 3), QRect(0, 0, 4, 3));
+        early.indexes = QByteArray::fromHex("0102030405060708090A0B0C");
+        early.given = 6;
+        QTest::newRow("codes ending early") << early << QStringList{"1234", "5655", "5555"};
+        early.interlaced = true;
+        QTest::newRow("interlaced codes ending early") << early << QStringList{"1234", "5555", "9A55"};
+    }
+    void gifsShowTheirFirstFrame()
+    {
+        QFETCH(testsupport::GifFrame, gif);
+        QFETCH(QStringList, shown);
+        const QByteArray bytes = testsupport::gifFile(gif);
+        const PictureReader::Result result = PictureReader::decode(bytes, {});
+        QCOMPARE(result.fault, PictureFault::None);
+        QCOMPARE(result.image.hasAlphaChannel(), gif.transparent >= 0);
+        QCOMPARE(PictureReader::sizeOf(bytes), gif.screen);
+        QCOMPARE(premultiplied(result.image), shown.isEmpty() ? premultiplied(QImage::fromData(bytes, "gif")) : described(shown));
+        // Cut short, it is refused.
+        QCOMPARE(PictureReader::decode(bytes.left(bytes.size() - 8), {}).fault, PictureFault::Unreadable);
+    }
+
+    // A GIF drawn into a box shows the colours it shows at its size, transparency too.
+    void gifsKeepTheirColoursInABox()
+    {
+        for (const int transparent : {-1, 3}) {
+            testsupport::GifFrame gif{QSize(40, 24), QRect(0, 0, 40, 24), sixteenColours(), {}};
+            gif.transparent = transparent;
+            for (int y = 0; y < 24; ++y) {
+                for (int x = 0; x < 40; ++x) {
+                    gif.indexes.append(char(y / 12 * 2 + x / 20 + 1));
+                }
+            }
+            const QByteArray bytes = testsupport::gifFile(gif);
+            const QImage whole = premultiplied(PictureReader::decode(bytes, {}).image);
+            const PictureReader::Result boxed = PictureReader::decode(bytes, {.box = QSize(10, 10)});
+            QCOMPARE(boxed.fault, PictureFault::None);
+            QCOMPARE(boxed.image.size(), QSize(10, 6));
+            const QImage small = premultiplied(boxed.image);
+            for (int y = 0; y < 6; ++y) {
+                for (int x = 0; x < 10; ++x) {
+                    QCOMPARE(small.pixel(x, y), whole.pixel(x * 4 + 2, y * 4 + 2));
+                }
+            }
+            QCOMPARE(small.pixel(0, 5) == 0, transparent == 3); // the lower left quarter
+        }
+    }
+
     // A run-length bitmap shows the pixels its codes give and, where they skip pixels (a row
     // ended short, a jump, the bitmap ended early), transparency, never what memory held; at
     // its size and at an exact size. Codes that end before the bitmap, and pixels said to start
@@ -686,7 +758,7 @@ private Q_SLOTS:
         QCOMPARE(PictureReader::decode(downward, {}).image, PictureReader::decode(upward, {}).image);
     }
 
-    // Large palette and 1-bit pictures drawn into a box stay within the reader's budget: each
+    // Large palette and 1-bit pictures (BMP, GIF) drawn into a box stay within the reader's budget: each
     // is read in a copy of this test whose peak memory is measured, beyond the file's bytes.
     void largePicturesFitTheirBox_data()
     {
@@ -709,6 +781,9 @@ private Q_SLOTS:
         }
         codes += QByteArray("\0\1", 2);
         QTest::newRow("RLE8 BMP") << testsupport::bmpFile(size, BmpLayout{40, 8, 1, false, {}}, bands, codes);
+        testsupport::GifFrame gif{size, QRect(QPoint(0, 0), size), bands, QByteArray(qsizetype(size.width()) * size.height(), '\1')};
+        std::memset(gif.indexes.data(), 0, size_t(gif.indexes.size() / 2));
+        QTest::newRow("GIF") << testsupport::gifFile(gif);
     }
     void largePicturesFitTheirBox()
     {

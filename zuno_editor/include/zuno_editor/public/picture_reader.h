@@ -43,14 +43,15 @@ using PictureStop = std::shared_ptr<std::atomic_bool>;
 /// reach the decoder (they would be inflated without bound). A picture that ends before its
 /// pixels is refused, not taken with the rows never read.
 ///
-/// A BMP is decoded by the reader itself, from the bytes as they are, row by row straight into
-/// the size it is drawn at (an area average), so that a palette or 1-bit picture costs no more
-/// than its drawn size: its height is the rows it has, whichever way they run, and the pixels a
-/// run-length BMP skips are transparent, never what memory held.
+/// A BMP and a GIF are decoded by the reader itself, from the bytes as they are, row by row
+/// straight into the size they are drawn at (an area average), so that a palette or 1-bit
+/// picture costs no more than its drawn size: a BMP's height is the rows it has, whichever way
+/// they run, and the pixels a run-length BMP skips are transparent, never what memory held; a
+/// GIF is its first frame on its screen, its background around it and where its codes end.
 ///
-/// The time bound and the stop are looked at each time the decoder reads: PNG, JPEG (a
-/// progressive one scan by scan) and GIF read their bytes as they decode and are ended at their
-/// next read, a BMP at its next row. A PNG decoded at 8 bits a channel is decoded in one go:
+/// The time bound and the stop are looked at each time the decoder reads: PNG and JPEG (a
+/// progressive one scan by scan) read their bytes as they decode and are ended at their next
+/// read, a BMP or a GIF at its next row. A PNG decoded at 8 bits a channel is decoded in one go:
 /// its decoding, once begun, runs to its end. Every function is pure and runs on any thread.
 namespace PictureReader {
 
