@@ -531,6 +531,15 @@ Result decode(const QByteArray &bytes, const Request &request)
     if (at8Bits) {
         return decodeDeepPng(bytes, request, declared);
     }
+    // A grey JPEG drawn smaller is read at the size its decoder scales it to, still grey, and
+    // drawn on from there.
+    const QSize greyRead = sniffed.format == "jpeg" && own == QImage::Format_Grayscale8 && reader.scaledSize().isValid()
+                               ? detail::jpegDecoderSize(declared, reader.scaledSize())
+                               : QSize();
+    const QSize greyTarget = greyRead.isValid() ? reader.scaledSize() : QSize();
+    if (greyRead.isValid()) {
+        reader.setScaledSize(greyRead);
+    }
     input.forgetReads();
     QImage image = reader.read();
     if (input.stopped()) {
@@ -543,10 +552,13 @@ Result decode(const QByteArray &bytes, const Request &request)
     if (image.isNull()) {
         return refused(PictureFault::Unreadable, QStringLiteral("cannot decode image: ") + reader.errorString());
     }
-    // A BMP reads each row whole, the others read on in pieces: either way the picture ended
-    // before its pixels did, and the rows not read hold whatever the memory held.
-    if (input.askedPastEnd() || (sniffed.format == "bmp" && input.servedShort())) {
+    // The picture ended before its pixels did, and the rows not read hold whatever the memory
+    // held.
+    if (input.askedPastEnd()) {
         return refused(PictureFault::Unreadable, QStringLiteral("image ends before its pixels"));
+    }
+    if (greyTarget.isValid()) {
+        return detail::drawnGrey(image, image.size() == greyRead ? greyTarget : greyTarget.transposed(), request);
     }
     return {std::move(image), PictureFault::None, QString()};
 }

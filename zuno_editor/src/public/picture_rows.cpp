@@ -141,14 +141,16 @@ void ScaledRows::average()
         return;
     }
     // The target row is whole: each channel is its sum over the units it covers.
-    const quint64 units = quint64(m_source.width()) * quint64(H);
+    // (A multiplication by the inverse: a division for every channel would take longer than
+    // the rest of the averaging.)
+    const double perUnit = 1.0 / (double(m_source.width()) * double(H));
     const int y = m_bottomUp ? m_size.height() - 1 - m_targetRow : m_targetRow;
     auto *out = reinterpret_cast<quint32 *>(m_target.scanLine(y));
     for (int x = 0; x < m_size.width(); ++x) {
         const quint64 *sum = m_down.data() + size_t(x) * 4;
         quint32 pixel = 0;
         for (int c = 0; c < 4; ++c) {
-            pixel |= quint32((sum[c] + units / 2) / units) << (8 * c);
+            pixel |= std::min(quint32(double(sum[c]) * perUnit + 0.5), 255u) << (8 * c);
         }
         out[x] = pixel;
     }
@@ -202,6 +204,37 @@ Result finished(ScaledRows &rows, bool opaque, QSize wanted)
         image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return {std::move(image), PictureFault::None, QString()};
+}
+
+QSize jpegDecoderSize(QSize declared, QSize target)
+{
+    for (const int eighths : {1, 2, 4}) {
+        const QSize scaled((declared.width() * eighths + 7) / 8, (declared.height() * eighths + 7) / 8);
+        if (scaled.width() >= target.width() && scaled.height() >= target.height()) {
+            // Turned into 32 bits whole, a small one costs less time than it saves memory.
+            const bool worth = qint64(scaled.width()) * scaled.height() > 4 * 1024 * 1024;
+            return scaled == target || !worth ? QSize() : scaled;
+        }
+    }
+    return {};
+}
+
+Result drawnGrey(const QImage &image, QSize target, const Request &request)
+{
+    if (image.format() != QImage::Format_Grayscale8) {
+        return {image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), PictureFault::None, QString()};
+    }
+    ScaledRows rows(image.size(), target.boundedTo(image.size()), false, request.budget.timeoutMs, request.stopped);
+    const int width = image.width();
+    for (int y = 0; y < image.height() && rows.fault() == PictureFault::None; ++y) {
+        const uchar *grey = image.constScanLine(y);
+        quint32 *row = rows.row();
+        for (int x = 0; x < width; ++x) {
+            row[x] = 0xFF000000 | (quint32(grey[x]) * 0x010101);
+        }
+        rows.next();
+    }
+    return finished(rows, true, target);
 }
 
 } // namespace zuno::editor::PictureReader::detail

@@ -87,6 +87,18 @@ private:
     std::vector<quint64> m_down;
 };
 
+/// A grey JPEG drawn smaller than itself: the image reader would scale it by its own decoder to
+/// the nearest eighth at least as large, then turn that into 32 bits a pixel before scaling it
+/// on (four times the bytes of the grey picture). The size its decoder scales `declared` to on
+/// the way to `target` (invalid when none, or when that is at most 4 million pixels, which the
+/// image reader's own way turns into 16 MB at most), so that the reader reads it at that size,
+/// in grey.
+QSize jpegDecoderSize(QSize declared, QSize target);
+
+/// The grey `image` drawn at `target` row by row, or at `target` turned when the image is
+/// turned (as its orientation had it); the deadline and the stop of `request` reach each row.
+Result drawnGrey(const QImage &image, QSize target, const Request &request);
+
 /// The picture `rows` drew, brought to `wanted` when that is larger than the picture either
 /// way (an exact size may enlarge), as the outcome of a reading.
 Result finished(ScaledRows &rows, bool opaque, QSize wanted);

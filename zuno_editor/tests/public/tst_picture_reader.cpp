@@ -758,8 +758,10 @@ private Q_SLOTS:
         QCOMPARE(PictureReader::decode(downward, {}).image, PictureReader::decode(upward, {}).image);
     }
 
-    // Large palette and 1-bit pictures (BMP, GIF) drawn into a box stay within the reader's budget: each
-    // is read in a copy of this test whose peak memory is measured, beyond the file's bytes.
+    // Large palette, 1-bit and grey pictures (BMP, GIF, JPEG) drawn into a box stay within the
+    // reader's budget (about what an RGBA picture of the box takes, and the program itself):
+    // each is read in a copy of this test whose peak memory is measured, beyond the file's
+    // bytes. Decoded whole in 32 bits first, each would take 256 MB more.
     void largePicturesFitTheirBox_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -784,6 +786,7 @@ private Q_SLOTS:
         testsupport::GifFrame gif{size, QRect(QPoint(0, 0), size), bands, QByteArray(qsizetype(size.width()) * size.height(), '\1')};
         std::memset(gif.indexes.data(), 0, size_t(gif.indexes.size() / 2));
         QTest::newRow("GIF") << testsupport::gifFile(gif);
+        QTest::newRow("grey JPEG") << jpegBytes(banded(size, QImage::Format_Grayscale8), false);
     }
     void largePicturesFitTheirBox()
     {
