@@ -827,6 +827,24 @@ private Q_SLOTS:
         QCOMPARE(stop.fault, PictureFault::Stopped);
         QVERIFY(stop.image.isNull());
 
+        // So do the bitmaps and GIFs the reader decodes itself, row by row, at their size or
+        // into a box.
+        const QImage picture = banded(QSize(300, 200));
+        testsupport::GifFrame gif{QSize(300, 200), QRect(0, 0, 300, 200), {qRgb(255, 255, 255)},
+                                  QByteArray(300 * 200, '\0')};
+        for (const QByteArray &own : {testsupport::bmpOf(picture, BmpLayout{}), testsupport::gifFile(gif)}) {
+            for (const QSize box : {QSize(), QSize(30, 30)}) {
+                QCOMPARE(PictureReader::decode(own, {.box = box}).fault, PictureFault::None);
+                late.box = box;
+                QCOMPARE(PictureReader::decode(own, late).fault, PictureFault::TimedOut);
+                asked = 0;
+                stopped.box = box;
+                const PictureReader::Result ended = PictureReader::decode(own, stopped);
+                QCOMPARE(ended.fault, PictureFault::Stopped);
+                QVERIFY(ended.image.isNull());
+            }
+        }
+
         // A stop set for a file being loaded ends it the same way.
         const QString file = path(QStringLiteral("stopped.jpg"));
         writeFile(file, bytes);
