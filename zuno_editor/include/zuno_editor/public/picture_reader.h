@@ -47,7 +47,9 @@ using PictureStop = std::shared_ptr<std::atomic_bool>;
 /// straight into the size they are drawn at (an area average), so that a palette or 1-bit
 /// picture costs no more than its drawn size: a BMP's height is the rows it has, whichever way
 /// they run, and the pixels a run-length BMP skips are transparent, never what memory held; a
-/// GIF is its first frame on its screen, its background around it and where its codes end.
+/// GIF is its first frame on its screen, its background around it and where its codes end. A
+/// large grey JPEG drawn smaller is read grey at the size its decoder scales it to and drawn on
+/// the same way, never turned into 32 bits a pixel whole.
 ///
 /// The time bound and the stop are looked at each time the decoder reads: PNG and JPEG (a
 /// progressive one scan by scan) read their bytes as they decode and are ended at their next
