@@ -161,6 +161,10 @@ Header parse(const QByteArray &bytes)
         header.red = Channel(0xFF0000);
         header.green = Channel(0xFF00);
         header.blue = Channel(0xFF);
+        // A V4 or V5 header names its alpha even without bit fields (as Qt's decoder takes it).
+        if (infoSize >= 108) {
+            header.alpha = Channel(little32(info + 52));
+        }
     }
 
     header.palette.fill(0xFF000000);

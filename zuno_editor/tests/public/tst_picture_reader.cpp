@@ -523,6 +523,7 @@ private Q_SLOTS:
         QTest::newRow("32 bits") << BmpLayout{40, 32, 0, false, none} << 0 << false << 0;
         QTest::newRow("32 bits with alpha, V4 header") << BmpLayout{108, 32, 3, false, argb} << 0 << true << 0;
         QTest::newRow("32 bits with alpha, V5 header, top-down") << BmpLayout{124, 32, 3, true, argb} << 0 << true << 0;
+        QTest::newRow("32 bits with alpha, V5 header without fields") << BmpLayout{124, 32, 0, false, argb} << 0 << true << 0;
         // Qt drops the low bits of these (white comes out 248) or shows none.
         QTest::newRow("16 bits, 5-5-5") << BmpLayout{40, 16, 0, false, none} << 0 << false << 4;
         QTest::newRow("16 bits, 5-6-5 fields") << BmpLayout{40, 16, 3, false, {0xF800, 0x7E0, 0x1F, 0}} << 0 << false << 4;
