@@ -3,6 +3,10 @@
 #include "png_picture_decoder_p.h"
 #include "zuno_editor/public/ordinary_file.h"
 
+#include "bmp_picture_decoder_p.h"
+#include "gif_picture_decoder_p.h"
+#include "picture_rows_p.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QIODevice>
@@ -185,9 +189,6 @@ QByteArray rasterFormat(const QByteArray &bytes)
     if (bytes.startsWith("BM")) {
         return QByteArrayLiteral("bmp");
     }
-    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") {
-        return QByteArrayLiteral("webp");
-    }
     return {};
 }
 
@@ -212,7 +213,7 @@ Sniffed sniff(const QByteArray &bytes, bool packaged)
 {
     Sniffed sniffed{rasterFormat(bytes), {}};
     if (!packaged && sniffed.format.isEmpty()) {
-        sniffed.refusal = QStringLiteral("not a PNG, JPEG, GIF, BMP or WebP picture");
+        sniffed.refusal = QStringLiteral("not a PNG, JPEG, GIF or BMP picture");
     } else if (isPng(bytes)) {
         sniffed.refusal = pngChunkPastTheEnd(bytes);
     }
@@ -380,6 +381,12 @@ QSize sizeOf(const QByteArray &bytes)
     if (!sniffed.refusal.isEmpty()) {
         return {};
     }
+    if (sniffed.format == "bmp") {
+        return detail::bmpSize(bytes);
+    }
+    if (sniffed.format == "gif") {
+        return detail::gifSize(bytes);
+    }
     BoundedInput input(withoutCompressedText(bytes), Budget().timeoutMs, {});
     QImageReader reader(&input);
     pinFormat(reader, sniffed.format);
@@ -405,6 +412,12 @@ Result decode(const QByteArray &bytes, const Request &request)
     }
     if (sniffed.format == "png") {
         return decodePng(bytes, request);
+    }
+    if (sniffed.format == "bmp") {
+        return detail::decodeBmp(bytes, request);
+    }
+    if (sniffed.format == "gif") {
+        return detail::decodeGif(bytes, request);
     }
     BoundedInput input(withoutCompressedText(bytes), budget.timeoutMs, request.stopped);
     QImageReader reader(&input);
@@ -441,6 +454,15 @@ Result decode(const QByteArray &bytes, const Request &request)
             reader.setScaledSize(target);
         }
     }
+    // A grey JPEG drawn smaller is read at the size its decoder scales it to, still grey, and
+    // drawn on from there.
+    const QSize greyRead = sniffed.format == "jpeg" && own == QImage::Format_Grayscale8 && reader.scaledSize().isValid()
+                               ? detail::jpegDecoderSize(declared, reader.scaledSize())
+                               : QSize();
+    const QSize greyTarget = greyRead.isValid() ? reader.scaledSize() : QSize();
+    if (greyRead.isValid()) {
+        reader.setScaledSize(greyRead);
+    }
     input.forgetReads();
     QImage image = reader.read();
     if (input.stopped()) {
@@ -453,10 +475,13 @@ Result decode(const QByteArray &bytes, const Request &request)
     if (image.isNull()) {
         return refused(PictureFault::Unreadable, QStringLiteral("cannot decode image: ") + reader.errorString());
     }
-    // A BMP reads each row whole, the others read on in pieces: either way the picture ended
-    // before its pixels did, and the rows not read hold whatever the memory held.
-    if (input.askedPastEnd() || (sniffed.format == "bmp" && input.servedShort())) {
+    // The picture ended before its pixels did, and the rows not read hold whatever the memory
+    // held.
+    if (input.askedPastEnd()) {
         return refused(PictureFault::Unreadable, QStringLiteral("image ends before its pixels"));
+    }
+    if (greyTarget.isValid()) {
+        return detail::drawnGrey(image, image.size() == greyRead ? greyTarget : greyTarget.transposed(), request);
     }
     return {std::move(image), PictureFault::None, QString()};
 }

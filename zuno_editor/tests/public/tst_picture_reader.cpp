@@ -8,6 +8,7 @@
 #include <zuno_editor/public/picture_reader.h>
 #include <zuno_editor/utils/work_pool.h>
 
+#include <bmp_bytes.h>
 #include <hostile_pictures.h>
 #include <png_bytes.h>
 
@@ -41,6 +42,7 @@ using testsupport::pngChunk;
 using testsupport::pngClaiming;
 using testsupport::PngLayout;
 using testsupport::pngOf;
+using testsupport::BmpLayout;
 
 namespace {
 
@@ -196,18 +198,21 @@ int pendingPictures(int argc, char **argv)
 }
 
 /// The program a copy of this test runs to measure one reading: reads the picture file given as
-/// an editor's picture (drawn into a box when a side is given) and prints its fault, the picture's size, the capacity of the bytes the
-/// file was read into and the program's peak memory in KB.
+/// an editor's picture (drawn into a square box when a third argument gives its side) and
+/// prints its fault, the picture's size, the capacity of the bytes the file was read into and
+/// the program's peak memory in KB.
 int readPicture(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const QString file = QString::fromLocal8Bit(argv[2]);
+    const int side = argc > 3 ? QByteArray(argv[3]).toInt() : 0;
     const PictureReader::FileBytes bytes = PictureReader::readFile(file, PictureReader::Budget().maxBytes);
-    // Drawn into a square box of the side given after the file, or at its own size.
-    const int box = argc > 3 ? std::atoi(argv[3]) : 0;
-    const PictureReader::Result result = PictureReader::read(file, {.box = QSize(box, box)});
-    // The peak of this program's own memory: the peak that getrusage gives counts that of the
-    // test which started it too (Linux keeps it across exec).
+    const PictureReader::Result result
+        = bytes.fault != PictureFault::None
+              ? PictureReader::Result{{}, bytes.fault, bytes.detail}
+              : PictureReader::decode(bytes.bytes, {.box = side > 0 ? QSize(side, side) : QSize()});
+    // The peak of this program alone: the peak of getrusage() would start from the memory
+    // of the test that started it, which a new program inherits.
     QFile status(QStringLiteral("/proc/self/status"));
     qint64 peakKb = -1;
     if (status.open(QIODevice::ReadOnly)) {
@@ -222,7 +227,75 @@ int readPicture(int argc, char **argv)
     return 0;
 }
 
+/// A picture of `size` whose pixel (x, y) is one of `count` opaque colours; for no count, a
+/// gradient through every colour, translucent towards its right when `alpha`.
+QImage patterned(QSize size, int count, bool alpha = false)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (count > 0) {
+                const int i = (x * 7 + y * 3) % count;
+                image.setPixel(x, y, qRgb(i * 37 % 256, i * 91 % 256, 255 - i * 53 % 256));
+            } else {
+                const int a = alpha ? 255 - x * 200 / size.width() : 255;
+                image.setPixel(x, y, qRgba(x * 255 / size.width(), y * 255 / size.height(), (x + y) * 5 % 256, a));
+            }
+        }
+    }
+    return image;
+}
+
+/// A picture of `size` in four quarters of the colours given, left to right, top to bottom.
+QImage quarters(QSize size, const QList<QRgb> &colours)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    const int w = size.width() / 2;
+    const int h = size.height() / 2;
+    for (int i = 0; i < 4; ++i) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                image.setPixel(i % 2 * w + x, i / 2 * h + y, colours.at(i));
+            }
+        }
+    }
+    return image;
+}
+
+/// Sixteen colours, the palette of the run-length bitmaps; index i is written as its hex digit.
+QList<QRgb> sixteenColours()
+{
+    QList<QRgb> colours;
+    for (int i = 0; i < 16; ++i) {
+        colours.append(qRgb(i * 16, 255 - i * 16, (i * 97) % 256));
+    }
+    return colours;
+}
+
+/// The picture `rows` describe, top row first: a hex digit is that colour of `sixteenColours`,
+/// a dot a pixel the bitmap does not give (transparent).
+QImage described(const QStringList &rows)
+{
+    const QList<QRgb> colours = sixteenColours();
+    QImage image(int(rows.first().size()), int(rows.size()), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QChar c = rows.at(y).at(x);
+            image.setPixel(x, y, c == u'.' ? 0u : colours.at(QString(c).toInt(nullptr, 16)));
+        }
+    }
+    return image;
+}
+
+QImage premultiplied(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(BmpLayout)
+Q_DECLARE_METATYPE(testsupport::GifFrame)
 
 class PictureReaderTest : public QObject
 {
@@ -747,6 +820,326 @@ private Q_SLOTS:
         QCOMPARE(small.image.size(), QSize(64, 64));
     }
 
+    // No WebP decoder is installed: a WebP is refused as unreadable, with a text that names
+    // only the formats that are read.
+    void webpIsRefused()
+    {
+        static const char bytes[] = "RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\x10\x07\x10\x11\x11\x88\x88\xfe\x07\0";
+        const QByteArray webp(bytes, sizeof bytes - 1);
+        const PictureReader::Result result = PictureReader::decode(webp, {});
+        QCOMPARE(result.fault, PictureFault::Unreadable);
+        QCOMPARE(result.detail, QStringLiteral("not a PNG, JPEG, GIF or BMP picture"));
+        QVERIFY(!PictureReader::sizeOf(webp).isValid());
+    }
+
+    // A bitmap of every layout shows the colours it holds at its size (as Qt's own decoder
+    // shows them, where that keeps every bit of a channel), and the same colours, alpha too,
+    // drawn into a box.
+    void bitmapsShowTheirColours_data()
+    {
+        QTest::addColumn<BmpLayout>("layout");
+        QTest::addColumn<int>("colours"); // 0: a gradient of every colour
+        QTest::addColumn<bool>("alpha");
+        QTest::addColumn<int>("slack"); // how far a channel may be from the picture written
+        const std::array<quint32, 4> none = {0, 0, 0, 0};
+        const std::array<quint32, 4> argb = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+        QTest::newRow("1 bit") << BmpLayout{40, 1, 0, false, none} << 2 << false << 0;
+        QTest::newRow("4 bits") << BmpLayout{40, 4, 0, false, none} << 16 << false << 0;
+        QTest::newRow("8 bits") << BmpLayout{40, 8, 0, false, none} << 200 << false << 0;
+        QTest::newRow("8 bits, top-down") << BmpLayout{40, 8, 0, true, none} << 200 << false << 0;
+        QTest::newRow("8 bits, core header") << BmpLayout{12, 8, 0, false, none} << 100 << false << 0;
+        QTest::newRow("24 bits") << BmpLayout{40, 24, 0, false, none} << 0 << false << 0;
+        QTest::newRow("24 bits, top-down") << BmpLayout{40, 24, 0, true, none} << 0 << false << 0;
+        QTest::newRow("24 bits, core header") << BmpLayout{12, 24, 0, false, none} << 0 << false << 0;
+        QTest::newRow("32 bits") << BmpLayout{40, 32, 0, false, none} << 0 << false << 0;
+        QTest::newRow("32 bits with alpha, V4 header") << BmpLayout{108, 32, 3, false, argb} << 0 << true << 0;
+        QTest::newRow("32 bits with alpha, V5 header, top-down") << BmpLayout{124, 32, 3, true, argb} << 0 << true << 0;
+        QTest::newRow("32 bits with alpha, V5 header without fields") << BmpLayout{124, 32, 0, false, argb} << 0 << true << 0;
+        // Qt drops the low bits of these (white comes out 248) or shows none.
+        QTest::newRow("16 bits, 5-5-5") << BmpLayout{40, 16, 0, false, none} << 0 << false << 4;
+        QTest::newRow("16 bits, 5-6-5 fields") << BmpLayout{40, 16, 3, false, {0xF800, 0x7E0, 0x1F, 0}} << 0 << false << 4;
+        QTest::newRow("32 bits, 10-10-10 fields") << BmpLayout{56, 32, 3, false, {0x3FF00000, 0xFFC00, 0x3FF, 0}}
+                                                  << 0 << false << 1;
+    }
+    void bitmapsShowTheirColours()
+    {
+        QFETCH(BmpLayout, layout);
+        QFETCH(int, colours);
+        QFETCH(bool, alpha);
+        QFETCH(int, slack);
+        // At its own size, rows padded to whole words.
+        const QImage picture = premultiplied(patterned(QSize(37, 23), colours, alpha));
+        const QByteArray bmp = testsupport::bmpOf(picture, layout);
+        const PictureReader::Result own = PictureReader::decode(bmp, {});
+        QCOMPARE(own.fault, PictureFault::None);
+        QCOMPARE(own.image.hasAlphaChannel(), alpha);
+        QCOMPARE(PictureReader::sizeOf(bmp), QSize(37, 23));
+        const QImage shown = premultiplied(own.image);
+        if (slack == 0) {
+            QCOMPARE(shown, premultiplied(QImage::fromData(bmp, "bmp")));
+        }
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb a = shown.pixel(x, y);
+                const QRgb b = picture.pixel(x, y);
+                QVERIFY2(std::abs(qRed(a) - qRed(b)) <= slack && std::abs(qGreen(a) - qGreen(b)) <= slack
+                             && std::abs(qBlue(a) - qBlue(b)) <= slack && qAlpha(a) == qAlpha(b),
+                         qPrintable(QStringLiteral("%1 for %2 at %3, %4").arg(a, 8, 16).arg(b, 8, 16).arg(x).arg(y)));
+            }
+        }
+
+        // Drawn into a box: each pixel of the box covers 4 x 4 of one quarter.
+        const QImage quartered = quarters(QSize(40, 24), colours == 2 ? QList<QRgb>{0xFF102030, 0xFFE0D0C0, 0xFFE0D0C0, 0xFF102030}
+                                                                    : QList<QRgb>{0xFF102030, 0x80E0D0C0, 0xFF40FF40, 0xC0FF0000});
+        const QByteArray bytes = testsupport::bmpOf(alpha ? quartered : quartered.convertToFormat(QImage::Format_RGB32), layout);
+        const QImage whole = premultiplied(PictureReader::decode(bytes, {}).image);
+        const PictureReader::Result boxed = PictureReader::decode(bytes, {.box = QSize(10, 10)});
+        QCOMPARE(boxed.fault, PictureFault::None);
+        QCOMPARE(boxed.image.size(), QSize(10, 6));
+        QCOMPARE(boxed.image.hasAlphaChannel(), alpha);
+        const QImage small = premultiplied(boxed.image);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                QCOMPARE(small.pixel(x, y), whole.pixel(x * 4 + 2, y * 4 + 2));
+            }
+        }
+    }
+
+    // A GIF shows its first frame as Qt's own decoder does: on its screen, the background
+    // colour around it (transparent when the frame has a transparent colour), interlaced or
+    // not, cut to the screen; where its codes end early, its background, never what memory held.
+    void gifsShowTheirFirstFrame_data()
+    {
+        QTest::addColumn<testsupport::GifFrame>("gif");
+        QTest::addColumn<QStringList>("shown"); // when its codes end early; else as Qt shows it
+        const auto frame = [](QSize screen, QRect rect) {
+            testsupport::GifFrame gif{screen, rect, sixteenColours(), {}};
+            for (int i = 0; i < rect.width() * rect.height(); ++i) {
+                gif.indexes.append(char((i * 7 + i / rect.width()) % 16));
+            }
+            gif.background = 5;
+            return gif;
+        };
+        QTest::newRow("whole screen") << frame(QSize(7, 5), QRect(0, 0, 7, 5)) << QStringList();
+        QTest::newRow("frame within its screen") << frame(QSize(7, 5), QRect(2, 1, 3, 3)) << QStringList();
+        testsupport::GifFrame transparent = frame(QSize(7, 5), QRect(2, 1, 3, 3));
+        transparent.transparent = 7;
+        QTest::newRow("transparent colour") << transparent << QStringList();
+        testsupport::GifFrame interlaced = frame(QSize(6, 11), QRect(0, 0, 6, 11));
+        interlaced.interlaced = true;
+        QTest::newRow("interlaced") << interlaced << QStringList();
+        QTest::newRow("frame past its screen") << frame(QSize(4, 3), QRect(1, 1, 6, 6)) << QStringList();
+        testsupport::GifFrame early = frame(QSize(4, 3), QRect(0, 0, 4, 3));
+        early.indexes = QByteArray::fromHex("0102030405060708090A0B0C");
+        early.given = 6;
+        QTest::newRow("codes ending early") << early << QStringList{"1234", "5655", "5555"};
+        early.interlaced = true;
+        QTest::newRow("interlaced codes ending early") << early << QStringList{"1234", "5555", "9A55"};
+    }
+    void gifsShowTheirFirstFrame()
+    {
+        QFETCH(testsupport::GifFrame, gif);
+        QFETCH(QStringList, shown);
+        const QByteArray bytes = testsupport::gifFile(gif);
+        const PictureReader::Result result = PictureReader::decode(bytes, {});
+        QCOMPARE(result.fault, PictureFault::None);
+        QCOMPARE(result.image.hasAlphaChannel(), gif.transparent >= 0);
+        QCOMPARE(PictureReader::sizeOf(bytes), gif.screen);
+        QCOMPARE(premultiplied(result.image), shown.isEmpty() ? premultiplied(QImage::fromData(bytes, "gif")) : described(shown));
+        // Cut short, it is refused.
+        QCOMPARE(PictureReader::decode(bytes.left(bytes.size() - 8), {}).fault, PictureFault::Unreadable);
+    }
+
+    // A GIF drawn into a box shows the colours it shows at its size, transparency too.
+    void gifsKeepTheirColoursInABox()
+    {
+        for (const int transparent : {-1, 3}) {
+            testsupport::GifFrame gif{QSize(40, 24), QRect(0, 0, 40, 24), sixteenColours(), {}};
+            gif.transparent = transparent;
+            for (int y = 0; y < 24; ++y) {
+                for (int x = 0; x < 40; ++x) {
+                    gif.indexes.append(char(y / 12 * 2 + x / 20 + 1));
+                }
+            }
+            const QByteArray bytes = testsupport::gifFile(gif);
+            const QImage whole = premultiplied(PictureReader::decode(bytes, {}).image);
+            const PictureReader::Result boxed = PictureReader::decode(bytes, {.box = QSize(10, 10)});
+            QCOMPARE(boxed.fault, PictureFault::None);
+            QCOMPARE(boxed.image.size(), QSize(10, 6));
+            const QImage small = premultiplied(boxed.image);
+            for (int y = 0; y < 6; ++y) {
+                for (int x = 0; x < 10; ++x) {
+                    QCOMPARE(small.pixel(x, y), whole.pixel(x * 4 + 2, y * 4 + 2));
+                }
+            }
+            QCOMPARE(small.pixel(0, 5) == 0, transparent == 3); // the lower left quarter
+        }
+    }
+
+    // A run-length bitmap shows the pixels its codes give and, where they skip pixels (a row
+    // ended short, a jump, the bitmap ended early), transparency, never what memory held; at
+    // its size and at an exact size. Codes that end before the bitmap, and pixels said to start
+    // past the end of the file, are refused.
+    void runLengthBitmapsShowOnlyTheirPixels_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QByteArray>("codes"); // of a bitmap of 6 x 3, bottom row first
+        QTest::addColumn<QStringList>("shown"); // top row first; empty: refused
+        QTest::addColumn<bool>("startsPastTheEnd");
+        const auto codes = [](std::initializer_list<int> bytes) {
+            QByteArray codes;
+            for (const int b : bytes) {
+                codes.append(char(b));
+            }
+            return codes;
+        };
+        QTest::newRow("RLE8 whole rows, runs and an absolute run")
+            << 8 << codes({6, 1, 0, 0, 3, 2, 3, 3, 0, 0, 0, 6, 1, 2, 3, 4, 5, 6, 0, 0, 0, 1})
+            << QStringList{"123456", "222333", "111111"} << false;
+        QTest::newRow("RLE8 row ended short") << 8 << codes({2, 1, 0, 0, 6, 2, 0, 0, 6, 3, 0, 1})
+                                              << QStringList{"333333", "222222", "11...."} << false;
+        QTest::newRow("RLE8 bitmap ended early") << 8 << codes({6, 1, 0, 0, 0, 1})
+                                                 << QStringList{"......", "......", "111111"} << false;
+        QTest::newRow("RLE8 jump") << 8 << codes({2, 1, 0, 2, 2, 1, 2, 4, 0, 0, 6, 5, 0, 1})
+                                   << QStringList{"555555", "....44", "11...."} << false;
+        QTest::newRow("RLE8 jump within a row") << 8 << codes({1, 1, 0, 2, 3, 0, 2, 7, 0, 0, 6, 5, 0, 0, 6, 6, 0, 1})
+                                                << QStringList{"666666", "555555", "1...77"} << false;
+        QTest::newRow("RLE8 jump past the last row") << 8 << codes({6, 1, 0, 2, 0, 5})
+                                                     << QStringList{"......", "......", "111111"} << false;
+        QTest::newRow("RLE8 absolute run of odd length")
+            << 8 << codes({0, 3, 7, 8, 9, 0, 3, 10, 0, 0, 6, 1, 0, 0, 6, 2, 0, 1})
+            << QStringList{"222222", "111111", "789AAA"} << false;
+        QTest::newRow("RLE8 run past the row's end") << 8 << codes({9, 1, 0, 0, 6, 2, 0, 0, 6, 3, 0, 1})
+                                                     << QStringList{"333333", "222222", "111111"} << false;
+        QTest::newRow("RLE8 last row without end of bitmap") << 8 << codes({6, 1, 0, 0, 6, 2, 0, 0, 6, 3, 0, 0})
+                                                             << QStringList{"333333", "222222", "111111"} << false;
+        QTest::newRow("RLE4 runs and an odd absolute run")
+            << 4 << codes({6, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 1, 0x80, 0, 0, 3, 0x9A, 0, 1})
+            << QStringList{"9A9...", "345678", "121212"} << false;
+        QTest::newRow("RLE4 row ended short") << 4 << codes({2, 0xBB, 0, 0, 6, 0xCD, 0, 0, 6, 0xEF, 0, 1})
+                                              << QStringList{"EFEFEF", "CDCDCD", "BB...."} << false;
+        QTest::newRow("RLE8 codes ending before the bitmap") << 8 << codes({6, 1, 0, 0}) << QStringList() << false;
+        QTest::newRow("RLE8 absolute run past the end") << 8 << codes({0, 6, 1, 2}) << QStringList() << false;
+        QTest::newRow("RLE8 pixels past the end") << 8 << codes({6, 1, 0, 1}) << QStringList() << true;
+        QTest::newRow("RLE4 pixels past the end") << 4 << codes({6, 0x11, 0, 1}) << QStringList() << true;
+    }
+    void runLengthBitmapsShowOnlyTheirPixels()
+    {
+        QFETCH(int, bits);
+        QFETCH(QByteArray, codes);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, startsPastTheEnd);
+        const BmpLayout layout{40, bits, bits == 8 ? 1u : 2u, false, {}};
+        const QList<QRgb> palette = sixteenColours();
+        const QByteArray plain = testsupport::bmpFile(QSize(6, 3), layout, palette, codes);
+        const QByteArray bmp = startsPastTheEnd
+                                   ? testsupport::bmpFile(QSize(6, 3), layout, palette, codes, quint32(plain.size() + 64))
+                                   : plain;
+        for (const QSize exact : {QSize(), QSize(3, 3)}) {
+            const PictureReader::Result result = PictureReader::decode(bmp, {.exact = exact});
+            if (shown.isEmpty()) {
+                QCOMPARE(result.fault, PictureFault::Unreadable);
+                QVERIFY(result.image.isNull());
+                continue;
+            }
+            QCOMPARE(result.fault, PictureFault::None);
+            const QImage expected = described(shown);
+            QCOMPARE(result.image.hasAlphaChannel(), shown.join(QString()).contains(u'.'));
+            if (!exact.isValid()) {
+                QCOMPARE(premultiplied(result.image), expected);
+                continue;
+            }
+            // Pairs of pixels averaged.
+            const QImage half = premultiplied(result.image);
+            QCOMPARE(half.size(), exact);
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 3; ++x) {
+                    const QRgb a = expected.pixel(2 * x, y);
+                    const QRgb b = expected.pixel(2 * x + 1, y);
+                    const QRgb mean = qRgba((qRed(a) + qRed(b) + 1) / 2, (qGreen(a) + qGreen(b) + 1) / 2,
+                                            (qBlue(a) + qBlue(b) + 1) / 2, (qAlpha(a) + qAlpha(b) + 1) / 2);
+                    QCOMPARE(half.pixel(x, y), mean);
+                }
+            }
+        }
+    }
+
+    // A top-down bitmap (a negative height) is held to its budget and its box as its
+    // bottom-up twin is, and shows the same picture.
+    void topDownBitmapsKeepTheirBounds()
+    {
+        const QImage picture = patterned(QSize(24, 16), 0);
+        const QByteArray upward = testsupport::bmpOf(picture, BmpLayout{});
+        const QByteArray downward = testsupport::bmpOf(picture, BmpLayout{.topDown = true});
+        for (const QByteArray &bmp : {upward, downward}) {
+            QCOMPARE(PictureReader::sizeOf(bmp), QSize(24, 16));
+            PictureReader::Request tight;
+            tight.budget.maxPixels = 257;
+            const PictureReader::Result refused = PictureReader::decode(bmp, tight);
+            QCOMPARE(refused.fault, PictureFault::TooLarge);
+            QVERIFY(refused.image.isNull());
+            PictureReader::Request exact = tight;
+            exact.exact = QSize(10, 10);
+            QCOMPARE(PictureReader::decode(bmp, exact).fault, PictureFault::TooLarge);
+        }
+        const PictureReader::Result up = PictureReader::decode(upward, {.box = QSize(10, 10)});
+        const PictureReader::Result down = PictureReader::decode(downward, {.box = QSize(10, 10)});
+        QCOMPARE(down.fault, PictureFault::None);
+        QCOMPARE(down.image.size(), QSize(10, 6));
+        QCOMPARE(down.image, up.image);
+        QCOMPARE(PictureReader::decode(downward, {}).image, PictureReader::decode(upward, {}).image);
+    }
+
+    // Large palette, 1-bit and grey pictures (BMP, GIF, JPEG) drawn into a box stay within the
+    // reader's budget (about what an RGBA picture of the box takes, and the program itself):
+    // each is read in a copy of this test whose peak memory is measured, beyond the file's
+    // bytes. Decoded whole in 32 bits first, each would take 256 MB more.
+    void largePicturesFitTheirBox_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QSize size(8000, 8000);
+        const QList<QRgb> bands = {qRgb(0, 0, 255), qRgb(255, 255, 0)};
+        for (const int bits : {1, 4, 8}) {
+            const qsizetype stride = (qsizetype(size.width()) * bits + 31) / 32 * 4;
+            QByteArray rows(stride * size.height(), '\0');
+            // The lower half (the rows stored first) of the second colour.
+            std::memset(rows.data(), bits == 1 ? 0xFF : bits == 4 ? 0x11 : 0x01, size_t(stride * size.height() / 2));
+            QTest::addRow("BMP of %d bits", bits) << testsupport::bmpFile(size, BmpLayout{40, bits, 0, false, {}}, bands, rows);
+        }
+        QByteArray codes;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); x += 250) {
+                codes += QByteArray(1, char(250)) + char(y < size.height() / 2 ? 1 : 0);
+            }
+            codes += QByteArray(2, '\0');
+        }
+        codes += QByteArray("\0\1", 2);
+        QTest::newRow("RLE8 BMP") << testsupport::bmpFile(size, BmpLayout{40, 8, 1, false, {}}, bands, codes);
+        testsupport::GifFrame gif{size, QRect(QPoint(0, 0), size), bands, QByteArray(qsizetype(size.width()) * size.height(), '\1')};
+        std::memset(gif.indexes.data(), 0, size_t(gif.indexes.size() / 2));
+        QTest::newRow("GIF") << testsupport::gifFile(gif);
+        QTest::newRow("grey JPEG") << jpegBytes(banded(size, QImage::Format_Grayscale8), false);
+    }
+    void largePicturesFitTheirBox()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString file = path(QStringLiteral("large.bmp"));
+        writeFile(file, bytes);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read-picture"), file, QStringLiteral("2048")});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitCode(), 0);
+        const QList<QByteArray> read = child.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(read.size(), 5);
+        QCOMPARE(PictureFault(read.at(0).toInt()), PictureFault::None);
+        QCOMPARE(QSize(read.at(1).toInt(), read.at(2).toInt()), QSize(2048, 2048));
+        const qint64 peakMb = (read.at(4).toLongLong() * 1024 - bytes.size()) / (1024 * 1024);
+        QVERIFY2(peakMb < 100, qPrintable(QStringLiteral("peak %1 MB beyond the file").arg(peakMb)));
+        QFile::remove(file);
+    }
+
     // Decoding ends when its time bound has passed or it is told to stop, and says which.
     void decodingIsBoundedAndStops()
     {
@@ -765,6 +1158,24 @@ private Q_SLOTS:
         const PictureReader::Result stop = PictureReader::decode(bytes, stopped);
         QCOMPARE(stop.fault, PictureFault::Stopped);
         QVERIFY(stop.image.isNull());
+
+        // So do the bitmaps and GIFs the reader decodes itself, row by row, at their size or
+        // into a box.
+        const QImage picture = banded(QSize(300, 200));
+        testsupport::GifFrame gif{QSize(300, 200), QRect(0, 0, 300, 200), {qRgb(255, 255, 255)},
+                                  QByteArray(300 * 200, '\0')};
+        for (const QByteArray &own : {testsupport::bmpOf(picture, BmpLayout{}), testsupport::gifFile(gif)}) {
+            for (const QSize box : {QSize(), QSize(30, 30)}) {
+                QCOMPARE(PictureReader::decode(own, {.box = box}).fault, PictureFault::None);
+                late.box = box;
+                QCOMPARE(PictureReader::decode(own, late).fault, PictureFault::TimedOut);
+                asked = 0;
+                stopped.box = box;
+                const PictureReader::Result ended = PictureReader::decode(own, stopped);
+                QCOMPARE(ended.fault, PictureFault::Stopped);
+                QVERIFY(ended.image.isNull());
+            }
+        }
 
         // A stop set for a file being loaded ends it the same way.
         const QString file = path(QStringLiteral("stopped.jpg"));

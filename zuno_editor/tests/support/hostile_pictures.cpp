@@ -240,6 +240,85 @@ QByteArray gifBytes(const QImage &image)
     return gif;
 }
 
+QByteArray gifFile(const GifFrame &gif)
+{
+    QByteArray out("GIF89a");
+    const auto put16 = [&out](int value) {
+        out.append(char(value & 0xFF));
+        out.append(char((value >> 8) & 0xFF));
+    };
+    put16(gif.screen.width());
+    put16(gif.screen.height());
+    out.append(char(0x83)); // a global table of 16 colours
+    out.append(char(gif.background));
+    out.append('\0');
+    for (int i = 0; i < 16; ++i) {
+        const QRgb colour = i < gif.table.size() ? gif.table.at(i) : qRgb(0, 0, 0);
+        out.append(char(qRed(colour)));
+        out.append(char(qGreen(colour)));
+        out.append(char(qBlue(colour)));
+    }
+    if (gif.transparent >= 0) {
+        out += QByteArray("\x21\xF9\x04\x01\x00\x00", 6);
+        out.append(char(gif.transparent));
+        out.append('\0');
+    }
+    out.append(char(0x2C));
+    put16(gif.frame.x());
+    put16(gif.frame.y());
+    put16(gif.frame.width());
+    put16(gif.frame.height());
+    out.append(char(gif.interlaced ? 0x40 : 0));
+    out.append(char(4)); // indexes of 4 bits: clear 16, end 17, codes of 5 bits
+    // Rows in the order the file gives them.
+    const int width = gif.frame.width();
+    const int height = gif.frame.height();
+    QList<int> order;
+    if (gif.interlaced) {
+        for (const auto &[start, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}}) {
+            for (int y = start; y < height; y += step) {
+                order.append(y);
+            }
+        }
+    } else {
+        for (int y = 0; y < height; ++y) {
+            order.append(y);
+        }
+    }
+    QByteArray data;
+    quint32 bits = 0;
+    int count = 0;
+    const auto code = [&](int value) {
+        bits |= quint32(value) << count;
+        count += 5;
+        while (count >= 8) {
+            data.append(char(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    const qint64 given = gif.given < 0 ? qint64(width) * height : gif.given;
+    qint64 written = 0;
+    for (const int y : std::as_const(order)) {
+        for (int x = 0; x < width && written < given; ++x, ++written) {
+            if (written % 13 == 0) {
+                code(16);
+            }
+            code(gif.indexes.at(qsizetype(y) * width + x) & 0xF);
+        }
+    }
+    code(17);
+    if (count > 0) {
+        data.append(char(bits & 0xFF));
+    }
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const qsizetype length = std::min<qsizetype>(255, data.size() - at);
+        out.append(char(length));
+        out += data.mid(at, length);
+    }
+    return out + QByteArray("\x00\x3B", 2);
+}
+
 QByteArray encoded(const QImage &image, const char *format)
 {
     QByteArray bytes;

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QSize>
 
 #include <functional>
@@ -56,6 +58,23 @@ QByteArray pngOf(QSize size, const PngLayout &layout, const PngRow &row);
 
 /// `image` as a GIF of 128 colours; every code is one byte wide.
 QByteArray gifBytes(const QImage &image);
+
+/// A GIF of the screen `screen` whose first frame covers `frame` with the colour indexes
+/// `indexes` (row by row, `frame` width a row; at most 16 colours of `table`), interlaced or
+/// not, with a transparent index (or -1) and a background index; its codes end after `given`
+/// pixels (-1: all of them). Every code has 5 bits: a clear code every 13 pixels keeps it so.
+struct GifFrame
+{
+    QSize screen;
+    QRect frame;
+    QList<QRgb> table;
+    QByteArray indexes;
+    bool interlaced = false;
+    int transparent = -1;
+    int background = 0;
+    qint64 given = -1;
+};
+QByteArray gifFile(const GifFrame &gif);
 
 /// `image` encoded as `format` ("bmp", "jpg", "png") by Qt.
 QByteArray encoded(const QImage &image, const char *format);

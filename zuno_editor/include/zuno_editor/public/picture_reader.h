@@ -33,7 +33,7 @@ using PictureStop = std::shared_ptr<std::atomic_bool>;
 /// the pictures downloaded for templates and avatars and document printing: local files are
 /// read only when they are regular files, opened without waiting (a pipe or a device is refused
 /// at once), into a buffer of the file's own size. Pictures from outside are decoded only as the
-/// raster format their first bytes say (PNG, JPEG, GIF, BMP, WebP), whatever their name: a
+/// raster format their first bytes say (PNG, JPEG, GIF, BMP), whatever their name: a
 /// drawing, compressed or not, is refused before it is parsed. Every picture is checked against
 /// its own budget of bytes and pixels from its header before it is decoded, decoded at the size
 /// it is drawn at, and within a time bound.
@@ -45,18 +45,24 @@ using PictureStop = std::shared_ptr<std::atomic_bool>;
 /// picture is held, and an interlaced picture whole first at 8 bits in its own channels; a PNG
 /// that would hold more than the image reader's allocation limit is too large. It comes as
 /// Grayscale8 when grey and opaque, RGB32 when opaque, else ARGB32 at its own size and
-/// ARGB32_Premultiplied drawn smaller, with its resolution (pHYs) and plain texts. Any other
-/// picture is decoded whole at its own size by the image reader first: past that limit it is
-/// too large. A PNG whose chunk claims more bytes than follow is refused before the decoder
-/// allocates them, and its compressed text chunks never reach the decoder (they would be
-/// inflated without bound). A picture that ends before its pixels is refused, not taken with
-/// the rows never read.
+/// ARGB32_Premultiplied drawn smaller, with its resolution (pHYs) and plain texts. A PNG whose
+/// chunk claims more bytes than follow is refused before the decoder allocates them, and its
+/// compressed text chunks never reach the decoder (they would be inflated without bound).
+///
+/// A BMP and a GIF are decoded by the reader itself, from the bytes as they are, row by row
+/// straight into the size they are drawn at (an area average), so that a palette or 1-bit
+/// picture costs no more than its drawn size: a BMP's height is the rows it has, whichever way
+/// they run, and the pixels a run-length BMP skips are transparent, never what memory held; a
+/// GIF is its first frame on its screen, its background around it and where its codes end. A
+/// large grey JPEG drawn smaller is read grey at the size its decoder scales it to and drawn on
+/// the same way, never turned into 32 bits a pixel whole. Any other JPEG is decoded by the
+/// image reader at the size its decoder scales it to: past the allocation limit it is too
+/// large. A picture that ends before its pixels is refused, not taken with the rows never read.
 ///
 /// The time bound and the stop are looked at before every row of a PNG (every row of each pass
-/// of an interlaced one, and every row as it is scaled), and each time the decoder reads for
-/// the others: JPEG (a progressive one scan by scan), GIF and BMP read their bytes as they
-/// decode and are ended at their next read. A WebP is read whole before it is decoded: its
-/// decoding, once begun, runs to its end. Every function is pure and runs on any thread.
+/// of an interlaced one, and every row as it is scaled), of a BMP and of a GIF, and each time
+/// the JPEG decoder reads (a progressive one scan by scan). Every function is pure and runs on
+/// any thread.
 namespace PictureReader {
 
 /// Qt's image reader keeps one allocation limit for the whole process; it is set once, to the

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "zuno_editor/public/picture_reader.h"
+
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+#include <vector>
+
+namespace zuno::editor::PictureReader {
+
+/// Where a picture drawn into `box` is decoded to: as the box asks, never larger than the
+/// picture itself.
+QSize drawnPixels(const QSize &picture, QSize box, Qt::AspectRatioMode aspect, bool turned);
+
+namespace detail {
+
+/// The size `request` has a picture of `picture` pixels decoded at (its exact size, the size it
+/// is drawn at in its box, or its own).
+QSize requestedSize(QSize picture, const Request &request);
+
+/// The rows of a picture, as its own decoder gives them one by one (premultiplied ARGB32),
+/// drawn at once into the size the picture is shown at: each row is averaged into the rows
+/// of the target it covers (an area average, so every source pixel counts as much as it
+/// covers), and only the target and a row or two are ever held. A target as large as the
+/// picture takes the rows as they are. Each row taken is a step that the deadline and the stop
+/// reach.
+class ScaledRows
+{
+public:
+    /// A picture of `source` pixels given from its top row down, or from its bottom row up,
+    /// drawn at `target` (no larger than `source` either way).
+    ScaledRows(QSize source, QSize target, bool bottomUp, int timeoutMs, std::function<bool()> stopped);
+
+    /// Why there is no picture: `TooLarge` when the target could not be had, `Stopped` or
+    /// `TimedOut` once a row found the decoding ended; `None` while all is well.
+    PictureFault fault() const { return m_fault; }
+    /// The developer's text for `fault`.
+    QString detail() const;
+
+    /// The next row to fill: as many pixels as the picture is wide.
+    quint32 *row() { return m_direct ? directRow() : m_row.data(); }
+    /// Takes the row filled; false when the decoding is to end (its fault says why).
+    bool next();
+    /// Takes `count` rows of `pixel` alone (rows a bitmap skips); false as `next`.
+    bool nextBlank(int count, quint32 pixel);
+    /// How many rows were taken.
+    int taken() const { return m_taken; }
+    /// Whether the decoding goes on (neither stopped nor past its time bound), for decoders
+    /// that work long between rows; once false, `fault` says why.
+    bool stillWanted();
+
+    /// The picture drawn, once every row is taken: RGB32 when `opaque`, else premultiplied.
+    QImage take(bool opaque);
+
+private:
+    quint32 *directRow() { return reinterpret_cast<quint32 *>(m_target.scanLine(m_bottomUp ? m_source.height() - 1 - m_taken : m_taken)); }
+    void average();
+
+    /// One target column: the source pixel it begins in and how much of it it covers, the
+    /// pixels wholly within it, and how much it covers of the one after those.
+    struct Span
+    {
+        int first = 0;
+        quint32 firstWeight = 0;
+        int whole = 0;
+        quint32 lastWeight = 0;
+    };
+
+    const QSize m_source;
+    const QSize m_size;
+    const bool m_bottomUp;
+    const bool m_direct;
+    const QDeadlineTimer m_deadline;
+    const int m_timeoutMs;
+    const std::function<bool()> m_stopped;
+    QImage m_target;
+    PictureFault m_fault = PictureFault::None;
+    int m_taken = 0;
+    int m_targetRow = 0;
+    std::vector<quint32> m_row;
+    std::vector<Span> m_spans;
+    /// The current row summed across (four channels a column), and the target row summed down.
+    std::vector<quint64> m_across;
+    std::vector<quint64> m_down;
+};
+
+/// A grey JPEG drawn smaller than itself: the image reader would scale it by its own decoder to
+/// the nearest eighth at least as large, then turn that into 32 bits a pixel before scaling it
+/// on (four times the bytes of the grey picture). The size its decoder scales `declared` to on
+/// the way to `target` (invalid when none, or when that is at most 4 million pixels, which the
+/// image reader's own way turns into 16 MB at most), so that the reader reads it at that size,
+/// in grey.
+QSize jpegDecoderSize(QSize declared, QSize target);
+
+/// The grey `image` drawn at `target` row by row, or at `target` turned when the image is
+/// turned (as its orientation had it); the deadline and the stop of `request` reach each row.
+Result drawnGrey(const QImage &image, QSize target, const Request &request);
+
+/// The picture `rows` drew, brought to `wanted` when that is larger than the picture either
+/// way (an exact size may enlarge), as the outcome of a reading.
+Result finished(ScaledRows &rows, bool opaque, QSize wanted);
+
+} // namespace detail
+
+} // namespace zuno::editor::PictureReader
