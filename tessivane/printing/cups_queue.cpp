@@ -79,8 +79,14 @@ QCoro::Task<ToolRun> runTool(QString program, QStringList arguments, ToolLimits 
     while (process.state() != QProcess::NotRunning) {
         if (limits.cancelled && limits.cancelled()) {
             stop();
-            run.cancelled = true;
-            co_return run;
+            // A tool that had ended by itself before it was stopped has done its work (`lp` has
+            // handed the job over, and it must be withdrawn): what it said is read, and the
+            // caller meets the cancel next.
+            if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit) {
+                run.cancelled = true;
+                co_return run;
+            }
+            break;
         }
         const qint64 left = limits.timeout.count() - clock.elapsed();
         if (left <= 0) {
