@@ -602,7 +602,8 @@ private Q_SLOTS:
         if (crop) {
             QTRY_VERIFY_WITH_TIMEOUT(widget_test::inOverlay<DocumentCropView>(tag, "cropView"), kWaitMs);
             auto *view = widget_test::inOverlay<DocumentCropView>(tag, "cropView");
-            QVERIFY(showsQuarters(view->grab().toImage(), view->pageRect()));
+            // The dialog shows its turning mark until the page is decoded.
+            QTRY_VERIFY_WITH_TIMEOUT(showsQuarters(view->grab().toImage(), view->pageRect()), kWaitMs);
         } else {
             auto *preview = widget_test::inOverlay(tag, "splitPreview");
             auto *lines = widget_test::inOverlay(tag, "splitLines");
