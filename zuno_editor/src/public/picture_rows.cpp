@@ -112,7 +112,7 @@ ScaledRows::ScaledRows(QSize source, QSize target, bool bottomUp, int timeoutMs,
     if (m_direct) {
         return;
     }
-    m_row.resize(size_t(source.width()) * size_t(m_sums));
+    m_row.resize((size_t(source.width()) * size_t(m_sums) + 3) / 4);
     m_across.resize(size_t(target.width()) * size_t(m_sums));
     m_down.assign(m_across.size(), 0);
     // A source pixel is `target width` units wide, a target one `source width` units: target
@@ -293,7 +293,7 @@ bool ScaledRows::next()
     if (m_direct) {
         ++m_taken;
     } else {
-        add(m_row.data());
+        add(bytes());
     }
     return stillWanted();
 }

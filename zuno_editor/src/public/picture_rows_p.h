@@ -84,9 +84,9 @@ public:
     QString detail() const;
 
     /// The next row to fill: as many pixels as the picture is wide.
-    quint32 *row() { return reinterpret_cast<quint32 *>(bytes()); }
+    quint32 *row() { return m_direct ? directRow() : m_row.data(); }
     /// The same row as bytes, for rows of byte channels.
-    uchar *bytes() { return m_direct ? directRow() : m_row.data(); }
+    uchar *bytes() { return reinterpret_cast<uchar *>(row()); }
     /// Takes the row filled; false when the decoding is to end (its fault says why).
     bool next();
     /// Takes `count` rows of `pixel` alone (rows a bitmap skips); false as `next`.
@@ -103,7 +103,7 @@ public:
     QImage take(bool opaque);
 
 private:
-    uchar *directRow() { return m_target.scanLine(m_bottomUp ? m_source.height() - 1 - m_taken : m_taken); }
+    quint32 *directRow() { return reinterpret_cast<quint32 *>(m_target.scanLine(m_bottomUp ? m_source.height() - 1 - m_taken : m_taken)); }
     template<Channels Kind>
     void across(const uchar *row);
     void down();
@@ -129,7 +129,8 @@ private:
     PictureFault m_fault = PictureFault::None;
     int m_taken = 0;
     int m_targetRow = 0;
-    std::vector<uchar> m_row;
+    /// The source row, in words whatever its channels.
+    std::vector<quint32> m_row;
     std::vector<Span> m_spans;
     /// The current row summed across (a sum per channel and column), and the target row
     /// summed down.
