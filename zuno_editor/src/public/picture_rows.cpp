@@ -16,15 +16,94 @@ QSize requestedSize(QSize picture, const Request &request)
     return picture;
 }
 
-ScaledRows::ScaledRows(QSize source, QSize target, bool bottomUp, int timeoutMs, std::function<bool()> stopped)
+namespace {
+
+constexpr int channelCount(ScaledRows::Channels channels)
+{
+    switch (channels) {
+    case ScaledRows::Channels::Grey:
+        return 1;
+    case ScaledRows::Channels::GreyAlpha:
+        return 2;
+    case ScaledRows::Channels::Rgb:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+/// The values of one pixel's channels as summed: colours times alpha where they come with an
+/// alpha of their own, else as they are.
+template<ScaledRows::Channels Kind>
+inline void values(const uchar *pixel, quint32 *out)
+{
+    constexpr int count = channelCount(Kind);
+    if constexpr (Kind == ScaledRows::Channels::Premultiplied) {
+        // As a word: the channels by their place in it (and read at once).
+        quint32 word;
+        std::memcpy(&word, pixel, sizeof word);
+        for (int c = 0; c < count; ++c) {
+            out[c] = (word >> (8 * c)) & 0xFF;
+        }
+    } else if constexpr (Kind == ScaledRows::Channels::GreyAlpha || Kind == ScaledRows::Channels::Rgba) {
+        const quint32 alpha = pixel[count - 1];
+        for (int c = 0; c + 1 < count; ++c) {
+            out[c] = pixel[c] * alpha;
+        }
+        out[count - 1] = alpha;
+    } else {
+        for (int c = 0; c < count; ++c) {
+            out[c] = pixel[c];
+        }
+    }
+}
+
+} // namespace
+
+bool Bounds::stillWanted()
+{
+    if (m_stopped && m_stopped()) {
+        m_fault = PictureFault::Stopped;
+    } else if (m_deadline.hasExpired()) {
+        m_fault = PictureFault::TimedOut;
+    }
+    return m_fault == PictureFault::None;
+}
+
+QString Bounds::detail() const
+{
+    switch (m_fault) {
+    case PictureFault::Stopped:
+        return QStringLiteral("image decoding stopped");
+    case PictureFault::TimedOut:
+        return QStringLiteral("image decoding took longer than %1 ms").arg(m_timeoutMs);
+    default:
+        return {};
+    }
+}
+
+QImage::Format ScaledRows::formatFor(Channels channels)
+{
+    switch (channels) {
+    case Channels::Grey:
+        return QImage::Format_Grayscale8;
+    case Channels::Rgb:
+        return QImage::Format_RGB32;
+    default:
+        return QImage::Format_ARGB32_Premultiplied;
+    }
+}
+
+ScaledRows::ScaledRows(QSize source, QSize target, bool bottomUp, int timeoutMs, std::function<bool()> stopped,
+                       Channels channels)
     : m_source(source)
     , m_size(target)
     , m_bottomUp(bottomUp)
-    , m_direct(source == target)
-    , m_deadline(timeoutMs)
-    , m_timeoutMs(timeoutMs)
-    , m_stopped(std::move(stopped))
-    , m_target(target, QImage::Format_ARGB32_Premultiplied)
+    , m_channels(channels)
+    , m_sums(channelCount(channels))
+    , m_direct(source == target && channels == Channels::Premultiplied)
+    , m_target(target, formatFor(channels))
+    , m_bounds(timeoutMs, std::move(stopped))
 {
     if (m_target.isNull()) {
         m_fault = PictureFault::TooLarge;
@@ -33,9 +112,9 @@ ScaledRows::ScaledRows(QSize source, QSize target, bool bottomUp, int timeoutMs,
     if (m_direct) {
         return;
     }
-    m_row.resize(size_t(source.width()));
-    m_across.resize(size_t(target.width()) * 4);
-    m_down.assign(size_t(target.width()) * 4, 0);
+    m_row.resize((size_t(source.width()) * size_t(m_sums) + 3) / 4);
+    m_across.resize(size_t(target.width()) * size_t(m_sums));
+    m_down.assign(m_across.size(), 0);
     // A source pixel is `target width` units wide, a target one `source width` units: target
     // column x covers [x * W, (x + 1) * W) of them.
     const qint64 w = target.width();
@@ -60,72 +139,85 @@ ScaledRows::ScaledRows(QSize source, QSize target, bool bottomUp, int timeoutMs,
 
 QString ScaledRows::detail() const
 {
-    switch (m_fault) {
-    case PictureFault::TooLarge:
+    if (m_fault == PictureFault::TooLarge) {
         return QStringLiteral("no memory for a picture of %1x%2").arg(m_size.width()).arg(m_size.height());
-    case PictureFault::Stopped:
-        return QStringLiteral("image decoding stopped");
-    case PictureFault::TimedOut:
-        return QStringLiteral("image decoding took longer than %1 ms").arg(m_timeoutMs);
-    default:
-        return {};
     }
+    return m_bounds.detail();
 }
 
 bool ScaledRows::stillWanted()
 {
-    if (m_stopped && m_stopped()) {
-        m_fault = PictureFault::Stopped;
-    } else if (m_deadline.hasExpired()) {
-        m_fault = PictureFault::TimedOut;
+    if (!m_bounds.stillWanted()) {
+        m_fault = m_bounds.fault();
     }
     return m_fault == PictureFault::None;
 }
 
-namespace {
-
-inline void addPixel(quint64 *sum, quint32 pixel, quint64 weight)
+template<ScaledRows::Channels Kind>
+void ScaledRows::across(const uchar *row)
 {
-    sum[0] += quint64(pixel & 0xFF) * weight;
-    sum[1] += quint64((pixel >> 8) & 0xFF) * weight;
-    sum[2] += quint64((pixel >> 16) & 0xFF) * weight;
-    sum[3] += quint64(pixel >> 24) * weight;
-}
-
-} // namespace
-
-void ScaledRows::average()
-{
-    // Across: each target column sums the source pixels it covers, weighted by how much.
+    // Each target column sums the source pixels it covers, weighted by how much; the pixels
+    // wholly within it are added up as they are, then weighed once.
+    constexpr int count = channelCount(Kind);
     const quint64 unitsAcross = quint64(m_size.width());
-    const quint32 *source = m_row.data();
-    quint64 *across = m_across.data();
+    quint64 *sum = m_across.data();
+    quint32 value[count];
     for (const Span &span : m_spans) {
-        quint64 sum[4] = {0, 0, 0, 0};
-        const quint32 *pixel = source + span.first;
-        addPixel(sum, *pixel++, span.firstWeight);
+        const uchar *pixel = row + size_t(span.first) * count;
+        values<Kind>(pixel, value);
+        pixel += count;
+        for (int c = 0; c < count; ++c) {
+            sum[c] = quint64(value[c]) * span.firstWeight;
+        }
         if (span.whole > 0) {
-            quint64 whole[4] = {0, 0, 0, 0};
-            for (int i = 0; i < span.whole; ++i) {
-                const quint32 p = *pixel++;
-                whole[0] += p & 0xFF;
-                whole[1] += (p >> 8) & 0xFF;
-                whole[2] += (p >> 16) & 0xFF;
-                whole[3] += p >> 24;
+            quint64 whole[count] = {};
+            for (int i = 0; i < span.whole; ++i, pixel += count) {
+                values<Kind>(pixel, value);
+                for (int c = 0; c < count; ++c) {
+                    whole[c] += value[c];
+                }
             }
-            for (int c = 0; c < 4; ++c) {
+            for (int c = 0; c < count; ++c) {
                 sum[c] += whole[c] * unitsAcross;
             }
         }
         if (span.lastWeight > 0) {
-            addPixel(sum, *pixel, span.lastWeight);
+            values<Kind>(pixel, value);
+            for (int c = 0; c < count; ++c) {
+                sum[c] += quint64(value[c]) * span.lastWeight;
+            }
         }
-        std::memcpy(across, sum, sizeof sum);
-        across += 4;
+        sum += count;
     }
+}
 
-    // Down: a source row is `target height` units high, a target row `source height`; this
-    // row adds to the target row it begins in, and what is left of it to the next one.
+void ScaledRows::add(const uchar *row)
+{
+    switch (m_channels) {
+    case Channels::Premultiplied:
+        across<Channels::Premultiplied>(row);
+        break;
+    case Channels::Grey:
+        across<Channels::Grey>(row);
+        break;
+    case Channels::GreyAlpha:
+        across<Channels::GreyAlpha>(row);
+        break;
+    case Channels::Rgb:
+        across<Channels::Rgb>(row);
+        break;
+    case Channels::Rgba:
+        across<Channels::Rgba>(row);
+        break;
+    }
+    down();
+    ++m_taken;
+}
+
+void ScaledRows::down()
+{
+    // A source row is `target height` units high, a target row `source height`; this row adds
+    // to the target row it begins in, and what is left of it to the next one.
     const qint64 h = m_size.height();
     const qint64 H = m_source.height();
     const qint64 start = qint64(m_taken) * h;
@@ -140,24 +232,56 @@ void ScaledRows::average()
     if (end < boundary) {
         return;
     }
-    // The target row is whole: each channel is its sum over the units it covers.
-    // (A multiplication by the inverse: a division for every channel would take longer than
-    // the rest of the averaging.)
-    const double perUnit = 1.0 / (double(m_source.width()) * double(H));
     const int y = m_bottomUp ? m_size.height() - 1 - m_targetRow : m_targetRow;
-    auto *out = reinterpret_cast<quint32 *>(m_target.scanLine(y));
-    for (int x = 0; x < m_size.width(); ++x) {
-        const quint64 *sum = m_down.data() + size_t(x) * 4;
-        quint32 pixel = 0;
-        for (int c = 0; c < 4; ++c) {
-            pixel |= std::min(quint32(double(sum[c]) * perUnit + 0.5), 255u) << (8 * c);
-        }
-        out[x] = pixel;
-    }
+    write(m_target.scanLine(y));
     std::fill(m_down.begin(), m_down.end(), 0);
     ++m_targetRow;
     if (end > boundary && m_targetRow < m_size.height()) {
         add(quint64(end - boundary));
+    }
+}
+
+void ScaledRows::write(uchar *line) const
+{
+    // The target row is whole: each channel is its sum over the units it covers, the source's
+    // width times its height.
+    const quint64 *sum = m_down.data();
+    if (m_channels == Channels::Premultiplied) {
+        // (A multiplication by the inverse: a division for every channel would take longer
+        // than the rest of the averaging.)
+        const double perUnit = 1.0 / (double(m_source.width()) * double(m_source.height()));
+        auto *out = reinterpret_cast<quint32 *>(line);
+        for (int x = 0; x < m_size.width(); ++x, sum += 4) {
+            quint32 pixel = 0;
+            for (int c = 0; c < 4; ++c) {
+                pixel |= std::min(quint32(double(sum[c]) * perUnit + 0.5), 255u) << (8 * c);
+            }
+            out[x] = pixel;
+        }
+        return;
+    }
+    const quint64 area = quint64(m_source.width()) * quint64(m_source.height());
+    const auto mean = [area](quint64 total) { return int((total + area / 2) / area); };
+    // Colours times alpha, back at the premultiplied value.
+    const auto weighted = [area](quint64 total) { return int((total + area * 255 / 2) / (area * 255)); };
+    auto *pixels = reinterpret_cast<QRgb *>(line);
+    for (int x = 0; x < m_size.width(); ++x, sum += m_sums) {
+        switch (m_channels) {
+        case Channels::Grey:
+            line[x] = uchar(mean(sum[0]));
+            break;
+        case Channels::GreyAlpha: {
+            const int grey = weighted(sum[0]);
+            pixels[x] = qRgba(grey, grey, grey, mean(sum[1]));
+            break;
+        }
+        case Channels::Rgb:
+            pixels[x] = qRgb(mean(sum[0]), mean(sum[1]), mean(sum[2]));
+            break;
+        default:
+            pixels[x] = qRgba(weighted(sum[0]), weighted(sum[1]), weighted(sum[2]), mean(sum[3]));
+            break;
+        }
     }
 }
 
@@ -166,10 +290,11 @@ bool ScaledRows::next()
     if (m_fault != PictureFault::None || m_taken >= m_source.height()) {
         return false;
     }
-    if (!m_direct) {
-        average();
+    if (m_direct) {
+        ++m_taken;
+    } else {
+        add(bytes());
     }
-    ++m_taken;
     return stillWanted();
 }
 

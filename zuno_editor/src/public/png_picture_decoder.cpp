@@ -1,6 +1,5 @@
 #include "png_picture_decoder_p.h"
-
-#include <QDeadlineTimer>
+#include "picture_rows_p.h"
 
 #include <png.h>
 
@@ -13,7 +12,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <vector>
 
 namespace zuno::editor::PictureReader {
 
@@ -67,213 +65,6 @@ bool guarded(Reading &reading, const std::function<void()> &work)
     work();
     return true;
 }
-
-/// Why the rows stopped before the last one.
-enum class Ending { None, Stopped, TimedOut };
-
-/// The time bound and the stop of one reading, looked at before each row.
-class Bounds
-{
-public:
-    Bounds(int timeoutMs, const std::function<bool()> &stopped)
-        : m_deadline(timeoutMs)
-        , m_stopped(stopped)
-    {}
-
-    /// Whether the reading is to end here (and why, in `ending`).
-    bool reached()
-    {
-        if (m_stopped && m_stopped()) {
-            m_ending = Ending::Stopped;
-        } else if (m_deadline.hasExpired()) {
-            m_ending = Ending::TimedOut;
-        }
-        return m_ending != Ending::None;
-    }
-    Ending ending() const { return m_ending; }
-
-private:
-    const QDeadlineTimer m_deadline;
-    const std::function<bool()> &m_stopped;
-    Ending m_ending = Ending::None;
-};
-
-/// Rows of a picture at 8 bits a channel (grey, grey and alpha, RGB or RGBA, in that order)
-/// averaged into a smaller picture: each target pixel is the mean of the source pixels under
-/// it, each weighed by the part of it that lies there (an exact area average, in integers), and
-/// colours weighed by their alpha (premultiplied), so that a half transparent picture is as
-/// transparent at every size. Grey becomes Grayscale8, RGB RGB32, anything with alpha
-/// ARGB32_Premultiplied.
-///
-/// Lengths are counted in units that make every pixel a whole number of them: a source column
-/// is `to` width units wide, a target column `from` width units, and rows alike. A source pixel
-/// lies in at most two target columns and two target rows.
-class BoxScaler
-{
-public:
-    BoxScaler(QSize from, QImage *to, int channels)
-        : m_to(to)
-        , m_channels(channels)
-        , m_width(from.width())
-        , m_height(from.height())
-        , m_column(size_t(from.width()))
-        , m_share(size_t(from.width()))
-        , m_wholeEnd(size_t(to->width()), 0)
-        , m_row(size_t(to->width()) * size_t(channels))
-        , m_current(m_row.size())
-        , m_next(m_row.size())
-    {
-        const qint64 unitsWide = to->width();
-        for (int x = 0; x < m_width; ++x) {
-            const qint64 start = x * unitsWide;
-            const qint64 target = start / m_width;
-            m_column[size_t(x)] = int(target);
-            m_share[size_t(x)] = quint32(std::min(start + unitsWide, (target + 1) * m_width) - start);
-            if (m_share[size_t(x)] == unitsWide) {
-                m_wholeEnd[size_t(target)] = x + 1;
-            }
-        }
-        // A column without a whole pixel starts after the one that reaches into it.
-        for (int target = 1; target < to->width(); ++target) {
-            m_wholeEnd[size_t(target)] = std::max(m_wholeEnd[size_t(target)], m_wholeEnd[size_t(target) - 1]);
-        }
-    }
-
-    static QImage::Format formatFor(int channels)
-    {
-        return channels == 1 ? QImage::Format_Grayscale8
-                             : (channels == 3 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    }
-
-    /// Adds source row `y` (rows come in order, each once).
-    void take(const uchar *row, int y)
-    {
-        switch (m_channels) {
-        case 1:
-            addRow<1>(row);
-            break;
-        case 2:
-            addRow<2>(row);
-            break;
-        case 3:
-            addRow<3>(row);
-            break;
-        default:
-            addRow<4>(row);
-            break;
-        }
-        const qint64 unitsHigh = m_to->height();
-        const qint64 end = (y + 1) * unitsHigh;
-        const qint64 targetEnd = (m_targetRow + 1) * qint64(m_height);
-        const quint64 here = quint64(std::min(end, targetEnd) - y * unitsHigh);
-        const quint64 below = quint64(unitsHigh) - here;
-        for (size_t i = 0; i < m_row.size(); ++i) {
-            m_current[i] += m_row[i] * here;
-            m_next[i] += m_row[i] * below;
-        }
-        if (end >= targetEnd) {
-            write();
-            m_current.swap(m_next);
-            std::fill(m_next.begin(), m_next.end(), 0);
-            ++m_targetRow;
-        }
-    }
-
-private:
-    /// The values of one pixel's channels as summed: colours times alpha where there is alpha.
-    template<int Channels>
-    static void values(const uchar *pixel, quint32 *out)
-    {
-        if constexpr (Channels == 1 || Channels == 3) {
-            for (int c = 0; c < Channels; ++c) {
-                out[c] = pixel[c];
-            }
-        } else {
-            const quint32 alpha = pixel[Channels - 1];
-            for (int c = 0; c + 1 < Channels; ++c) {
-                out[c] = pixel[c] * alpha;
-            }
-            out[Channels - 1] = alpha;
-        }
-    }
-
-    template<int Channels>
-    void addRow(const uchar *row)
-    {
-        const quint64 whole = quint64(m_to->width());
-        quint64 *sums = m_row.data();
-        quint32 value[Channels];
-        quint64 carried[Channels] = {}; // the part of the last pixel that lies in this column
-        int x = 0;
-        for (int target = 0; target < m_to->width(); ++target, sums += Channels) {
-            // The pixels wholly in this column, added up as they are, then weighed once.
-            quint64 inside[Channels] = {};
-            for (const int end = m_wholeEnd[size_t(target)]; x < end; ++x) {
-                values<Channels>(row + size_t(x) * Channels, value);
-                for (int c = 0; c < Channels; ++c) {
-                    inside[c] += value[c];
-                }
-            }
-            for (int c = 0; c < Channels; ++c) {
-                sums[c] = inside[c] * whole + carried[c];
-                carried[c] = 0;
-            }
-            // A pixel that lies partly in the next column too.
-            if (x < m_width && m_column[size_t(x)] == target) {
-                const quint64 here = m_share[size_t(x)];
-                values<Channels>(row + size_t(x) * Channels, value);
-                for (int c = 0; c < Channels; ++c) {
-                    sums[c] += value[c] * here;
-                    carried[c] = value[c] * (whole - here);
-                }
-                ++x;
-            }
-        }
-    }
-
-    /// The target row now complete.
-    void write()
-    {
-        // Every target pixel's weights add up to the source's width times its height.
-        const quint64 area = quint64(m_width) * quint64(m_height);
-        const auto mean = [area](quint64 total) { return int((total + area / 2) / area); };
-        // Colours times alpha, back at the premultiplied value.
-        const auto weighted = [area](quint64 total) { return int((total + area * 255 / 2) / (area * 255)); };
-        uchar *line = m_to->scanLine(m_targetRow);
-        auto *pixels = reinterpret_cast<QRgb *>(line);
-        const quint64 *sum = m_current.data();
-        for (int x = 0; x < m_to->width(); ++x, sum += m_channels) {
-            switch (m_channels) {
-            case 1:
-                line[x] = uchar(mean(sum[0]));
-                break;
-            case 2: {
-                const int grey = weighted(sum[0]);
-                pixels[x] = qRgba(grey, grey, grey, mean(sum[1]));
-                break;
-            }
-            case 3:
-                pixels[x] = qRgb(mean(sum[0]), mean(sum[1]), mean(sum[2]));
-                break;
-            default:
-                pixels[x] = qRgba(weighted(sum[0]), weighted(sum[1]), weighted(sum[2]), mean(sum[3]));
-                break;
-            }
-        }
-    }
-
-    QImage *const m_to;
-    const int m_channels;
-    const int m_width;
-    const int m_height;
-    std::vector<int> m_column;      // the target column of each source column
-    std::vector<quint32> m_share;   // the units of each source column in that target column
-    std::vector<int> m_wholeEnd;    // the end of the source columns wholly in each target column
-    std::vector<quint64> m_row;     // the source row being added, per target column and channel
-    std::vector<quint64> m_current; // the target row being made
-    std::vector<quint64> m_next;    // the share of the rows so far in the target row after it
-    int m_targetRow = 0;
-};
 
 /// How the library hands the rows over.
 enum class Layout {
@@ -429,7 +220,10 @@ Result decodePng(const QByteArray &encoded, const Request &request)
         })) {
         return failed();
     }
-    const QImage::Format format = scaled ? BoxScaler::formatFor(channels)
+    using Channels = detail::ScaledRows::Channels;
+    const Channels layout = channels == 1 ? Channels::Grey
+                                          : (channels == 2 ? Channels::GreyAlpha : (channels == 3 ? Channels::Rgb : Channels::Rgba));
+    const QImage::Format format = scaled ? detail::ScaledRows::formatFor(layout)
                                          : (channels == 1 ? QImage::Format_Grayscale8
                                                           : (channels == 3 ? QImage::Format_RGB32 : QImage::Format_ARGB32));
     // What is held while decoding: the target picture, and an interlaced picture to be scaled
@@ -443,56 +237,58 @@ Result decodePng(const QByteArray &encoded, const Request &request)
         return refusedPng(PictureFault::TooLarge,
                        QStringLiteral("image of %1 decodes to %2 bytes").arg(pixelsText(own)).arg(held));
     }
-    QImage image(target, format);
-    std::unique_ptr<uchar[]> rows(new (std::nothrow) uchar[size_t(scaled ? (whole > 0 ? whole : rowBytes) : 1)]);
-    if (image.isNull() || !rows) {
-        return refusedPng(PictureFault::TooLarge, QStringLiteral("no memory for an image of %1").arg(pixelsText(own)));
-    }
-    std::optional<BoxScaler> scaler;
+    // Scaled, the rows are averaged as they come; the reading looks at its own bounds.
+    std::optional<detail::ScaledRows> scaler;
+    QImage image;
     if (scaled) {
-        scaler.emplace(own, &image, channels);
+        scaler.emplace(own, target, false, -1, std::function<bool()>(), layout);
+    } else {
+        image = QImage(target, format);
+    }
+    std::unique_ptr<uchar[]> interlacedRows(whole > 0 ? new (std::nothrow) uchar[size_t(whole)] : nullptr);
+    if ((scaled ? scaler->fault() != PictureFault::None : image.isNull()) || (whole > 0 && !interlacedRows)) {
+        return refusedPng(PictureFault::TooLarge, QStringLiteral("no memory for an image of %1").arg(pixelsText(own)));
     }
     const auto rowAt = [&](int y) -> uchar * {
         if (!scaled) {
             return image.scanLine(y);
         }
-        return rows.get() + (whole > 0 ? rowBytes * y : 0);
+        return whole > 0 ? interlacedRows.get() + rowBytes * y : scaler->bytes();
     };
-    Bounds bounds(budget.timeoutMs, request.stopped);
+    detail::Bounds bounds(budget.timeoutMs, request.stopped);
     const bool read = guarded(reading, [&] {
         for (int pass = 0; pass < passes; ++pass) {
             for (int y = 0; y < own.height(); ++y) {
-                if (bounds.reached()) {
+                if (!bounds.stillWanted()) {
                     return;
                 }
                 png_read_row(reading.png, rowAt(y), nullptr);
                 if (scaled && whole == 0) {
-                    scaler->take(rowAt(y), y);
+                    scaler->add(rowAt(y));
                 }
             }
         }
         if (whole > 0) {
             for (int y = 0; y < own.height(); ++y) {
-                if (bounds.reached()) {
+                if (!bounds.stillWanted()) {
                     return;
                 }
-                scaler->take(rowAt(y), y);
+                scaler->add(rowAt(y));
             }
         }
         // Text chunks after the pixels, and the end of the picture.
         png_read_end(reading.png, reading.info);
     });
-    if (bounds.ending() == Ending::Stopped) {
-        return refusedPng(PictureFault::Stopped, QStringLiteral("image decoding stopped"));
-    }
-    if (bounds.ending() == Ending::TimedOut) {
-        return refusedPng(PictureFault::TimedOut,
-                       QStringLiteral("image decoding took longer than %1 ms").arg(budget.timeoutMs));
+    if (bounds.fault() != PictureFault::None) {
+        return refusedPng(bounds.fault(), bounds.detail());
     }
     if (!read) {
         return failed();
     }
-    rows.reset();
+    interlacedRows.reset();
+    if (scaled) {
+        image = scaler->take(false);
+    }
     takeMetadata(reading.png, reading.info, image);
     if (request.exact.isValid() && image.size() != request.exact) {
         image = image.scaled(request.exact, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

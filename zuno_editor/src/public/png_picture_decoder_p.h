@@ -4,10 +4,6 @@
 
 namespace zuno::editor::PictureReader {
 
-/// Where a picture of `picture` pixels drawn into `box` with `aspect` (the box turned when the
-/// picture is) is decoded to: as the box asks, never larger than the picture itself.
-QSize drawnPixels(const QSize &picture, QSize box, Qt::AspectRatioMode aspect, bool turned);
-
 /// The PNG `bytes` (whose chunks all fit in them) decoded by the PNG library straight from
 /// memory as `request` asks: every pixel type (palette, grey of 1 to 16 bits, RGB and RGBA of 8
 /// or 16 bits, transparency by a tRNS chunk) row by row into the size it is drawn at, averaging
