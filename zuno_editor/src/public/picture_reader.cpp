@@ -41,10 +41,9 @@ quint32 bigEndian32(const uchar *at)
 /// The encoded bytes as a device that ends early once its time bound has passed or it is told
 /// to stop: decoders read their input bit by bit as they decode (a progressive JPEG a few
 /// kilobytes at a time, scan by scan), so an input that ends makes them finish with what they
-/// have. Not a QBuffer, which image handlers read in one piece. Each read is served whole: the
-/// PNG handler does not take part of what it asked for. It notes a read that finds the bytes
-/// all taken and one that finds fewer than it asks for: the decoders leave the pixels of a
-/// picture that ends early as the memory held them, and say nothing.
+/// have. Not a QBuffer, which image handlers read in one piece. It notes a read that finds the
+/// bytes all taken: the decoders leave the pixels of a picture that ends early as the memory
+/// held them, and say nothing.
 class BoundedInput final : public QIODevice
 {
 public:
@@ -62,14 +61,10 @@ public:
     bool timedOut() const { return m_timedOut; }
     /// Whether a read since `forgetReads` found no byte left.
     bool askedPastEnd() const { return m_askedPastEnd; }
-    /// Whether a read since `forgetReads` found fewer bytes left than it asked for.
-    bool servedShort() const { return m_servedShort; }
-    /// Forgets the reads so far: a look at the header may read on to the end (a GIF's frames
-    /// are counted that way) and seek back.
+    /// Forgets the reads so far: a look at the header may read on to the end and seek back.
     void forgetReads()
     {
         m_askedPastEnd = false;
-        m_servedShort = false;
     }
 
 protected:
@@ -85,9 +80,6 @@ protected:
         }
         const qint64 at = pos();
         const qint64 count = std::min(maxSize, qint64(m_bytes.size()) - at);
-        if (count < maxSize) {
-            m_servedShort = true;
-        }
         if (count <= 0) {
             m_askedPastEnd = m_askedPastEnd || maxSize > 0;
             return 0;
@@ -104,7 +96,6 @@ private:
     bool m_stopped = false;
     bool m_timedOut = false;
     bool m_askedPastEnd = false;
-    bool m_servedShort = false;
 };
 
 Result refused(PictureFault fault, const QString &detail)
