@@ -10,7 +10,8 @@
 # spool, state and logs live in a fresh 0755 folder under /tmp that this run owns (its path is
 # kept in DIR/root), and DIR/cupsd.sock is a link to the server's socket there. Before the
 # server is announced it prints one page through LabelPDF; a server that cannot print fails the
-# start with its log.
+# start with its log. A start that fails for any reason says why on stderr, exits with 1 and
+# leaves no server running and no test page behind.
 #
 # cups-pdf's backend may only be run by root (it is 0700): as another user the server is not
 # started and the reason is said. cups-pdf writes its PDFs into the job user's home (its "Out"
@@ -83,7 +84,7 @@ stop_server() {
     local pid
     pid=$(head -n 1 "$pidfile")
     if is_our_server "$pid" "$root"; then
-      kill "$pid"
+      kill "$pid" 2>/dev/null || true
       for _ in $(seq 50); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
@@ -120,8 +121,14 @@ write_probe_pdf() {
   printf '%s' "$out" >"$1"
 }
 
-# Says why the server is of no use, with its logs, ends it and fails.
+# The test page's title once it is sent, and the home where cups-pdf writes it.
+probe_title=""
+home=""
+
+# Says why the server is of no use, with its logs, ends it, removes the test page wherever the
+# queue may have written it, and fails.
 fail_start() {
+  trap - ERR INT TERM HUP
   echo "cups.sh: $1" >&2
   local root
   root=$(server_root)
@@ -129,7 +136,11 @@ fail_start() {
     cat "$root/log/cupsd.out" >&2 2>/dev/null || true
     tail -n 40 "$root/log/error_log" >&2 2>/dev/null || true
   fi
+  # The server first: a job it still runs could write its PDF after the files are removed.
   stop_server
+  if [[ -n "$probe_title" && -n "$home" ]]; then
+    rm -f "$home/PDF/$probe_title"*.pdf 2>/dev/null || true
+  fi
   exit 1
 }
 
@@ -158,11 +169,14 @@ for tool in /usr/sbin/cupsd /usr/sbin/lpadmin /usr/lib/cups/backend/cups-pdf /us
   fi
 done
 
+# From here on a command that fails, or a signal, ends the start through fail_start rather than
+# leaving silently with the server running.
+trap 'fail_start "not started: \`$BASH_COMMAND\` failed (line $LINENO of $0)"' ERR
+trap 'fail_start "not started: interrupted"' INT TERM HUP
 stop_server
-root=$(mktemp -d /tmp/tessivane-cups.XXXXXXXX)
+root=$(mktemp -d /tmp/tessivane-cups.XXXXXXXX) || root=""
 if [[ -z "$root" || ! -d "$root" ]]; then
-  echo "cups.sh: no folder for the server under /tmp" >&2
-  exit 1
+  fail_start "not started: no folder for the server under /tmp"
 fi
 echo "$root" >"$rootfile"
 # Filters run as the user lp: they must reach the spooled files and the PPD through every folder
@@ -235,7 +249,9 @@ job=$(sed -n 's/^request id is \([^ ]*\).*/\1/p' <<<"$answer")
 printed=""
 settled=0
 for i in $(seq 300); do
-  found=$(find "$home/PDF" -maxdepth 1 -name "$probe_title*.pdf" -size +0 2>/dev/null | head -n 1)
+  # cups-pdf makes ~/PDF with the first PDF it writes: until then the folder may not exist.
+  found=$(find "$home/PDF" -maxdepth 1 -name "$probe_title*.pdf" -size +0 2>/dev/null | head -n 1) ||
+    true
   if [[ -n "$found" ]] && tail -c 16 "$found" | grep -q "%%EOF"; then
     printed=$found
     break
@@ -252,9 +268,9 @@ for i in $(seq 300); do
 done
 if [[ -z "$printed" ]]; then
   state=$(LC_ALL=C /usr/bin/lpstat -l -W all -o LabelPDF 2>&1 | grep -A3 "^$job " || true)
-  rm -f "$home/PDF/$probe_title"*.pdf
-  fail_start "the queue LabelPDF wrote no PDF for a test page (job $job):
+  fail_start "the queue LabelPDF wrote no PDF for a test page into $home/PDF (job $job):
 $state"
 fi
 rm -f "$printed"
+trap - ERR INT TERM HUP
 echo "export CUPS_SERVER=$sock"
