@@ -287,17 +287,45 @@ QCoro::Task<> SqlBloc::on(const sql::events::ChangeTableIndexEvent &event)
 QCoro::Task<> SqlBloc::on(const sql::events::RefreshEvent &)
 {
     const sql::SqlState current = state();
-    if (current.sqlList.isEmpty() || current.tableNameList.isEmpty() || current.sqlIndex < 0
-        || current.sqlIndex >= current.sqlList.size() || current.tableIndex < 0
-        || current.tableIndex >= current.tableNameList.size()) {
+    if (current.sqlIndex < 0 || current.sqlIndex >= current.sqlList.size()) {
         co_return;
     }
-    // A refresh does not hold back a choice made meanwhile: its rows are dropped then.
+    // A refresh does not hold back a choice made meanwhile: what it read is dropped then.
     const quint64 read = m_readCount;
+    const zuno::editor::DataSource source = current.sqlList.at(current.sqlIndex);
+    if (current.tableNameList.isEmpty()) {
+        // A workbook that could not be read has no sheet to refresh: it is read whole again, as
+        // choosing it does, so that its failure is said again, or its sheets shown once it has
+        // been mended. A MySQL server is asked again only when it is chosen.
+        if (sql::DatabaseUtil::getSqlType(source) == sql::SQLType::Sql) {
+            co_return;
+        }
+        emitState(state().loadingMsgState(S::current().processing()));
+        try {
+            auto reading = readSource(source);
+            Contents contents = co_await reading;
+            if (read != m_readCount || state().sqlIndex != current.sqlIndex) {
+                co_return;
+            }
+            emitState(state().copyWith({.tableNameList = std::move(contents.tables),
+                                        .tableIndex = 0,
+                                        .columnNameList = std::move(contents.columns),
+                                        .dataList = std::move(contents.rows),
+                                        .loadMsg = zuno::Optional<QString>()}));
+        } catch (...) {
+            if (read != m_readCount || state().sqlIndex != current.sqlIndex) {
+                co_return;
+            }
+            failed();
+        }
+        co_return;
+    }
+    if (current.tableIndex < 0 || current.tableIndex >= current.tableNameList.size()) {
+        co_return;
+    }
     emitState(state().loadingMsgState(S::current().processing()));
     try {
-        auto reading = readTable(current.sqlList.at(current.sqlIndex), current.tableNameList.at(current.tableIndex),
-                                 false);
+        auto reading = readTable(source, current.tableNameList.at(current.tableIndex), false);
         Contents contents = co_await reading;
         if (read != m_readCount) {
             co_return;

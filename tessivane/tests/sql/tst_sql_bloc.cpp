@@ -275,21 +275,27 @@ private Q_SLOTS:
         }
     }
 
-    // A workbook that cannot be read is said each time it is chosen, also when the text is the
-    // one said last: the same workbook again, another one damaged alike, one after a sound one;
-    // a workbook whose very sheet list is damaged is said too.
+    // A workbook that cannot be read is said each time it is chosen or refreshed, also when the
+    // text is the one said last: the same workbook again, another one damaged alike, one after a
+    // sound one; a workbook whose very sheet list is damaged is said too.
     void unreadableWorkbookSaidEachTime_data()
     {
         QTest::addColumn<QStringList>("books"); // the connections: sound, sheet or list (damaged)
-        QTest::addColumn<QList<int>>("choices"); // the first is the opening's own choice
-        QTest::addColumn<QString>("part");       // the damaged part said
+        // The first is the opening's own choice; -1 is a refresh of the chosen one.
+        QTest::addColumn<QList<int>>("choices");
+        QTest::addColumn<QString>("part"); // the damaged part said
         QTest::newRow("the same one twice") << QStringList{"sheet"} << QList<int>{0, 0} << "xl/worksheets/sheet1.xml";
+        QTest::newRow("refreshed") << QStringList{"sheet"} << QList<int>{0, -1, -1} << "xl/worksheets/sheet1.xml";
+        QTest::newRow("refreshed, a sound one between")
+            << QStringList{"sound", "sheet"} << QList<int>{0, -1, 1, -1, 0, -1, 1, -1} << "xl/worksheets/sheet1.xml";
         QTest::newRow("two damaged alike") << QStringList{"sheet", "sheet"} << QList<int>{0, 1, 0}
                                            << "xl/worksheets/sheet1.xml";
         QTest::newRow("after a sound one") << QStringList{"sound", "sheet"} << QList<int>{0, 1, 0, 1}
                                            << "xl/worksheets/sheet1.xml";
         QTest::newRow("sheet list damaged") << QStringList{"sound", "list"} << QList<int>{0, 1, 1}
                                             << "xl/workbook.xml";
+        QTest::newRow("sheet list damaged, refreshed") << QStringList{"sound", "list"} << QList<int>{0, 1, -1, -1}
+                                                       << "xl/workbook.xml";
     }
     void unreadableWorkbookSaidEachTime()
     {
@@ -315,10 +321,12 @@ private Q_SLOTS:
         const QString text = S::current().excel_error()
                              + QStringLiteral("\nFailed to get data from Excel: the workbook part %1 is damaged").arg(part);
         for (int i = 0; i < choices.size(); ++i) {
-            const int chosen = choices.at(i);
+            const int chosen = choices.at(i) < 0 ? state().sqlIndex : choices.at(i);
             const qsizetype before = said.size();
             if (i == 0) {
                 open(sources);
+            } else if (choices.at(i) < 0) {
+                settle(RefreshEvent{});
             } else {
                 settle(ChangeSqlIndexEvent{chosen});
             }
@@ -329,6 +337,30 @@ private Q_SLOTS:
             QCOMPARE(state().tableNameList.isEmpty(), !sound);
             QVERIFY(!state().loadMsg);
         }
+    }
+
+    // A damaged workbook mended on disk: a refresh shows its sheets, columns and rows.
+    void refreshReadsAMendedWorkbook()
+    {
+        open({m_books.source(QStringLiteral("fruit.xlsx"))});
+        const SqlState sound = state();
+        QVERIFY(!sound.tableNameList.isEmpty());
+        QVERIFY(!sound.columnNameList.isEmpty());
+        const QString copy = m_books.damagedCopyOf(QStringLiteral("fruit.xlsx"), QStringLiteral("xl/workbook.xml"));
+        QVERIFY(!copy.isEmpty());
+        open({m_books.source(QFileInfo(copy).fileName())});
+        QVERIFY(state().errorMsg);
+        QVERIFY(state().tableNameList.isEmpty());
+        QVERIFY(QFile::remove(copy));
+        QVERIFY(QFile::copy(m_books.path(QStringLiteral("fruit.xlsx")), copy));
+        settle(RefreshEvent{});
+        QVERIFY(!state().errorMsg);
+        QVERIFY(!state().loadMsg);
+        QCOMPARE(state().sqlIndex, 0);
+        QCOMPARE(state().tableIndex, 0);
+        QCOMPARE(state().tableNameList, sound.tableNameList);
+        QCOMPARE(state().columnNameList, sound.columnNameList);
+        QCOMPARE(state().dataList, sound.dataList);
     }
 
     // A refresh while another connection is being read does not lose that choice.

@@ -360,8 +360,8 @@ private Q_SLOTS:
     }
 
     // In either language a damaged workbook is said each time it is chosen: picked and
-    // connected, picked again, chosen in the list after a sound one; a MySQL login refused
-    // twice is said twice.
+    // connected, picked again, chosen in the list after a sound one, and each time "refresh" is
+    // pressed over it; a MySQL login refused twice is said twice.
     void failuresSaidEachTime_data()
     {
         QTest::addColumn<QString>("language");
@@ -408,6 +408,16 @@ private Q_SLOTS:
         widget_test::click(data->findChild<QWidget *>(QStringLiteral("connection_1")));
         acknowledgeTip(said);
         QVERIFY(bloc().state().tableNameList.isEmpty());
+        auto *refresh = data->findChild<QAbstractButton *>(QStringLiteral("refresh"));
+        QCOMPARE(refresh->text(), S::current().sql_refresh());
+        for (int press = 1; press <= 2; ++press) {
+            widget_test::click(refresh);
+            acknowledgeTip(said);
+            QTRY_VERIFY(!bloc().state().loadMsg);
+            QCOMPARE(bloc().state().sqlIndex, 1);
+            QVERIFY(bloc().state().tableNameList.isEmpty());
+            QVERIFY(data->findChild<SqlDataTableWidget *>()->showsEmptyView());
+        }
 
         // A login refused twice: each try has its notice.
         QWidget *connect = openConnectDialog(data);
