@@ -11,10 +11,11 @@
 #include <zuno_editor/element/barcode/barcode_element_config.h>
 #include <zuno_editor/element/text/text_element_config.h>
 #include <zuno_editor/element/text/text_element_controller.h>
-
-#include <window_gap.h>
+#include <zuno_editor/utils/work_pool.h>
 
 #include <QLabel>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <feature/editor/view/common/editor_data_source_element_widget.h>
 #include <widget/editor_element_combo_box_widget.h>
@@ -25,6 +26,9 @@
 #include <widget/popup_menu_panel.h>
 #include <feature/sql/sql_bloc.h>
 #include <model/sql/sql_password.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace tessivane;
 using namespace tessivane::editor;
@@ -59,6 +63,85 @@ QByteArray largeWorkbook()
     book.sheets = {{QStringLiteral("Sheet1"), rows}};
     return XlsxBuilder::workbook(book);
 }
+
+/// Every thread of the work pool held on a gate until `release`: work queued there meanwhile
+/// waits, work done on the window's thread does not.
+class HeldWorkPool
+{
+public:
+    HeldWorkPool()
+        : m_threads(zuno::editor::workPool()->maxThreadCount())
+    {
+        for (int i = 0; i < m_threads; ++i) {
+            // A held thread gives up only after two minutes, so that a read that waits on the
+            // pool from the window's thread fails the test instead of hanging it.
+            zuno::editor::workPool()->start([started = m_started, gate = m_gate] {
+                started->release();
+                gate->tryAcquire(1, 120'000);
+            });
+        }
+    }
+    ~HeldWorkPool() { release(); }
+    HeldWorkPool(const HeldWorkPool &) = delete;
+    HeldWorkPool &operator=(const HeldWorkPool &) = delete;
+
+    /// Waits until every thread is held (earlier work on the pool finishes first).
+    bool holding() { return m_started->tryAcquire(m_threads, 60'000); }
+    void release()
+    {
+        if (!m_released) {
+            m_released = true;
+            m_gate->release(m_threads);
+        }
+    }
+
+private:
+    const int m_threads;
+    std::shared_ptr<QSemaphore> m_started = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+    bool m_released = false;
+};
+
+/// Counts the openings of one file, by any thread of any process, from its making on.
+class FileOpenings
+{
+public:
+    explicit FileOpenings(const QString &path)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FileOpenings()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    FileOpenings(const FileOpenings &) = delete;
+    FileOpenings &operator=(const FileOpenings &) = delete;
+
+    bool watching() const { return m_fd >= 0; }
+    /// The openings since the last call: the kernel has queued each one by the time open returns.
+    int taken()
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; m_fd >= 0 && (got = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                count += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+        return count;
+    }
+
+private:
+    int m_fd;
+};
 
 QList<DataSource> textSources(const ElementWidgetPtr &view)
 {
@@ -233,27 +316,48 @@ private Q_SLOTS:
     }
 
     // A workbook of 100,000 rows chosen for a text element, then a column of it: the sheets,
-    // the header and the first value are read off the window's thread, which keeps answering.
+    // the header and the first value are read off the window's thread. While every thread of
+    // the work pool is held, the window's loop keeps turning, the workbook is not even opened
+    // and the element keeps its value; once they are let go, the workbook is read and the value
+    // arrives.
     void largeWorkbookKeepsTheWindowAnswering()
     {
         const QString file = m_books.path(QStringLiteral("large.xlsx"));
         QVERIFY(XlsxBuilder::write(file, largeWorkbook()));
+        FileOpenings openings(file);
+        QVERIFY2(openings.watching(), "the openings of the workbook cannot be watched (inotify)");
         PropertyColumnHost host(4);
         provideSqlBloc(&host.window, std::make_shared<SqlBloc>(nullptr, SqlHooks{}));
         const ElementWidgetPtr view = addLinkedText(host.controller(), {sql_test::bound(QString(), QString(), "Zavur")});
         QVERIFY(host.select<EditorTextElementWidget>({view}));
         host.fixture.add(DataSourceIndexChangeEvent{0});
 
-        tessivane::test::WindowGap gap;
-        host.fixture.add(SqlConnectChangeEvent{m_books.source(QStringLiteral("large.xlsx"))});
-        QTRY_COMPARE_WITH_TIMEOUT(textSources(view).value(0).cellValue, QStringLiteral("1-0"), 60000);
+        const auto heldRead = [&](EditorEvent event, const QString &value) {
+            openings.taken();
+            const QString before = textSources(view).value(0).cellValue;
+            HeldWorkPool held;
+            QVERIFY(held.holding());
+            // A handler runs up to its first wait within `add`: a read on the window's thread
+            // is done by then.
+            host.fixture.add(std::move(event));
+            for (int turn = 0; turn < 3; ++turn) {
+                bool turned = false;
+                QTimer::singleShot(0, &host.window, [&turned] { turned = true; });
+                QTRY_VERIFY(turned);
+            }
+            QCOMPARE(openings.taken(), 0);
+            QCOMPARE(textSources(view).value(0).cellValue, before);
+            held.release();
+            QTRY_COMPARE_WITH_TIMEOUT(textSources(view).value(0).cellValue, value, 60000);
+            QVERIFY(openings.taken() > 0);
+        };
+        heldRead(SqlConnectChangeEvent{m_books.source(QStringLiteral("large.xlsx"))}, QStringLiteral("1-0"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QCOMPARE(textSources(view).value(0).tableName, QStringLiteral("Sheet1"));
         QCOMPARE(textSources(view).value(0).columnName, QStringLiteral("c0"));
-        host.fixture.add(DatabaseFirstValueEvent{QStringLiteral("Sheet1"), QStringLiteral("c9")});
-        QTRY_COMPARE_WITH_TIMEOUT(textSources(view).value(0).cellValue, QStringLiteral("19"), 60000);
-        const qint64 widest = gap.widest();
-        qInfo("widest wait of the window: %lld ms", widest);
-        QVERIFY2(widest < 2500, qPrintable(QStringLiteral("the window waited %1 ms").arg(widest)));
+        heldRead(DatabaseFirstValueEvent{QStringLiteral("Sheet1"), QStringLiteral("c9")}, QStringLiteral("19"));
         QVERIFY(host.fixture.errors.isEmpty());
     }
 };
