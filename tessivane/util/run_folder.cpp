@@ -200,17 +200,30 @@ bool removeIfLeftBehind(int parent, const std::string &name, const QRegularExpre
     return removed;
 }
 
-/// The hooks tests set; set while no folder is made and no sweep goes on.
-RunFolder::Hooks &testingHooks()
+/// The hooks tests set, as they are now (any thread may look while a test sets them).
+struct TestingHooks
 {
-    static auto *hooks = new RunFolder::Hooks;
-    return *hooks;
+    std::mutex mutex;
+    std::shared_ptr<const RunFolder::Hooks> hooks = std::make_shared<RunFolder::Hooks>();
+};
+
+TestingHooks &testingHookPlace()
+{
+    static auto *place = new TestingHooks;
+    return *place;
+}
+
+std::shared_ptr<const RunFolder::Hooks> testingHooks()
+{
+    TestingHooks &place = testingHookPlace();
+    const std::lock_guard guard(place.mutex);
+    return place.hooks;
 }
 
 void reached(RunFolder::MakingStep step, const QString &path)
 {
-    if (const RunFolder::Hooks &hooks = testingHooks(); hooks.making) {
-        hooks.making(step, path);
+    if (const auto hooks = testingHooks(); hooks->making) {
+        hooks->making(step, path);
     }
 }
 
@@ -336,6 +349,9 @@ std::optional<QByteArray> RunFolder::read(const QString &name) const
         }
         opened = zuno::editor::OrdinaryFile::openAt(m_folder, QFile::encodeName(name));
     }
+    if (const auto hooks = testingHooks(); hooks->reading && opened.outcome() == zuno::editor::OrdinaryFile::Outcome::Opened) {
+        hooks->reading(name);
+    }
     QFile file;
     if (opened.outcome() != zuno::editor::OrdinaryFile::Outcome::Opened
         || !file.open(opened.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
@@ -398,8 +414,8 @@ int RunFolder::removeLeftBehind(const Place &place, const std::atomic_bool *stop
         }
         if (removeIfLeftBehind(parent, name, ours)) {
             ++removed;
-            if (const Hooks &hooks = testingHooks(); hooks.swept) {
-                hooks.swept(stop);
+            if (const auto hooks = testingHooks(); hooks->swept) {
+                hooks->swept(stop);
             }
         }
     }
@@ -409,7 +425,10 @@ int RunFolder::removeLeftBehind(const Place &place, const std::atomic_bool *stop
 
 void RunFolder::setHooksForTesting(Hooks hooks)
 {
-    testingHooks() = std::move(hooks);
+    auto set = std::make_shared<const Hooks>(std::move(hooks));
+    TestingHooks &place = testingHookPlace();
+    const std::lock_guard guard(place.mutex);
+    place.hooks.swap(set);
 }
 
 void RunFolder::tidyForApplication(const QList<Place> &places)

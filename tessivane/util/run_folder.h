@@ -90,8 +90,11 @@ public:
         std::function<void(MakingStep step, const QString &path)> making;
         /// After each folder a sweep removed, with what tells it to stop (none when nothing can).
         std::function<void(const std::atomic_bool *stop)> swept;
+        /// When the file `name` is opened to be read, before it is read (as a slow disk would
+        /// hold it there), on the thread that reads.
+        std::function<void(const QString &name)> reading;
     };
-    /// Sets the hooks (tests), while no folder is being made and no sweep goes on; `{}` unsets.
+    /// Sets the hooks (tests); a hook set runs from then on, on whatever thread; `{}` unsets.
     static void setHooksForTesting(Hooks hooks);
 
 private:
