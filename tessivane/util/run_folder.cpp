@@ -349,12 +349,14 @@ std::optional<QByteArray> RunFolder::read(const QString &name) const
         }
         opened = zuno::editor::OrdinaryFile::openAt(m_folder, QFile::encodeName(name));
     }
-    if (const auto hooks = testingHooks(); hooks->reading && opened.outcome() == zuno::editor::OrdinaryFile::Outcome::Opened) {
+    if (opened.outcome() != zuno::editor::OrdinaryFile::Outcome::Opened) {
+        return std::nullopt;
+    }
+    if (const auto hooks = testingHooks(); hooks->reading) {
         hooks->reading(name);
     }
     QFile file;
-    if (opened.outcome() != zuno::editor::OrdinaryFile::Outcome::Opened
-        || !file.open(opened.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+    if (!file.open(opened.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
         return std::nullopt;
     }
     QByteArray bytes = file.readAll();
