@@ -1,5 +1,6 @@
 #include "util/run_folder.h"
 
+#include "zuno_editor/public/ordinary_file.h"
 #include "zuno_editor/utils/work_pool.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
@@ -31,6 +33,8 @@ namespace tessivane {
 namespace {
 
 constexpr char kLockName[] = ".lock";
+/// The lock while it is made, before it is held.
+constexpr char kNewLockName[] = ".lock.new";
 
 /// The run folders alive in this process, for `removeAll`. Never destroyed: a folder may end
 /// after the statics of the program.
@@ -159,7 +163,8 @@ bool running(qint64 pid)
 
 /// Whether the folder open as `folder` is one that its program no longer keeps: its lock is free
 /// (taken into `*lock`, to be held while the folder goes), or it has none and its program, which
-/// may be making it this moment, is gone.
+/// may be making it this moment, is gone. A lock that cannot be taken, whatever the reason, is
+/// one a program holds.
 bool leftBehind(int folder, qint64 pid, int *lock)
 {
     // Not blocking: a lock that is no file must not hold the sweep.
@@ -168,6 +173,84 @@ bool leftBehind(int folder, qint64 pid, int *lock)
         return ::flock(*lock, LOCK_EX | LOCK_NB) == 0;
     }
     return errno == ENOENT && !running(pid);
+}
+
+/// Removes the folder `name` of the folder open as `parent` when it is one of `ours` that its
+/// program no longer keeps: owned by this user, itself and not a link to one elsewhere.
+bool removeIfLeftBehind(int parent, const std::string &name, const QRegularExpression &ours)
+{
+    // Named as ours are. One named after this very program is no exception: a program that
+    // starts again with the id of one that was killed (as in a container) would never sweep its
+    // folders, and the lock tells this run's apart.
+    const QRegularExpressionMatch match = ours.match(QFile::decodeName(name.c_str()));
+    struct stat seen {};
+    if (!match.hasMatch() || ::fstatat(parent, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISDIR(seen.st_mode) || seen.st_uid != ::getuid()) {
+        return false;
+    }
+    const int folder = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat opened {};
+    int lock = -1;
+    const bool removed = folder >= 0 && ::fstat(folder, &opened) == 0
+                         && sameFolder(opened, seen.st_dev, seen.st_ino)
+                         && leftBehind(folder, match.captured(1).toLongLong(), &lock)
+                         && removeFolderAt(parent, name.c_str(), seen.st_dev, seen.st_ino, 0);
+    closeIfOpen(lock);
+    closeIfOpen(folder);
+    return removed;
+}
+
+/// The hooks tests set, as they are now (any thread may look while a test sets them).
+struct TestingHooks
+{
+    std::mutex mutex;
+    std::shared_ptr<const RunFolder::Hooks> hooks = std::make_shared<RunFolder::Hooks>();
+};
+
+TestingHooks &testingHookPlace()
+{
+    static auto *place = new TestingHooks;
+    return *place;
+}
+
+std::shared_ptr<const RunFolder::Hooks> testingHooks()
+{
+    TestingHooks &place = testingHookPlace();
+    const std::lock_guard guard(place.mutex);
+    return place.hooks;
+}
+
+void reached(RunFolder::MakingStep step, const QString &path)
+{
+    if (const auto hooks = testingHooks(); hooks->making) {
+        hooks->making(step, path);
+    }
+}
+
+/// The lock of the folder open as `folder`, made locked: a lock free marks a folder that no
+/// running program keeps, so no other start may ever see this one free. It is made and locked
+/// under a name no sweep looks at, and only then given its own. Gives the lock, or -1 when it
+/// could not be made or held: the folder then has none, and is kept as one its program is
+/// still making for as long as that program runs.
+int makeLock(int folder, const QString &path)
+{
+    const int lock = ::openat(folder, kNewLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock < 0) {
+        return -1;
+    }
+    reached(RunFolder::MakingStep::LockMade, path);
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::unlinkat(folder, kNewLockName, 0);
+        ::close(lock);
+        return -1;
+    }
+    reached(RunFolder::MakingStep::LockHeld, path);
+    if (::renameat(folder, kNewLockName, folder, kLockName) != 0) {
+        ::unlinkat(folder, kNewLockName, 0);
+        ::close(lock);
+        return -1;
+    }
+    return lock;
 }
 
 } // namespace
@@ -185,11 +268,8 @@ RunFolder::RunFolder(const Place &place)
             m_path = QFile::decodeName(made);
             m_device = seen.st_dev;
             m_inode = seen.st_ino;
-            // Locked for as long as it is open: a lock lets go with its program, however it ends.
-            m_lock = ::openat(m_folder, kLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (m_lock >= 0) {
-                ::flock(m_lock, LOCK_EX | LOCK_NB);
-            }
+            reached(MakingStep::FolderMade, m_path);
+            m_lock = makeLock(m_folder, m_path);
         } else {
             closeIfOpen(m_folder);
             m_folder = -1;
@@ -253,18 +333,30 @@ bool RunFolder::contains(const QString &name) const
     const std::shared_lock guard(m_use);
     struct stat seen {};
     return usable() && ::fstatat(m_folder, QFile::encodeName(name).constData(), &seen, AT_SYMLINK_NOFOLLOW) == 0
-           && S_ISREG(seen.st_mode);
+           && S_ISREG(seen.st_mode) && seen.st_nlink == 1;
 }
 
 std::optional<QByteArray> RunFolder::read(const QString &name) const
 {
-    const std::shared_lock guard(m_use);
-    const int descriptor = usable() ? ::openat(m_folder, QFile::encodeName(name).constData(),
-                                               O_RDONLY | O_NOFOLLOW | O_CLOEXEC)
-                                    : -1;
+    // Opened without waiting (a pipe put in a file's place would hold the opening, and with it
+    // the folder's removal, for good) and only as a file of the folder alone; read once opened,
+    // apart from the folder, which may go meanwhile.
+    zuno::editor::OrdinaryFile opened;
+    {
+        const std::shared_lock guard(m_use);
+        if (!usable()) {
+            return std::nullopt;
+        }
+        opened = zuno::editor::OrdinaryFile::openAt(m_folder, QFile::encodeName(name));
+    }
+    if (opened.outcome() != zuno::editor::OrdinaryFile::Outcome::Opened) {
+        return std::nullopt;
+    }
+    if (const auto hooks = testingHooks(); hooks->reading) {
+        hooks->reading(name);
+    }
     QFile file;
-    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        closeIfOpen(descriptor);
+    if (!file.open(opened.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
         return std::nullopt;
     }
     QByteArray bytes = file.readAll();
@@ -317,36 +409,28 @@ int RunFolder::removeLeftBehind(const Place &place, const std::atomic_bool *stop
     }
     const QRegularExpression ours(QStringLiteral("^%1-([0-9]+)-[A-Za-z0-9]{6}$")
                                       .arg(QRegularExpression::escape(place.prefix)));
-    const qint64 self = QCoreApplication::applicationPid();
     int removed = 0;
     for (const std::string &name : names) {
         if (stopped()) {
             break;
         }
-        const QRegularExpressionMatch match = ours.match(QFile::decodeName(name.c_str()));
-        const qint64 pid = match.captured(1).toLongLong();
-        if (!match.hasMatch() || pid == self) {
-            continue;
-        }
-        // Our own folder, itself and not a link to one elsewhere.
-        struct stat seen {};
-        if (::fstatat(parent, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(seen.st_mode)
-            || seen.st_uid != ::getuid()) {
-            continue;
-        }
-        const int folder = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat opened {};
-        int lock = -1;
-        if (folder >= 0 && ::fstat(folder, &opened) == 0 && sameFolder(opened, seen.st_dev, seen.st_ino)
-            && leftBehind(folder, pid, &lock)
-            && removeFolderAt(parent, name.c_str(), seen.st_dev, seen.st_ino, 0)) {
+        if (removeIfLeftBehind(parent, name, ours)) {
             ++removed;
+            if (const auto hooks = testingHooks(); hooks->swept) {
+                hooks->swept(stop);
+            }
         }
-        closeIfOpen(lock);
-        closeIfOpen(folder);
     }
     ::close(parent);
     return removed;
+}
+
+void RunFolder::setHooksForTesting(Hooks hooks)
+{
+    auto set = std::make_shared<const Hooks>(std::move(hooks));
+    TestingHooks &place = testingHookPlace();
+    const std::lock_guard guard(place.mutex);
+    place.hooks.swap(set);
 }
 
 void RunFolder::tidyForApplication(const QList<Place> &places)

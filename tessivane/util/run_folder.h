@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <shared_mutex>
 
@@ -18,14 +19,17 @@ namespace tessivane {
 /// that should not outlive their use: `<prefix>-<process id>-XXXXXX` in a folder given, made
 /// for this user alone (0700). It holds a lock file, locked for as long as the folder is in
 /// use: a lock that is free marks a folder that no running program keeps, which the next start
-/// removes (`removeLeftBehind`). The folder goes with the object, or when the application ends
-/// (`removeAll`).
+/// removes (`removeLeftBehind`). The lock is locked before it has its name, so no start ever
+/// sees a running program's lock free; before that the folder has none, and a folder without a
+/// lock is kept while the program it is named after runs. The folder goes with the object, or
+/// when the application ends (`removeAll`).
 ///
 /// Files are written, read and removed through a descriptor of the folder made, never through
 /// its name, and follow no link: a folder whose name comes to lead elsewhere (a link put in its
 /// place) keeps getting its files where it is, and nothing is written or read where the name
-/// now leads. A file is made anew as the folder's own and put in place whole. The folder itself
-/// goes by its name only while that name still leads to it.
+/// now leads. A file is made anew as the folder's own and put in place whole, and read only as
+/// that: an ordinary file with no other name, opened without waiting (a pipe in its place is
+/// refused at once). The folder itself goes by its name only while that name still leads to it.
 ///
 /// `write`, `contains` and `read` may run on any thread, even at once.
 class TESSIVANE_EXPORT RunFolder final
@@ -51,15 +55,16 @@ public:
     /// Keeps `bytes` as the file `name`, replacing what it held. Gives 0, or the `errno` of
     /// what failed (EBADF when the folder was not made or is gone).
     int write(const QString &name, const QByteArray &bytes) const;
-    /// Whether the file `name` is there (an ordinary file, not a link).
+    /// Whether the file `name` is there (an ordinary file with no other name, not a link).
     bool contains(const QString &name) const;
     /// The file `name` as it was written; none when it is not there or cannot be read.
     std::optional<QByteArray> read(const QString &name) const;
 
     /// Removes the folders of `place` that programs of this user no longer running left (a
     /// crash, a kill): only folders named as these are, owned by this user and not links, whose
-    /// lock no running program holds. Stops between two folders once `stop` is set; the rest
-    /// goes another time. Gives how many went.
+    /// lock no running program holds (a lock that cannot be taken is held), or that have no
+    /// lock and are named after no running program. Stops between two folders once `stop` is
+    /// set; the rest goes another time. Gives how many went.
     static int removeLeftBehind(const Place &place, const std::atomic_bool *stop = nullptr);
     /// Removes every folder of this program, even one still held somewhere: the application is
     /// ending. Files written later fail as in a folder that cannot be written.
@@ -68,6 +73,29 @@ public:
     /// left in `places`, and arranges for `removeAll` when the application quits. A quit stops
     /// that sweep after the folder it is at.
     static void tidyForApplication(const QList<Place> &places);
+
+    /// The steps of making a folder at which tests look in.
+    enum class MakingStep {
+        /// The folder is there, still without its lock.
+        FolderMade,
+        /// Its lock is made under a name of its own, not yet locked.
+        LockMade,
+        /// Its lock is locked, not yet named.
+        LockHeld,
+    };
+    /// What tests run in between (none when unset).
+    struct Hooks
+    {
+        /// At each step of making a folder, with its path.
+        std::function<void(MakingStep step, const QString &path)> making;
+        /// After each folder a sweep removed, with what tells it to stop (none when nothing can).
+        std::function<void(const std::atomic_bool *stop)> swept;
+        /// When the file `name` is opened to be read, before it is read (as a slow disk would
+        /// hold it there), on the thread that reads.
+        std::function<void(const QString &name)> reading;
+    };
+    /// Sets the hooks (tests); a hook set runs from then on, on whatever thread; `{}` unsets.
+    static void setHooksForTesting(Hooks hooks);
 
 private:
     /// Whether files can be kept: the folder was made and not yet removed.

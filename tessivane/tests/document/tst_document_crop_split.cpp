@@ -13,11 +13,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <future>
 #include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <common/provider.h>
 #include <feature/document/crop/document_crop_bloc.h>
@@ -28,6 +25,7 @@
 #include <feature/document/split/document_pdf_split_bloc.h>
 #include <feature/document/split/document_pdf_split_line_widget.h>
 #include <feature/document/split/document_pdf_split_page.h>
+#include <util/run_folder.h>
 #include <feature/document/widget/document_crop_page_widget.h>
 #include <generated/l10n.h>
 #include <widget/formatted_line_edit.h>
@@ -639,36 +637,26 @@ private Q_SLOTS:
     }
 
     // The first page of pages kept on disk is read off the window's thread for the split's
-    // proportions: while its reading waits (here the page is a pipe whose writer comes late, as
-    // a slow disk or a picture slow to read would), the dialog shows and the window keeps
-    // answering; the preview takes the page's proportions once the page is read.
+    // proportions: while its reading waits (here held until a late release, as a slow disk or a
+    // picture slow to read would hold it), the dialog shows and the window keeps answering; the
+    // preview takes the page's proportions once the page is read.
     void slowFirstPageKeepsTheWindowAnswering()
     {
         const auto folder = std::make_shared<PageFolder>();
-        const QByteArray first = encoded(filled(QSize(300, 100)));
-        const QByteArray pipe = QFile::encodeName(folder->path() + QStringLiteral("/0"));
-        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
-        static constexpr int kWriterLateMs = 4000;
-        std::thread writer([pipe, first] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kWriterLateMs));
-            // Without waiting: the reader is there by now, or comes within the wait.
-            QElapsedTimer waited;
-            waited.start();
-            int descriptor = -1;
-            while ((descriptor = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO
-                   && waited.elapsed() < kWaitMs) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        folder->store(0, encoded(filled(QSize(300, 100))));
+        static constexpr int kReleaseLateMs = 4000;
+        std::promise<void> release;
+        RunFolder::setHooksForTesting({{}, {}, [released = release.get_future().share()](const QString &name) {
+            if (name == u"0") {
+                released.wait();
             }
-            if (descriptor >= 0) {
-                ::fcntl(descriptor, F_SETFL, 0);
-                // A short write shows as a first page whose size never comes.
-                const ssize_t written = ::write(descriptor, first.constData(), size_t(first.size()));
-                Q_UNUSED(written);
-                ::close(descriptor);
-            }
+        }});
+        std::thread releasing([&release] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kReleaseLateMs));
+            release.set_value();
         });
         Host host;
-        // The page shown is the second, in memory: only the first page's size reads the pipe.
+        // The page shown is the second, in memory: only the first page's size reads the folder.
         host.split->add(DocumentPdfSplitEvent::pageIndexChange(1));
         tessivane::test::WindowGap gap;
         DocumentPdfSplitPage page({QByteArray(), encoded(filled(QSize(50, 50)))}, host.collect(),
@@ -679,9 +667,10 @@ private Q_SLOTS:
                                   kWaitMs);
         const qint64 widest = gap.widest();
         qInfo("widest wait of the window: %lld ms", widest);
-        writer.join();
+        releasing.join();
+        RunFolder::setHooksForTesting({});
         QTRY_VERIFY_WITH_TIMEOUT(widget_test::inOverlay(page.tag(), "splitLines")->isVisible(), kWaitMs);
-        QVERIFY2(widest < kWriterLateMs / 2, qPrintable(QStringLiteral("the window waited %1 ms").arg(widest)));
+        QVERIFY2(widest < kReleaseLateMs / 2, qPrintable(QStringLiteral("the window waited %1 ms").arg(widest)));
     }
 
     // The crop dialog: the frame moved and cancelled stays in the state; a reopened dialog

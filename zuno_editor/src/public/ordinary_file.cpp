@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,27 @@ OrdinaryFile OrdinaryFile::open(const QString &path)
     }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        file.m_outcome = Outcome::NotAFile;
+        return file;
+    }
+    file.m_descriptor = descriptor;
+    file.m_outcome = Outcome::Opened;
+    file.m_size = qint64(status.st_size);
+    return file;
+}
+
+OrdinaryFile OrdinaryFile::openAt(int folder, const QByteArray &name)
+{
+    OrdinaryFile file;
+    const int descriptor = ::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        // A link in the file's place is no file of the folder.
+        file.m_outcome = errno == ELOOP ? Outcome::NotAFile : Outcome::Unreadable;
+        return file;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
         ::close(descriptor);
         file.m_outcome = Outcome::NotAFile;
         return file;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -33,6 +34,11 @@ public:
     /// Opens the file at `path` (read only, closed on exec) and keeps it only when it is an
     /// ordinary file.
     static OrdinaryFile open(const QString &path);
+    /// Opens the file `name` of the folder open as `folder` (read only, closed on exec) as a
+    /// file of that folder alone: a link is not followed, and the file is kept only when it is
+    /// an ordinary file with no other name (a hard link may be a file of anywhere). A link or a
+    /// file with other names is `NotAFile`.
+    static OrdinaryFile openAt(int folder, const QByteArray &name);
 
     Outcome outcome() const { return m_outcome; }
     /// The open descriptor; -1 unless `Opened`.
