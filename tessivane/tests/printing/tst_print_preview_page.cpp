@@ -829,20 +829,23 @@ private Q_SLOTS:
     // print is followed: the window is free at once, though withdrawing the job waits on the
     // service for its answer time; the job stays, and that is said (the print could not be
     // withdrawn and may still come out), never that it printed: in a message that stays while
-    // the preview is open, or, once the person has closed the preview, as one of the
-    // application's error notices.
+    // the preview is open, or, once the person has closed the preview or left the screen that
+    // holds it (its state machine ended), as one of the application's error notices.
     void aCancelThatTheServiceDoesNotCarryOutIsSaid_data()
     {
-        QTest::addColumn<bool>("closed");
-        QTest::newRow("preview left open") << false;
-        QTest::newRow("preview closed") << true;
+        QTest::addColumn<QString>("then");
+        QTest::newRow("preview left open") << QString();
+        QTest::newRow("preview closed") << QStringLiteral("preview closed");
+        QTest::newRow("screen left") << QStringLiteral("screen left");
     }
     void aCancelThatTheServiceDoesNotCarryOutIsSaid()
     {
         if (!test::cupsServerRunning() || qEnvironmentVariableIsEmpty("TESSIVANE_CUPS_SCRIPT")) {
             QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
         }
-        QFETCH(bool, closed);
+        QFETCH(QString, then);
+        const bool closed = then == QStringLiteral("preview closed");
+        const bool gone = !then.isEmpty();
         test::FrozenCupsServer server(false);
         QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
         const test::CupsServerInUse inUse(server.socket());
@@ -874,12 +877,15 @@ private Q_SLOTS:
             widget_test::click(close);
             QTRY_VERIFY(alive.isNull() || !alive->isVisible());
             QVERIFY(failed.isEmpty());
+        } else if (gone) {
+            // The route that holds the preview's state machine ends it.
+            m_preview->close();
         }
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 60000);
         const QString said = S::current().print_not_withdrawn(QStringLiteral("LabelPDF"));
         QCOMPARE(failed.first().first().toString(), said);
-        QCOMPARE(tipText(), closed ? QString() : said);
-        QCOMPARE(m_warnings, closed ? QStringList{said} : QStringList());
+        QCOMPARE(tipText(), gone ? QString() : said);
+        QCOMPARE(m_warnings, gone ? QStringList{said} : QStringList());
         QVERIFY(cancelled.isEmpty() && handedOver.isEmpty());
         QVERIFY(m_successes.isEmpty());
         QVERIFY(!busy());
