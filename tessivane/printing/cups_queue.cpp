@@ -51,6 +51,11 @@ struct ToolLimits
     /// run another `serviceAnswerTime()`, whether the service still answers; one that does not
     /// stops it.
     std::function<QCoro::Task<bool>()> stillAnswers;
+    /// For a tool whose work must not be cut short (`lp` handing a job over, which the service
+    /// may hold already): asked like `cancelled`, but true does not stop it; `stillAnswers` is
+    /// asked at once instead, so that a service that no longer answers ends it within one
+    /// `serviceAnswerTime()` of the person's Cancel.
+    CancelCheck hurried;
 };
 
 QCoro::Task<ToolRun> runTool(QString program, QStringList arguments, ToolLimits limits)
@@ -76,12 +81,16 @@ QCoro::Task<ToolRun> runTool(QString program, QStringList arguments, ToolLimits 
     QElapsedTimer clock;
     clock.start();
     qint64 nextAsked = answerTime().count();
+    bool hurried = false;
     while (process.state() != QProcess::NotRunning) {
+        if (!hurried && limits.hurried && limits.hurried()) {
+            hurried = true;
+            nextAsked = std::min(nextAsked, clock.elapsed());
+        }
         if (limits.cancelled && limits.cancelled()) {
             stop();
-            // A tool that had ended by itself before it was stopped has done its work (`lp` has
-            // handed the job over, and it must be withdrawn): what it said is read, and the
-            // caller meets the cancel next.
+            // A tool that had ended by itself before it was stopped has given its answer: what
+            // it said is read, and the caller meets the cancel next.
             if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit) {
                 run.cancelled = true;
                 co_return run;
@@ -452,6 +461,10 @@ QCoro::Task<PrintOutcome> sendToQueue(PdfJob job, QString printer)
         co_return PrintOutcome::notSent(printer);
     }
     const CancelCheck cancelled = job.cancelled;
+    if (cancelled && cancelled()) {
+        // Nothing is with the service yet.
+        co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled, .destination = printer};
+    }
     QStringList arguments{QStringLiteral("-d"), printer, QStringLiteral("-t"), jobTitle(job.title)};
     if (job.widthMm > 0 && job.heightMm > 0) {
         arguments << QStringLiteral("-o") << customMedia(job.widthMm, job.heightMm);
@@ -460,21 +473,25 @@ QCoro::Task<PrintOutcome> sendToQueue(PdfJob job, QString printer)
     // "--": a file name never reads as an option.
     arguments << QStringLiteral("--") << job.path();
     // A long job may take a while to send; a service that stops answering meanwhile does not
-    // hold it for the whole minute.
+    // hold it for the whole minute. A Cancel does not stop `lp`: the service may have the job
+    // already (it takes it before its document, and keeps it when `lp` goes before its answer),
+    // and only the id `lp` ends with lets it be withdrawn. `lp` is stopped only once the service
+    // no longer answers, and then the job may be there.
     auto sending = runTool(QStringLiteral("lp"), arguments,
                            ToolLimits{.timeout = std::chrono::seconds(60),
-                                      .cancelled = cancelled,
-                                      .stillAnswers = [cancelled]() -> QCoro::Task<bool> {
-                                          auto asking = askPrintService(cancelled);
+                                      .stillAnswers = []() -> QCoro::Task<bool> {
+                                          auto asking = askPrintService();
                                           co_return co_await asking != ServiceAnswer::Silent;
-                                      }});
+                                      },
+                                      .hurried = cancelled});
     const ToolRun lp = co_await sending;
     LogUtil::d(lcApp(), QStringLiteral("print -> lp: ") + lp.output.trimmed() + u' ' + lp.errors);
-    if (lp.cancelled) {
-        co_return PrintOutcome{.status = PrintOutcome::Status::Cancelled, .destination = printer};
-    }
     if (lp.unanswered) {
         // The service stopped answering while `lp` waited on it, or never took the whole job.
+        // Cancelled meanwhile, the job it may hold cannot be withdrawn from it now.
+        if (cancelled && cancelled()) {
+            co_return PrintOutcome{.status = PrintOutcome::Status::NotWithdrawn, .destination = printer};
+        }
         co_return unanswered(ServiceAnswer::Silent, printer);
     }
     if (!lp.succeeded()) {

@@ -47,8 +47,8 @@ struct PrintOutcome
         /// CUPS took the job, then stopped answering while it was followed: the job may print
         /// when the service answers again, or never.
         TakenThenSilent,
-        /// The person cancelled once CUPS had the job, and CUPS did not withdraw it (the service
-        /// did not answer, or the job had gone on): it may still print.
+        /// The person cancelled once CUPS had, or may have had, the job, and CUPS did not
+        /// withdraw it (the service did not answer, or the job had gone on): it may still print.
         NotWithdrawn,
     };
 
@@ -111,9 +111,10 @@ TESSIVANE_EXPORT PrintOutcome unanswered(ServiceAnswer answer, QString destinati
 /// asked every `serviceAnswerTime()` whether it still answers; one that does not ends the print
 /// as `NoAnswer`. Once CUPS has the job, a service that goes quiet ends the follow as
 /// `TakenThenSilent` within one `serviceAnswerTime()` of its last answer. The job's `cancelled`
-/// ends the wait: `lp` is stopped (`Cancelled`), or a job the queue has taken is withdrawn from it
-/// (`Cancelled` once CUPS has withdrawn it, `NotWithdrawn` when it did not within
-/// `serviceAnswerTime()`).
+/// ends the wait: before `lp` starts, nothing is sent (`Cancelled`); once it runs, the service may
+/// hold the job, so `lp` is let finish and the job it took is withdrawn (`Cancelled` once CUPS has
+/// withdrawn it or `lp` was refused, `NotWithdrawn` when CUPS did not withdraw it within
+/// `serviceAnswerTime()`, or stopped answering while `lp` handed the job over).
 TESSIVANE_EXPORT QCoro::Task<PrintOutcome> sendToQueue(PdfJob job, QString printer);
 
 /// Whether a message CUPS shows for a job or a queue tells of a problem with the printer (one

@@ -53,8 +53,9 @@ TESSIVANE_EXPORT QCoro::Task<std::optional<PrintOutcome>> stoppedByService(Cance
 
 /// Prints the pages straight to `printer` as a job named `title`, the PDF written as the pages
 /// come. A PDF that cannot be built reaches no printer; a cancelled stream gives `Cancelled`, also
-/// while the print service is asked or the job is handed to it; a print service that is not
-/// there gives `NoService`, and one that does not answer `NoAnswer`, before any page is made.
+/// while the print service is asked, or once the job handed to it is withdrawn (`NotWithdrawn`
+/// when the service keeps it); a print service that is not there gives `NoService`, and one that
+/// does not answer `NoAnswer`, before any page is made.
 TESSIVANE_EXPORT QCoro::Task<PrintOutcome> directBatchPrint(PageStream pages,
                                                             SystemPrinter printer,
                                                             double widthMm,

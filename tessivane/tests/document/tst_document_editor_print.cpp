@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -170,10 +171,13 @@ struct PrintingMachine
 {
     /// The success notices shown.
     std::shared_ptr<QStringList> successes = std::make_shared<QStringList>();
+    /// The error notices shown (the screen's own errors are its state's).
+    std::shared_ptr<QStringList> errors = std::make_shared<QStringList>();
     std::shared_ptr<DocumentEditorBloc> bloc;
     explicit PrintingMachine(PrintScreenFixture &rig, const QList<QImage> &pages, const QString &name = {})
         : bloc(makeBloc<DocumentEditorBloc>(
-              rig.bloc, DocumentHooks{.success = [list = successes](const QString &text) { list->append(text); }}))
+              rig.bloc, DocumentHooks{.error = [list = errors](const QString &text) { list->append(text); },
+                                      .success = [list = successes](const QString &text) { list->append(text); }}))
     {
         QList<QByteArray> encodedPages;
         for (const QImage &page : pages) {
@@ -692,6 +696,55 @@ private Q_SLOTS:
         QVERIFY2(error.contains(QStringLiteral("Filter failed")) && error.contains(queue.name()), qPrintable(error));
         QVERIFY(!machine.state().loadMsg);
         QVERIFY(machine.successes->isEmpty());
+    }
+
+    // The print service freezes right after it took the job, and Cancel is pressed: the job
+    // cannot be withdrawn, and that is said (the print may still come out), never that it
+    // printed: as the screen's error while it is open, or among the application's error notices
+    // once the person has left it with "Exit editing" (which ends its state machine) before the
+    // withdrawal gave up. The job stays, and prints once the service answers again.
+    void aCancelThatTheServiceDoesNotCarryOutIsSaid_data()
+    {
+        QTest::addColumn<bool>("left");
+        QTest::newRow("screen left open") << false;
+        QTest::newRow("screen left") << true;
+    }
+    void aCancelThatTheServiceDoesNotCarryOutIsSaid()
+    {
+        if (!test::cupsServerRunning() || qEnvironmentVariableIsEmpty("TESSIVANE_CUPS_SCRIPT")) {
+            QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+        }
+        QFETCH(bool, left);
+        test::FrozenCupsServer server(false);
+        QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+        const test::CupsServerInUse inUse(server.socket());
+        PrintScreenFixture rig;
+        printToLabelPdf(rig);
+        // Long enough that the screen is left well before the withdrawal gives up.
+        const auto answerTime = PrintingUtil::setServiceAnswerTime(std::chrono::seconds(15));
+        const auto restore = qScopeGuard([answerTime] { PrintingUtil::setServiceAnswerTime(answerTime); });
+        const QString name = test::uniqueTitle(QStringLiteral("kept-document-"));
+        PrintingMachine machine(rig, {markedPage(1)}, name);
+        const test::WatchedLp lp(server.pid());
+        machine.bloc->add(DocumentEditorEvent::print(rig.host.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(lp.ended(), kWaitMs);
+        machine.bloc->add(DocumentEditorEvent::cancel());
+        QTRY_VERIFY(!machine.state().loadMsg);
+        if (left) {
+            machine.bloc->close();
+        }
+        const QString said = S::current().print_not_withdrawn(QStringLiteral("LabelPDF"));
+        if (left) {
+            QTRY_COMPARE_WITH_TIMEOUT(*machine.errors, QStringList{said}, kWaitMs);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(machine.state().errorMsg.value_or(QString()), said, kWaitMs);
+            QVERIFY(machine.errors->isEmpty());
+        }
+        QVERIFY(machine.successes->isEmpty());
+        QVERIFY(server.thaw());
+        const QString pdf = test::waitForQueuePdf(name);
+        QVERIFY2(!pdf.isEmpty(), "the job kept by the frozen service was not printed");
+        QFile::remove(pdf);
     }
 
     // A long document over Bluetooth, its pages given, kept on disk by a trim or rendered by

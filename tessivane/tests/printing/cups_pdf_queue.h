@@ -264,6 +264,98 @@ private:
     QByteArray m_path;
 };
 
+/// While it lives, `lp` is a script first in PATH that hands its job to the real `lp` through a
+/// pipe and holds the document back: the print service has taken the job (Create-Job) and waits
+/// for its document, as it does while a slow service or a large job is being handed over. Once
+/// the service lists a job on `queue` (a queue named in ASCII, with no other jobs), `held()` is
+/// true and `jobId()` names it; given a `server` (a cupsd's process id), that server is stopped
+/// (SIGSTOP) first, so that it holds the job without answering. `release()` lets the server go on
+/// and the document through; the real `lp` then ends as it would have. The script is the real
+/// `lp`'s own process: stopping it stops `lp`.
+class HeldLp
+{
+public:
+    explicit HeldLp(const QString &queue, pid_t server = 0)
+        : m_path(qgetenv("PATH"))
+        , m_server(server)
+    {
+        QFile script(m_dir.filePath(QStringLiteral("lp")));
+        if (!m_dir.isValid() || !script.open(QIODevice::WriteOnly)) {
+            return;
+        }
+        const QString stop = server > 0 ? QStringLiteral("kill -STOP %1").arg(server) : QStringLiteral(":");
+        const QString go = server > 0 ? QStringLiteral("kill -CONT %1").arg(server) : QStringLiteral(":");
+        // The file after "--" is read from standard input instead, so that `lp` creates the job
+        // before it reads a byte of it. The waits are bounded: nothing outlives a failed test.
+        script.write(QStringLiteral("#!/bin/bash\n"
+                                    "dir='%1'\n"
+                                    ": > \"$dir/started\"\n"
+                                    "file=\n"
+                                    "after=\n"
+                                    "for a do\n"
+                                    "  shift\n"
+                                    "  if [ -n \"$after\" ]; then file=$a; continue; fi\n"
+                                    "  if [ \"$a\" = -- ]; then after=1; continue; fi\n"
+                                    "  set -- \"$@\" \"$a\"\n"
+                                    "done\n"
+                                    "mkfifo \"$dir/document\"\n"
+                                    "(\n"
+                                    "  exec 3> \"$dir/document\"\n"
+                                    "  for i in $(seq 1200); do\n"
+                                    "    job=$(LC_ALL=C /usr/bin/lpstat -W not-completed -o 2>/dev/null"
+                                    " | awk '{print $1}' | grep -i '^%2-[0-9]*$' | head -n 1)\n"
+                                    "    [ -n \"$job\" ] && break\n"
+                                    "    sleep 0.05\n"
+                                    "  done\n"
+                                    "  [ -n \"$job\" ] || exit 1\n"
+                                    "  %3\n"
+                                    "  echo \"$job\" > \"$dir/job\"\n"
+                                    "  for i in $(seq 2400); do [ -e \"$dir/go\" ] && break; sleep 0.05; done\n"
+                                    "  %4\n"
+                                    "  cat \"$file\" >&3 2>/dev/null\n"
+                                    ") &\n"
+                                    "exec /usr/bin/lp \"$@\" < \"$dir/document\"\n")
+                         .arg(m_dir.path(), queue, stop, go)
+                         .toLocal8Bit());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_path);
+    }
+    ~HeldLp()
+    {
+        qputenv("PATH", m_path);
+        release();
+        if (m_server > 0) {
+            ::kill(m_server, SIGCONT);
+        }
+    }
+    HeldLp(const HeldLp &) = delete;
+    HeldLp &operator=(const HeldLp &) = delete;
+
+    /// Whether `lp` was started at all.
+    bool started() const { return QFileInfo::exists(m_dir.filePath(QStringLiteral("started"))); }
+    /// Whether the service holds the job without its document (and is stopped, when a server
+    /// was given).
+    bool held() const { return !jobId().isEmpty(); }
+    /// The id of the job the service holds ("Held-1234-7"); "" before.
+    QString jobId() const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("job")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).trimmed() : QString();
+    }
+    /// Lets the server go on and the document through.
+    void release()
+    {
+        QFile go(m_dir.filePath(QStringLiteral("go")));
+        go.open(QIODevice::WriteOnly);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+    pid_t m_server = 0;
+};
+
 /// The jobs of the queue `queue` that CUPS lists as `which` ("not-completed", "completed",
 /// "all"), by the id `lp` gives ("标签打印机-3"): `lpstat` names a job after its queue's address,
 /// percent-encoded, and lists none under the name of a queue named in Chinese.

@@ -828,13 +828,24 @@ private Q_SLOTS:
     // The print service freezes right after it took the job, and Cancel is pressed while the
     // print is followed: the window is free at once, though withdrawing the job waits on the
     // service for its answer time; the job stays, and that is said (the print could not be
-    // withdrawn and may still come out) in a message that stays, never that it printed. The
-    // preview stays open.
+    // withdrawn and may still come out), never that it printed: in a message that stays while
+    // the preview is open, or, once the person has closed the preview or left the screen that
+    // holds it (its state machine ended), as one of the application's error notices.
+    void aCancelThatTheServiceDoesNotCarryOutIsSaid_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("preview left open") << QString();
+        QTest::newRow("preview closed") << QStringLiteral("preview closed");
+        QTest::newRow("screen left") << QStringLiteral("screen left");
+    }
     void aCancelThatTheServiceDoesNotCarryOutIsSaid()
     {
         if (!test::cupsServerRunning() || qEnvironmentVariableIsEmpty("TESSIVANE_CUPS_SCRIPT")) {
             QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
         }
+        QFETCH(QString, then);
+        const bool closed = then == QStringLiteral("preview closed");
+        const bool gone = !then.isEmpty();
         test::FrozenCupsServer server(false);
         QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
         const test::CupsServerInUse inUse(server.socket());
@@ -859,14 +870,26 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!busy(), 3000);
         QVERIFY(alive && alive->isVisible());
         QCOMPARE(widget_test::topView(), page);
+        if (closed) {
+            // The preview's own Cancel closes it while the job is still being withdrawn.
+            QWidget *close = page->findChild<QWidget *>(QStringLiteral("cancel"));
+            QVERIFY(close != nullptr && close->isVisible());
+            widget_test::click(close);
+            QTRY_VERIFY(alive.isNull() || !alive->isVisible());
+            QVERIFY(failed.isEmpty());
+        } else if (gone) {
+            // The route that holds the preview's state machine ends it.
+            m_preview->close();
+        }
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 60000);
         const QString said = S::current().print_not_withdrawn(QStringLiteral("LabelPDF"));
         QCOMPARE(failed.first().first().toString(), said);
-        QCOMPARE(tipText(), said);
+        QCOMPARE(tipText(), gone ? QString() : said);
+        QCOMPARE(m_warnings, gone ? QStringList{said} : QStringList());
         QVERIFY(cancelled.isEmpty() && handedOver.isEmpty());
         QVERIFY(m_successes.isEmpty());
         QVERIFY(!busy());
-        QVERIFY(alive && alive->isVisible());
+        QCOMPARE(alive && alive->isVisible(), !closed);
         // It was not withdrawn: the service prints it once it answers again.
         QVERIFY(server.thaw());
         const QString pdf = jobs.waitForPdf();

@@ -111,6 +111,8 @@ class TestPrintingUtil : public QObject
     Q_OBJECT
 
     std::unique_ptr<test::FrozenCupsServer> m_frozen;
+    /// A private server that answers until a test stops it.
+    std::unique_ptr<test::FrozenCupsServer> m_ownServer;
 
 private Q_SLOTS:
     void pageSizesInPoints_data();
@@ -137,6 +139,8 @@ private Q_SLOTS:
     void aJobCancelledOnceTheQueueHasItIsWithdrawn();
     void aServiceThatFreezesOnceItHasTheJobIsSaid_data();
     void aServiceThatFreezesOnceItHasTheJobIsSaid();
+    void aCancelAtAnyMomentOfTheHandOverIsWithdrawnOrSaid_data();
+    void aCancelAtAnyMomentOfTheHandOverIsWithdrawnOrSaid();
 };
 
 void TestPrintingUtil::pageSizesInPoints_data()
@@ -757,7 +761,9 @@ void TestPrintingUtil::aPrintServiceThatIsGoneIsSaid()
 // on the window's thread), a job handed to `lp`, ends as a service that does not answer once it
 // has had its time to answer, said so in either language; or, when the person cancels meanwhile,
 // ends at once as cancelled, with no page made and nothing said. Cancelled waits are given a
-// minute to answer: only the cancel ends them. The list of printers, which Qt would also wait
+// minute to answer: only the cancel ends them. A Cancel does not end `lp`, whose job the service
+// may hold already: once the service has had its time to answer, the print is said as one that
+// could not be withdrawn and may still come out. The list of printers, which Qt would also wait
 // for, comes back empty.
 void TestPrintingUtil::aPrintServiceThatDoesNotAnswerIsSaidOrCancelled_data()
 {
@@ -789,7 +795,9 @@ void TestPrintingUtil::aPrintServiceThatDoesNotAnswerIsSaidOrCancelled()
     }
     QVERIFY2(m_frozen->error().isEmpty(), qPrintable(m_frozen->error()));
     const test::CupsServerInUse inUse(m_frozen->socket());
-    const auto answerTime = PrintingUtil::setServiceAnswerTime(cancel ? std::chrono::minutes(1) : std::chrono::seconds(1));
+    const bool handingOver = wait == QStringLiteral("lp");
+    const auto answerTime = PrintingUtil::setServiceAnswerTime(cancel && !handingOver ? std::chrono::minutes(1)
+                                                                                      : std::chrono::seconds(1));
     const auto restore = qScopeGuard([answerTime] { PrintingUtil::setServiceAnswerTime(answerTime); });
     QElapsedTimer clock;
     clock.start();
@@ -825,12 +833,15 @@ void TestPrintingUtil::aPrintServiceThatDoesNotAnswerIsSaidOrCancelled()
         job.cancelled = cancelled;
         status = await(PrintingUtil::sendToQueue(job, QStringLiteral("LabelPDF"))).status;
     }
-    QCOMPARE(status, cancel ? Status::Cancelled : Status::NoAnswer);
+    const Status ended = handingOver ? Status::NotWithdrawn : Status::Cancelled;
+    QCOMPARE(status, cancel ? ended : Status::NoAnswer);
     const PrintingUtil::PrintOutcome outcome{.status = status, .destination = QStringLiteral("LabelPDF")};
     for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
         S::load(intl::Locale(language));
-        QCOMPARE(PrintingUtil::outcomeText(outcome),
-                 cancel ? std::nullopt : std::optional<QString>(S::current().print_service_silent()));
+        const std::optional<QString> said = !cancel       ? S::current().print_service_silent()
+                                            : handingOver ? S::current().print_not_withdrawn(QStringLiteral("LabelPDF"))
+                                                          : std::optional<QString>();
+        QCOMPARE(PrintingUtil::outcomeText(outcome), said);
     }
     S::load(intl::Locale(QStringLiteral("en")));
 }
@@ -921,6 +932,103 @@ void TestPrintingUtil::aServiceThatFreezesOnceItHasTheJobIsSaid()
     const QString pdf = test::waitForQueuePdf(title);
     QVERIFY2(!pdf.isEmpty(), "the job kept by the frozen service was not printed");
     QFile::remove(pdf);
+}
+
+// Cancel pressed at each moment of the hand-over to a queue that keeps its jobs (a stopped one):
+// before `lp` starts, nothing reaches the service. While the service holds the job without its
+// document (it took Create-Job, and `lp` has not sent the document), also when the service stops
+// answering there for a moment, or once `lp` has ended, the job is withdrawn and nothing needs
+// saying. A service that stops answering while it holds the job cannot withdraw it: the print is
+// said, in either language, as one that could not be withdrawn and may still come out, and the
+// job is indeed still there once the service answers again. Never silent with a job left.
+void TestPrintingUtil::aCancelAtAnyMomentOfTheHandOverIsWithdrawnOrSaid_data()
+{
+    using Status = PrintingUtil::PrintOutcome::Status;
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<PrintingUtil::PrintOutcome::Status>("status");
+    QTest::newRow("before lp starts") << QStringLiteral("before") << Status::Cancelled;
+    QTest::newRow("job held without its document") << QStringLiteral("held") << Status::Cancelled;
+    QTest::newRow("service paused at the held job") << QStringLiteral("paused") << Status::Cancelled;
+    QTest::newRow("service frozen at the held job") << QStringLiteral("frozen") << Status::NotWithdrawn;
+    QTest::newRow("after lp ended") << QStringLiteral("after") << Status::Cancelled;
+}
+
+void TestPrintingUtil::aCancelAtAnyMomentOfTheHandOverIsWithdrawnOrSaid()
+{
+    using Status = PrintingUtil::PrintOutcome::Status;
+    if (!test::cupsServerRunning() || qEnvironmentVariableIsEmpty("TESSIVANE_CUPS_SCRIPT")) {
+        QSKIP("no private CUPS server (scripts/cups.sh starts one for root only)");
+    }
+    QFETCH(QString, moment);
+    QFETCH(PrintingUtil::PrintOutcome::Status, status);
+    // A server of its own, which the frozen case stops: it takes a while to start.
+    if (!m_ownServer) {
+        m_ownServer = std::make_unique<test::FrozenCupsServer>(false);
+    }
+    QVERIFY2(m_ownServer->error().isEmpty(), qPrintable(m_ownServer->error()));
+    const test::CupsServerInUse inUse(m_ownServer->socket());
+    const test::FailingQueue queue(test::FailingQueue::Kind::Disabled, QStringLiteral("Held-"));
+    QVERIFY2(queue.error().isEmpty(), qPrintable(queue.error()));
+    const PrintingUtil::PdfWriting written = await(PrintingUtil::writePdfJob(
+        PrintingUtil::PageStream::of({numberedPage(1, 80, 60)}), 40, 30, test::uniqueTitle(QStringLiteral("tessivane-held-"))));
+    QVERIFY(written.job);
+    // Only the frozen service is to be given up on; a service that answers is given long enough
+    // to answer on the slowest machine.
+    const bool frozen = moment == QStringLiteral("frozen");
+    const auto answerTime = PrintingUtil::setServiceAnswerTime(frozen ? std::chrono::seconds(2) : std::chrono::minutes(1));
+    const auto restore = qScopeGuard([answerTime] {
+        PrintingUtil::setServiceAnswerTime(answerTime);
+        S::load(intl::Locale(QStringLiteral("en")));
+    });
+    PrintingUtil::PdfJob job = *written.job;
+    std::optional<test::WatchedLp> passing;
+    std::optional<test::HeldLp> holding;
+    if (moment == QStringLiteral("after")) {
+        passing.emplace();
+        job.cancelled = [&passing] { return passing->ended(); };
+    } else {
+        const bool stops = frozen || moment == QStringLiteral("paused");
+        holding.emplace(queue.name(), stops ? m_ownServer->pid() : 0);
+        if (moment == QStringLiteral("before")) {
+            job.cancelled = [] { return true; };
+        } else {
+            // Cancelled once the service holds the job; the document goes on then, and a paused
+            // service with it, unless the service is to stay frozen.
+            job.cancelled = [&holding, frozen] {
+                if (!holding->held()) {
+                    return false;
+                }
+                if (!frozen) {
+                    holding->release();
+                }
+                return true;
+            };
+        }
+    }
+    const PrintingUtil::PrintOutcome outcome = await(PrintingUtil::sendToQueue(job, queue.name()));
+    QCOMPARE(outcome.status, status);
+    for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
+        S::load(intl::Locale(language));
+        QCOMPARE(PrintingUtil::outcomeText(outcome), status == Status::NotWithdrawn
+                                                         ? std::optional(S::current().print_not_withdrawn(queue.name()))
+                                                         : std::nullopt);
+    }
+    if (moment == QStringLiteral("before")) {
+        QVERIFY(!holding->started());
+        QCOMPARE(test::jobsOn(queue.name(), QStringLiteral("all")), QStringList());
+        return;
+    }
+    const QString jobId = holding ? holding->jobId() : outcome.jobId;
+    QVERIFY(!jobId.isEmpty());
+    if (frozen) {
+        // Said as kept, and kept: the job is there once the service answers again.
+        holding->release();
+        QVERIFY(m_ownServer->thaw());
+        QVERIFY2(test::jobsOn(queue.name()).contains(jobId), qPrintable(jobId));
+        return;
+    }
+    QVERIFY2(!test::jobsOn(queue.name()).contains(jobId), qPrintable(jobId));
+    QVERIFY2(test::jobsOn(queue.name(), QStringLiteral("completed")).contains(jobId), qPrintable(jobId));
 }
 
 QTEST_MAIN(TestPrintingUtil)

@@ -705,11 +705,17 @@ QCoro::Task<> DocumentEditorBloc::printUsb(DocumentEditorState settings, QList<i
                                                        m_documentName);
         outcome = co_await printing;
     }
-    if (cancels != m_cancels) {
-        // Cancelled, and the overlay is gone already. A job the print service took and did not
-        // give back is said; a cancelled print is never said as printed.
+    if (printStopped(cancels)) {
+        // Cancelled, or the page was left (which cancels its print), and the overlay is gone
+        // already. A job the print service took and did not give back is said; a cancelled
+        // print is never said as printed. The withdrawal may end some seconds after the page
+        // went: then it is one of the application's notices, wherever the person is now.
         if (const std::optional<QString> kept = PrintingUtil::outcomeText(PrintingUtil::cancelledOutcome(outcome))) {
-            showError(*kept);
+            if (m_closed) {
+                m_hooks.error(*kept);
+            } else {
+                showError(*kept);
+            }
         }
         co_return;
     }

@@ -903,21 +903,28 @@ void PrintPreviewBloc::endSystemPrint(PrintingUtil::PrintOutcome outcome, int ca
 {
     // A Cancel freed the window when it was pressed: what the print still waited on since (the
     // job withdrawn from its queue) ends here, leaving the overlay of any print started since.
-    const bool cancelled = cancels != m_printCancels;
+    // The end of the route that holds the preview cancels its print too.
+    const bool cancelled = cancels != m_printCancels || isClosed();
     if (cancelled) {
         outcome = PrintingUtil::cancelledOutcome(std::move(outcome));
     }
     // Where it went, or why it did not print; a cancelled dialog says nothing. A failure stays
-    // on screen until it is read: a printer that cannot be reached is no passing notice.
+    // on screen until it is read: a printer that cannot be reached is no passing notice. The
+    // preview may have been closed meanwhile (a withdrawal ends some seconds after its Cancel):
+    // then the failure is one of the application's notices, wherever the person is now.
     const std::optional<QString> text = PrintingUtil::outcomeText(outcome);
+    const bool previewShown = !isClosed() && state().context;
+    if (text && !outcome.handedOver() && !previewShown) {
+        tell(m_notices.error, *text);
+    }
     if (!cancelled) {
         emitState(state().copyWith({.printCancellable = false}));
-        if (text && !outcome.handedOver()) {
+        if (text && !outcome.handedOver() && previewShown) {
             emitState(state().errorMsgState(*text));
         } else {
             stopLoading(std::nullopt);
         }
-    } else if (text) {
+    } else if (text && previewShown) {
         if (state().errorMsg == *text) {
             // The same text again is news: its tip closes and opens anew.
             emitState(state().copyWith({.errorMsg = zuno::Optional<QString>()}));

@@ -203,7 +203,8 @@ private:
     /// Ends a system print started when `cancels` cancels had been made, with `outcome`: the
     /// overlay goes, where it went is said, or why it did not print is shown as the state's
     /// error; a cancel says nothing. Cancelled since, it leaves the overlay (Cancel took it
-    /// away), is never said as printed, and says only a job that went out all the same.
+    /// away), is never said as printed, and says only a job that went out all the same. A
+    /// failure that ends after the preview closed is said in the application's error notices.
     void endSystemPrint(PrintingUtil::PrintOutcome outcome, int cancels);
     QCoro::Task<> printThroughBluetooth(QList<int> pages, PrintDirectionType direction);
 
