@@ -12,6 +12,11 @@ namespace zuno::editor::PictureReader::detail {
 
 namespace {
 
+/// Codes read between two looks at the time bound and the stop, besides the look at every row:
+/// clear codes give no pixel, so however many there are no row comes of them. A few
+/// microseconds of codes.
+constexpr int kCodesBetweenLooks = 4096;
+
 quint32 little16(const uchar *at)
 {
     return quint32(at[0]) | (quint32(at[1]) << 8);
@@ -213,7 +218,8 @@ public:
     {
         const int at = m_frame.rect.top() + y;
         if (at < m_drawn || at >= m_frame.screen.height()) {
-            return true;
+            // Nothing of it is drawn, yet making it took as long as a row drawn.
+            return m_rows.stillWanted();
         }
         if (!m_rows.nextBlank(at - m_drawn, m_frame.background)) {
             return false;
@@ -305,6 +311,8 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
     const int end = clear + 1;
     std::array<quint16, 4096> prefix{};
     std::array<uchar, 4096> suffix{};
+    // The number of indexes of each string (those of the indexes themselves are never read).
+    std::array<quint16, 4096> lengthOf{};
     std::array<uchar, 4097> reversed{};
     int codeWidth = frame.codeSize + 1;
     int nextCode = clear + 2;
@@ -318,7 +326,14 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
             going = false;
         }
     };
+    int sinceLook = 0; // codes read since the bounds were last looked at
     while (given < pixels && going) {
+        if (++sinceLook == kCodesBetweenLooks) {
+            sinceLook = 0;
+            if (!rows.stillWanted()) {
+                break;
+            }
+        }
         const int code = codes.next(codeWidth);
         if (code < 0 || code == end) {
             break;
@@ -334,29 +349,58 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
         if (code > nextCode || (code == nextCode && (previous < 0 || nextCode >= 4096)) || (previous < 0 && code >= clear)) {
             break;
         }
-        // The string of the code (of the previous one, when it is the code being made), last
-        // index first.
-        int walk = code == nextCode ? previous : code;
-        int length = 0;
-        while (walk >= clear) {
-            reversed[size_t(length++)] = suffix[size_t(walk)];
-            walk = prefix[size_t(walk)];
-        }
-        reversed[size_t(length++)] = uchar(walk);
-        const uchar head = reversed[size_t(length - 1)];
-        for (int i = length - 1; i >= 0 && given < pixels && going; --i) {
-            give(reversed[size_t(i)]);
-        }
-        if (code == nextCode && given < pixels && going) {
-            give(head);
+        // The string of the code: that of the previous one and its own first index, when it is
+        // the code being made.
+        const bool making = code == nextCode;
+        const int walkFrom = making ? previous : code;
+        const int walkLength = walkFrom >= clear ? lengthOf[size_t(walkFrom)] : 1;
+        const int length = walkLength + (making ? 1 : 0);
+        uchar head;
+        if (qint64(length) <= pixels - given && rowGiven + length <= width) {
+            // Within the row, as most are: written in place, last index first.
+            uchar *at = row + rowGiven + walkLength - 1;
+            int walk = walkFrom;
+            while (walk >= clear) {
+                *at-- = suffix[size_t(walk)];
+                walk = prefix[size_t(walk)];
+            }
+            *at = uchar(walk);
+            head = uchar(walk);
+            if (making) {
+                row[rowGiven + walkLength] = head;
+            }
+            rowGiven += length;
+            given += length;
+            if (rowGiven == width && !rowDone()) {
+                going = false;
+            }
+        } else {
+            // Across rows, or past the frame's end: last index first, then given one by one.
+            int walk = walkFrom;
+            int count = 0;
+            while (walk >= clear) {
+                reversed[size_t(count++)] = suffix[size_t(walk)];
+                walk = prefix[size_t(walk)];
+            }
+            reversed[size_t(count++)] = uchar(walk);
+            head = uchar(walk);
+            for (int i = count - 1; i >= 0 && given < pixels && going; --i) {
+                give(reversed[size_t(i)]);
+            }
+            if (making && given < pixels && going) {
+                give(head);
+            }
         }
         if (previous >= 0 && nextCode < 4096) {
             prefix[size_t(nextCode)] = quint16(previous);
             suffix[size_t(nextCode)] = head;
+            lengthOf[size_t(nextCode)] = quint16((previous >= clear ? lengthOf[size_t(previous)] : 1) + 1);
             ++nextCode;
-            if (nextCode == (1 << codeWidth) && codeWidth < 12) {
-                ++codeWidth;
-            }
+        }
+        // Codes widen once the next entry needs more bits than they have, whether or not this
+        // code made one: with 1-bit indexes the table's first entry (4) already needs 3 bits.
+        if (nextCode >= (1 << codeWidth) && codeWidth < 12) {
+            ++codeWidth;
         }
         previous = code;
     }
