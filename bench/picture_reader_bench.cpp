@@ -5,7 +5,8 @@
 // pixel), and a PNG whose pixel data comes in 1-byte chunks (the reader's cost per read shows
 // there). Each iteration decodes the picture both ways, in turn; "ratio" is the reader's time
 // over Qt's. Then how soon a time bound of 50 ms ends GIFs whose work gives no row: about 120 MB
-// of clear codes over 100 x 100 pixels, and an 8000 x 8000 frame on a screen of 1 x 1;
+// of clear codes over 100 x 100 pixels, as many bytes of a comment's 1-byte blocks before a
+// frame of 100 x 100, and an 8000 x 8000 frame on a screen of 1 x 1;
 // "bounded_ms" against "unbounded_ms", the time without a bound, and "timed_out" the share of
 // bounded readings the bound ended.
 #include "qt_benchmark_main.h"
@@ -146,6 +147,13 @@ const QByteArray &picture(const std::string &kind)
                 : kind == "gif_bands" ? bandsGif(QSize(kSide, kSide))
                                       : bandsGif(QSize(1, 1));
         makeMs()[kind] = double(timer.nsecsElapsed()) / 1e6;
+    } else if (kind == "gif_extensions") {
+        // A comment of 1-byte sub-blocks before the frame.
+        testsupport::GifFrame gif{QSize(100, 100), QRect(0, 0, 100, 100), {qRgb(0, 0, 0)}, QByteArray(100 * 100, '\0')};
+        const QByteArray small = testsupport::gifFile(gif);
+        const qsizetype frameAt = 13 + 3 * 16; // after the screen and its table
+        const QByteArray comment = QByteArray("\x21\xFE", 2) + QByteArray("\x01\x41", 2).repeated(60 * 1000 * 1000) + '\0';
+        bytes = small.left(frameAt) + comment + small.mid(frameAt);
     } else if (kind == "gif_clear_codes") {
         testsupport::GifFrame gif{QSize(100, 100), QRect(0, 0, 100, 100), {qRgb(0, 0, 0)}, QByteArray(100 * 100, '\0')};
         gif.codeSize = 8; // codes of 9 bits: 8 in 9 bytes
@@ -252,6 +260,9 @@ void BM_GifBoundWithoutRows(benchmark::State &state, const std::string &kind)
     state.counters["timed_out"] = double(timedOut) / iterations;
 }
 BENCHMARK_CAPTURE(BM_GifBoundWithoutRows, clear_codes, std::string("gif_clear_codes"))
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GifBoundWithoutRows, extension_blocks, std::string("gif_extensions"))
     ->Iterations(4)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GifBoundWithoutRows, frame_outside_screen, std::string("gif_outside_screen"))

@@ -3,6 +3,7 @@
 #include "picture_rows_p.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@ namespace {
 /// clear codes give no pixel, so however many there are no row comes of them. A few
 /// microseconds of codes.
 constexpr int kCodesBetweenLooks = 4096;
+constexpr int kBlocksBetweenLooks = 65536;
 
 quint32 little16(const uchar *at)
 {
@@ -52,7 +54,9 @@ bool readTable(const uchar *data, qint64 size, qint64 at, int count, std::array<
     return true;
 }
 
-Frame parse(const QByteArray &bytes)
+/// The blocks before the first frame read, and its header; `bounds`, when given, are looked at
+/// every so many sub-blocks (a few megabytes of comments in 1-byte blocks take milliseconds).
+Frame parse(const QByteArray &bytes, Bounds *bounds = nullptr)
 {
     Frame frame;
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
@@ -78,6 +82,7 @@ Frame parse(const QByteArray &bytes)
         at += 3 * count;
     }
     int transparentIndex = -1;
+    qint64 blocks = 0;
     for (;;) {
         if (at >= size) {
             frame.refusal = cut;
@@ -100,6 +105,10 @@ Frame parse(const QByteArray &bytes)
             }
             while (at < size && data[at] != 0) {
                 at += 1 + data[at];
+                if (bounds && ++blocks % kBlocksBetweenLooks == 0 && !bounds->stillWanted()) {
+                    frame.refusal = bounds->detail();
+                    return frame;
+                }
             }
             ++at;
             continue;
@@ -269,9 +278,11 @@ QSize gifSize(const QByteArray &bytes)
 
 Result decodeGif(const QByteArray &bytes, const Request &request)
 {
-    const Frame frame = parse(bytes);
+    const QDeadlineTimer deadline(request.budget.timeoutMs);
+    Bounds bounds(request.budget.timeoutMs, request.stopped);
+    const Frame frame = parse(bytes, &bounds);
     if (!frame.refusal.isEmpty()) {
-        return {QImage(), PictureFault::Unreadable, frame.refusal};
+        return {QImage(), bounds.fault() != PictureFault::None ? bounds.fault() : PictureFault::Unreadable, frame.refusal};
     }
     const QSize wanted = requestedSize(frame.screen, request);
     for (const QSize size : {frame.screen, frame.rect.size(), wanted}) {
@@ -280,9 +291,18 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
                     QStringLiteral("image size out of range: %1x%2").arg(size.width()).arg(size.height())};
         }
     }
-    ScaledRows rows(frame.screen, wanted.boundedTo(frame.screen), false, request.budget.timeoutMs, request.stopped);
+    // The rows have what is left of the time bound, to the next millisecond.
+    const int leftMs = deadline.isForever() ? -1 : int((deadline.remainingTimeNSecs() + 999999) / 1000000);
+    ScaledRows rows(frame.screen, wanted.boundedTo(frame.screen), false, leftMs, request.stopped);
+    // Why the rows ended, with the bound the decoding had rather than what was left of it.
+    const auto ended = [&rows, &request]() -> Result {
+        return {QImage(), rows.fault(),
+                rows.fault() == PictureFault::TimedOut
+                    ? QStringLiteral("image decoding took longer than %1 ms").arg(request.budget.timeoutMs)
+                    : rows.detail()};
+    };
     if (rows.fault() != PictureFault::None) {
-        return {QImage(), rows.fault(), rows.detail()};
+        return ended();
     }
     Screen screen(frame, rows);
     const int width = frame.rect.width();
@@ -405,7 +425,7 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
         previous = code;
     }
     if (rows.fault() != PictureFault::None) {
-        return {QImage(), rows.fault(), rows.detail()};
+        return ended();
     }
     if (given < pixels && codes.cut()) {
         return {QImage(), PictureFault::Unreadable, QStringLiteral("image ends before its pixels")};
@@ -428,6 +448,9 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
     }
     if (drawing) {
         screen.finish();
+    }
+    if (rows.fault() != PictureFault::None) {
+        return ended();
     }
     return finished(rows, !frame.transparent, wanted);
 }
