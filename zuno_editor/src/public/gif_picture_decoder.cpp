@@ -376,7 +376,7 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
         const int walkLength = walkFrom >= clear ? lengthOf[size_t(walkFrom)] : 1;
         const int length = walkLength + (making ? 1 : 0);
         uchar head;
-        if (qint64(length) <= pixels - given && rowGiven + length <= width) {
+        if (rowGiven + length <= width && length <= pixels - given) {
             // Within the row, as most are: written in place, last index first.
             uchar *at = row + rowGiven + walkLength - 1;
             int walk = walkFrom;
