@@ -82,8 +82,16 @@ Frame parse(const QByteArray &bytes, Bounds *bounds = nullptr)
         at += 3 * count;
     }
     int transparentIndex = -1;
+    // Blocks and sub-blocks read, for the looks at the bounds.
     qint64 blocks = 0;
+    const auto stillWanted = [&blocks, bounds]() {
+        return !bounds || ++blocks % kBlocksBetweenLooks != 0 || bounds->stillWanted();
+    };
     for (;;) {
+        if (!stillWanted()) {
+            frame.refusal = bounds->detail();
+            return frame;
+        }
         if (at >= size) {
             frame.refusal = cut;
             return frame;
@@ -105,7 +113,7 @@ Frame parse(const QByteArray &bytes, Bounds *bounds = nullptr)
             }
             while (at < size && data[at] != 0) {
                 at += 1 + data[at];
-                if (bounds && ++blocks % kBlocksBetweenLooks == 0 && !bounds->stillWanted()) {
+                if (!stillWanted()) {
                     frame.refusal = bounds->detail();
                     return frame;
                 }

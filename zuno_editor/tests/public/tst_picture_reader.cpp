@@ -1072,8 +1072,8 @@ private Q_SLOTS:
         }
     }
 
-    // Work between rows reaches the time bound and the stop too: the blocks of a comment before
-    // the frame, clear codes (which give no pixel) by the thousand, frame rows outside the
+    // Work between rows reaches the time bound and the stop too: comments before the frame (in
+    // blocks, or empty), clear codes (which give no pixel) by the thousand, frame rows outside the
     // screen (which draw none). Each GIF is cut short, so that read to its end without a look
     // it is refused for that.
     void gifsEndWhenNoRowComes_data()
@@ -1086,6 +1086,8 @@ private Q_SLOTS:
         const QByteArray comment = QByteArray("\x21\xFE", 2) + QByteArray("\x01\x41", 2).repeated(1 << 20) + '\0';
         const QByteArray commented = cut.left(13 + 3 * 16) + comment; // after the screen and its table
         QTest::newRow("comment before the frame") << commented.left(commented.size() / 2);
+        const QByteArray empty = cut.left(13 + 3 * 16) + QByteArray("\x21\xFE\x00", 3).repeated(1 << 20);
+        QTest::newRow("empty comments before the frame") << empty;
         const auto outside = [](QSize screen, QRect frame) {
             testsupport::GifFrame gif{screen, frame, sixteenColours(), {}};
             for (int i = 0; i < frame.width() * frame.height(); ++i) {
