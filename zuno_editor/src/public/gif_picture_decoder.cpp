@@ -290,7 +290,8 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
     Bounds bounds(request.budget.timeoutMs, request.stopped);
     const Frame frame = parse(bytes, &bounds);
     if (!frame.refusal.isEmpty()) {
-        return {QImage(), bounds.fault() != PictureFault::None ? bounds.fault() : PictureFault::Unreadable, frame.refusal};
+        const PictureFault fault = bounds.fault() != PictureFault::None ? bounds.fault() : PictureFault::Unreadable;
+        return {QImage(), fault, frame.refusal};
     }
     const QSize wanted = requestedSize(frame.screen, request);
     for (const QSize size : {frame.screen, frame.rect.size(), wanted}) {
