@@ -3,6 +3,7 @@
 #include "picture_rows_p.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,12 @@
 namespace zuno::editor::PictureReader::detail {
 
 namespace {
+
+/// Codes read between two looks at the time bound and the stop, besides the look at every row:
+/// clear codes give no pixel, so however many there are no row comes of them. A few
+/// microseconds of codes.
+constexpr int kCodesBetweenLooks = 4096;
+constexpr int kBlocksBetweenLooks = 65536;
 
 quint32 little16(const uchar *at)
 {
@@ -47,7 +54,9 @@ bool readTable(const uchar *data, qint64 size, qint64 at, int count, std::array<
     return true;
 }
 
-Frame parse(const QByteArray &bytes)
+/// The blocks before the first frame read, and its header; `bounds`, when given, are looked at
+/// every so many sub-blocks (a few megabytes of comments in 1-byte blocks take milliseconds).
+Frame parse(const QByteArray &bytes, Bounds *bounds = nullptr)
 {
     Frame frame;
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
@@ -73,7 +82,16 @@ Frame parse(const QByteArray &bytes)
         at += 3 * count;
     }
     int transparentIndex = -1;
+    // Blocks and sub-blocks read, for the looks at the bounds.
+    qint64 blocks = 0;
+    const auto stillWanted = [&blocks, bounds]() {
+        return !bounds || ++blocks % kBlocksBetweenLooks != 0 || bounds->stillWanted();
+    };
     for (;;) {
+        if (!stillWanted()) {
+            frame.refusal = bounds->detail();
+            return frame;
+        }
         if (at >= size) {
             frame.refusal = cut;
             return frame;
@@ -95,6 +113,10 @@ Frame parse(const QByteArray &bytes)
             }
             while (at < size && data[at] != 0) {
                 at += 1 + data[at];
+                if (!stillWanted()) {
+                    frame.refusal = bounds->detail();
+                    return frame;
+                }
             }
             ++at;
             continue;
@@ -213,7 +235,8 @@ public:
     {
         const int at = m_frame.rect.top() + y;
         if (at < m_drawn || at >= m_frame.screen.height()) {
-            return true;
+            // Nothing of it is drawn, yet making it took as long as a row drawn.
+            return m_rows.stillWanted();
         }
         if (!m_rows.nextBlank(at - m_drawn, m_frame.background)) {
             return false;
@@ -263,9 +286,12 @@ QSize gifSize(const QByteArray &bytes)
 
 Result decodeGif(const QByteArray &bytes, const Request &request)
 {
-    const Frame frame = parse(bytes);
+    const QDeadlineTimer deadline(request.budget.timeoutMs);
+    Bounds bounds(request.budget.timeoutMs, request.stopped);
+    const Frame frame = parse(bytes, &bounds);
     if (!frame.refusal.isEmpty()) {
-        return {QImage(), PictureFault::Unreadable, frame.refusal};
+        const PictureFault fault = bounds.fault() != PictureFault::None ? bounds.fault() : PictureFault::Unreadable;
+        return {QImage(), fault, frame.refusal};
     }
     const QSize wanted = requestedSize(frame.screen, request);
     for (const QSize size : {frame.screen, frame.rect.size(), wanted}) {
@@ -274,9 +300,18 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
                     QStringLiteral("image size out of range: %1x%2").arg(size.width()).arg(size.height())};
         }
     }
-    ScaledRows rows(frame.screen, wanted.boundedTo(frame.screen), false, request.budget.timeoutMs, request.stopped);
+    // The rows have what is left of the time bound, to the next millisecond.
+    const int leftMs = deadline.isForever() ? -1 : int((deadline.remainingTimeNSecs() + 999999) / 1000000);
+    ScaledRows rows(frame.screen, wanted.boundedTo(frame.screen), false, leftMs, request.stopped);
+    // Why the rows ended, with the bound the decoding had rather than what was left of it.
+    const auto ended = [&rows, &request]() -> Result {
+        return {QImage(), rows.fault(),
+                rows.fault() == PictureFault::TimedOut
+                    ? QStringLiteral("image decoding took longer than %1 ms").arg(request.budget.timeoutMs)
+                    : rows.detail()};
+    };
     if (rows.fault() != PictureFault::None) {
-        return {QImage(), rows.fault(), rows.detail()};
+        return ended();
     }
     Screen screen(frame, rows);
     const int width = frame.rect.width();
@@ -305,6 +340,8 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
     const int end = clear + 1;
     std::array<quint16, 4096> prefix{};
     std::array<uchar, 4096> suffix{};
+    // The number of indexes of each string (those of the indexes themselves are never read).
+    std::array<quint16, 4096> lengthOf{};
     std::array<uchar, 4097> reversed{};
     int codeWidth = frame.codeSize + 1;
     int nextCode = clear + 2;
@@ -318,7 +355,14 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
             going = false;
         }
     };
+    int sinceLook = 0; // codes read since the bounds were last looked at
     while (given < pixels && going) {
+        if (++sinceLook == kCodesBetweenLooks) {
+            sinceLook = 0;
+            if (!rows.stillWanted()) {
+                break;
+            }
+        }
         const int code = codes.next(codeWidth);
         if (code < 0 || code == end) {
             break;
@@ -334,34 +378,63 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
         if (code > nextCode || (code == nextCode && (previous < 0 || nextCode >= 4096)) || (previous < 0 && code >= clear)) {
             break;
         }
-        // The string of the code (of the previous one, when it is the code being made), last
-        // index first.
-        int walk = code == nextCode ? previous : code;
-        int length = 0;
-        while (walk >= clear) {
-            reversed[size_t(length++)] = suffix[size_t(walk)];
-            walk = prefix[size_t(walk)];
-        }
-        reversed[size_t(length++)] = uchar(walk);
-        const uchar head = reversed[size_t(length - 1)];
-        for (int i = length - 1; i >= 0 && given < pixels && going; --i) {
-            give(reversed[size_t(i)]);
-        }
-        if (code == nextCode && given < pixels && going) {
-            give(head);
+        // The string of the code: that of the previous one and its own first index, when it is
+        // the code being made.
+        const bool making = code == nextCode;
+        const int walkFrom = making ? previous : code;
+        const int walkLength = walkFrom >= clear ? lengthOf[size_t(walkFrom)] : 1;
+        const int length = walkLength + (making ? 1 : 0);
+        uchar head;
+        if (rowGiven + length <= width && length <= pixels - given) {
+            // Within the row, as most are: written in place, last index first.
+            uchar *at = row + rowGiven + walkLength - 1;
+            int walk = walkFrom;
+            while (walk >= clear) {
+                *at-- = suffix[size_t(walk)];
+                walk = prefix[size_t(walk)];
+            }
+            *at = uchar(walk);
+            head = uchar(walk);
+            if (making) {
+                row[rowGiven + walkLength] = head;
+            }
+            rowGiven += length;
+            given += length;
+            if (rowGiven == width && !rowDone()) {
+                going = false;
+            }
+        } else {
+            // Across rows, or past the frame's end: last index first, then given one by one.
+            int walk = walkFrom;
+            int count = 0;
+            while (walk >= clear) {
+                reversed[size_t(count++)] = suffix[size_t(walk)];
+                walk = prefix[size_t(walk)];
+            }
+            reversed[size_t(count++)] = uchar(walk);
+            head = uchar(walk);
+            for (int i = count - 1; i >= 0 && given < pixels && going; --i) {
+                give(reversed[size_t(i)]);
+            }
+            if (making && given < pixels && going) {
+                give(head);
+            }
         }
         if (previous >= 0 && nextCode < 4096) {
             prefix[size_t(nextCode)] = quint16(previous);
             suffix[size_t(nextCode)] = head;
+            lengthOf[size_t(nextCode)] = quint16((previous >= clear ? lengthOf[size_t(previous)] : 1) + 1);
             ++nextCode;
-            if (nextCode == (1 << codeWidth) && codeWidth < 12) {
-                ++codeWidth;
-            }
+        }
+        // Codes widen once the next entry needs more bits than they have, whether or not this
+        // code made one: with 1-bit indexes the table's first entry (4) already needs 3 bits.
+        if (nextCode >= (1 << codeWidth) && codeWidth < 12) {
+            ++codeWidth;
         }
         previous = code;
     }
     if (rows.fault() != PictureFault::None) {
-        return {QImage(), rows.fault(), rows.detail()};
+        return ended();
     }
     if (given < pixels && codes.cut()) {
         return {QImage(), PictureFault::Unreadable, QStringLiteral("image ends before its pixels")};
@@ -384,6 +457,9 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
     }
     if (drawing) {
         screen.finish();
+    }
+    if (rows.fault() != PictureFault::None) {
+        return ended();
     }
     return finished(rows, !frame.transparent, wanted);
 }

@@ -13,6 +13,9 @@ QSize gifSize(const QByteArray &bytes);
 /// background colour, or transparent when the frame has a transparent colour), and so are the
 /// frame's pixels its codes end before; a GIF whose bytes end before its frame's pixels is
 /// refused. An interlaced frame keeps its colour indexes (a byte a pixel) until its last pass.
+/// Codes of any size from 1 bit to 8 are read as an encoder writes them; other sizes are refused.
+/// The time bound and the stop are looked at in the blocks before the frame, every row made,
+/// drawn or not, and every few thousand codes (clear codes make none).
 Result decodeGif(const QByteArray &bytes, const Request &request);
 
 } // namespace zuno::editor::PictureReader::detail

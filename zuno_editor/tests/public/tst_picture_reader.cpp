@@ -976,6 +976,148 @@ private Q_SLOTS:
         }
     }
 
+    // A GIF is drawn as its LZW codes say, whatever its encoder chose: every code size from 1
+    // (two colours, whose first table entry already needs a wider code) to 8, strings of the
+    // table, the code of the string being made (a run), strings longer than a row, a table of
+    // 4096 strings kept and used on or cleared, clear codes before the pixels, interlaced.
+    // Qt's own decoder reads the same codes the same way, but for a code size of 1.
+    void gifsDrawTheirCodes_data()
+    {
+        QTest::addColumn<testsupport::GifFrame>("gif");
+        QTest::addColumn<QList<int>>("reaches"); // which counts of the codes are not 0
+        const auto frame = [](QSize size, int codeSize, const std::function<int(int x, int y)> &index) {
+            testsupport::GifFrame gif{size, QRect(QPoint(0, 0), size), {}, {}};
+            gif.codeSize = codeSize;
+            for (int i = 0; i < 256; ++i) {
+                gif.table.append(qRgb(i, (i * 97) % 256, 255 - (i * 37) % 256));
+            }
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    gif.indexes.append(char(index(x, y) % (1 << codeSize)));
+                }
+            }
+            return gif;
+        };
+        // Runs (strings of one index), then repeating stripes of every index.
+        const auto striped = [](int x, int y) { return y < 3 ? 1 : (x / 3 + y / 2) ^ (y % 5); };
+        // Pseudo-random indexes: short strings, so that the table fills soon.
+        const auto noise = [](int x, int y) {
+            quint32 mixed = quint32(x) * 73856093u ^ quint32(y) * 19349663u;
+            mixed ^= mixed >> 13;
+            mixed *= 0x5BD1E995u;
+            return int((mixed ^ (mixed >> 15)) >> 8);
+        };
+        enum Reach { Table, BeingMade, Widest, FullKept, ClearedWhenFull };
+        for (int codeSize = 1; codeSize <= 8; ++codeSize) {
+            QTest::addRow("code size %d", codeSize) << frame(QSize(37, 29), codeSize, striped) << QList<int>{Table, BeingMade};
+        }
+        testsupport::GifFrame kept = frame(QSize(160, 120), 8, noise);
+        kept.keepFullTable = true;
+        QTest::newRow("full table kept") << kept << QList<int>{Table, Widest, FullKept};
+        testsupport::GifFrame cleared = kept;
+        cleared.keepFullTable = false;
+        QTest::newRow("full table cleared") << cleared << QList<int>{Table, Widest, ClearedWhenFull};
+        testsupport::GifFrame twoBits = frame(QSize(200, 200), 2, noise);
+        twoBits.keepFullTable = true;
+        QTest::newRow("full table of 2-bit codes kept") << twoBits << QList<int>{Table, BeingMade, Widest, FullKept};
+        QTest::newRow("runs longer than a row") << frame(QSize(5, 300), 1, [](int, int y) { return y / 150; })
+                                                << QList<int>{Table, BeingMade};
+        testsupport::GifFrame clears = frame(QSize(37, 29), 3, striped);
+        clears.clearsFirst = 5000;
+        QTest::newRow("clear codes first") << clears << QList<int>{Table, BeingMade};
+        testsupport::GifFrame interlaced = frame(QSize(37, 29), 3, striped);
+        interlaced.interlaced = true;
+        QTest::newRow("interlaced") << interlaced << QList<int>{Table, BeingMade};
+    }
+    void gifsDrawTheirCodes()
+    {
+        QFETCH(testsupport::GifFrame, gif);
+        QFETCH(QList<int>, reaches);
+        testsupport::GifCodeCounts counts;
+        const QByteArray bytes = testsupport::gifFile(gif, &counts);
+        const QList<qint64> reached{counts.tableCodes, counts.entryBeingMade, counts.widestCodes, counts.withFullTable,
+                                    counts.clearsWhenFull};
+        for (const int reach : reaches) {
+            QVERIFY2(reached.at(reach) > 0, qPrintable(QStringLiteral("the codes never reach case %1").arg(reach)));
+        }
+        QImage expected(gif.screen, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < gif.screen.height(); ++y) {
+            for (int x = 0; x < gif.screen.width(); ++x) {
+                expected.setPixel(x, y, gif.table.at(uchar(gif.indexes.at(qsizetype(y) * gif.screen.width() + x))));
+            }
+        }
+        const PictureReader::Result result = PictureReader::decode(bytes, {});
+        QCOMPARE(result.fault, PictureFault::None);
+        QCOMPARE(premultiplied(result.image), expected);
+        // (Qt's decoder never widens codes of a code size of 1: past the first pixel it draws
+        // the background.)
+        if (gif.codeSize > 1) {
+            QCOMPARE(premultiplied(QImage::fromData(bytes, "gif")), expected);
+        }
+    }
+
+    // Code sizes past 8 bits, or of none, are refused.
+    void gifsOfNoCodeSizeAreRefused()
+    {
+        testsupport::GifFrame gif{QSize(4, 4), QRect(0, 0, 4, 4), sixteenColours(), QByteArray(16, '\3')};
+        const QByteArray bytes = testsupport::gifFile(gif);
+        const qsizetype codeSizeAt = 13 + 3 * 16 + 10; // after the screen, its table and the frame's header
+        QCOMPARE(bytes.at(codeSizeAt), char(4));
+        for (const int codeSize : {0, 9, 12, 255}) {
+            QByteArray broken = bytes;
+            broken[codeSizeAt] = char(codeSize);
+            const PictureReader::Result result = PictureReader::decode(broken, {});
+            QCOMPARE(result.fault, PictureFault::Unreadable);
+            QVERIFY(result.image.isNull());
+        }
+    }
+
+    // Work between rows reaches the time bound and the stop too: comments before the frame (in
+    // blocks, or empty), clear codes (which give no pixel) by the thousand, frame rows outside the
+    // screen (which draw none). Each GIF is cut short, so that read to its end without a look
+    // it is refused for that.
+    void gifsEndWhenNoRowComes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        testsupport::GifFrame clears{QSize(100, 100), QRect(0, 0, 100, 100), sixteenColours(), QByteArray(100 * 100, '\2')};
+        clears.clearsFirst = 1000 * 1000;
+        QByteArray cut = testsupport::gifFile(clears);
+        QTest::newRow("clear codes") << cut.left(cut.size() / 2);
+        const QByteArray comment = QByteArray("\x21\xFE", 2) + QByteArray("\x01\x41", 2).repeated(1 << 20) + '\0';
+        const QByteArray commented = cut.left(13 + 3 * 16) + comment; // after the screen and its table
+        QTest::newRow("comment before the frame") << commented.left(commented.size() / 2);
+        const QByteArray empty = cut.left(13 + 3 * 16) + QByteArray("\x21\xFE\x00", 3).repeated(1 << 20);
+        QTest::newRow("empty comments before the frame") << empty;
+        const auto outside = [](QSize screen, QRect frame) {
+            testsupport::GifFrame gif{screen, frame, sixteenColours(), {}};
+            for (int i = 0; i < frame.width() * frame.height(); ++i) {
+                gif.indexes.append(char((quint32(i) * 2654435761u) >> 28));
+            }
+            const QByteArray bytes = testsupport::gifFile(gif);
+            return bytes.left(bytes.size() / 2);
+        };
+        QTest::newRow("frame below its screen") << outside(QSize(4, 4), QRect(0, 4, 300, 300));
+        QTest::newRow("frame past a screen of one pixel") << outside(QSize(1, 1), QRect(0, 0, 300, 300));
+    }
+    void gifsEndWhenNoRowComes()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(PictureReader::decode(bytes, {}).fault, PictureFault::Unreadable);
+
+        PictureReader::Request late;
+        late.budget.timeoutMs = 0;
+        const PictureReader::Result timedOut = PictureReader::decode(bytes, late);
+        QCOMPARE(timedOut.fault, PictureFault::TimedOut);
+        QVERIFY(timedOut.image.isNull());
+
+        PictureReader::Request stopped;
+        int looks = 0;
+        stopped.stopped = [&looks] { return ++looks == 3; };
+        const PictureReader::Result stop = PictureReader::decode(bytes, stopped);
+        QCOMPARE(stop.fault, PictureFault::Stopped);
+        QVERIFY(stop.image.isNull());
+    }
+
     // A run-length bitmap shows the pixels its codes give and, where they skip pixels (a row
     // ended short, a jump, the bitmap ended early), transparency, never what memory held; at
     // its size and at an exact size. Codes that end before the bitmap, and pixels said to start

@@ -32,6 +32,152 @@ void deflateInto(z_stream &stream, int flush, QByteArray &out)
     } while (stream.avail_in > 0 || stream.avail_out == 0);
 }
 
+/// The codes of a GIF frame as an LZW encoder writes them, lowest bit first: each the longest
+/// string of the table the indexes go on with, the string and the index after it made the next
+/// entry; codes a bit wider from the code after which the next entry needs it; the table
+/// cleared once it holds 4096 strings, or kept and used on.
+class LzwCoder
+{
+public:
+    LzwCoder(int codeSize, bool keepFullTable)
+        : m_codeSize(codeSize)
+        , m_clear(1 << codeSize)
+        , m_keep(keepFullTable)
+        , m_next(size_t(kEntries) * size_t(m_clear), 0)
+    {
+        restart();
+        put(m_clear);
+    }
+
+    /// `count` clear codes, before any index.
+    void clears(qint64 count)
+    {
+        // Eight codes of the same width fill whole bytes: once at a byte's start, they repeat.
+        while (count > 0 && (m_bits != 0 || count < 8)) {
+            put(m_clear);
+            --count;
+        }
+        if (count >= 8) {
+            QByteArray eight(m_width, '\0');
+            for (int bit = 0; bit < 8 * m_width; ++bit) {
+                if ((m_clear >> (bit % m_width)) & 1) {
+                    eight[bit / 8] = char(eight.at(bit / 8) | (1 << (bit % 8)));
+                }
+            }
+            m_bytes += eight.repeated(qsizetype(count / 8));
+            for (qint64 i = count / 8 * 8; i < count; ++i) {
+                put(m_clear);
+            }
+        }
+    }
+
+    void add(const uchar *indexes, qint64 count)
+    {
+        const uchar mask = uchar(m_clear - 1);
+        for (qint64 i = 0; i < count; ++i) {
+            const uchar index = indexes[i] & mask;
+            if (m_string < 0) {
+                m_string = index;
+                continue;
+            }
+            const quint16 longer = m_next[size_t(m_string) * size_t(m_clear) + index];
+            if (longer != 0) {
+                m_string = longer;
+                continue;
+            }
+            write(index);
+            m_string = index;
+        }
+    }
+
+    QByteArray finish()
+    {
+        if (m_string >= 0) {
+            write(-1);
+        }
+        put(m_clear + 1);
+        if (m_bits > 0) {
+            m_bytes.append(char(m_word & 0xFF));
+        }
+        return m_bytes;
+    }
+
+    const GifCodeCounts &counts() const { return m_counts; }
+
+private:
+    static constexpr int kEntries = 4096;
+
+    void restart()
+    {
+        for (const qsizetype slot : std::as_const(m_made)) {
+            m_next[size_t(slot)] = 0;
+        }
+        m_made.clear();
+        m_width = m_codeSize + 1;
+        m_entries = m_clear + 2;
+        m_lastMade = -1;
+    }
+
+    void put(int code)
+    {
+        m_word |= quint64(code) << m_bits;
+        m_bits += m_width;
+        while (m_bits >= 8) {
+            m_bytes.append(char(m_word & 0xFF));
+            m_word >>= 8;
+            m_bits -= 8;
+        }
+    }
+
+    /// Writes the code of the string so far; `index`, the one it does not go on with (-1 at the
+    /// end), makes the next entry with it.
+    void write(int index)
+    {
+        const bool full = m_entries == kEntries;
+        m_counts.tableCodes += m_string >= m_clear ? 1 : 0;
+        m_counts.entryBeingMade += m_string == m_lastMade ? 1 : 0;
+        m_counts.widestCodes += m_width == 12 ? 1 : 0;
+        m_counts.withFullTable += full && m_keep ? 1 : 0;
+        put(m_string);
+        // The decoder makes each entry a code later than this, and reads the next code wider
+        // once the entry after it needs more bits.
+        if (m_entries >= (1 << m_width) && m_width < 12) {
+            ++m_width;
+        }
+        if (index < 0) {
+            return;
+        }
+        if (full) {
+            if (!m_keep) {
+                put(m_clear);
+                ++m_counts.clearsWhenFull;
+                restart();
+            }
+            m_lastMade = -1;
+            return;
+        }
+        const qsizetype slot = qsizetype(m_string) * m_clear + index;
+        m_next[size_t(slot)] = quint16(m_entries);
+        m_made.append(slot);
+        m_lastMade = m_entries++;
+    }
+
+    const int m_codeSize;
+    const int m_clear;
+    const bool m_keep;
+    /// The entry of each string and index after it (0: none), `m_clear` indexes a string.
+    std::vector<quint16> m_next;
+    QList<qsizetype> m_made;
+    int m_width = 0;
+    int m_entries = 0;
+    int m_lastMade = -1;
+    int m_string = -1;
+    quint64 m_word = 0;
+    int m_bits = 0;
+    QByteArray m_bytes;
+    GifCodeCounts m_counts;
+};
+
 } // namespace
 
 QByteArray pngChunk(const char *type, const QByteArray &data)
@@ -240,7 +386,7 @@ QByteArray gifBytes(const QImage &image)
     return gif;
 }
 
-QByteArray gifFile(const GifFrame &gif)
+QByteArray gifFile(const GifFrame &gif, GifCodeCounts *counts)
 {
     QByteArray out("GIF89a");
     const auto put16 = [&out](int value) {
@@ -249,10 +395,11 @@ QByteArray gifFile(const GifFrame &gif)
     };
     put16(gif.screen.width());
     put16(gif.screen.height());
-    out.append(char(0x83)); // a global table of 16 colours
+    const int tableBits = gif.table.size() > 16 ? 8 : 4;
+    out.append(char(0x80 | (tableBits - 1))); // a global table
     out.append(char(gif.background));
     out.append('\0');
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 1 << tableBits; ++i) {
         const QRgb colour = i < gif.table.size() ? gif.table.at(i) : qRgb(0, 0, 0);
         out.append(char(qRed(colour)));
         out.append(char(qGreen(colour)));
@@ -269,7 +416,7 @@ QByteArray gifFile(const GifFrame &gif)
     put16(gif.frame.width());
     put16(gif.frame.height());
     out.append(char(gif.interlaced ? 0x40 : 0));
-    out.append(char(4)); // indexes of 4 bits: clear 16, end 17, codes of 5 bits
+    out.append(char(gif.codeSize));
     // Rows in the order the file gives them.
     const int width = gif.frame.width();
     const int height = gif.frame.height();
@@ -285,31 +432,18 @@ QByteArray gifFile(const GifFrame &gif)
             order.append(y);
         }
     }
-    QByteArray data;
-    quint32 bits = 0;
-    int count = 0;
-    const auto code = [&](int value) {
-        bits |= quint32(value) << count;
-        count += 5;
-        while (count >= 8) {
-            data.append(char(bits & 0xFF));
-            bits >>= 8;
-            count -= 8;
-        }
-    };
-    const qint64 given = gif.given < 0 ? qint64(width) * height : gif.given;
-    qint64 written = 0;
+    LzwCoder coder(gif.codeSize, gif.keepFullTable);
+    coder.clears(gif.clearsFirst);
+    qint64 left = gif.given < 0 ? qint64(width) * height : gif.given;
+    const auto *indexes = reinterpret_cast<const uchar *>(gif.indexes.constData());
     for (const int y : std::as_const(order)) {
-        for (int x = 0; x < width && written < given; ++x, ++written) {
-            if (written % 13 == 0) {
-                code(16);
-            }
-            code(gif.indexes.at(qsizetype(y) * width + x) & 0xF);
-        }
+        const qint64 count = std::min<qint64>(left, width);
+        coder.add(indexes + qsizetype(y) * width, count);
+        left -= count;
     }
-    code(17);
-    if (count > 0) {
-        data.append(char(bits & 0xFF));
+    const QByteArray data = coder.finish();
+    if (counts) {
+        *counts = coder.counts();
     }
     for (qsizetype at = 0; at < data.size(); at += 255) {
         const qsizetype length = std::min<qsizetype>(255, data.size() - at);

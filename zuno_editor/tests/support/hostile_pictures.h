@@ -60,9 +60,11 @@ QByteArray pngOf(QSize size, const PngLayout &layout, const PngRow &row);
 QByteArray gifBytes(const QImage &image);
 
 /// A GIF of the screen `screen` whose first frame covers `frame` with the colour indexes
-/// `indexes` (row by row, `frame` width a row; at most 16 colours of `table`), interlaced or
-/// not, with a transparent index (or -1) and a background index; its codes end after `given`
-/// pixels (-1: all of them). Every code has 5 bits: a clear code every 13 pixels keeps it so.
+/// `indexes` (row by row, `frame` width a row; of `table`, whose first 16 colours, or 256 when it
+/// has more, make the global table), interlaced or not, with a transparent index (or -1) and a
+/// background index; its codes end after `given` pixels (-1: all of them). The indexes are coded
+/// as an encoder codes them: strings of the LZW table, codes widening as it grows, the table
+/// cleared when full (or kept, and its strings used on), after `clearsFirst` clear codes.
 struct GifFrame
 {
     QSize screen;
@@ -73,8 +75,29 @@ struct GifFrame
     int transparent = -1;
     int background = 0;
     qint64 given = -1;
+    /// The LZW minimum code size, 1 to 8: each index is taken below 2 to it.
+    int codeSize = 4;
+    bool keepFullTable = false;
+    qint64 clearsFirst = 0;
 };
-QByteArray gifFile(const GifFrame &gif);
+
+/// What the LZW codes of a GIF hold, so that a test knows which ways of its decoder it reaches.
+struct GifCodeCounts
+{
+    /// Codes of strings of more than one index.
+    qint64 tableCodes = 0;
+    /// Codes of the string the decoder is making as it reads them: the previous code's string
+    /// and its first index again (a run does it).
+    qint64 entryBeingMade = 0;
+    /// Codes of 12 bits, and of them those written while the table held all its 4096 strings
+    /// and was kept.
+    qint64 widestCodes = 0;
+    qint64 withFullTable = 0;
+    /// Clear codes written because the table was full.
+    qint64 clearsWhenFull = 0;
+};
+
+QByteArray gifFile(const GifFrame &gif, GifCodeCounts *counts = nullptr);
 
 /// `image` encoded as `format` ("bmp", "jpg", "png") by Qt.
 QByteArray encoded(const QImage &image, const char *format);

@@ -61,8 +61,9 @@ using PictureStop = std::shared_ptr<std::atomic_bool>;
 ///
 /// The time bound and the stop are looked at before every row of a PNG (every row of each pass
 /// of an interlaced one, and every row as it is scaled), of a BMP and of a GIF, and each time
-/// the JPEG decoder reads (a progressive one scan by scan). Every function is pure and runs on
-/// any thread.
+/// the JPEG decoder reads (a progressive one scan by scan). A GIF's are also looked at in work
+/// that gives no row: its blocks before the frame, every few thousand codes, and every frame
+/// row outside its screen. Every function is pure and runs on any thread.
 namespace PictureReader {
 
 /// Qt's image reader keeps one allocation limit for the whole process; it is set once, to the
