@@ -747,6 +747,20 @@ private Q_SLOTS:
                                           << QSize(30, 20);
         QTest::newRow("exact size, enlarged") << "png" << QSize(30, 20) << QSize() << Qt::KeepAspectRatio
                                               << QSize(90, 10) << QSize(90, 10);
+        // Stretched, each side on its own: the side the box would enlarge stays, the other is
+        // still drawn smaller.
+        QTest::newRow("PNG stretched smaller both ways") << "png" << QSize(400, 200) << QSize(100, 100)
+                                                         << Qt::IgnoreAspectRatio << QSize() << QSize(100, 100);
+        QTest::newRow("tall PNG stretched into a wider box") << "png" << QSize(100, 8000) << QSize(301, 301)
+                                                             << Qt::IgnoreAspectRatio << QSize() << QSize(100, 301);
+        QTest::newRow("wide PNG stretched into a taller box") << "png" << QSize(8000, 100) << QSize(301, 301)
+                                                              << Qt::IgnoreAspectRatio << QSize() << QSize(301, 100);
+        QTest::newRow("tall JPEG stretched into a wider box") << "jpg" << QSize(100, 8000) << QSize(301, 301)
+                                                              << Qt::IgnoreAspectRatio << QSize() << QSize(100, 301);
+        QTest::newRow("tall BMP stretched into a wider box") << "bmp" << QSize(24, 20000) << QSize(301, 199)
+                                                             << Qt::IgnoreAspectRatio << QSize() << QSize(24, 199);
+        QTest::newRow("wide BMP stretched into a taller box") << "bmp" << QSize(20000, 24) << QSize(301, 199)
+                                                              << Qt::IgnoreAspectRatio << QSize() << QSize(301, 24);
     }
     void decodedAtTheDrawnSize()
     {
@@ -756,8 +770,9 @@ private Q_SLOTS:
         QFETCH(Qt::AspectRatioMode, aspect);
         QFETCH(QSize, exact);
         QFETCH(QSize, decoded);
-        const QByteArray bytes = kind == u"jpg" ? jpegBytes(banded(picture, QImage::Format_Grayscale8), false)
-                                                : pngBytes(banded(picture));
+        const QByteArray bytes = kind == u"jpg"   ? jpegBytes(banded(picture, QImage::Format_Grayscale8), false)
+                                 : kind == u"bmp" ? testsupport::bmpOf(banded(picture), BmpLayout{})
+                                                  : pngBytes(banded(picture));
         const PictureReader::Result result
             = PictureReader::decode(bytes, {.exact = exact, .box = box, .aspect = aspect});
         QCOMPARE(result.fault, PictureFault::None);
@@ -1088,6 +1103,168 @@ private Q_SLOTS:
         QCOMPARE(down.image.size(), QSize(10, 6));
         QCOMPARE(down.image, up.image);
         QCOMPARE(PictureReader::decode(downward, {}).image, PictureReader::decode(upward, {}).image);
+    }
+
+    // Run-length codes that never end a row (runs and absolute runs past the end of a row of
+    // one pixel, jumps along it) still reach the time bound and the stop: a bitmap of a hundred
+    // thousand of them, and no end, ends as timed out or stopped when its bound is short or it
+    // is told to stop, not read to its end (where, with time to spare, it is refused as cut
+    // short).
+    void runLengthCodesReachTheBounds_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QByteArray>("code"); // repeated in a bitmap of 1 x 1
+        QTest::newRow("RLE8 runs past the row") << 8 << QByteArray("\xFF\x01", 2);
+        QTest::newRow("RLE4 runs past the row") << 4 << QByteArray("\xFF\x12", 2);
+        QTest::newRow("RLE8 absolute runs past the row") << 8 << QByteArray("\x00\x03\x01\x02\x03\x00", 6);
+        QTest::newRow("RLE8 jumps along the row") << 8 << QByteArray("\x00\x02\x01\x00", 4);
+    }
+    void runLengthCodesReachTheBounds()
+    {
+        QFETCH(int, bits);
+        QFETCH(QByteArray, code);
+        const BmpLayout layout{40, bits, bits == 8 ? 1u : 2u, false, {}};
+        const QByteArray bmp = testsupport::bmpFile(QSize(1, 1), layout, sixteenColours(), code.repeated(100000));
+        QCOMPARE(PictureReader::decode(bmp, {}).fault, PictureFault::Unreadable);
+
+        PictureReader::Request late;
+        late.budget.timeoutMs = 0;
+        const PictureReader::Result timedOut = PictureReader::decode(bmp, late);
+        QCOMPARE(timedOut.fault, PictureFault::TimedOut);
+        QVERIFY(timedOut.image.isNull());
+
+        int asked = 0;
+        const PictureReader::Result stopped = PictureReader::decode(bmp, {.stopped = [&asked] { return ++asked > 1; }});
+        QCOMPARE(stopped.fault, PictureFault::Stopped);
+        QVERIFY(stopped.image.isNull());
+        QCOMPARE(asked, 2);
+    }
+
+    // Bitmap headers that do not hold together. Bit fields that are not channels of their own
+    // (a mask with a gap, two masks sharing bits, an alpha mask over a colour) are refused. An
+    // alpha mask that a 32-bit bitmap without bit fields names over its colour bytes, or on
+    // part of its fourth byte, is not read: its colours are opaque, as Qt shows them. Pixels
+    // said to start within the headers or the colour table are read from the end of the table,
+    // as Qt reads them, never the headers drawn as pixels.
+    void inconsistentBitmapHeaders_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QImage>("shown"); // the picture the file holds; null: refused
+        const QImage translucent = patterned(QSize(16, 24), 0, true);
+        QImage opaque = translucent.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < opaque.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(opaque.scanLine(y));
+            for (int x = 0; x < opaque.width(); ++x) {
+                line[x] |= 0xFF000000;
+            }
+        }
+        opaque.reinterpretAsFormat(QImage::Format_RGB32);
+        const auto fields = [&translucent](int headerSize, int bits, std::array<quint32, 4> masks) {
+            return testsupport::bmpOf(translucent, BmpLayout{headerSize, bits, 3, false, masks});
+        };
+        QTest::newRow("red field sharing green's bits")
+            << fields(124, 32, {0xFFFF00, 0xFF00, 0xFF, 0xFF000000}) << QImage();
+        QTest::newRow("red field with a gap") << fields(124, 32, {0xF0F000, 0xF00, 0xFF, 0xFF000000}) << QImage();
+        QTest::newRow("alpha field over blue") << fields(108, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF0000FF}) << QImage();
+        QTest::newRow("16-bit blue field sharing green's bits")
+            << fields(56, 16, {0xF800, 0x7E0, 0x3F, 0}) << QImage();
+        QTest::newRow("16-bit green field with a gap") << fields(40, 16, {0xF800, 0x6E0, 0x1F, 0}) << QImage();
+        const auto plain = [&translucent](int headerSize, quint32 alpha) {
+            return testsupport::bmpOf(translucent, BmpLayout{headerSize, 32, 0, false, {0xFF0000, 0xFF00, 0xFF, alpha}});
+        };
+        QTest::newRow("no bit fields, alpha mask over the colours") << plain(124, 0xFF00FF00) << opaque;
+        QTest::newRow("no bit fields, alpha mask of four bits") << plain(108, 0xF0000000) << opaque;
+        QTest::newRow("no bit fields, alpha mask of the fourth byte") << plain(124, 0xFF000000) << translucent;
+
+        const auto startingAt = [](QByteArray bmp, quint32 at) {
+            for (int i = 0; i < 4; ++i) {
+                bmp[10 + i] = char((at >> (8 * i)) & 0xFF);
+            }
+            return bmp;
+        };
+        const QImage colours = patterned(QSize(16, 24), 200).convertToFormat(QImage::Format_RGB32);
+        const QByteArray palette = testsupport::bmpOf(colours, BmpLayout{40, 8, 0, false, {}});
+        QTest::newRow("pixels said to start within the colour table") << startingAt(palette, 14 + 40 + 100) << colours;
+        QTest::newRow("pixels said to start within the header") << startingAt(palette, 20) << colours;
+        QTest::newRow("pixels said to start at 0") << startingAt(palette, 0) << colours;
+        const QImage rgb = patterned(QSize(16, 24), 0).convertToFormat(QImage::Format_RGB32);
+        QTest::newRow("24-bit pixels said to start within the header")
+            << startingAt(testsupport::bmpOf(rgb, BmpLayout{}), 30) << rgb;
+        QTest::newRow("bit fields, pixels said to start within the masks")
+            << startingAt(fields(40, 32, {0xFF0000, 0xFF00, 0xFF, 0}), 14 + 40 + 4) << opaque;
+        const QByteArray codes("\x06\x01\x00\x00\x06\x02\x00\x00\x06\x03\x00\x01", 12);
+        const QByteArray runs = testsupport::bmpFile(QSize(6, 3), BmpLayout{40, 8, 1, false, {}}, sixteenColours(), codes);
+        QTest::newRow("RLE8 said to start within the colour table")
+            << startingAt(runs, 14 + 40 + 8) << described({"333333", "222222", "111111"}).convertToFormat(QImage::Format_RGB32);
+    }
+    void inconsistentBitmapHeaders()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QImage, shown);
+        for (const QSize box : {QSize(), QSize(8, 8)}) {
+            const PictureReader::Result result = PictureReader::decode(bytes, {.box = box});
+            if (shown.isNull()) {
+                QCOMPARE(result.fault, PictureFault::Unreadable);
+                QVERIFY(result.image.isNull());
+                QVERIFY(!PictureReader::sizeOf(bytes).isValid());
+                continue;
+            }
+            QCOMPARE(result.fault, PictureFault::None);
+            QCOMPARE(result.image.hasAlphaChannel(), shown.hasAlphaChannel());
+            if (box.isValid()) {
+                QVERIFY(result.image.width() <= box.width() && result.image.height() <= box.height());
+                continue;
+            }
+            QCOMPARE(premultiplied(result.image), premultiplied(shown));
+            QCOMPARE(premultiplied(result.image), premultiplied(QImage::fromData(bytes, "bmp")));
+        }
+    }
+
+    // A PNG wider or taller than the PNG library's own limit of a million pixels a side is held
+    // to the reader's budget like any other: past it, too large (never damaged); within it, read.
+    // Its size is told from its header either way.
+    void pngSidesPastAMillion_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("declared");
+        QTest::addColumn<qint64>("maxPixels");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<PictureFault>("fault");
+        QTest::addColumn<QSize>("decoded");
+        const qint64 budget = PictureReader::Budget().maxPixels;
+        for (const QSize claimed : {QSize(1000001, 70), QSize(70, 1000001)}) {
+            QTest::addRow("header of %d x %d", claimed.width(), claimed.height())
+                << pngClaiming(claimed) << claimed << budget << QSize() << PictureFault::TooLarge << QSize();
+        }
+        const QSize wide(1000001, 1);
+        const PngLayout grey{.depth = 8, .colourType = 0};
+        const QByteArray line = pngOf(wide, grey, halves(wide, grey));
+        QTest::newRow("1000001 x 1 past a budget of a million pixels")
+            << line << wide << qint64(1000000) << QSize() << PictureFault::TooLarge << QSize();
+        QTest::newRow("1000001 x 1 at its size") << line << wide << budget << QSize() << PictureFault::None << wide;
+        QTest::newRow("1000001 x 1 in a box") << line << wide << budget << QSize(1000, 1000) << PictureFault::None
+                                              << QSize(1000, 1);
+    }
+    void pngSidesPastAMillion()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, maxPixels);
+        QFETCH(QSize, box);
+        QFETCH(PictureFault, fault);
+        QFETCH(QSize, decoded);
+        QFETCH(QSize, declared);
+        PictureReader::Request request{.box = box};
+        request.budget.maxPixels = maxPixels;
+        QCOMPARE(PictureReader::sizeOf(bytes), declared);
+        const PictureReader::Result result = PictureReader::decode(bytes, request);
+        QCOMPARE(result.fault, fault);
+        QCOMPARE(result.image.size(), decoded.isValid() ? decoded : QSize(0, 0));
+        if (fault == PictureFault::None) {
+            // The left half at a third, the right half full.
+            const QImage image = result.image.convertToFormat(QImage::Format_Grayscale8);
+            QCOMPARE(image.pixelColor(0, 0), QColor(85, 85, 85));
+            QCOMPARE(image.pixelColor(image.width() - 1, 0), QColor(255, 255, 255));
+        }
     }
 
     // Large palette, 1-bit and grey pictures (BMP, GIF, JPEG) drawn into a box stay within the

@@ -90,7 +90,8 @@ struct Request
     /// Valid: decoded to exactly this size (aspect not kept, enlarging allowed).
     QSize exact = {};
     /// Else, when valid: decoded at the size it is drawn into this box with `aspect` (fitted,
-    /// covering or stretched), never larger than the picture itself. Else at its own size.
+    /// covering or stretched), never larger than the picture itself (stretched, each side on
+    /// its own). Else at its own size.
     QSize box = {};
     Qt::AspectRatioMode aspect = Qt::KeepAspectRatio;
     /// Whether the picture's own orientation (as a JPEG's EXIF tells it) is applied.
