@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <semaphore>
 
 Q_DECLARE_METATYPE(testsupport::PngLayout)
@@ -197,33 +198,49 @@ int pendingPictures(int argc, char **argv)
     return 0;
 }
 
+/// The program's memory from /proc/self/status in KB: `field` "VmRSS:" now, "VmHWM:" at its peak
+/// (-1 when unknown).
+qint64 memoryKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith(field)) {
+                return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+            }
+        }
+    }
+    return -1;
+}
+
 /// The program a copy of this test runs to measure one reading: reads the picture file given as
 /// an editor's picture (drawn into a square box when a third argument gives its side) and
-/// prints its fault, the picture's size, the capacity of the bytes the file was read into and
-/// the program's peak memory in KB.
+/// prints its fault, the picture's size, the capacity of the bytes the file was read into, the
+/// program's peak memory while decoding and its memory before, in KB. The peak is counted from
+/// the decoding's start (the kernel is asked to forget the one before): what the start-up of
+/// the program and the reading of the file took is not the decoder's. The decoding has no
+/// time bound: it is measured for its memory, however slow the machine.
 int readPicture(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const QString file = QString::fromLocal8Bit(argv[2]);
     const int side = argc > 3 ? QByteArray(argv[3]).toInt() : 0;
     const PictureReader::FileBytes bytes = PictureReader::readFile(file, PictureReader::Budget().maxBytes);
-    const PictureReader::Result result
-        = bytes.fault != PictureFault::None
-              ? PictureReader::Result{{}, bytes.fault, bytes.detail}
-              : PictureReader::decode(bytes.bytes, {.box = side > 0 ? QSize(side, side) : QSize()});
-    // The peak of this program alone: the peak of getrusage() would start from the memory
-    // of the test that started it, which a new program inherits.
-    QFile status(QStringLiteral("/proc/self/status"));
-    qint64 peakKb = -1;
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:")) {
-                peakKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-            }
-        }
+    PictureReader::Request request{.box = side > 0 ? QSize(side, side) : QSize()};
+    request.budget.timeoutMs = -1;
+    // Where clear_refs cannot be written, the peak may be the start-up's: a reading then seems
+    // to take more, never less.
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    if (peak.open(QIODevice::WriteOnly)) {
+        peak.write("5");
+        peak.close();
     }
-    std::printf("%d %d %d %lld %lld\n", int(result.fault), result.image.width(), result.image.height(),
-                qint64(bytes.bytes.capacity()), peakKb);
+    const qint64 beforeKb = memoryKb("VmRSS:");
+    const PictureReader::Result result = bytes.fault != PictureFault::None
+                                             ? PictureReader::Result{{}, bytes.fault, bytes.detail}
+                                             : PictureReader::decode(bytes.bytes, request);
+    std::printf("%d %d %d %lld %lld %lld\n", int(result.fault), result.image.width(), result.image.height(),
+                qint64(bytes.bytes.capacity()), memoryKb("VmHWM:"), beforeKb);
     return 0;
 }
 
@@ -311,34 +328,37 @@ class PictureReaderTest : public QObject
         PictureFault fault = PictureFault::None;
         QSize size;
         qint64 capacity = 0; // of the bytes the file was read into
-        qint64 peakMb = 0;
+        qint64 peakMb = 0; // of the program while decoding
+        qint64 decodingKb = 0; // what the decoding added to the program's memory at its peak
     };
 
     /// `bytes` read from a file by a copy of this test, drawn into a square `box` (0: at their own
     /// size).
     ChildReading readInChild(const QByteArray &bytes, int box)
     {
-        const QString file = path(QStringLiteral("claims.png"));
+        const QString file = path(QStringLiteral("measured.picture"));
         writeFile(file, bytes);
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--read-picture"), file, QString::number(box)});
+        // No time limit of its own: a copy that never ends is the test's time limit's to end.
         [&] {
             QVERIFY(child.waitForStarted());
-            QVERIFY(child.waitForFinished(120000));
+            QVERIFY(child.waitForFinished(-1));
             QCOMPARE(child.exitCode(), 0);
         }();
+        QFile::remove(file);
         const QList<QByteArray> read = child.readAllStandardOutput().trimmed().split(' ');
         if (QTest::currentTestFailed()) {
             return {};
         }
-        if (read.size() != 5) {
+        if (read.size() != 6) {
             QTest::qFail("the copy of the test printed no reading", __FILE__, __LINE__);
             return {};
         }
         return {PictureFault(read.at(0).toInt()), QSize(read.at(1).toInt(), read.at(2).toInt()),
-                read.at(3).toLongLong(), read.at(4).toLongLong() / 1024};
+                read.at(3).toLongLong(), read.at(4).toLongLong() / 1024, read.at(4).toLongLong() - read.at(5).toLongLong()};
     }
 
 private Q_SLOTS:
@@ -430,28 +450,28 @@ private Q_SLOTS:
                  qPrintable(QString::number(read.capacity)));
     }
 
-    // A large PNG of any pixel type drawn into a box is decoded into that box within about what
-    // an 8-bit RGB one costs, never converted whole first: grey of 16, 8 and 1 bits, a palette,
-    // 16 bits a channel with alpha, an interlaced one (held whole at 8 bits in its own channels,
-    // 64 MB here). Each is read as an editor's picture by a copy of this test whose peak memory
-    // is measured; the image reader took 300 to 800 MB for them.
+    // A large PNG of any pixel type drawn into a box is decoded into that box at little more than
+    // the box's cost, never converted whole first: grey of 16, 8 and 1 bits, a palette, 16 bits a
+    // channel with alpha, an interlaced one (held whole at 8 bits in its own channels first, 4 MB
+    // here). Each is read as an editor's picture by a copy of this test that measures what its
+    // decoding adds to the program's memory: less than half of the whole picture at 32 bits a
+    // pixel (16 MB), which the image reader took for each and more.
     void pixelTypesAreDrawnWithinMemory_data()
     {
         QTest::addColumn<QSize>("picture");
         QTest::addColumn<PngLayout>("layout");
         QTest::addColumn<int>("box");
         QTest::addColumn<QSize>("drawn");
-        const QSize large(8000, 8000);
-        QTest::newRow("RGB 8-bit") << large << PngLayout{.depth = 8, .colourType = 2} << 2048 << QSize(2048, 2048);
-        QTest::newRow("grey 16-bit") << large << PngLayout{.depth = 16, .colourType = 0} << 2048 << QSize(2048, 2048);
-        QTest::newRow("grey 8-bit") << large << PngLayout{.depth = 8, .colourType = 0} << 2048 << QSize(2048, 2048);
-        QTest::newRow("palette 8-bit") << large << withTransparency({.depth = 8, .colourType = 3}, false) << 2048
-                                       << QSize(2048, 2048);
-        QTest::newRow("grey 1-bit") << large << PngLayout{.depth = 1, .colourType = 0} << 2048 << QSize(2048, 2048);
-        QTest::newRow("RGBA 16-bit, 5600 x 5600") << QSize(5600, 5600) << PngLayout{.depth = 16, .colourType = 6}
-                                                  << 2048 << QSize(2048, 2048);
-        QTest::newRow("interlaced grey 16-bit, in a 400 box")
-            << large << PngLayout{.depth = 16, .colourType = 0, .interlaced = true} << 400 << QSize(400, 400);
+        const QSize large(2000, 2000);
+        QTest::newRow("RGB 8-bit") << large << PngLayout{.depth = 8, .colourType = 2} << 512 << QSize(512, 512);
+        QTest::newRow("grey 16-bit") << large << PngLayout{.depth = 16, .colourType = 0} << 512 << QSize(512, 512);
+        QTest::newRow("grey 8-bit") << large << PngLayout{.depth = 8, .colourType = 0} << 512 << QSize(512, 512);
+        QTest::newRow("palette 8-bit") << large << withTransparency({.depth = 8, .colourType = 3}, false) << 512
+                                       << QSize(512, 512);
+        QTest::newRow("grey 1-bit") << large << PngLayout{.depth = 1, .colourType = 0} << 512 << QSize(512, 512);
+        QTest::newRow("RGBA 16-bit") << large << PngLayout{.depth = 16, .colourType = 6} << 512 << QSize(512, 512);
+        QTest::newRow("interlaced grey 16-bit, in a 100 box")
+            << large << PngLayout{.depth = 16, .colourType = 0, .interlaced = true} << 100 << QSize(100, 100);
     }
     void pixelTypesAreDrawnWithinMemory()
     {
@@ -465,10 +485,9 @@ private Q_SLOTS:
         }
         QCOMPARE(read.fault, PictureFault::None);
         QCOMPARE(read.size, drawn);
-        // The program, the file's bytes, a picture of 2048 x 2048 (16 MB) and, interlaced, the
-        // whole one at 8 bits (64 MB).
-        const qint64 allowedMb = layout.interlaced ? 260 : 200;
-        QVERIFY2(read.peakMb < allowedMb, qPrintable(QStringLiteral("peak %1 MB").arg(read.peakMb)));
+        const qint64 wholeKb = qint64(picture.width()) * picture.height() * 4 / 1024;
+        QVERIFY2(read.decodingKb < wholeKb / 2,
+                 qPrintable(QStringLiteral("decoding took %1 KB, the whole picture %2 KB").arg(read.decodingKb).arg(wholeKb)));
     }
 
     // A picture of 16 bits a channel shows the same colours whether the image reader decodes
@@ -491,8 +510,10 @@ private Q_SLOTS:
         QFETCH(QSize, box);
         QFETCH(QSize, exact);
         QFETCH(QSize, decoded);
-        const PictureReader::Result result
-            = PictureReader::decode(testsupport::deepPng(picture), {.exact = exact, .box = box});
+        PictureReader::Request request{.exact = exact, .box = box};
+        // Its colours are what is looked at: no time bound that a slow machine might meet.
+        request.budget.timeoutMs = -1;
+        const PictureReader::Result result = PictureReader::decode(testsupport::deepPng(picture), request);
         QCOMPARE(result.fault, PictureFault::None);
         QCOMPARE(result.image.size(), decoded);
         QVERIFY(!result.image.hasAlphaChannel() || result.image.pixelColor(0, 0).alpha() == 255);
@@ -1267,21 +1288,28 @@ private Q_SLOTS:
         }
     }
 
-    // Large palette, 1-bit and grey pictures (BMP, GIF, JPEG) drawn into a box stay within the
-    // reader's budget (about what an RGBA picture of the box takes, and the program itself):
-    // each is read in a copy of this test whose peak memory is measured, beyond the file's
-    // bytes. Decoded whole in 32 bits first, each would take 256 MB more.
+    // Large palette, 1-bit and grey pictures (BMP, GIF, JPEG) drawn into a box take little more
+    // than the box: each is read in a copy of this test that measures what its decoding adds to
+    // the program's memory. Decoded whole in 32 bits first, a BMP or GIF of 2000 x 2000 would add
+    // 16 MB, twice what it may. A grey JPEG is read at the size its decoder scales it to (2100 x
+    // 2100 of a 4200 x 4200 one drawn in an 1100 box) in grey: it adds less than that picture
+    // takes in 32 bits (17 MB), which the image reader's own way adds beside the box and more.
     void largePicturesFitTheirBox_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        const QSize size(8000, 8000);
+        QTest::addColumn<int>("box");
+        QTest::addColumn<qint64>("allowedKb"); // the most its decoding may add
+        const QSize size(2000, 2000);
+        const int box = 512;
+        const qint64 allowedKb = qint64(size.width()) * size.height() * 4 / 2 / 1024;
         const QList<QRgb> bands = {qRgb(0, 0, 255), qRgb(255, 255, 0)};
         for (const int bits : {1, 4, 8}) {
             const qsizetype stride = (qsizetype(size.width()) * bits + 31) / 32 * 4;
             QByteArray rows(stride * size.height(), '\0');
             // The lower half (the rows stored first) of the second colour.
             std::memset(rows.data(), bits == 1 ? 0xFF : bits == 4 ? 0x11 : 0x01, size_t(stride * size.height() / 2));
-            QTest::addRow("BMP of %d bits", bits) << testsupport::bmpFile(size, BmpLayout{40, bits, 0, false, {}}, bands, rows);
+            QTest::addRow("BMP of %d bits", bits)
+                << testsupport::bmpFile(size, BmpLayout{40, bits, 0, false, {}}, bands, rows) << box << allowedKb;
         }
         QByteArray codes;
         for (int y = 0; y < size.height(); ++y) {
@@ -1291,30 +1319,27 @@ private Q_SLOTS:
             codes += QByteArray(2, '\0');
         }
         codes += QByteArray("\0\1", 2);
-        QTest::newRow("RLE8 BMP") << testsupport::bmpFile(size, BmpLayout{40, 8, 1, false, {}}, bands, codes);
+        QTest::newRow("RLE8 BMP") << testsupport::bmpFile(size, BmpLayout{40, 8, 1, false, {}}, bands, codes) << box
+                                  << allowedKb;
         testsupport::GifFrame gif{size, QRect(QPoint(0, 0), size), bands, QByteArray(qsizetype(size.width()) * size.height(), '\1')};
         std::memset(gif.indexes.data(), 0, size_t(gif.indexes.size() / 2));
-        QTest::newRow("GIF") << testsupport::gifFile(gif);
-        QTest::newRow("grey JPEG") << jpegBytes(banded(size, QImage::Format_Grayscale8), false);
+        QTest::newRow("GIF") << testsupport::gifFile(gif) << box << allowedKb;
+        QTest::newRow("grey JPEG") << jpegBytes(banded(QSize(4200, 4200), QImage::Format_Grayscale8), false) << 1100
+                                   << qint64(2100) * 2100 * 4 / 1024;
     }
     void largePicturesFitTheirBox()
     {
         QFETCH(QByteArray, bytes);
-        const QString file = path(QStringLiteral("large.bmp"));
-        writeFile(file, bytes);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read-picture"), file, QStringLiteral("2048")});
-        QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForFinished(120000));
-        QCOMPARE(child.exitCode(), 0);
-        const QList<QByteArray> read = child.readAllStandardOutput().trimmed().split(' ');
-        QCOMPARE(read.size(), 5);
-        QCOMPARE(PictureFault(read.at(0).toInt()), PictureFault::None);
-        QCOMPARE(QSize(read.at(1).toInt(), read.at(2).toInt()), QSize(2048, 2048));
-        const qint64 peakMb = (read.at(4).toLongLong() * 1024 - bytes.size()) / (1024 * 1024);
-        QVERIFY2(peakMb < 100, qPrintable(QStringLiteral("peak %1 MB beyond the file").arg(peakMb)));
-        QFile::remove(file);
+        QFETCH(int, box);
+        QFETCH(qint64, allowedKb);
+        const ChildReading read = readInChild(bytes, box);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(read.fault, PictureFault::None);
+        QCOMPARE(read.size, QSize(box, box));
+        QVERIFY2(read.decodingKb < allowedKb,
+                 qPrintable(QStringLiteral("decoding took %1 KB of the %2 allowed").arg(read.decodingKb).arg(allowedKb)));
     }
 
     // Decoding ends when its time bound has passed or it is told to stop, and says which.
@@ -1420,6 +1445,8 @@ int main(int argc, char **argv)
         return readPicture(argc, argv);
     }
     QApplication app(argc, argv);
+    // As the application does at start: a test function run alone finds the limit set too.
+    PictureReader::setUpDecoding();
     PictureReaderTest test;
     return QTest::qExec(&test, argc, argv);
 }

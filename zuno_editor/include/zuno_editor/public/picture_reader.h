@@ -80,7 +80,8 @@ struct Budget
     qint64 maxBytes = qint64(128) << 20;
     /// The most pixels its header may declare (and the most pixels it is decoded to).
     qint64 maxPixels = 64 * 1024 * 1024;
-    /// The longest its decoding may take.
+    /// The longest its decoding may take; negative: no bound (for a reading measured for its
+    /// memory or its pixels, not its time).
     int timeoutMs = 20000;
 };
 
