@@ -43,7 +43,8 @@ using PictureStop = std::shared_ptr<std::atomic_bool>;
 /// row by row straight into the size it is drawn at (each pixel the area average of the pixels
 /// under it, on premultiplied values: the same colours and alpha at every size). Only that
 /// picture is held, and an interlaced picture whole first at 8 bits in its own channels; a PNG
-/// that would hold more than the image reader's allocation limit is too large. It comes as
+/// that would hold more than the image reader's allocation limit is too large. Its sides are
+/// judged by its budget alone, past the million pixels the PNG library allows. It comes as
 /// Grayscale8 when grey and opaque, RGB32 when opaque, else ARGB32 at its own size and
 /// ARGB32_Premultiplied drawn smaller, with its resolution (pHYs) and plain texts. A PNG whose
 /// chunk claims more bytes than follow is refused before the decoder allocates them, and its
@@ -60,8 +61,9 @@ using PictureStop = std::shared_ptr<std::atomic_bool>;
 /// large. A picture that ends before its pixels is refused, not taken with the rows never read.
 ///
 /// The time bound and the stop are looked at before every row of a PNG (every row of each pass
-/// of an interlaced one, and every row as it is scaled), of a BMP and of a GIF, and each time
-/// the JPEG decoder reads (a progressive one scan by scan). Every function is pure and runs on
+/// of an interlaced one, and every row as it is scaled), of a BMP (and every few thousand codes
+/// of a run-length one, whose codes may never end a row) and of a GIF, and each time the JPEG
+/// decoder reads (a progressive one scan by scan). Every function is pure and runs on
 /// any thread.
 namespace PictureReader {
 
