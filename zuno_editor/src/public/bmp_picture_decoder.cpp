@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <vector>
 
@@ -60,6 +61,16 @@ struct Channel
         return quint32(((quint64((pixel & mask) >> shift) * 255) + max / 2) / max);
     }
 };
+
+/// Whether `mask` is one run of set bits (or none at all).
+bool oneRun(quint32 mask)
+{
+    if (mask == 0) {
+        return true;
+    }
+    const quint32 run = mask >> std::countr_zero(mask);
+    return (run & (run + 1)) == 0;
+}
 
 /// What the headers of a bitmap say, or why it is not decoded.
 struct Header
@@ -149,10 +160,26 @@ Header parse(const QByteArray &bytes)
             header.refusal = QStringLiteral("BMP bit fields cut short");
             return header;
         }
-        header.red = Channel(little32(data + masksAt));
-        header.green = Channel(little32(data + masksAt + 4));
-        header.blue = Channel(little32(data + masksAt + 8));
-        header.alpha = Channel(withAlpha ? little32(data + masksAt + 12) : 0);
+        const std::array<quint32, 4> masks = {little32(data + masksAt), little32(data + masksAt + 4),
+                                              little32(data + masksAt + 8), withAlpha ? little32(data + masksAt + 12) : 0};
+        // A channel is one run of bits of its own: a mask with gaps, or one sharing bits with
+        // another, would draw colours the file does not hold.
+        quint32 taken = 0;
+        for (const quint32 mask : masks) {
+            if (!oneRun(mask) || (taken & mask) != 0) {
+                header.refusal = QStringLiteral("BMP bit fields %1 %2 %3 %4 are not channels of their own")
+                                     .arg(masks[0], 8, 16, QLatin1Char('0'))
+                                     .arg(masks[1], 8, 16, QLatin1Char('0'))
+                                     .arg(masks[2], 8, 16, QLatin1Char('0'))
+                                     .arg(masks[3], 8, 16, QLatin1Char('0'));
+                return header;
+            }
+            taken |= mask;
+        }
+        header.red = Channel(masks[0]);
+        header.green = Channel(masks[1]);
+        header.blue = Channel(masks[2]);
+        header.alpha = Channel(masks[3]);
     } else if (bits == 16) {
         header.red = Channel(0x7C00);
         header.green = Channel(0x03E0);
@@ -161,18 +188,22 @@ Header parse(const QByteArray &bytes)
         header.red = Channel(0xFF0000);
         header.green = Channel(0xFF00);
         header.blue = Channel(0xFF);
-        // A V4 or V5 header names its alpha even without bit fields (as Qt's decoder takes it).
-        if (infoSize >= 108) {
-            header.alpha = Channel(little32(info + 52));
+        // A V4 or V5 header names its alpha even without bit fields, and Qt's decoder takes it
+        // when it is the byte the colours leave; any other mask there is not read (the colours
+        // are the three low bytes whatever the header says).
+        if (infoSize >= 108 && little32(info + 52) == 0xFF000000) {
+            header.alpha = Channel(0xFF000000);
         }
     }
 
     header.palette.fill(0xFF000000);
+    qint64 tableEnd = tableAt;
     if (bits <= 8) {
         const qint64 most = qint64(1) << bits;
         const qint64 count = colours == 0 ? most : std::min<qint64>(colours, most);
         const qint64 entry = core ? 3 : 4;
-        if (tableAt + count * entry > size) {
+        tableEnd += count * entry;
+        if (tableEnd > size) {
             header.refusal = QStringLiteral("BMP colour table of %1 entries past the end").arg(count);
             return header;
         }
@@ -181,6 +212,9 @@ Header parse(const QByteArray &bytes)
             header.palette[size_t(i)] = qRgb(bgr[2], bgr[1], bgr[0]);
         }
     }
+    // Pixels said to start within the headers or the colour table start after them, as Qt's
+    // decoder reads them: the header's bytes are never drawn as pixels.
+    header.pixelsAt = std::max(header.pixelsAt, tableEnd);
     if (header.pixelsAt >= size) {
         header.refusal = QStringLiteral("BMP pixels start at %1, past the end of its %2 bytes").arg(header.pixelsAt).arg(size);
     }
@@ -308,7 +342,14 @@ QString runLengths(const QByteArray &bytes, const Header &header, ScaledRows &ro
         return true;
     };
     const auto stopped = [&rows]() { return rows.detail(); };
+    // Codes that never end a row (runs past its end, jumps along it) reach no row's look at the
+    // bounds: a file of a hundred MB of them would hold a stopped reading for seconds.
+    constexpr quint32 kPairsBetweenLooks = 4096;
+    quint32 pairs = 0;
     while (y < height) {
+        if (++pairs % kPairsBetweenLooks == 0 && !rows.stillWanted()) {
+            return stopped();
+        }
         if (end - p < 2) {
             return QStringLiteral("image ends before its pixels");
         }

@@ -13,7 +13,10 @@ QSize bmpSize(const QByteArray &bytes);
 /// palette indexes, 16, 24 and 32 bits of colour, uncompressed, with bit fields or run-length
 /// coded (RLE4, RLE8); bottom-up or top-down. The pixels a run-length bitmap skips (an end of
 /// line, a jump, an early end of the bitmap) are transparent, never whatever memory held; a
-/// bitmap whose pixels end before its rows is refused.
+/// bitmap whose pixels end before its rows is refused. Bit fields that are not channels of their
+/// own (a mask with gaps, or sharing bits with another) are refused; pixels said to start within
+/// the headers or the colour table are read from the end of the table, as Qt's decoder reads
+/// them.
 Result decodeBmp(const QByteArray &bytes, const Request &request);
 
 } // namespace zuno::editor::PictureReader::detail

@@ -110,6 +110,11 @@ QSize drawnPixels(const QSize &picture, QSize box, Qt::AspectRatioMode aspect, b
     if (turned) {
         box.transpose();
     }
+    if (aspect == Qt::IgnoreAspectRatio) {
+        // Stretched, each side on its own: a side the box would enlarge stays as it is, and the
+        // other is still drawn smaller.
+        return box.boundedTo(picture).expandedTo(QSize(1, 1));
+    }
     const QSize scaled = picture.scaled(box, aspect);
     if (scaled.width() >= picture.width() || scaled.height() >= picture.height()) {
         return picture;
@@ -372,13 +377,16 @@ QSize sizeOf(const QByteArray &bytes)
     if (!sniffed.refusal.isEmpty()) {
         return {};
     }
+    if (sniffed.format == "png") {
+        return pngSize(bytes);
+    }
     if (sniffed.format == "bmp") {
         return detail::bmpSize(bytes);
     }
     if (sniffed.format == "gif") {
         return detail::gifSize(bytes);
     }
-    BoundedInput input(withoutCompressedText(bytes), Budget().timeoutMs, {});
+    BoundedInput input(bytes, Budget().timeoutMs, {});
     QImageReader reader(&input);
     pinFormat(reader, sniffed.format);
     const QSize size = reader.size();

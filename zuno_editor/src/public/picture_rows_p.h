@@ -13,7 +13,9 @@
 namespace zuno::editor::PictureReader {
 
 /// Where a picture of `picture` pixels drawn into `box` with `aspect` (the box turned when the
-/// picture is) is decoded to: as the box asks, never larger than the picture itself.
+/// picture is) is decoded to: as the box asks, never larger than the picture itself (stretched,
+/// each side at most the box's and at most the picture's; keeping its proportions, the whole
+/// picture once either side would be enlarged).
 QSize drawnPixels(const QSize &picture, QSize box, Qt::AspectRatioMode aspect, bool turned);
 
 namespace detail {

@@ -157,6 +157,32 @@ qint64 imageBytes(QSize size, QImage::Format format)
 
 } // namespace PngRows
 
+QSize pngSize(const QByteArray &encoded)
+{
+    using namespace PngRows;
+    const QByteArray bytes = withoutCompressedText(encoded);
+    Reading reading;
+    reading.data = reinterpret_cast<const uchar *>(bytes.constData());
+    reading.size = size_t(bytes.size());
+    reading.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, onError, onWarning);
+    reading.info = reading.png ? png_create_info_struct(reading.png) : nullptr;
+    if (!reading.info) {
+        return {};
+    }
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    if (!guarded(reading, [&] {
+            png_set_read_fn(reading.png, &reading, readBytes);
+            png_set_user_limits(reading.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+            png_read_info(reading.png, reading.info);
+            width = png_get_image_width(reading.png, reading.info);
+            height = png_get_image_height(reading.png, reading.info);
+        })) {
+        return {};
+    }
+    return QSize(int(std::min<png_uint_32>(width, INT_MAX)), int(std::min<png_uint_32>(height, INT_MAX)));
+}
+
 Result decodePng(const QByteArray &encoded, const Request &request)
 {
     using namespace PngRows;
@@ -187,6 +213,9 @@ Result decodePng(const QByteArray &encoded, const Request &request)
     int interlace = 0;
     if (!guarded(reading, [&] {
             png_set_read_fn(reading.png, &reading, readBytes);
+            // The library refuses a side past a million pixels as an error of the file; the
+            // budget judges the size instead, so that a picture past it is too large.
+            png_set_user_limits(reading.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
             png_read_info(reading.png, reading.info);
             png_get_IHDR(reading.png, reading.info, &width, &height, &depth, &colourType, &interlace, nullptr,
                          nullptr);

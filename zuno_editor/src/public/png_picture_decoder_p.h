@@ -13,4 +13,9 @@ namespace zuno::editor::PictureReader {
 /// reader's allocation limit; the time bound and the stop are looked at before every row.
 Result decodePng(const QByteArray &bytes, const Request &request);
 
+/// The pixel size of the PNG `bytes` (whose chunks all fit in them) from their header, as
+/// `decodePng` reads it (whatever its sides, which the budget judges); invalid when the
+/// library finds the header damaged.
+QSize pngSize(const QByteArray &bytes);
+
 } // namespace zuno::editor::PictureReader

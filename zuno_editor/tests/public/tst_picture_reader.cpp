@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <semaphore>
 
 Q_DECLARE_METATYPE(testsupport::PngLayout)
@@ -197,33 +198,49 @@ int pendingPictures(int argc, char **argv)
     return 0;
 }
 
+/// The program's memory from /proc/self/status in KB: `field` "VmRSS:" now, "VmHWM:" at its peak
+/// (-1 when unknown).
+qint64 memoryKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith(field)) {
+                return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+            }
+        }
+    }
+    return -1;
+}
+
 /// The program a copy of this test runs to measure one reading: reads the picture file given as
 /// an editor's picture (drawn into a square box when a third argument gives its side) and
-/// prints its fault, the picture's size, the capacity of the bytes the file was read into and
-/// the program's peak memory in KB.
+/// prints its fault, the picture's size, the capacity of the bytes the file was read into, the
+/// program's peak memory while decoding and its memory before, in KB. The peak is counted from
+/// the decoding's start (the kernel is asked to forget the one before): what the start-up of
+/// the program and the reading of the file took is not the decoder's. The decoding has no
+/// time bound: it is measured for its memory, however slow the machine.
 int readPicture(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const QString file = QString::fromLocal8Bit(argv[2]);
     const int side = argc > 3 ? QByteArray(argv[3]).toInt() : 0;
     const PictureReader::FileBytes bytes = PictureReader::readFile(file, PictureReader::Budget().maxBytes);
-    const PictureReader::Result result
-        = bytes.fault != PictureFault::None
-              ? PictureReader::Result{{}, bytes.fault, bytes.detail}
-              : PictureReader::decode(bytes.bytes, {.box = side > 0 ? QSize(side, side) : QSize()});
-    // The peak of this program alone: the peak of getrusage() would start from the memory
-    // of the test that started it, which a new program inherits.
-    QFile status(QStringLiteral("/proc/self/status"));
-    qint64 peakKb = -1;
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:")) {
-                peakKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-            }
-        }
+    PictureReader::Request request{.box = side > 0 ? QSize(side, side) : QSize()};
+    request.budget.timeoutMs = -1;
+    // Where clear_refs cannot be written, the peak may be the start-up's: a reading then seems
+    // to take more, never less.
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    if (peak.open(QIODevice::WriteOnly)) {
+        peak.write("5");
+        peak.close();
     }
-    std::printf("%d %d %d %lld %lld\n", int(result.fault), result.image.width(), result.image.height(),
-                qint64(bytes.bytes.capacity()), peakKb);
+    const qint64 beforeKb = memoryKb("VmRSS:");
+    const PictureReader::Result result = bytes.fault != PictureFault::None
+                                             ? PictureReader::Result{{}, bytes.fault, bytes.detail}
+                                             : PictureReader::decode(bytes.bytes, request);
+    std::printf("%d %d %d %lld %lld %lld\n", int(result.fault), result.image.width(), result.image.height(),
+                qint64(bytes.bytes.capacity()), memoryKb("VmHWM:"), beforeKb);
     return 0;
 }
 
@@ -311,34 +328,37 @@ class PictureReaderTest : public QObject
         PictureFault fault = PictureFault::None;
         QSize size;
         qint64 capacity = 0; // of the bytes the file was read into
-        qint64 peakMb = 0;
+        qint64 peakMb = 0; // of the program while decoding
+        qint64 decodingKb = 0; // what the decoding added to the program's memory at its peak
     };
 
     /// `bytes` read from a file by a copy of this test, drawn into a square `box` (0: at their own
     /// size).
     ChildReading readInChild(const QByteArray &bytes, int box)
     {
-        const QString file = path(QStringLiteral("claims.png"));
+        const QString file = path(QStringLiteral("measured.picture"));
         writeFile(file, bytes);
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--read-picture"), file, QString::number(box)});
+        // No time limit of its own: a copy that never ends is the test's time limit's to end.
         [&] {
             QVERIFY(child.waitForStarted());
-            QVERIFY(child.waitForFinished(120000));
+            QVERIFY(child.waitForFinished(-1));
             QCOMPARE(child.exitCode(), 0);
         }();
+        QFile::remove(file);
         const QList<QByteArray> read = child.readAllStandardOutput().trimmed().split(' ');
         if (QTest::currentTestFailed()) {
             return {};
         }
-        if (read.size() != 5) {
+        if (read.size() != 6) {
             QTest::qFail("the copy of the test printed no reading", __FILE__, __LINE__);
             return {};
         }
         return {PictureFault(read.at(0).toInt()), QSize(read.at(1).toInt(), read.at(2).toInt()),
-                read.at(3).toLongLong(), read.at(4).toLongLong() / 1024};
+                read.at(3).toLongLong(), read.at(4).toLongLong() / 1024, read.at(4).toLongLong() - read.at(5).toLongLong()};
     }
 
 private Q_SLOTS:
@@ -430,28 +450,28 @@ private Q_SLOTS:
                  qPrintable(QString::number(read.capacity)));
     }
 
-    // A large PNG of any pixel type drawn into a box is decoded into that box within about what
-    // an 8-bit RGB one costs, never converted whole first: grey of 16, 8 and 1 bits, a palette,
-    // 16 bits a channel with alpha, an interlaced one (held whole at 8 bits in its own channels,
-    // 64 MB here). Each is read as an editor's picture by a copy of this test whose peak memory
-    // is measured; the image reader took 300 to 800 MB for them.
+    // A large PNG of any pixel type drawn into a box is decoded into that box at little more than
+    // the box's cost, never converted whole first: grey of 16, 8 and 1 bits, a palette, 16 bits a
+    // channel with alpha, an interlaced one (held whole at 8 bits in its own channels first, 4 MB
+    // here). Each is read as an editor's picture by a copy of this test that measures what its
+    // decoding adds to the program's memory: less than half of the whole picture at 32 bits a
+    // pixel (16 MB), which the image reader took for each and more.
     void pixelTypesAreDrawnWithinMemory_data()
     {
         QTest::addColumn<QSize>("picture");
         QTest::addColumn<PngLayout>("layout");
         QTest::addColumn<int>("box");
         QTest::addColumn<QSize>("drawn");
-        const QSize large(8000, 8000);
-        QTest::newRow("RGB 8-bit") << large << PngLayout{.depth = 8, .colourType = 2} << 2048 << QSize(2048, 2048);
-        QTest::newRow("grey 16-bit") << large << PngLayout{.depth = 16, .colourType = 0} << 2048 << QSize(2048, 2048);
-        QTest::newRow("grey 8-bit") << large << PngLayout{.depth = 8, .colourType = 0} << 2048 << QSize(2048, 2048);
-        QTest::newRow("palette 8-bit") << large << withTransparency({.depth = 8, .colourType = 3}, false) << 2048
-                                       << QSize(2048, 2048);
-        QTest::newRow("grey 1-bit") << large << PngLayout{.depth = 1, .colourType = 0} << 2048 << QSize(2048, 2048);
-        QTest::newRow("RGBA 16-bit, 5600 x 5600") << QSize(5600, 5600) << PngLayout{.depth = 16, .colourType = 6}
-                                                  << 2048 << QSize(2048, 2048);
-        QTest::newRow("interlaced grey 16-bit, in a 400 box")
-            << large << PngLayout{.depth = 16, .colourType = 0, .interlaced = true} << 400 << QSize(400, 400);
+        const QSize large(2000, 2000);
+        QTest::newRow("RGB 8-bit") << large << PngLayout{.depth = 8, .colourType = 2} << 512 << QSize(512, 512);
+        QTest::newRow("grey 16-bit") << large << PngLayout{.depth = 16, .colourType = 0} << 512 << QSize(512, 512);
+        QTest::newRow("grey 8-bit") << large << PngLayout{.depth = 8, .colourType = 0} << 512 << QSize(512, 512);
+        QTest::newRow("palette 8-bit") << large << withTransparency({.depth = 8, .colourType = 3}, false) << 512
+                                       << QSize(512, 512);
+        QTest::newRow("grey 1-bit") << large << PngLayout{.depth = 1, .colourType = 0} << 512 << QSize(512, 512);
+        QTest::newRow("RGBA 16-bit") << large << PngLayout{.depth = 16, .colourType = 6} << 512 << QSize(512, 512);
+        QTest::newRow("interlaced grey 16-bit, in a 100 box")
+            << large << PngLayout{.depth = 16, .colourType = 0, .interlaced = true} << 100 << QSize(100, 100);
     }
     void pixelTypesAreDrawnWithinMemory()
     {
@@ -465,10 +485,9 @@ private Q_SLOTS:
         }
         QCOMPARE(read.fault, PictureFault::None);
         QCOMPARE(read.size, drawn);
-        // The program, the file's bytes, a picture of 2048 x 2048 (16 MB) and, interlaced, the
-        // whole one at 8 bits (64 MB).
-        const qint64 allowedMb = layout.interlaced ? 260 : 200;
-        QVERIFY2(read.peakMb < allowedMb, qPrintable(QStringLiteral("peak %1 MB").arg(read.peakMb)));
+        const qint64 wholeKb = qint64(picture.width()) * picture.height() * 4 / 1024;
+        QVERIFY2(read.decodingKb < wholeKb / 2,
+                 qPrintable(QStringLiteral("decoding took %1 KB, the whole picture %2 KB").arg(read.decodingKb).arg(wholeKb)));
     }
 
     // A picture of 16 bits a channel shows the same colours whether the image reader decodes
@@ -491,8 +510,10 @@ private Q_SLOTS:
         QFETCH(QSize, box);
         QFETCH(QSize, exact);
         QFETCH(QSize, decoded);
-        const PictureReader::Result result
-            = PictureReader::decode(testsupport::deepPng(picture), {.exact = exact, .box = box});
+        PictureReader::Request request{.exact = exact, .box = box};
+        // Its colours are what is looked at: no time bound that a slow machine might meet.
+        request.budget.timeoutMs = -1;
+        const PictureReader::Result result = PictureReader::decode(testsupport::deepPng(picture), request);
         QCOMPARE(result.fault, PictureFault::None);
         QCOMPARE(result.image.size(), decoded);
         QVERIFY(!result.image.hasAlphaChannel() || result.image.pixelColor(0, 0).alpha() == 255);
@@ -747,6 +768,20 @@ private Q_SLOTS:
                                           << QSize(30, 20);
         QTest::newRow("exact size, enlarged") << "png" << QSize(30, 20) << QSize() << Qt::KeepAspectRatio
                                               << QSize(90, 10) << QSize(90, 10);
+        // Stretched, each side on its own: the side the box would enlarge stays, the other is
+        // still drawn smaller.
+        QTest::newRow("PNG stretched smaller both ways") << "png" << QSize(400, 200) << QSize(100, 100)
+                                                         << Qt::IgnoreAspectRatio << QSize() << QSize(100, 100);
+        QTest::newRow("tall PNG stretched into a wider box") << "png" << QSize(100, 8000) << QSize(301, 301)
+                                                             << Qt::IgnoreAspectRatio << QSize() << QSize(100, 301);
+        QTest::newRow("wide PNG stretched into a taller box") << "png" << QSize(8000, 100) << QSize(301, 301)
+                                                              << Qt::IgnoreAspectRatio << QSize() << QSize(301, 100);
+        QTest::newRow("tall JPEG stretched into a wider box") << "jpg" << QSize(100, 8000) << QSize(301, 301)
+                                                              << Qt::IgnoreAspectRatio << QSize() << QSize(100, 301);
+        QTest::newRow("tall BMP stretched into a wider box") << "bmp" << QSize(24, 20000) << QSize(301, 199)
+                                                             << Qt::IgnoreAspectRatio << QSize() << QSize(24, 199);
+        QTest::newRow("wide BMP stretched into a taller box") << "bmp" << QSize(20000, 24) << QSize(301, 199)
+                                                              << Qt::IgnoreAspectRatio << QSize() << QSize(301, 24);
     }
     void decodedAtTheDrawnSize()
     {
@@ -756,8 +791,9 @@ private Q_SLOTS:
         QFETCH(Qt::AspectRatioMode, aspect);
         QFETCH(QSize, exact);
         QFETCH(QSize, decoded);
-        const QByteArray bytes = kind == u"jpg" ? jpegBytes(banded(picture, QImage::Format_Grayscale8), false)
-                                                : pngBytes(banded(picture));
+        const QByteArray bytes = kind == u"jpg"   ? jpegBytes(banded(picture, QImage::Format_Grayscale8), false)
+                                 : kind == u"bmp" ? testsupport::bmpOf(banded(picture), BmpLayout{})
+                                                  : pngBytes(banded(picture));
         const PictureReader::Result result
             = PictureReader::decode(bytes, {.exact = exact, .box = box, .aspect = aspect});
         QCOMPARE(result.fault, PictureFault::None);
@@ -1232,21 +1268,190 @@ private Q_SLOTS:
         QCOMPARE(PictureReader::decode(downward, {}).image, PictureReader::decode(upward, {}).image);
     }
 
-    // Large palette, 1-bit and grey pictures (BMP, GIF, JPEG) drawn into a box stay within the
-    // reader's budget (about what an RGBA picture of the box takes, and the program itself):
-    // each is read in a copy of this test whose peak memory is measured, beyond the file's
-    // bytes. Decoded whole in 32 bits first, each would take 256 MB more.
+    // Run-length codes that never end a row (runs and absolute runs past the end of a row of
+    // one pixel, jumps along it) still reach the time bound and the stop: a bitmap of a hundred
+    // thousand of them, and no end, ends as timed out or stopped when its bound is short or it
+    // is told to stop, not read to its end (where, with time to spare, it is refused as cut
+    // short).
+    void runLengthCodesReachTheBounds_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QByteArray>("code"); // repeated in a bitmap of 1 x 1
+        QTest::newRow("RLE8 runs past the row") << 8 << QByteArray("\xFF\x01", 2);
+        QTest::newRow("RLE4 runs past the row") << 4 << QByteArray("\xFF\x12", 2);
+        QTest::newRow("RLE8 absolute runs past the row") << 8 << QByteArray("\x00\x03\x01\x02\x03\x00", 6);
+        QTest::newRow("RLE8 jumps along the row") << 8 << QByteArray("\x00\x02\x01\x00", 4);
+    }
+    void runLengthCodesReachTheBounds()
+    {
+        QFETCH(int, bits);
+        QFETCH(QByteArray, code);
+        const BmpLayout layout{40, bits, bits == 8 ? 1u : 2u, false, {}};
+        const QByteArray bmp = testsupport::bmpFile(QSize(1, 1), layout, sixteenColours(), code.repeated(100000));
+        QCOMPARE(PictureReader::decode(bmp, {}).fault, PictureFault::Unreadable);
+
+        PictureReader::Request late;
+        late.budget.timeoutMs = 0;
+        const PictureReader::Result timedOut = PictureReader::decode(bmp, late);
+        QCOMPARE(timedOut.fault, PictureFault::TimedOut);
+        QVERIFY(timedOut.image.isNull());
+
+        int asked = 0;
+        const PictureReader::Result stopped = PictureReader::decode(bmp, {.stopped = [&asked] { return ++asked > 1; }});
+        QCOMPARE(stopped.fault, PictureFault::Stopped);
+        QVERIFY(stopped.image.isNull());
+        QCOMPARE(asked, 2);
+    }
+
+    // Bitmap headers that do not hold together. Bit fields that are not channels of their own
+    // (a mask with a gap, two masks sharing bits, an alpha mask over a colour) are refused. An
+    // alpha mask that a 32-bit bitmap without bit fields names over its colour bytes, or on
+    // part of its fourth byte, is not read: its colours are opaque, as Qt shows them. Pixels
+    // said to start within the headers or the colour table are read from the end of the table,
+    // as Qt reads them, never the headers drawn as pixels.
+    void inconsistentBitmapHeaders_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QImage>("shown"); // the picture the file holds; null: refused
+        const QImage translucent = patterned(QSize(16, 24), 0, true);
+        QImage opaque = translucent.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < opaque.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(opaque.scanLine(y));
+            for (int x = 0; x < opaque.width(); ++x) {
+                line[x] |= 0xFF000000;
+            }
+        }
+        opaque.reinterpretAsFormat(QImage::Format_RGB32);
+        const auto fields = [&translucent](int headerSize, int bits, std::array<quint32, 4> masks) {
+            return testsupport::bmpOf(translucent, BmpLayout{headerSize, bits, 3, false, masks});
+        };
+        QTest::newRow("red field sharing green's bits")
+            << fields(124, 32, {0xFFFF00, 0xFF00, 0xFF, 0xFF000000}) << QImage();
+        QTest::newRow("red field with a gap") << fields(124, 32, {0xF0F000, 0xF00, 0xFF, 0xFF000000}) << QImage();
+        QTest::newRow("alpha field over blue") << fields(108, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF0000FF}) << QImage();
+        QTest::newRow("16-bit blue field sharing green's bits")
+            << fields(56, 16, {0xF800, 0x7E0, 0x3F, 0}) << QImage();
+        QTest::newRow("16-bit green field with a gap") << fields(40, 16, {0xF800, 0x6E0, 0x1F, 0}) << QImage();
+        const auto plain = [&translucent](int headerSize, quint32 alpha) {
+            return testsupport::bmpOf(translucent, BmpLayout{headerSize, 32, 0, false, {0xFF0000, 0xFF00, 0xFF, alpha}});
+        };
+        QTest::newRow("no bit fields, alpha mask over the colours") << plain(124, 0xFF00FF00) << opaque;
+        QTest::newRow("no bit fields, alpha mask of four bits") << plain(108, 0xF0000000) << opaque;
+        QTest::newRow("no bit fields, alpha mask of the fourth byte") << plain(124, 0xFF000000) << translucent;
+
+        const auto startingAt = [](QByteArray bmp, quint32 at) {
+            for (int i = 0; i < 4; ++i) {
+                bmp[10 + i] = char((at >> (8 * i)) & 0xFF);
+            }
+            return bmp;
+        };
+        const QImage colours = patterned(QSize(16, 24), 200).convertToFormat(QImage::Format_RGB32);
+        const QByteArray palette = testsupport::bmpOf(colours, BmpLayout{40, 8, 0, false, {}});
+        QTest::newRow("pixels said to start within the colour table") << startingAt(palette, 14 + 40 + 100) << colours;
+        QTest::newRow("pixels said to start within the header") << startingAt(palette, 20) << colours;
+        QTest::newRow("pixels said to start at 0") << startingAt(palette, 0) << colours;
+        const QImage rgb = patterned(QSize(16, 24), 0).convertToFormat(QImage::Format_RGB32);
+        QTest::newRow("24-bit pixels said to start within the header")
+            << startingAt(testsupport::bmpOf(rgb, BmpLayout{}), 30) << rgb;
+        QTest::newRow("bit fields, pixels said to start within the masks")
+            << startingAt(fields(40, 32, {0xFF0000, 0xFF00, 0xFF, 0}), 14 + 40 + 4) << opaque;
+        const QByteArray codes("\x06\x01\x00\x00\x06\x02\x00\x00\x06\x03\x00\x01", 12);
+        const QByteArray runs = testsupport::bmpFile(QSize(6, 3), BmpLayout{40, 8, 1, false, {}}, sixteenColours(), codes);
+        QTest::newRow("RLE8 said to start within the colour table")
+            << startingAt(runs, 14 + 40 + 8) << described({"333333", "222222", "111111"}).convertToFormat(QImage::Format_RGB32);
+    }
+    void inconsistentBitmapHeaders()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QImage, shown);
+        for (const QSize box : {QSize(), QSize(8, 8)}) {
+            const PictureReader::Result result = PictureReader::decode(bytes, {.box = box});
+            if (shown.isNull()) {
+                QCOMPARE(result.fault, PictureFault::Unreadable);
+                QVERIFY(result.image.isNull());
+                QVERIFY(!PictureReader::sizeOf(bytes).isValid());
+                continue;
+            }
+            QCOMPARE(result.fault, PictureFault::None);
+            QCOMPARE(result.image.hasAlphaChannel(), shown.hasAlphaChannel());
+            if (box.isValid()) {
+                QVERIFY(result.image.width() <= box.width() && result.image.height() <= box.height());
+                continue;
+            }
+            QCOMPARE(premultiplied(result.image), premultiplied(shown));
+            QCOMPARE(premultiplied(result.image), premultiplied(QImage::fromData(bytes, "bmp")));
+        }
+    }
+
+    // A PNG wider or taller than the PNG library's own limit of a million pixels a side is held
+    // to the reader's budget like any other: past it, too large (never damaged); within it, read.
+    // Its size is told from its header either way.
+    void pngSidesPastAMillion_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("declared");
+        QTest::addColumn<qint64>("maxPixels");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<PictureFault>("fault");
+        QTest::addColumn<QSize>("decoded");
+        const qint64 budget = PictureReader::Budget().maxPixels;
+        for (const QSize claimed : {QSize(1000001, 70), QSize(70, 1000001)}) {
+            QTest::addRow("header of %d x %d", claimed.width(), claimed.height())
+                << pngClaiming(claimed) << claimed << budget << QSize() << PictureFault::TooLarge << QSize();
+        }
+        const QSize wide(1000001, 1);
+        const PngLayout grey{.depth = 8, .colourType = 0};
+        const QByteArray line = pngOf(wide, grey, halves(wide, grey));
+        QTest::newRow("1000001 x 1 past a budget of a million pixels")
+            << line << wide << qint64(1000000) << QSize() << PictureFault::TooLarge << QSize();
+        QTest::newRow("1000001 x 1 at its size") << line << wide << budget << QSize() << PictureFault::None << wide;
+        QTest::newRow("1000001 x 1 in a box") << line << wide << budget << QSize(1000, 1000) << PictureFault::None
+                                              << QSize(1000, 1);
+    }
+    void pngSidesPastAMillion()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, maxPixels);
+        QFETCH(QSize, box);
+        QFETCH(PictureFault, fault);
+        QFETCH(QSize, decoded);
+        QFETCH(QSize, declared);
+        PictureReader::Request request{.box = box};
+        request.budget.maxPixels = maxPixels;
+        QCOMPARE(PictureReader::sizeOf(bytes), declared);
+        const PictureReader::Result result = PictureReader::decode(bytes, request);
+        QCOMPARE(result.fault, fault);
+        QCOMPARE(result.image.size(), decoded.isValid() ? decoded : QSize(0, 0));
+        if (fault == PictureFault::None) {
+            // The left half at a third, the right half full.
+            const QImage image = result.image.convertToFormat(QImage::Format_Grayscale8);
+            QCOMPARE(image.pixelColor(0, 0), QColor(85, 85, 85));
+            QCOMPARE(image.pixelColor(image.width() - 1, 0), QColor(255, 255, 255));
+        }
+    }
+
+    // Large palette, 1-bit and grey pictures (BMP, GIF, JPEG) drawn into a box take little more
+    // than the box: each is read in a copy of this test that measures what its decoding adds to
+    // the program's memory. Decoded whole in 32 bits first, a BMP or GIF of 2000 x 2000 would add
+    // 16 MB, twice what it may. A grey JPEG is read at the size its decoder scales it to (2100 x
+    // 2100 of a 4200 x 4200 one drawn in an 1100 box) in grey: it adds less than that picture
+    // takes in 32 bits (17 MB), which the image reader's own way adds beside the box and more.
     void largePicturesFitTheirBox_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        const QSize size(8000, 8000);
+        QTest::addColumn<int>("box");
+        QTest::addColumn<qint64>("allowedKb"); // the most its decoding may add
+        const QSize size(2000, 2000);
+        const int box = 512;
+        const qint64 allowedKb = qint64(size.width()) * size.height() * 4 / 2 / 1024;
         const QList<QRgb> bands = {qRgb(0, 0, 255), qRgb(255, 255, 0)};
         for (const int bits : {1, 4, 8}) {
             const qsizetype stride = (qsizetype(size.width()) * bits + 31) / 32 * 4;
             QByteArray rows(stride * size.height(), '\0');
             // The lower half (the rows stored first) of the second colour.
             std::memset(rows.data(), bits == 1 ? 0xFF : bits == 4 ? 0x11 : 0x01, size_t(stride * size.height() / 2));
-            QTest::addRow("BMP of %d bits", bits) << testsupport::bmpFile(size, BmpLayout{40, bits, 0, false, {}}, bands, rows);
+            QTest::addRow("BMP of %d bits", bits)
+                << testsupport::bmpFile(size, BmpLayout{40, bits, 0, false, {}}, bands, rows) << box << allowedKb;
         }
         QByteArray codes;
         for (int y = 0; y < size.height(); ++y) {
@@ -1256,30 +1461,27 @@ private Q_SLOTS:
             codes += QByteArray(2, '\0');
         }
         codes += QByteArray("\0\1", 2);
-        QTest::newRow("RLE8 BMP") << testsupport::bmpFile(size, BmpLayout{40, 8, 1, false, {}}, bands, codes);
+        QTest::newRow("RLE8 BMP") << testsupport::bmpFile(size, BmpLayout{40, 8, 1, false, {}}, bands, codes) << box
+                                  << allowedKb;
         testsupport::GifFrame gif{size, QRect(QPoint(0, 0), size), bands, QByteArray(qsizetype(size.width()) * size.height(), '\1')};
         std::memset(gif.indexes.data(), 0, size_t(gif.indexes.size() / 2));
-        QTest::newRow("GIF") << testsupport::gifFile(gif);
-        QTest::newRow("grey JPEG") << jpegBytes(banded(size, QImage::Format_Grayscale8), false);
+        QTest::newRow("GIF") << testsupport::gifFile(gif) << box << allowedKb;
+        QTest::newRow("grey JPEG") << jpegBytes(banded(QSize(4200, 4200), QImage::Format_Grayscale8), false) << 1100
+                                   << qint64(2100) * 2100 * 4 / 1024;
     }
     void largePicturesFitTheirBox()
     {
         QFETCH(QByteArray, bytes);
-        const QString file = path(QStringLiteral("large.bmp"));
-        writeFile(file, bytes);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read-picture"), file, QStringLiteral("2048")});
-        QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForFinished(120000));
-        QCOMPARE(child.exitCode(), 0);
-        const QList<QByteArray> read = child.readAllStandardOutput().trimmed().split(' ');
-        QCOMPARE(read.size(), 5);
-        QCOMPARE(PictureFault(read.at(0).toInt()), PictureFault::None);
-        QCOMPARE(QSize(read.at(1).toInt(), read.at(2).toInt()), QSize(2048, 2048));
-        const qint64 peakMb = (read.at(4).toLongLong() * 1024 - bytes.size()) / (1024 * 1024);
-        QVERIFY2(peakMb < 100, qPrintable(QStringLiteral("peak %1 MB beyond the file").arg(peakMb)));
-        QFile::remove(file);
+        QFETCH(int, box);
+        QFETCH(qint64, allowedKb);
+        const ChildReading read = readInChild(bytes, box);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(read.fault, PictureFault::None);
+        QCOMPARE(read.size, QSize(box, box));
+        QVERIFY2(read.decodingKb < allowedKb,
+                 qPrintable(QStringLiteral("decoding took %1 KB of the %2 allowed").arg(read.decodingKb).arg(allowedKb)));
     }
 
     // Decoding ends when its time bound has passed or it is told to stop, and says which.
@@ -1385,6 +1587,8 @@ int main(int argc, char **argv)
         return readPicture(argc, argv);
     }
     QApplication app(argc, argv);
+    // As the application does at start: a test function run alone finds the limit set too.
+    PictureReader::setUpDecoding();
     PictureReaderTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -43,7 +43,8 @@ using PictureStop = std::shared_ptr<std::atomic_bool>;
 /// row by row straight into the size it is drawn at (each pixel the area average of the pixels
 /// under it, on premultiplied values: the same colours and alpha at every size). Only that
 /// picture is held, and an interlaced picture whole first at 8 bits in its own channels; a PNG
-/// that would hold more than the image reader's allocation limit is too large. It comes as
+/// that would hold more than the image reader's allocation limit is too large. Its sides are
+/// judged by its budget alone, past the million pixels the PNG library allows. It comes as
 /// Grayscale8 when grey and opaque, RGB32 when opaque, else ARGB32 at its own size and
 /// ARGB32_Premultiplied drawn smaller, with its resolution (pHYs) and plain texts. A PNG whose
 /// chunk claims more bytes than follow is refused before the decoder allocates them, and its
@@ -61,9 +62,10 @@ using PictureStop = std::shared_ptr<std::atomic_bool>;
 ///
 /// The time bound and the stop are looked at before every row of a PNG (every row of each pass
 /// of an interlaced one, and every row as it is scaled), of a BMP and of a GIF, and each time
-/// the JPEG decoder reads (a progressive one scan by scan). A GIF's are also looked at in work
-/// that gives no row: its blocks before the frame, every few thousand codes, and every frame
-/// row outside its screen. Every function is pure and runs on any thread.
+/// the JPEG decoder reads (a progressive one scan by scan). Work that gives no row is bounded
+/// too: every few thousand codes of a run-length BMP, whose codes may never end a row, and of a
+/// GIF, a GIF's blocks before its frame and every frame row outside its screen. Every function
+/// is pure and runs on any thread.
 namespace PictureReader {
 
 /// Qt's image reader keeps one allocation limit for the whole process; it is set once, to the
@@ -81,7 +83,8 @@ struct Budget
     qint64 maxBytes = qint64(128) << 20;
     /// The most pixels its header may declare (and the most pixels it is decoded to).
     qint64 maxPixels = 64 * 1024 * 1024;
-    /// The longest its decoding may take.
+    /// The longest its decoding may take; negative: no bound (for a reading measured for its
+    /// memory or its pixels, not its time).
     int timeoutMs = 20000;
 };
 
@@ -91,7 +94,8 @@ struct Request
     /// Valid: decoded to exactly this size (aspect not kept, enlarging allowed).
     QSize exact = {};
     /// Else, when valid: decoded at the size it is drawn into this box with `aspect` (fitted,
-    /// covering or stretched), never larger than the picture itself. Else at its own size.
+    /// covering or stretched), never larger than the picture itself (stretched, each side on
+    /// its own). Else at its own size.
     QSize box = {};
     Qt::AspectRatioMode aspect = Qt::KeepAspectRatio;
     /// Whether the picture's own orientation (as a JPEG's EXIF tells it) is applied.
