@@ -35,35 +35,31 @@ OrdinaryFile &OrdinaryFile::operator=(OrdinaryFile &&other) noexcept
 
 OrdinaryFile OrdinaryFile::open(const QString &path)
 {
-    OrdinaryFile file;
     // Without waiting: opening a pipe for reading would otherwise wait for a writer.
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        return file;
-    }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(descriptor);
-        file.m_outcome = Outcome::NotAFile;
-        return file;
-    }
-    file.m_descriptor = descriptor;
-    file.m_outcome = Outcome::Opened;
-    file.m_size = qint64(status.st_size);
-    return file;
+    return kept(descriptor, false);
 }
 
 OrdinaryFile OrdinaryFile::openAt(int folder, const QByteArray &name)
 {
-    OrdinaryFile file;
     const int descriptor = ::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) {
+    if (descriptor < 0 && errno == ELOOP) {
         // A link in the file's place is no file of the folder.
-        file.m_outcome = errno == ELOOP ? Outcome::NotAFile : Outcome::Unreadable;
+        OrdinaryFile file;
+        file.m_outcome = Outcome::NotAFile;
+        return file;
+    }
+    return kept(descriptor, true);
+}
+
+OrdinaryFile OrdinaryFile::kept(int descriptor, bool oneNameOnly)
+{
+    OrdinaryFile file;
+    if (descriptor < 0) {
         return file;
     }
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || (oneNameOnly && status.st_nlink != 1)) {
         ::close(descriptor);
         file.m_outcome = Outcome::NotAFile;
         return file;

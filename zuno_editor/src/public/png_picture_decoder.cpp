@@ -153,6 +153,28 @@ qint64 imageBytes(QSize size, QImage::Format format)
     return (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4 * size.height();
 }
 
+enum class Header { NoMemory, Unreadable, Read };
+
+/// Sets `reading` on `bytes`, which outlive it, and reads the picture's header.
+Header readHeader(Reading &reading, const QByteArray &bytes)
+{
+    reading.data = reinterpret_cast<const uchar *>(bytes.constData());
+    reading.size = size_t(bytes.size());
+    reading.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, onError, onWarning);
+    reading.info = reading.png ? png_create_info_struct(reading.png) : nullptr;
+    if (!reading.info) {
+        return Header::NoMemory;
+    }
+    const bool read = guarded(reading, [&reading] {
+        png_set_read_fn(reading.png, &reading, readBytes);
+        // The library refuses a side past a million pixels as an error of the file; the budget
+        // judges the size instead, so that a picture past it is too large.
+        png_set_user_limits(reading.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+        png_read_info(reading.png, reading.info);
+    });
+    return read ? Header::Read : Header::Unreadable;
+}
+
 } // namespace
 
 } // namespace PngRows
@@ -162,25 +184,11 @@ QSize pngSize(const QByteArray &encoded)
     using namespace PngRows;
     const QByteArray bytes = withoutCompressedText(encoded);
     Reading reading;
-    reading.data = reinterpret_cast<const uchar *>(bytes.constData());
-    reading.size = size_t(bytes.size());
-    reading.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, onError, onWarning);
-    reading.info = reading.png ? png_create_info_struct(reading.png) : nullptr;
-    if (!reading.info) {
+    if (readHeader(reading, bytes) != Header::Read) {
         return {};
     }
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    if (!guarded(reading, [&] {
-            png_set_read_fn(reading.png, &reading, readBytes);
-            png_set_user_limits(reading.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-            png_read_info(reading.png, reading.info);
-            width = png_get_image_width(reading.png, reading.info);
-            height = png_get_image_height(reading.png, reading.info);
-        })) {
-        return {};
-    }
-    return QSize(int(std::min<png_uint_32>(width, INT_MAX)), int(std::min<png_uint_32>(height, INT_MAX)));
+    return QSize(int(std::min<png_uint_32>(png_get_image_width(reading.png, reading.info), INT_MAX)),
+                 int(std::min<png_uint_32>(png_get_image_height(reading.png, reading.info), INT_MAX)));
 }
 
 Result decodePng(const QByteArray &encoded, const Request &request)
@@ -192,11 +200,8 @@ Result decodePng(const QByteArray &encoded, const Request &request)
     };
     const QByteArray bytes = withoutCompressedText(encoded);
     Reading reading;
-    reading.data = reinterpret_cast<const uchar *>(bytes.constData());
-    reading.size = size_t(bytes.size());
-    reading.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, onError, onWarning);
-    reading.info = reading.png ? png_create_info_struct(reading.png) : nullptr;
-    if (!reading.info) {
+    const Header header = readHeader(reading, bytes);
+    if (header == Header::NoMemory) {
         return refusedPng(PictureFault::TooLarge, QStringLiteral("no memory for the PNG decoder"));
     }
     const auto failed = [&reading] {
@@ -211,12 +216,7 @@ Result decodePng(const QByteArray &encoded, const Request &request)
     int depth = 0;
     int colourType = 0;
     int interlace = 0;
-    if (!guarded(reading, [&] {
-            png_set_read_fn(reading.png, &reading, readBytes);
-            // The library refuses a side past a million pixels as an error of the file; the
-            // budget judges the size instead, so that a picture past it is too large.
-            png_set_user_limits(reading.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-            png_read_info(reading.png, reading.info);
+    if (header != Header::Read || !guarded(reading, [&] {
             png_get_IHDR(reading.png, reading.info, &width, &height, &depth, &colourType, &interlace, nullptr,
                          nullptr);
         })) {

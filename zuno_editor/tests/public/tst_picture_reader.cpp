@@ -309,6 +309,30 @@ QImage premultiplied(const QImage &image)
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+/// Checks that `bytes`, cut short so that read to their end they are refused, end as timed out
+/// once their time bound has passed and as stopped when the stop says so at its `stopAt`th look,
+/// with no picture either way: the bound and the stop are looked at while no row comes. Gives
+/// how often the stop was looked at.
+void endsAtTheBoundAndTheStop(const QByteArray &bytes, int stopAt, int *looked = nullptr)
+{
+    QCOMPARE(PictureReader::decode(bytes, {}).fault, PictureFault::Unreadable);
+
+    PictureReader::Request late;
+    late.budget.timeoutMs = 0;
+    const PictureReader::Result timedOut = PictureReader::decode(bytes, late);
+    QCOMPARE(timedOut.fault, PictureFault::TimedOut);
+    QVERIFY(timedOut.image.isNull());
+
+    int looks = 0;
+    const PictureReader::Result stopped
+        = PictureReader::decode(bytes, {.stopped = [&looks, stopAt] { return ++looks >= stopAt; }});
+    QCOMPARE(stopped.fault, PictureFault::Stopped);
+    QVERIFY(stopped.image.isNull());
+    if (looked) {
+        *looked = looks;
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(BmpLayout)
@@ -1138,20 +1162,7 @@ private Q_SLOTS:
     void gifsEndWhenNoRowComes()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(PictureReader::decode(bytes, {}).fault, PictureFault::Unreadable);
-
-        PictureReader::Request late;
-        late.budget.timeoutMs = 0;
-        const PictureReader::Result timedOut = PictureReader::decode(bytes, late);
-        QCOMPARE(timedOut.fault, PictureFault::TimedOut);
-        QVERIFY(timedOut.image.isNull());
-
-        PictureReader::Request stopped;
-        int looks = 0;
-        stopped.stopped = [&looks] { return ++looks == 3; };
-        const PictureReader::Result stop = PictureReader::decode(bytes, stopped);
-        QCOMPARE(stop.fault, PictureFault::Stopped);
-        QVERIFY(stop.image.isNull());
+        endsAtTheBoundAndTheStop(bytes, 3);
     }
 
     // A run-length bitmap shows the pixels its codes give and, where they skip pixels (a row
@@ -1288,19 +1299,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, code);
         const BmpLayout layout{40, bits, bits == 8 ? 1u : 2u, false, {}};
         const QByteArray bmp = testsupport::bmpFile(QSize(1, 1), layout, sixteenColours(), code.repeated(100000));
-        QCOMPARE(PictureReader::decode(bmp, {}).fault, PictureFault::Unreadable);
-
-        PictureReader::Request late;
-        late.budget.timeoutMs = 0;
-        const PictureReader::Result timedOut = PictureReader::decode(bmp, late);
-        QCOMPARE(timedOut.fault, PictureFault::TimedOut);
-        QVERIFY(timedOut.image.isNull());
-
-        int asked = 0;
-        const PictureReader::Result stopped = PictureReader::decode(bmp, {.stopped = [&asked] { return ++asked > 1; }});
-        QCOMPARE(stopped.fault, PictureFault::Stopped);
-        QVERIFY(stopped.image.isNull());
-        QCOMPARE(asked, 2);
+        int looked = 0;
+        endsAtTheBoundAndTheStop(bmp, 2, &looked);
+        QCOMPARE(looked, 2);
     }
 
     // Bitmap headers that do not hold together. Bit fields that are not channels of their own

@@ -49,6 +49,9 @@ public:
     int release();
 
 private:
+    /// What was opened as `descriptor` (-1: nothing), kept when it is an ordinary file, and
+    /// with `oneNameOnly` only when it has no other name; closed otherwise.
+    static OrdinaryFile kept(int descriptor, bool oneNameOnly);
     void close();
 
     int m_descriptor = -1;
