@@ -290,39 +290,22 @@ QCoro::Task<> SqlBloc::on(const sql::events::RefreshEvent &)
     if (current.sqlIndex < 0 || current.sqlIndex >= current.sqlList.size()) {
         co_return;
     }
-    // A refresh does not hold back a choice made meanwhile: what it read is dropped then.
-    const quint64 read = m_readCount;
     const zuno::editor::DataSource source = current.sqlList.at(current.sqlIndex);
     if (current.tableNameList.isEmpty()) {
-        // A workbook that could not be read has no sheet to refresh: it is read whole again, as
-        // choosing it does, so that its failure is said again, or its sheets shown once it has
-        // been mended. A MySQL server is asked again only when it is chosen.
-        if (sql::DatabaseUtil::getSqlType(source) == sql::SQLType::Sql) {
-            co_return;
-        }
-        emitState(state().loadingMsgState(S::current().processing()));
-        try {
-            auto reading = readSource(source);
-            Contents contents = co_await reading;
-            if (read != m_readCount || state().sqlIndex != current.sqlIndex) {
-                co_return;
-            }
-            emitState(state().copyWith({.tableNameList = std::move(contents.tables),
-                                        .tableIndex = 0,
-                                        .columnNameList = std::move(contents.columns),
-                                        .dataList = std::move(contents.rows),
-                                        .loadMsg = zuno::Optional<QString>()}));
-        } catch (...) {
-            if (read != m_readCount || state().sqlIndex != current.sqlIndex) {
-                co_return;
-            }
-            failed();
+        // A workbook that could not be read has no sheet to refresh: it is chosen again, so that
+        // its failure is said again, or its sheets shown once it has been mended. A MySQL server
+        // is asked again only when it is chosen.
+        if (sql::DatabaseUtil::getSqlType(source) != sql::SQLType::Sql) {
+            emitState(state().loadingMsgState(S::current().processing()));
+            co_await on(sql::events::ChangeSqlIndexEvent{.index = current.sqlIndex});
         }
         co_return;
     }
     if (current.tableIndex < 0 || current.tableIndex >= current.tableNameList.size()) {
         co_return;
     }
+    // A refresh does not hold back a choice made meanwhile: what it read is dropped then.
+    const quint64 read = m_readCount;
     emitState(state().loadingMsgState(S::current().processing()));
     try {
         auto reading = readTable(source, current.tableNameList.at(current.tableIndex), false);

@@ -457,7 +457,7 @@ Result decodeBmp(const QByteArray &bytes, const Request &request)
         return endsEarly();
     }
 
-    ScaledRows rows(own, wanted.boundedTo(own), header.bottomUp, request.budget.timeoutMs, request.stopped);
+    ScaledRows rows(own, wanted.boundedTo(own), header.bottomUp, Bounds(request.budget.timeoutMs, request.stopped));
     if (rows.fault() != PictureFault::None) {
         return refusedBmp(rows.fault(), rows.detail());
     }

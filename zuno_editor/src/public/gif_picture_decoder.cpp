@@ -3,7 +3,6 @@
 #include "picture_rows_p.h"
 
 #include <QColor>
-#include <QDeadlineTimer>
 
 #include <algorithm>
 #include <array>
@@ -286,7 +285,6 @@ QSize gifSize(const QByteArray &bytes)
 
 Result decodeGif(const QByteArray &bytes, const Request &request)
 {
-    const QDeadlineTimer deadline(request.budget.timeoutMs);
     Bounds bounds(request.budget.timeoutMs, request.stopped);
     const Frame frame = parse(bytes, &bounds);
     if (!frame.refusal.isEmpty()) {
@@ -300,18 +298,10 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
                     QStringLiteral("image size out of range: %1x%2").arg(size.width()).arg(size.height())};
         }
     }
-    // The rows have what is left of the time bound, to the next millisecond.
-    const int leftMs = deadline.isForever() ? -1 : int((deadline.remainingTimeNSecs() + 999999) / 1000000);
-    ScaledRows rows(frame.screen, wanted.boundedTo(frame.screen), false, leftMs, request.stopped);
-    // Why the rows ended, with the bound the decoding had rather than what was left of it.
-    const auto ended = [&rows, &request]() -> Result {
-        return {QImage(), rows.fault(),
-                rows.fault() == PictureFault::TimedOut
-                    ? QStringLiteral("image decoding took longer than %1 ms").arg(request.budget.timeoutMs)
-                    : rows.detail()};
-    };
+    // The rows keep the bounds of the whole decoding, which began with the blocks before them.
+    ScaledRows rows(frame.screen, wanted.boundedTo(frame.screen), false, bounds);
     if (rows.fault() != PictureFault::None) {
-        return ended();
+        return {QImage(), rows.fault(), rows.detail()};
     }
     Screen screen(frame, rows);
     const int width = frame.rect.width();
@@ -434,7 +424,7 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
         previous = code;
     }
     if (rows.fault() != PictureFault::None) {
-        return ended();
+        return {QImage(), rows.fault(), rows.detail()};
     }
     if (given < pixels && codes.cut()) {
         return {QImage(), PictureFault::Unreadable, QStringLiteral("image ends before its pixels")};
@@ -459,7 +449,7 @@ Result decodeGif(const QByteArray &bytes, const Request &request)
         screen.finish();
     }
     if (rows.fault() != PictureFault::None) {
-        return ended();
+        return {QImage(), rows.fault(), rows.detail()};
     }
     return finished(rows, !frame.transparent, wanted);
 }

@@ -94,8 +94,7 @@ QImage::Format ScaledRows::formatFor(Channels channels)
     }
 }
 
-ScaledRows::ScaledRows(QSize source, QSize target, bool bottomUp, int timeoutMs, std::function<bool()> stopped,
-                       Channels channels)
+ScaledRows::ScaledRows(QSize source, QSize target, bool bottomUp, Bounds bounds, Channels channels)
     : m_source(source)
     , m_size(target)
     , m_bottomUp(bottomUp)
@@ -103,7 +102,7 @@ ScaledRows::ScaledRows(QSize source, QSize target, bool bottomUp, int timeoutMs,
     , m_sums(channelCount(channels))
     , m_direct(source == target && channels == Channels::Premultiplied)
     , m_target(target, formatFor(channels))
-    , m_bounds(timeoutMs, std::move(stopped))
+    , m_bounds(std::move(bounds))
 {
     if (m_target.isNull()) {
         m_fault = PictureFault::TooLarge;
@@ -349,7 +348,7 @@ Result drawnGrey(const QImage &image, QSize target, const Request &request)
     if (image.format() != QImage::Format_Grayscale8) {
         return {image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), PictureFault::None, QString()};
     }
-    ScaledRows rows(image.size(), target.boundedTo(image.size()), false, request.budget.timeoutMs, request.stopped);
+    ScaledRows rows(image.size(), target.boundedTo(image.size()), false, Bounds(request.budget.timeoutMs, request.stopped));
     const int width = image.width();
     for (int y = 0; y < image.height() && rows.fault() == PictureFault::None; ++y) {
         const uchar *grey = image.constScanLine(y);

@@ -72,9 +72,9 @@ public:
     };
 
     /// A picture of `source` pixels given from its top row down, or from its bottom row up,
-    /// drawn at `target` (no larger than `source` either way).
-    ScaledRows(QSize source, QSize target, bool bottomUp, int timeoutMs, std::function<bool()> stopped,
-               Channels channels = Channels::Premultiplied);
+    /// drawn at `target` (no larger than `source` either way), within `bounds` (those of the
+    /// whole decoding, which may have begun before the first row).
+    ScaledRows(QSize source, QSize target, bool bottomUp, Bounds bounds, Channels channels = Channels::Premultiplied);
 
     /// The format of the target for `channels`.
     static QImage::Format formatFor(Channels channels);

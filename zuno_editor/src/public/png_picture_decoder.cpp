@@ -270,7 +270,7 @@ Result decodePng(const QByteArray &encoded, const Request &request)
     std::optional<detail::ScaledRows> scaler;
     QImage image;
     if (scaled) {
-        scaler.emplace(own, target, false, -1, std::function<bool()>(), layout);
+        scaler.emplace(own, target, false, detail::Bounds(-1, {}), layout);
     } else {
         image = QImage(target, format);
     }
